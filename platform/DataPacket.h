@@ -1,0 +1,38 @@
+#pragma once
+// A data packet: the typed rows of one result set as they travel between server and client.
+// The server builds one from a query; a TClientDataSet loads one; the transport carries its
+// encoded bytes.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+enum class TFieldType : qint32 {
+    ftUnknown = 0,
+    ftString = 1,    // text (GBK bytes on the other side of the client; QString here)
+    ftInteger = 2,   // 32-bit whole number
+    ftLargeint = 3,  // 64-bit whole number
+    ftFloat = 4,     // double (amounts, quantities, prices)
+    ftBoolean = 5,   // bit columns
+    ftDateTime = 6,  // QDateTime
+    ftBlob = 7,      // QByteArray
+};
+
+struct TFieldDef {
+    QString Name;
+    TFieldType DataType = TFieldType::ftString;
+    int Size = 0;  // for texts: the length limit in GBK bytes, 0 when unbounded
+};
+
+struct TDataPacket {
+    QList<TFieldDef> Fields;
+    // One vector per row, one QVariant per field in field order; a null cell is a null QVariant
+    // of the field's type (QVariant(QMetaType::fromType<T>())), never an invalid one.
+    QList<QVector<QVariant>> Rows;
+};
+
+// Encoding used on the wire. Decoding raises std::runtime_error on a malformed packet.
+QByteArray EncodeDataPacket(const TDataPacket& packet);
+TDataPacket DecodeDataPacket(const QByteArray& bytes);
