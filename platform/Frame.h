@@ -1,0 +1,73 @@
+#pragma once
+// Wire framing shared by client and server. A frame is a 4-byte big-endian length followed by a
+// QDataStream payload (fixed stream version). Values are written with our own small tagged
+// encoding on top of QDataStream, so a malformed or hostile frame can never make the reader
+// allocate more than the frame itself holds (QDataStream's own container reader reserves the
+// count it reads before checking it).
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+class QTcpSocket;
+
+namespace Frame {
+
+constexpr int kStreamVersion = 20;  // QDataStream::Qt_6_4
+constexpr quint32 kDefaultMaxFrameBytes = 64u * 1024u * 1024u;
+constexpr int kMaxValueDepth = 16;  // nesting of variant arrays
+
+// Identifies the remote data module both ends speak to.
+inline const QString kServerName = QStringLiteral("VelaServerAll.DataModuleServer");
+inline const QString kServerClassId = QStringLiteral("{6B1F3C52-0E4D-4A8B-9C27-51D2A4E07F31}");
+constexpr qint32 kProtocolVersion = 1;
+
+enum class TRequestKind : quint8 {
+    Hello = 1,       // Name = server name; Args = [class id, session token, protocol version]
+    CallById = 2,    // DispId; Args = the method's arguments
+    CallByName = 3,  // Name; Args = the method's arguments
+    Provider = 4,    // Name = provider; DispId = TProviderOp; Args as described there
+};
+
+// Provider requests and the order of their arguments (the server writes back the same list).
+enum class TProviderOp : qint32 {
+    GetParams = 1,    // [ownerData]
+    GetRecords = 2,   // [count, recsOut, options, commandText, params, ownerData]
+    DataRequest = 3,  // [data]
+    Execute = 4,      // [commandText, params, ownerData]
+    RowRequest = 5,   // [row, requestType, ownerData]
+};
+
+struct TRequest {
+    TRequestKind Kind = TRequestKind::CallById;
+    qint32 DispId = 0;
+    QString Name;
+    QVariantList Args;
+};
+
+struct TReply {
+    bool Ok = true;
+    QString Error;          // the server's text when Ok is false
+    QVariant Result;        // function result (invalid when the method has none)
+    QVariantList Args;      // every argument, by-reference ones as the server left them
+    QString SessionToken;   // set when the call logged an operator in
+};
+
+QByteArray EncodeRequest(const TRequest& request);
+QByteArray EncodeReply(const TReply& reply);
+// Both return false (and say why) on a payload that does not decode completely.
+bool DecodeRequest(const QByteArray& payload, TRequest& request, QString* why = nullptr);
+bool DecodeReply(const QByteArray& payload, TReply& reply, QString* why = nullptr);
+
+void WriteValue(QDataStream& out, const QVariant& value);
+bool ReadValue(QDataStream& in, QVariant& value, int depth = 0);
+
+enum class TReadResult { Ok, Timeout, Closed, TooLarge };
+
+// Writes length and payload with one write call and waits until the socket has sent them.
+bool WriteFrame(QTcpSocket& socket, const QByteArray& payload, int timeoutMs);
+// Reads one whole frame. timeoutMs bounds each wait for more bytes (-1: no bound).
+TReadResult ReadFrame(QTcpSocket& socket, QByteArray& payload, quint32 maxBytes, int timeoutMs);
+
+}  // namespace Frame

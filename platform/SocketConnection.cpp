@@ -1,0 +1,163 @@
+#include "platform/SocketConnection.h"
+
+#include <QTcpSocket>
+
+using Frame::TProviderOp;
+using Frame::TRequestKind;
+
+TSocketConnection::TSocketConnection()
+    : ServerGUID(Frame::kServerClassId), ServerName(Frame::kServerName)
+{
+}
+
+TSocketConnection::~TSocketConnection() = default;
+
+void TSocketConnection::Open()
+{
+    Close();
+    const QString host = !Address.trimmed().isEmpty() ? Address.trimmed()
+                         : !Host.trimmed().isEmpty()  ? Host.trimmed()
+                                                      : QStringLiteral("127.0.0.1");
+    Socket = std::make_unique<QTcpSocket>();
+    Socket->connectToHost(host, quint16(Port));
+    if (!Socket->waitForConnected(ConnectTimeoutMs))
+        Broken(QString("Cannot connect to the application server %1:%2 (%3)")
+                   .arg(host).arg(Port).arg(Socket->errorString()));
+    Socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    Socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+
+    QVariantList hello{ServerGUID, Token, Frame::kProtocolVersion};
+    try {
+        Request(TRequestKind::Hello, 0, ServerName, hello, ConnectTimeoutMs);
+    } catch (const EServerError& e) {
+        Close();
+        throw EConnectionError(std::string("The application server refused the connection: ") +
+                               e.what());
+    }
+}
+
+void TSocketConnection::Close()
+{
+    if (!Socket)
+        return;
+    Socket->abort();
+    Socket.reset();
+}
+
+bool TSocketConnection::Connected() const
+{
+    if (!Socket || Socket->state() != QAbstractSocket::ConnectedState)
+        return false;
+    // Without an event loop the socket learns of a peer's close only when it looks: a poll
+    // without waiting lets a closed or reset connection show itself here.
+    Socket->waitForReadyRead(0);
+    return Socket->state() == QAbstractSocket::ConnectedState;
+}
+
+AppServer* TSocketConnection::GetAppServer()
+{
+    if (!Connected())
+        throw EConnectionError("Not connected to the application server");
+    return this;
+}
+
+void TSocketConnection::Broken(const QString& why)
+{
+    if (Socket)
+        Socket->abort();
+    Socket.reset();
+    throw EConnectionError(why.toStdString());
+}
+
+QVariant TSocketConnection::Request(TRequestKind kind, int dispId, const QString& name,
+                                    QVariantList& args, int timeoutMs)
+{
+    if (!Socket || Socket->state() != QAbstractSocket::ConnectedState)
+        throw EConnectionError("Not connected to the application server");
+    Socket->readAll();  // nothing may be pending between calls; stale bytes would desynchronise
+    const QByteArray payload = Frame::EncodeRequest({kind, dispId, name, args});
+    if (!Frame::WriteFrame(*Socket, payload, timeoutMs))
+        Broken("The connection to the application server is broken (sending)");
+    QByteArray answer;
+    switch (Frame::ReadFrame(*Socket, answer, MaxFrameBytes, timeoutMs)) {
+    case Frame::TReadResult::Ok: break;
+    case Frame::TReadResult::Timeout: Broken("The application server did not answer in time");
+    case Frame::TReadResult::TooLarge: Broken("The application server's answer is too large");
+    case Frame::TReadResult::Closed: Broken("The connection to the application server is broken");
+    }
+    Frame::TReply reply;
+    QString why;
+    if (!Frame::DecodeReply(answer, reply, &why))
+        Broken("Malformed answer from the application server: " + why);
+    if (!reply.SessionToken.isEmpty())
+        Token = reply.SessionToken;
+    if (!reply.Ok)
+        throw EServerError(reply.Error.toStdString());
+    for (int i = 0; i < args.size() && i < reply.Args.size(); ++i)
+        args[i] = reply.Args[i];
+    return reply.Result;
+}
+
+QVariant TSocketConnection::Call(int dispId, QVariantList& args)
+{
+    return Request(TRequestKind::CallById, dispId, QString(), args, CallTimeoutMs);
+}
+
+QVariant TSocketConnection::CallByName(const QString& name, QVariantList& args)
+{
+    return Request(TRequestKind::CallByName, 0, name, args, CallTimeoutMs);
+}
+
+QVariant TSocketConnection::AS_GetParams(const QString& providerName, QVariant& ownerData)
+{
+    QVariantList args{ownerData};
+    const QVariant result = Request(TRequestKind::Provider, int(TProviderOp::GetParams),
+                                    providerName, args,
+                   CallTimeoutMs);
+    ownerData = args.value(0);
+    return result;
+}
+
+QVariant TSocketConnection::AS_GetRecords(const QString& providerName, int count, int& recsOut,
+                                          int options, const QString& commandText,
+                                          QVariant& params, QVariant& ownerData)
+{
+    QVariantList args{count, 0, options, commandText, params, ownerData};
+    const QVariant result = Request(TRequestKind::Provider, int(TProviderOp::GetRecords),
+                                    providerName, args,
+                   CallTimeoutMs);
+    recsOut = args.value(1).toInt();
+    params = args.value(4);
+    ownerData = args.value(5);
+    return result;
+}
+
+QVariant TSocketConnection::AS_DataRequest(const QString& providerName, const QVariant& data)
+{
+    QVariantList args{data};
+    return Request(TRequestKind::Provider, int(TProviderOp::DataRequest), providerName, args,
+                   CallTimeoutMs);
+}
+
+QVariant TSocketConnection::AS_Execute(const QString& providerName, const QString& commandText,
+                                       QVariant& params, QVariant& ownerData)
+{
+    QVariantList args{commandText, params, ownerData};
+    const QVariant result = Request(TRequestKind::Provider, int(TProviderOp::Execute),
+                                    providerName, args,
+                   CallTimeoutMs);
+    params = args.value(1);
+    ownerData = args.value(2);
+    return result;
+}
+
+QVariant TSocketConnection::AS_RowRequest(const QString& providerName, const QVariant& row,
+                                          int requestType, QVariant& ownerData)
+{
+    QVariantList args{row, requestType, ownerData};
+    const QVariant result = Request(TRequestKind::Provider, int(TProviderOp::RowRequest),
+                                    providerName, args,
+                   CallTimeoutMs);
+    ownerData = args.value(2);
+    return result;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The client's socket connection to the application server: one blocking TCP connection, used
+// from the caller's thread without an event loop. It is the RemoteServer of every client dataset
+// and hands out the server's dispatch interface (AppServer).
+
+#include "platform/AppServer.h"
+#include "platform/Frame.h"
+
+#include <QString>
+#include <memory>
+
+class QTcpSocket;
+
+class TSocketConnection : public TCustomRemoteServer, private AppServer {
+public:
+    TSocketConnection();
+    ~TSocketConnection() override;
+    TSocketConnection(const TSocketConnection&) = delete;
+    TSocketConnection& operator=(const TSocketConnection&) = delete;
+
+    // Where to connect: Address wins when both are set (a host name is resolved).
+    QString Host;
+    QString Address;
+    int Port = 211;
+    QString ServerGUID;  // the remote data module's class id
+    QString ServerName;  // "VelaServerAll.DataModuleServer"
+    int Tag = 0;
+    int ConnectTimeoutMs = 10000;  // connecting and the handshake
+    int CallTimeoutMs = 300000;    // waiting for the answer of one call
+    quint32 MaxFrameBytes = Frame::kDefaultMaxFrameBytes;
+
+    // Connects and checks the remote data module. Raises EConnectionError on failure.
+    void Open();
+    // Closes the socket; the session token is kept for the next Open.
+    void Close();
+    bool Connected() const;
+
+    AppServer* GetAppServer() override;
+
+    // The token the server gave at login; presented by every Open so that a reconnected
+    // session keeps its operator.
+    QString SessionToken() const { return Token; }
+    void SetSessionToken(const QString& token) { Token = token; }
+
+private:
+    QVariant Call(int dispId, QVariantList& args) override;
+    QVariant CallByName(const QString& name, QVariantList& args) override;
+    QVariant AS_GetParams(const QString& providerName, QVariant& ownerData) override;
+    QVariant AS_GetRecords(const QString& providerName, int count, int& recsOut, int options,
+                           const QString& commandText, QVariant& params,
+                           QVariant& ownerData) override;
+    QVariant AS_DataRequest(const QString& providerName, const QVariant& data) override;
+    QVariant AS_Execute(const QString& providerName, const QString& commandText, QVariant& params,
+                        QVariant& ownerData) override;
+    QVariant AS_RowRequest(const QString& providerName, const QVariant& row, int requestType,
+                           QVariant& ownerData) override;
+
+    // Sends one request and returns the reply's result; by-reference arguments come back in args.
+    QVariant Request(Frame::TRequestKind kind, int dispId, const QString& name, QVariantList& args,
+                     int timeoutMs);
+    [[noreturn]] void Broken(const QString& why);
+
+    std::unique_ptr<QTcpSocket> Socket;
+    QString Token;
+};
