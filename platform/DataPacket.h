@@ -8,6 +8,14 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <stdexcept>
+
+// Raised by datasets, fields and parameters: a missing field or parameter (the message names it),
+// an operation the dataset's state does not allow, a value the field cannot hold.
+class EDatabaseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 enum class TFieldType : qint32 {
     ftUnknown = 0,
@@ -32,6 +40,10 @@ struct TDataPacket {
     // of the field's type (QVariant(QMetaType::fromType<T>())), never an invalid one.
     QList<QVector<QVariant>> Rows;
 };
+
+// The Qt type a field of this type holds, and a null cell of that type.
+QMetaType FieldMetaType(TFieldType type);
+QVariant NullFieldValue(TFieldType type);
 
 // Encoding used on the wire. Decoding raises std::runtime_error on a malformed packet.
 QByteArray EncodeDataPacket(const TDataPacket& packet);

@@ -1,0 +1,287 @@
+#include "platform/DataPacket.h"
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QIODevice>
+#include <QtEndian>
+#include <cstring>
+
+// Wire form (little-endian throughout):
+//   "QDP1"
+//   u32 field count; per field: u32 name length in UTF-16 units, the UTF-16 name,
+//                               u8 TFieldType, i32 size
+//   u32 row count; per row, per field: u8 1 = value / 0 = null, then the value by field type:
+//     ftString   u32 length in UTF-16 units, UTF-16 text
+//     ftInteger  i32              ftLargeint  i64           ftFloat  IEEE double
+//     ftBoolean  u8               ftDateTime  i64 Julian day, i32 msecs of the day (local time)
+//     ftBlob     u32 length, bytes
+//     ftUnknown  u32 length, the QVariant through QDataStream (Qt_6_4)
+// Rows are written cell by cell in the field's own type, so neither side pays for a QVariant
+// stream per cell.
+
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "texts are copied as little-endian UTF-16");
+
+namespace {
+
+constexpr char kMagic[4] = {'Q', 'D', 'P', '1'};
+constexpr int kLastFieldType = static_cast<int>(TFieldType::ftBlob);
+
+class PacketWriter {
+public:
+    explicit PacketWriter(qsizetype expected) { m_bytes.reserve(expected); }
+
+    void Raw(const void* data, qsizetype size) { m_bytes.append(static_cast<const char*>(data), size); }
+    void U8(quint8 v) { m_bytes.append(static_cast<char>(v)); }
+    template <typename T>
+    void Number(T v)
+    {
+        T le = qToLittleEndian(v);
+        Raw(&le, sizeof le);
+    }
+    void Double(double v)
+    {
+        quint64 bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        Number<quint64>(bits);
+    }
+    void Text(const QString& s)
+    {
+        Number<quint32>(static_cast<quint32>(s.size()));
+        Raw(s.constData(), s.size() * qsizetype(sizeof(QChar)));
+    }
+    void Bytes(const QByteArray& b)
+    {
+        Number<quint32>(static_cast<quint32>(b.size()));
+        Raw(b.constData(), b.size());
+    }
+    QByteArray Take() { return std::move(m_bytes); }
+
+private:
+    QByteArray m_bytes;
+};
+
+class PacketReader {
+public:
+    explicit PacketReader(const QByteArray& bytes)
+        : m_pos(bytes.constData()), m_end(bytes.constData() + bytes.size()) {}
+
+    qsizetype Remaining() const { return m_end - m_pos; }
+    bool AtEnd() const { return m_pos == m_end; }
+
+    const char* Take(qsizetype size)
+    {
+        if (size < 0 || Remaining() < size)
+            Fail("truncated");
+        const char* p = m_pos;
+        m_pos += size;
+        return p;
+    }
+    quint8 U8() { return static_cast<quint8>(*Take(1)); }
+    template <typename T>
+    T Number()
+    {
+        T v;
+        std::memcpy(&v, Take(sizeof v), sizeof v);
+        return qFromLittleEndian(v);
+    }
+    double Double()
+    {
+        quint64 bits = Number<quint64>();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
+    QString Text()
+    {
+        const qsizetype length = Number<quint32>();
+        const char* p = Take(length * qsizetype(sizeof(QChar)));
+        QString s(length, Qt::Uninitialized);
+        std::memcpy(s.data(), p, length * sizeof(QChar));
+        return s;
+    }
+    QByteArray Bytes()
+    {
+        const qsizetype length = Number<quint32>();
+        return QByteArray(Take(length), length);
+    }
+
+    [[noreturn]] static void Fail(const char* what)
+    {
+        throw std::runtime_error(std::string("Malformed data packet: ") + what);
+    }
+
+private:
+    const char* m_pos;
+    const char* m_end;
+};
+
+QByteArray StreamVariant(const QVariant& v)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << v;
+    return bytes;
+}
+
+QVariant UnstreamVariant(const QByteArray& bytes)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_4);
+    QVariant v;
+    in >> v;
+    if (in.status() != QDataStream::Ok)
+        PacketReader::Fail("unreadable variant cell");
+    return v;
+}
+
+void WriteCell(PacketWriter& w, TFieldType type, const QVariant& v)
+{
+    if (v.isNull() || !v.isValid() ||
+        (type == TFieldType::ftDateTime && !v.toDateTime().isValid())) {
+        w.U8(0);
+        return;
+    }
+    w.U8(1);
+    switch (type) {
+    case TFieldType::ftString:
+        if (v.metaType().id() == QMetaType::QString)
+            w.Text(*static_cast<const QString*>(v.constData()));
+        else
+            w.Text(v.toString());
+        break;
+    case TFieldType::ftInteger: w.Number<qint32>(v.toInt()); break;
+    case TFieldType::ftLargeint: w.Number<qint64>(v.toLongLong()); break;
+    case TFieldType::ftFloat: w.Double(v.toDouble()); break;
+    case TFieldType::ftBoolean: w.U8(v.toBool() ? 1 : 0); break;
+    case TFieldType::ftDateTime: {
+        const QDateTime dt = v.toDateTime().toLocalTime();
+        w.Number<qint64>(dt.date().toJulianDay());
+        w.Number<qint32>(dt.time().msecsSinceStartOfDay());
+        break;
+    }
+    case TFieldType::ftBlob: w.Bytes(v.toByteArray()); break;
+    case TFieldType::ftUnknown: w.Bytes(StreamVariant(v)); break;
+    }
+}
+
+QVariant ReadCell(PacketReader& r, TFieldType type, const QVariant& null)
+{
+    const quint8 flag = r.U8();
+    if (flag == 0)
+        return null;
+    if (flag != 1)
+        PacketReader::Fail("bad cell flag");
+    switch (type) {
+    case TFieldType::ftString: return QVariant(r.Text());
+    case TFieldType::ftInteger: return QVariant(r.Number<qint32>());
+    case TFieldType::ftLargeint: return QVariant(r.Number<qint64>());
+    case TFieldType::ftFloat: return QVariant(r.Double());
+    case TFieldType::ftBoolean: return QVariant(r.U8() != 0);
+    case TFieldType::ftDateTime: {
+        const qint64 day = r.Number<qint64>();
+        const qint32 msecs = r.Number<qint32>();
+        const QDate date = QDate::fromJulianDay(day);
+        const QTime time = QTime::fromMSecsSinceStartOfDay(msecs);
+        if (!date.isValid() || !time.isValid())
+            PacketReader::Fail("bad date-time cell");
+        return QVariant(QDateTime(date, time));
+    }
+    case TFieldType::ftBlob: return QVariant(r.Bytes());
+    case TFieldType::ftUnknown: return UnstreamVariant(r.Bytes());
+    }
+    PacketReader::Fail("bad field type");
+}
+
+}  // namespace
+
+QMetaType FieldMetaType(TFieldType type)
+{
+    switch (type) {
+    case TFieldType::ftString: return QMetaType::fromType<QString>();
+    case TFieldType::ftInteger: return QMetaType::fromType<qint32>();
+    case TFieldType::ftLargeint: return QMetaType::fromType<qint64>();
+    case TFieldType::ftFloat: return QMetaType::fromType<double>();
+    case TFieldType::ftBoolean: return QMetaType::fromType<bool>();
+    case TFieldType::ftDateTime: return QMetaType::fromType<QDateTime>();
+    case TFieldType::ftBlob: return QMetaType::fromType<QByteArray>();
+    case TFieldType::ftUnknown: break;
+    }
+    return QMetaType();
+}
+
+QVariant NullFieldValue(TFieldType type)
+{
+    const QMetaType meta = FieldMetaType(type);
+    return meta.isValid() ? QVariant(meta) : QVariant();
+}
+
+QByteArray EncodeDataPacket(const TDataPacket& packet)
+{
+    const qsizetype cells = packet.Rows.size() * packet.Fields.size();
+    PacketWriter w(64 + cells * 12);
+    w.Raw(kMagic, sizeof kMagic);
+    w.Number<quint32>(static_cast<quint32>(packet.Fields.size()));
+    QVector<TFieldType> types;
+    types.reserve(packet.Fields.size());
+    for (const TFieldDef& f : packet.Fields) {
+        w.Text(f.Name);
+        w.U8(static_cast<quint8>(f.DataType));
+        w.Number<qint32>(f.Size);
+        types.append(f.DataType);
+    }
+    // Rows without fields carry nothing, so such a packet travels as an empty one.
+    const quint32 rowCount = types.isEmpty() ? 0 : static_cast<quint32>(packet.Rows.size());
+    w.Number<quint32>(rowCount);
+    const qsizetype fieldCount = types.size();
+    for (quint32 r = 0; r < rowCount; ++r) {
+        const QVector<QVariant>& row = packet.Rows[r];
+        for (qsizetype i = 0; i < fieldCount; ++i)
+            WriteCell(w, types[i], i < row.size() ? row[i] : QVariant());
+    }
+    return w.Take();
+}
+
+TDataPacket DecodeDataPacket(const QByteArray& bytes)
+{
+    PacketReader r(bytes);
+    if (std::memcmp(r.Take(sizeof kMagic), kMagic, sizeof kMagic) != 0)
+        PacketReader::Fail("bad signature");
+
+    TDataPacket packet;
+    const quint32 fieldCount = r.Number<quint32>();
+    // Each field needs at least 9 bytes, so a bogus count fails before any large allocation.
+    if (fieldCount > r.Remaining() / 9)
+        PacketReader::Fail("field count beyond the packet");
+    packet.Fields.reserve(fieldCount);
+    QVector<TFieldType> types;
+    QVector<QVariant> nulls;
+    for (quint32 i = 0; i < fieldCount; ++i) {
+        TFieldDef def;
+        def.Name = r.Text();
+        const int type = r.U8();
+        if (type > kLastFieldType)
+            PacketReader::Fail("bad field type");
+        def.DataType = static_cast<TFieldType>(type);
+        def.Size = r.Number<qint32>();
+        types.append(def.DataType);
+        nulls.append(NullFieldValue(def.DataType));
+        packet.Fields.append(def);
+    }
+
+    const quint32 rowCount = r.Number<quint32>();
+    // Every cell takes at least its flag byte.
+    if ((fieldCount == 0 && rowCount > 0) || (fieldCount > 0 && rowCount > r.Remaining() / fieldCount))
+        PacketReader::Fail("row count beyond the packet");
+    packet.Rows.reserve(rowCount);
+    for (quint32 row = 0; row < rowCount; ++row) {
+        QVector<QVariant> cells;
+        cells.reserve(fieldCount);
+        for (quint32 i = 0; i < fieldCount; ++i)
+            cells.append(ReadCell(r, types[i], nulls[i]));
+        packet.Rows.append(std::move(cells));
+    }
+    if (!r.AtEnd())
+        PacketReader::Fail("trailing bytes");
+    return packet;
+}

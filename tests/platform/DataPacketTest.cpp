@@ -1,0 +1,111 @@
+#include "platform/DataPacket.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+namespace {
+
+TDataPacket SampleWithEveryType()
+{
+    TDataPacket p;
+    p.Fields = {{"SelfID", TFieldType::ftString, 50},   {"Qty", TFieldType::ftInteger, 0},
+                {"Big", TFieldType::ftLargeint, 0},     {"Amount", TFieldType::ftFloat, 0},
+                {"IsManager", TFieldType::ftBoolean, 0}, {"BillDate", TFieldType::ftDateTime, 0},
+                {"UserImage", TFieldType::ftBlob, 0}};
+    p.Rows.append({QVariant(QStringLiteral("现金'00001")), QVariant(qint32(-7)),
+                   QVariant(qint64(1) << 40), QVariant(1234.56), QVariant(true),
+                   QVariant(QDateTime(QDate(2026, 3, 31), QTime(13, 5, 9, 250))),
+                   QVariant(QByteArray("\x00\x01\xff", 3))});
+    QVector<QVariant> nulls;
+    for (const TFieldDef& f : p.Fields)
+        nulls.append(NullFieldValue(f.DataType));
+    p.Rows.append(nulls);
+    // Zero, false and the empty text are values, not nulls.
+    p.Rows.append({QVariant(QString("")), QVariant(qint32(0)), QVariant(qint64(0)), QVariant(0.0),
+                   QVariant(false), QVariant(QDateTime(QDate(1899, 12, 30), QTime(0, 0))),
+                   QVariant(QByteArray())});
+    return p;
+}
+
+}  // namespace
+
+TEST(DataPacket, RoundTripKeepsFieldsTypesValuesAndNulls)
+{
+    const TDataPacket sent = SampleWithEveryType();
+    const TDataPacket got = DecodeDataPacket(EncodeDataPacket(sent));
+
+    ASSERT_EQ(got.Fields.size(), sent.Fields.size());
+    for (int i = 0; i < sent.Fields.size(); ++i) {
+        SCOPED_TRACE(sent.Fields[i].Name.toStdString());
+        EXPECT_EQ(got.Fields[i].Name, sent.Fields[i].Name);
+        EXPECT_EQ(got.Fields[i].DataType, sent.Fields[i].DataType);
+        EXPECT_EQ(got.Fields[i].Size, sent.Fields[i].Size);
+    }
+    ASSERT_EQ(got.Rows.size(), sent.Rows.size());
+    for (int r = 0; r < sent.Rows.size(); ++r) {
+        for (int c = 0; c < sent.Fields.size(); ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << r << " field " << c);
+            const QVariant& a = sent.Rows[r][c];
+            const QVariant& b = got.Rows[r][c];
+            EXPECT_EQ(b.isNull(), a.isNull());
+            EXPECT_EQ(b.metaType(), FieldMetaType(sent.Fields[c].DataType));
+            if (!a.isNull()) {
+                EXPECT_EQ(b, a);
+            }
+        }
+    }
+}
+
+TEST(DataPacket, CellsOfAnotherTypeAreWrittenInTheFieldsType)
+{
+    TDataPacket p;
+    p.Fields = {{"ID", TFieldType::ftInteger, 0}, {"Name", TFieldType::ftString, 0}};
+    p.Rows.append({QVariant(QStringLiteral("42")), QVariant(17)});
+    p.Rows.append({QVariant(), QVariant()});  // invalid variants travel as nulls
+    const TDataPacket got = DecodeDataPacket(EncodeDataPacket(p));
+    EXPECT_EQ(got.Rows[0][0], QVariant(qint32(42)));
+    EXPECT_EQ(got.Rows[0][1], QVariant(QStringLiteral("17")));
+    EXPECT_TRUE(got.Rows[1][0].isNull());
+    EXPECT_EQ(got.Rows[1][0].metaType(), QMetaType::fromType<qint32>());
+}
+
+TEST(DataPacket, EmptyPacketsRoundTrip)
+{
+    TDataPacket noRows;
+    noRows.Fields = {{"A", TFieldType::ftString, 10}};
+    EXPECT_EQ(DecodeDataPacket(EncodeDataPacket(noRows)).Fields.size(), 1);
+    EXPECT_TRUE(DecodeDataPacket(EncodeDataPacket(noRows)).Rows.isEmpty());
+
+    const TDataPacket nothing = DecodeDataPacket(EncodeDataPacket(TDataPacket()));
+    EXPECT_TRUE(nothing.Fields.isEmpty());
+    EXPECT_TRUE(nothing.Rows.isEmpty());
+}
+
+TEST(DataPacket, MalformedPacketsRaise)
+{
+    const QByteArray good = EncodeDataPacket(SampleWithEveryType());
+    QByteArray badMagic = good;
+    badMagic[0] = 'X';
+    QByteArray badType = good;
+    // The first field's type byte follows magic, count and the 6-character name.
+    badType[4 + 4 + 4 + 12] = char(99);
+    QByteArray hugeRowCount = EncodeDataPacket(TDataPacket{{{"A", TFieldType::ftInteger, 0}}, {}});
+    hugeRowCount.chop(4);
+    hugeRowCount.append(QByteArray("\xff\xff\xff\x7f", 4));
+
+    const std::vector<std::pair<const char*, QByteArray>> cases = {
+        {"empty", QByteArray()},
+        {"signature", badMagic},
+        {"field type", badType},
+        {"truncated", good.left(good.size() - 3)},
+        {"trailing bytes", good + QByteArray("x")},
+        {"row count beyond the packet", hugeRowCount},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        EXPECT_THROW(DecodeDataPacket(bytes), std::runtime_error);
+    }
+    // Every prefix of a valid packet is malformed, none crashes.
+    for (int n = 0; n < good.size(); ++n)
+        EXPECT_THROW(DecodeDataPacket(good.left(n)), std::runtime_error) << n;
+}
