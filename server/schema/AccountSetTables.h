@@ -1,0 +1,41 @@
+#pragma once
+// The account set's tables, described once: the first migration creates them from these
+// descriptions, with their rounding triggers and indexes.
+
+#include <string>
+#include <vector>
+
+enum class ColumnKind {
+    Text,     // varchar(size) COLLATE SQLSRV, default '' unless nullable
+    Integer,  // whole numbers and flags compared as numbers
+    Bit,      // 0/1 flags delivered to the client as Booleans
+    Real,     // rates and other numbers kept as written
+    Amount,   // money: rounded to 2 decimals when written
+    Quantity, // rounded to the account set's quantity decimals
+    Price,    // rounded to the account set's price decimals
+    Identity, // INTEGER PRIMARY KEY AUTOINCREMENT
+};
+
+struct ColumnDef {
+    std::string name;
+    ColumnKind kind = ColumnKind::Text;
+    int size = 0;               // byte limit of a text column
+    bool nullable = false;      // no default: NULL until written
+    std::string defaultValue;   // SQL literal replacing the kind's default
+};
+
+struct TableDef {
+    std::string name;
+    std::vector<ColumnDef> columns;
+    std::vector<std::string> constraints; // PRIMARY KEY (...), UNIQUE (...)
+};
+
+// Every table of the account set, in creation order.
+const std::vector<TableDef>& AccountSetTables();
+
+// SQL of one migration per schema version (index 0 = version 1).
+const std::vector<std::string>& AccountSetMigrations();
+
+// The CREATE TABLE statement and the rounding triggers of one table.
+std::string CreateTableSql(const TableDef& table);
+std::string RoundingTriggersSql(const TableDef& table);

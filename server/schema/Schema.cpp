@@ -1,0 +1,200 @@
+#include "server/schema/Schema.h"
+
+#include "server/schema/AccountSetTables.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+int ToLowerAscii(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+}
+
+// SQL Server's default comparison: ASCII case ignored, trailing blanks ignored. Bytes beyond ASCII
+// (UTF-8 Chinese text) compare as they stand.
+int CompareSqlServerText(void*, int lengthA, const void* textA, int lengthB, const void* textB)
+{
+    const auto* a = static_cast<const unsigned char*>(textA);
+    const auto* b = static_cast<const unsigned char*>(textB);
+    while (lengthA > 0 && a[lengthA - 1] == ' ')
+        --lengthA;
+    while (lengthB > 0 && b[lengthB - 1] == ' ')
+        --lengthB;
+    const int common = lengthA < lengthB ? lengthA : lengthB;
+    for (int i = 0; i < common; ++i) {
+        const int ca = ToLowerAscii(a[i]);
+        const int cb = ToLowerAscii(b[i]);
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
+}
+
+// QUILLROUND(value, decimals): numbers are rounded; NULL, integers and texts pass unchanged, so a
+// trigger never turns a value the client wrote into something else than its rounded self.
+void QuillRoundFunction(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    sqlite3_value* value = argv[0];
+    if (sqlite3_value_type(value) != SQLITE_FLOAT) {
+        sqlite3_result_value(context, value);
+        return;
+    }
+    int decimals = sqlite3_value_int(argv[1]);
+    if (decimals < 0)
+        decimals = 0;
+    if (decimals > 10)
+        decimals = 10;
+    sqlite3_result_double(context, RoundToDecimals(sqlite3_value_double(value), decimals));
+}
+
+int UserVersion(sqlite3* db)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error(std::string("Cannot read the schema version: ") + sqlite3_errmsg(db));
+    int version = 0;
+    if (sqlite3_step(statement) == SQLITE_ROW)
+        version = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    return version;
+}
+
+// Runs every migration above the stored user_version, each in its own transaction, so a failed one
+// leaves the database at the previous version.
+void Migrate(sqlite3* db, const std::vector<std::string>& migrations, const char* what)
+{
+    const int stored = UserVersion(db);
+    const int target = static_cast<int>(migrations.size());
+    if (stored > target)
+        throw std::runtime_error(std::string(what) + " has schema version " + std::to_string(stored)
+                                 + ", newer than this server's " + std::to_string(target));
+    for (int version = stored + 1; version <= target; ++version) {
+        const std::string step = std::string(what) + " migration " + std::to_string(version);
+        ExecSql(db, "SAVEPOINT quill_migration", step.c_str());
+        try {
+            ExecSql(db, migrations[version - 1], step.c_str());
+            ExecSql(db, "PRAGMA user_version = " + std::to_string(version), step.c_str());
+            ExecSql(db, "RELEASE quill_migration", step.c_str());
+        } catch (...) {
+            sqlite3_exec(db, "ROLLBACK TO quill_migration; RELEASE quill_migration", nullptr, nullptr,
+                         nullptr);
+            throw;
+        }
+    }
+}
+
+const std::vector<std::string>& MasterMigrations()
+{
+    static const std::vector<std::string> migrations = {
+        "CREATE TABLE IF NOT EXISTS [QuillDataBaseCW] ("
+        " [ID] INTEGER PRIMARY KEY,"
+        " [DBCaption] varchar(60) COLLATE SQLSRV NOT NULL DEFAULT '',"
+        " [DBName] varchar(50) COLLATE SQLSRV NOT NULL UNIQUE,"
+        " [SetHide] INTEGER,"
+        " [VirtualDir] varchar(255) COLLATE SQLSRV);",
+    };
+    return migrations;
+}
+
+} // namespace
+
+double RoundToDecimals(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    // The shortest text that reads back as the value is what the writer meant ("2.675").
+    char text[400];
+    const auto written = std::to_chars(text, text + sizeof text - 2, value, std::chars_format::fixed);
+    if (written.ec != std::errc())
+        return value;
+    std::string digits(text, written.ptr);
+    const bool negative = !digits.empty() && digits[0] == '-';
+    if (negative)
+        digits.erase(0, 1);
+    const auto point = digits.find('.');
+    if (point == std::string::npos || digits.size() - point - 1 <= static_cast<size_t>(decimals))
+        return value;
+    const bool roundUp = digits[point + 1 + decimals] >= '5';
+    digits.resize(point + 1 + decimals);
+    if (decimals == 0)
+        digits.pop_back();
+    if (roundUp) {
+        int i = static_cast<int>(digits.size()) - 1;
+        for (; i >= 0; --i) {
+            if (digits[i] == '.')
+                continue;
+            if (digits[i] == '9') {
+                digits[i] = '0';
+                continue;
+            }
+            ++digits[i];
+            break;
+        }
+        if (i < 0)
+            digits.insert(digits.begin(), '1');
+    }
+    double result = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), result);
+    return negative ? -result : result;
+}
+
+void ExecSql(sqlite3* db, const std::string& sql, const char* what)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string message = std::string(what) + " failed: " + (error ? error : sqlite3_errmsg(db));
+        sqlite3_free(error);
+        throw std::runtime_error(message);
+    }
+}
+
+void RegisterTextCollation(sqlite3* db)
+{
+    if (sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF8, nullptr, CompareSqlServerText,
+                                    nullptr)
+        != SQLITE_OK)
+        throw std::runtime_error(std::string("Cannot register the text collation: ")
+                                 + sqlite3_errmsg(db));
+}
+
+void RegisterRoundingFunctions(sqlite3* db)
+{
+    if (sqlite3_create_function_v2(db, "QUILLROUND", 2,
+                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                   QuillRoundFunction, nullptr, nullptr, nullptr)
+        != SQLITE_OK)
+        throw std::runtime_error(std::string("Cannot register the rounding function: ")
+                                 + sqlite3_errmsg(db));
+}
+
+int MasterSchemaVersion()
+{
+    return static_cast<int>(MasterMigrations().size());
+}
+
+int AccountSetSchemaVersion()
+{
+    return static_cast<int>(AccountSetMigrations().size());
+}
+
+void PrepareMasterConnection(sqlite3* db)
+{
+    if (!db)
+        throw std::runtime_error("No master database connection");
+    RegisterTextCollation(db);
+    Migrate(db, MasterMigrations(), "The master database");
+}
+
+void PrepareAccountSetConnection(sqlite3* db)
+{
+    if (!db)
+        throw std::runtime_error("No account-set connection");
+    RegisterTextCollation(db);
+    RegisterRoundingFunctions(db);
+    Migrate(db, AccountSetMigrations(), "The account set");
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Preparation of the server's SQLite connections: the text collation and rounding functions that
+// the tables rely on, and the versioned migrations of the master database and of an account set.
+//
+// Text columns are declared COLLATE SQLSRV: equal without regard to ASCII case and to trailing
+// blanks, as the client's SQL expects. Amounts are rounded to 2 decimals when written, quantities
+// and prices to the account set's Qty_CustomDecimal / Pri_CustomDecimal (triggers call
+// QUILLROUND). Every function throws std::runtime_error with a clear message on failure.
+
+#include <sqlite3.h>
+
+#include <string>
+
+// Name of the registered text collation.
+inline constexpr const char* kTextCollation = "SQLSRV";
+
+// The account-set schema version that PrepareAccountSetConnection migrates to.
+int AccountSetSchemaVersion();
+// The master-database schema version that PrepareMasterConnection migrates to.
+int MasterSchemaVersion();
+
+// Registers the collation, then creates or migrates the master database (table QuillDataBaseCW).
+void PrepareMasterConnection(sqlite3* db);
+
+// Registers the collation and the rounding functions, then creates or migrates the account-set
+// schema. Call it on every new connection to an account-set file.
+void PrepareAccountSetConnection(sqlite3* db);
+
+// The functions alone, for connections that only read (and for tests).
+void RegisterTextCollation(sqlite3* db);
+void RegisterRoundingFunctions(sqlite3* db);
+
+// Rounds half away from zero on the value's shortest decimal form, so 2.675 gives 2.68.
+double RoundToDecimals(double value, int decimals);
+
+// Runs SQL text (any number of statements); throws std::runtime_error naming what failed.
+void ExecSql(sqlite3* db, const std::string& sql, const char* what);

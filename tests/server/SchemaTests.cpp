@@ -1,0 +1,223 @@
+// The schema through SQLite directly: tables and columns, the text collation, numeric comparison
+// of the client's quoted numbers, rounding of amounts, quantities and prices, and migrations.
+#include "server/schema/AccountSetTables.h"
+#include "server/schema/Schema.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+class MemoryDb {
+public:
+    MemoryDb() { sqlite3_open(":memory:", &db_); }
+    ~MemoryDb() { sqlite3_close(db_); }
+    operator sqlite3*() const { return db_; }
+
+    // First column of the first row as text ("" when no row, "NULL" for NULL).
+    std::string Scalar(const std::string& sql) const
+    {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+            return "error: " + std::string(sqlite3_errmsg(db_));
+        std::string result;
+        if (sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* text = sqlite3_column_text(statement, 0);
+            result = text ? reinterpret_cast<const char*>(text) : "NULL";
+        }
+        sqlite3_finalize(statement);
+        return result;
+    }
+    void Exec(const std::string& sql) const { ExecSql(db_, sql, "test statement"); }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+std::set<std::string> ColumnsOf(const MemoryDb& db, const std::string& table)
+{
+    std::set<std::string> names;
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, ("PRAGMA table_info([" + table + "])").c_str(), -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        names.insert(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
+    sqlite3_finalize(statement);
+    return names;
+}
+
+class AccountSetSchema : public ::testing::Test {
+protected:
+    void SetUp() override { PrepareAccountSetConnection(db); }
+    MemoryDb db;
+};
+
+TEST_F(AccountSetSchema, EveryDescribedTableExistsWithItsColumns)
+{
+    for (const auto& table : AccountSetTables()) {
+        SCOPED_TRACE(table.name);
+        const auto columns = ColumnsOf(db, table.name);
+        ASSERT_FALSE(columns.empty());
+        for (const auto& column : table.columns)
+            EXPECT_TRUE(columns.count(column.name)) << column.name;
+    }
+    EXPECT_EQ(db.Scalar("PRAGMA user_version"), std::to_string(AccountSetSchemaVersion()));
+}
+
+TEST_F(AccountSetSchema, ColumnsTheClientReadsExist)
+{
+    // Spelled as the client spells them: names match without regard to case.
+    const std::pair<const char*, const char*> cases[] = {
+        {"AAAAAHR", "checke"},       {"AAAAAHR", "accounte"},   {"AAAAAHR", "VoucherNo"},
+        {"AAAAAHO", "DEBITTOTAL"},   {"AAAAAHO", "COMMENT"},    {"AAAAAGE", "DEBITTTL00"},
+        {"AAAAAGE", "LendTTL12"},    {"AAAAAGE", "CHECKQTY"},   {"AAAAAGX", "Limit"},
+        {"AAAAAGU", "Order"},        {"AAAAAHE", "Condition20"}, {"AAAAAHM", "CustomItem16"},
+        {"AAAAAGJ", "L_ttl12"},      {"AAAAADG", "IndexID"},    {"AAAAAIM", "LendTotal"},
+        {"AAAAAHA", "IsManager"},    {"AAAAAID", "isbaseinfo"}, {"AAAAAHW", "checktype"},
+    };
+    for (const auto& [table, column] : cases) {
+        SCOPED_TRACE(std::string(table) + "." + column);
+        const std::string sql = std::string("SELECT count(*) FROM pragma_table_info('") + table
+                                + "') WHERE name = '" + column + "' COLLATE NOCASE";
+        EXPECT_EQ(db.Scalar(sql), "1");
+    }
+}
+
+TEST_F(AccountSetSchema, TextComparesWithoutCaseAndTrailingBlanks)
+{
+    db.Exec("INSERT INTO AAAAAHR (BillID, CheckE, AuditingMan) VALUES (1, '   ', 'Abc  ')");
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM AAAAAHR WHERE [checke] = ''"), "1");
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM AAAAAHR WHERE [AuditingMan] = 'aBC'"), "1");
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM AAAAAHR WHERE [AuditingMan] <> 'abc '"), "0");
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM AAAAAHR WHERE [AuditingMan] = 'ab'"), "0");
+    db.Exec("INSERT INTO AAAAAHJ (SysName, SysValue) VALUES ('INIOVER', '0')");
+    EXPECT_EQ(db.Scalar("SELECT SysValue FROM AAAAAHJ WHERE SysName = 'Iniover'"), "0");
+    // A second spelling of one value name is the same key.
+    EXPECT_NE(sqlite3_exec(db, "INSERT INTO AAAAAHJ (SysName) VALUES ('iniover')", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    db.Exec("INSERT INTO AAAAAGE (SelfID, CodeName, LongName) VALUES ('0000100001', 'XJ01', '现金')");
+    EXPECT_EQ(db.Scalar("SELECT LongName FROM AAAAAGE WHERE CodeName = 'xj01'"), "现金");
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM AAAAAGE GROUP BY CodeName HAVING CodeName = 'XJ01  '"),
+              "1");
+}
+
+TEST_F(AccountSetSchema, QuotedNumbersCompareAsNumbers)
+{
+    db.Exec("INSERT INTO AAAAAGE (SelfID, deleted, NodeSum) VALUES ('00001', 0, 2), ('00002', 1, 0)");
+    db.Exec("INSERT INTO AAAAAGW (ForeignID, Year, Period) VALUES (1, '2024', '3')");
+    db.Exec("INSERT INTO AAAAAHR (BillID, VoucherNo) VALUES (1, 9), (2, 10), (3, 11)");
+    EXPECT_EQ(db.Scalar("SELECT SelfID FROM AAAAAGE WHERE deleted <> '1'"), "00001");
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM AAAAAGE WHERE NodeSum = '0'"), "1");
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM AAAAAGE WHERE NodeSum > '0'"), "1");
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM AAAAAGW WHERE Year = '2024' AND Period = 3"), "1");
+    EXPECT_EQ(db.Scalar("SELECT typeof(Year) FROM AAAAAGW"), "integer");
+    // As text '9' would sort after '10'; as numbers two vouchers are at 10 or above.
+    EXPECT_EQ(db.Scalar("SELECT count(*) FROM AAAAAHR WHERE [VoucherNo] >= '10'"), "2");
+}
+
+TEST_F(AccountSetSchema, BitColumnsAreDeclaredBit)
+{
+    const std::pair<const char*, const char*> bits[] = {
+        {"AAAAAGS", "NotNeed"}, {"AAAAAGU", "Title"},    {"AAAAAGU", "Pencent"},
+        {"AAAAAGU", "Col"},     {"AAAAAGX", "SysId"},    {"AAAAAHW", "checktype"},
+        {"AAAAAGE", "CheckDep"}, {"AAAAAGE", "CheckQty"}, {"AAAAAGE", "CheckWaiBi"},
+    };
+    for (const auto& [table, column] : bits) {
+        SCOPED_TRACE(std::string(table) + "." + column);
+        EXPECT_EQ(db.Scalar(std::string("SELECT type FROM pragma_table_info('") + table
+                            + "') WHERE name = '" + column + "'"),
+                  "BIT");
+    }
+    db.Exec("INSERT INTO AAAAAGS (ItemId, NotNeed) VALUES (1, '1')");
+    EXPECT_EQ(db.Scalar("SELECT typeof(NotNeed) FROM AAAAAGS"), "integer");
+}
+
+TEST_F(AccountSetSchema, AmountsAreRoundedToTwoDecimalsWhenWritten)
+{
+    db.Exec("INSERT INTO AAAAAHO (BillID, DebitTotal, LendTotal) VALUES (1, 2.675, 0.004999)");
+    EXPECT_EQ(db.Scalar("SELECT DebitTotal FROM AAAAAHO"), "2.68");
+    EXPECT_EQ(db.Scalar("SELECT LendTotal FROM AAAAAHO"), "0.0");
+    db.Exec("UPDATE AAAAAHO SET LendTotal = -1.005");
+    EXPECT_EQ(db.Scalar("SELECT LendTotal FROM AAAAAHO"), "-1.01");
+    // A thousand lines of 0.1 sum to exactly 100.
+    db.Exec("DELETE FROM AAAAAHO");
+    db.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+            "INSERT INTO AAAAAHO (BillID, DebitTotal) SELECT 1, 0.1 + 0.2 - 0.2 FROM n");
+    EXPECT_EQ(db.Scalar("SELECT round(sum(DebitTotal), 9) = 100 FROM AAAAAHO"), "1");
+    // NULL and texts are kept as written.
+    db.Exec("INSERT INTO AAAAABY (SelfID, ReceiveSumTo) VALUES ('00001', NULL)");
+    EXPECT_EQ(db.Scalar("SELECT ReceiveSumTo FROM AAAAABY"), "NULL");
+}
+
+TEST_F(AccountSetSchema, QuantitiesAndPricesFollowTheDecimalSettings)
+{
+    db.Exec("INSERT INTO AAAAAHO (BillID, debitqty, Price) VALUES (1, 1.234567, 9.876543)");
+    EXPECT_EQ(db.Scalar("SELECT debitqty FROM AAAAAHO"), "1.2346"); // default 4 decimals
+    EXPECT_EQ(db.Scalar("SELECT Price FROM AAAAAHO"), "9.8765");
+    db.Exec("INSERT INTO AAAAAHJ (SysName, SysValue) VALUES ('Qty_CustomDecimal', '2'),"
+            " ('Pri_CustomDecimal', '6')");
+    db.Exec("UPDATE AAAAAHO SET debitqty = 1.234567, Price = 9.87654321");
+    EXPECT_EQ(db.Scalar("SELECT debitqty FROM AAAAAHO"), "1.23");
+    EXPECT_EQ(db.Scalar("SELECT Price FROM AAAAAHO"), "9.876543");
+    db.Exec("UPDATE AAAAAHJ SET SysValue = '12' WHERE SysName = 'Qty_CustomDecimal'");
+    db.Exec("UPDATE AAAAAHO SET debitqty = 1.234567");
+    EXPECT_EQ(db.Scalar("SELECT debitqty FROM AAAAAHO"), "1.2346"); // out of 1..8: the default
+}
+
+TEST(RoundToDecimals, RoundsHalfAwayFromZeroOnTheWrittenDigits)
+{
+    const struct {
+        double value;
+        int decimals;
+        double expected;
+    } cases[] = {
+        {2.675, 2, 2.68},   {1.005, 2, 1.01},      {-1.005, 2, -1.01}, {0.125, 2, 0.13},
+        {99.995, 2, 100.0}, {0.5, 0, 1.0},         {-0.5, 0, -1.0},    {1.23, 4, 1.23},
+        {12345678.905, 2, 12345678.91}, {0.0001, 2, 0.0}, {1e-300, 2, 0.0}, {3.0, 2, 3.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.value) + " to " + std::to_string(c.decimals));
+        EXPECT_EQ(RoundToDecimals(c.value, c.decimals), c.expected);
+    }
+}
+
+TEST(SchemaMigration, PreparingAgainKeepsDataAndVersion)
+{
+    MemoryDb db;
+    PrepareAccountSetConnection(db);
+    db.Exec("INSERT INTO AAAAAHJ (SysName, SysValue) VALUES ('TabVersion', 'CW9.31')");
+    PrepareAccountSetConnection(db);
+    EXPECT_EQ(db.Scalar("SELECT SysValue FROM AAAAAHJ"), "CW9.31");
+    EXPECT_EQ(db.Scalar("PRAGMA user_version"), std::to_string(AccountSetSchemaVersion()));
+}
+
+TEST(SchemaMigration, NewerDatabaseIsRefused)
+{
+    MemoryDb db;
+    db.Exec("PRAGMA user_version = 999");
+    try {
+        PrepareAccountSetConnection(db);
+        FAIL() << "a newer schema was accepted";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("999"), std::string::npos) << error.what();
+    }
+}
+
+TEST(MasterSchema, DatabaseNamesAreUniqueWithoutRegardToCase)
+{
+    MemoryDb db;
+    PrepareMasterConnection(db);
+    db.Exec("INSERT INTO QuillDataBaseCW (DBCaption, DBName) VALUES ('演示账套', 'DEMO')");
+    EXPECT_NE(sqlite3_exec(db, "INSERT INTO QuillDataBaseCW (DBCaption, DBName) VALUES ('x', 'demo')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(db.Scalar("SELECT ID FROM QuillDataBaseCW WHERE DBName = 'Demo'"), "1");
+    EXPECT_EQ(db.Scalar("SELECT SetHide IS NULL AND VirtualDir IS NULL FROM QuillDataBaseCW"), "1");
+    for (const char* column : {"ID", "DBCaption", "DBName", "SetHide", "VirtualDir"})
+        EXPECT_TRUE(ColumnsOf(db, "QuillDataBaseCW").count(column)) << column;
+}
+
+} // namespace
