@@ -1,6 +1,7 @@
 #include "platform/Gbk.h"
 
 #include <gtest/gtest.h>
+#include "support/QtPrinters.h"
 
 #include <set>
 
