@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QIODevice>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 // Wire form (little-endian throughout):
@@ -26,12 +27,19 @@ namespace {
 constexpr char kMagic[4] = {'Q', 'D', 'P', '1'};
 constexpr int kLastFieldType = static_cast<int>(TFieldType::ftBlob);
 
+// Appends into a buffer it grows itself, so a cell costs a memcpy and no per-call checks.
 class PacketWriter {
 public:
-    explicit PacketWriter(qsizetype expected) { m_bytes.reserve(expected); }
+    explicit PacketWriter(qsizetype expected) { Grow(expected); }
 
-    void Raw(const void* data, qsizetype size) { m_bytes.append(static_cast<const char*>(data), size); }
-    void U8(quint8 v) { m_bytes.append(static_cast<char>(v)); }
+    void Raw(const void* data, qsizetype size)
+    {
+        if (m_size + size > m_bytes.size())
+            Grow(std::max(m_bytes.size() * 2, m_size + size));
+        std::memcpy(m_data + m_size, data, size_t(size));
+        m_size += size;
+    }
+    void U8(quint8 v) { Raw(&v, 1); }
     template <typename T>
     void Number(T v)
     {
@@ -54,10 +62,22 @@ public:
         Number<quint32>(static_cast<quint32>(b.size()));
         Raw(b.constData(), b.size());
     }
-    QByteArray Take() { return std::move(m_bytes); }
+    QByteArray Take()
+    {
+        m_bytes.truncate(m_size);
+        return std::move(m_bytes);
+    }
 
 private:
+    void Grow(qsizetype capacity)
+    {
+        m_bytes.resize(capacity);
+        m_data = m_bytes.data();
+    }
+
     QByteArray m_bytes;
+    char* m_data = nullptr;
+    qsizetype m_size = 0;
 };
 
 class PacketReader {
