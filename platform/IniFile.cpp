@@ -7,6 +7,9 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <algorithm>
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace {

@@ -43,7 +43,8 @@ TModalResponder* SetModalResponder(TModalResponder* responder);
 TModalResponder* CurrentModalResponder();
 
 // Runs the dialog modally and returns its result. With a responder installed the dialog is shown
-// and handed to it instead; a dialog the responder leaves open is rejected.
+// and handed to it instead; a dialog the responder leaves open is rejected. The caller owns the
+// dialog, which must not delete itself on close.
 int ExecModal(QDialog& dialog);
 
 // For the message functions: the responder's own answer to the message, when a responder is
