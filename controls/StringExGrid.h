@@ -1,0 +1,114 @@
+#pragma once
+// The grid every window places: cell texts addressed by logical column (ColIndex), row insertion
+// and deletion, a hidden linked grid that keeps values per row, the header menu and row sorting.
+#include <QMenu>
+#include <QPointer>
+#include <QStringList>
+#include <map>
+
+#include "controls/DrawExGrid.h"
+
+using TAddDelRowEvent = std::function<void(int row, bool& can)>;
+using TClickMenuEvent = std::function<void(QAction* item, bool& canRun)>;
+
+class TStringExGrid : public TDrawExGrid {
+    Q_OBJECT
+public:
+    explicit TStringExGrid(QWidget* parent = nullptr);
+    ~TStringExGrid() override;
+
+    // Cells by logical column and by position.
+    QString Cells(int colIndex, int row) const;
+    void SetCells(int colIndex, int row, const QString& text);
+    QString CellsPos(int position, int row) const;
+    void SetCellsPos(int position, int row, const QString& text);
+    QObject* Objects(int position, int row) const;
+    void SetObjects(int position, int row, QObject* object);
+    QStringList Rows(int row) const;
+    void SetRows(int row, const QStringList& texts);
+    QStringList Cols(int position) const;
+    void SetCols(int position, const QStringList& texts);
+    int GetCurColIndex() const;
+    TGridCoord MouseToCell(int x, int y);
+    bool GetCellValue(int row, const QString& colName, double& value);
+    int FindRowByText(int position, const QString& text) const;
+    void DefineColumns(int count, const QStringList& names, const QStringList& captions,
+                       const QList<int>& widths, const QList<int>& visible, const QList<int>& systemIds,
+                       const QList<int>& readOnly, const QList<int>& fixedVisible);
+
+    // Rows.
+    bool InsertRow(int row);
+    bool NewRow(int row) { return InsertRow(row); }
+    bool DeleteRow(int row);
+    void ClearRow(int row);
+    void ClearRows();
+    void ResetColumns();
+    void SetRowCount(int value) override;
+
+    // Linked grid.
+    bool CreateLinkGrid() const { return ownLink_ != nullptr; }
+    void SetCreateLinkGrid(bool value);
+    TStringExGrid* LinkGrid() const { return link_; }
+    void SetLinkGrid(TStringExGrid* grid);
+
+    // Header menu.
+    void SetCanHeaderMenu(bool value) override;
+    QMenu* HeaderMenu() const override { return headerMenu_; }
+    // What the header menu's items do, by item name (find, filter, export and the column
+    // customisation are provided by their own units).
+    std::map<QString, std::function<void(TStringExGrid*)>> MenuCommands;
+    void RunMenuItem(QAction* item);
+
+    // Column widths.
+    void AutoSizeCol(int position) override;
+    void AutoFitColWidths();
+
+    // Sorting.
+    TSortOptions SortOptions;
+    void SortByColumn(int position);
+
+    QString FileNameSaved;
+    QObject* DataSet = nullptr;
+    bool AutoColWidth = true;
+    int PrintFixCols = 1;
+    int VersionTag = 0, GradingTag = 0, PositionTag = 0;
+
+    TAddDelRowEvent OnRowAdding, OnRowDeleting;
+    TClickMenuEvent OnClickMenuEvent;
+    std::function<void(TStringExGrid*)> OnRepeatFind;  // F3
+
+    QString GetEditText(int col, int row) override;
+    void SetEditText(int col, int row, const QString& value) override;
+    void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
+
+    // Approximate bytes held by the cell store (for the memory figure).
+    size_t CellStoreBytes() const;
+
+protected:
+    void DrawCell(QPainter& p, int col, int row, const QRect& rect, TGridDrawState state) override;
+    void MoveColumnData(int from, int to) override;
+    void MoveRowData(int from, int to) override;
+    void RowMoved(int from, int to) override;
+    void AfterRowMoved(int from, int to) override;
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y, bool dbl) override;
+    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
+
+private:
+    struct RowStore {
+        std::vector<QString> texts;
+        std::unique_ptr<std::vector<QObject*>> objects;
+    };
+    RowStore& RowAt(int row);
+    void BuildHeaderMenu();
+    TSortStyle StyleForColumn(int position, const std::vector<int>& rows) const;
+    void SortRangeByKey(std::vector<int>& order, int position);
+    void ApplyRowOrder(const std::vector<int>& order);
+
+    std::vector<RowStore> rows_;
+    TStringExGrid* link_ = nullptr;
+    TStringExGrid* ownLink_ = nullptr;
+    QMenu* headerMenu_ = nullptr;
+    int sortPressCol_ = -1;
+    int lastSortCol_ = -1;
+    TSortDirection lastSortDirection_ = sdAscending;
+};
