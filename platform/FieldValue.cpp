@@ -62,6 +62,9 @@ QString FieldValueToString(const QVariant& value)
     switch (TypeId(value)) {
     case QMetaType::QString: return value.toString();
     case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    // 15 significant digits, so that sums such as 0.1 + 0.2 read "0.3".
+    case QMetaType::Double:
+    case QMetaType::Float: return QString::number(value.toDouble(), 'g', 15);
     case QMetaType::QDate:
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();

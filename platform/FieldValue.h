@@ -10,7 +10,7 @@
 #include <QString>
 #include <QVariant>
 
-// Texts: whole numbers plainly, doubles as the shortest text that reads back the same, Booleans
+// Texts: whole numbers plainly, doubles with at most 15 significant digits, Booleans
 // "True"/"False", date-times "yyyy-MM-dd" (with " hh:mm:ss" when the time is not midnight).
 QString FieldValueToString(const QVariant& value);
 // An empty text reads as 0; a double is rounded; a date-time is its day number.

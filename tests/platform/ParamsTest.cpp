@@ -33,6 +33,10 @@ TEST(Params, TypedSettersSetTheTypeAndGettersConvert)
     p.SetAsFloat(2.5);
     EXPECT_EQ(p.DataType(), TFieldType::ftFloat);
     EXPECT_EQ(p.AsString(), "2.5");
+    p.SetAsFloat(0.1 + 0.2);
+    EXPECT_EQ(p.AsString(), "0.3");
+    p.SetAsFloat(1234567.891);
+    EXPECT_EQ(p.AsString(), "1234567.891");
     p.SetAsString(" 12 ");
     EXPECT_EQ(p.AsInteger(), 12);
     p.SetAsString("abc");
