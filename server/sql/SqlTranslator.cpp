@@ -1,0 +1,621 @@
+#include "server/sql/SqlTranslator.h"
+
+#include <QSet>
+
+namespace {
+
+SqlToken MakeWord(const QString& text, bool space = true)
+{
+    return {SqlTokenKind::Word, text, space};
+}
+
+SqlToken MakeSymbol(const QString& text, bool space = false)
+{
+    return {SqlTokenKind::Symbol, text, space};
+}
+
+bool IsName(const SqlToken& token)
+{
+    return token.Kind == SqlTokenKind::Word || token.Kind == SqlTokenKind::QuotedName;
+}
+
+bool IsNamed(const SqlToken& token, const char* name)
+{
+    return IsName(token) && SqlNameOf(token).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+bool IsOpen(const SqlToken& token) { return token.IsSymbol("("); }
+bool IsClose(const SqlToken& token) { return token.IsSymbol(")"); }
+bool IsDot(const SqlToken& token) { return token.IsSymbol("."); }
+
+// Index of the ")" that closes the "(" at `open`.
+size_t MatchingClose(const SqlTokens& tokens, size_t open)
+{
+    int depth = 0;
+    for (size_t i = open; i < tokens.size(); ++i) {
+        if (IsOpen(tokens[i]))
+            ++depth;
+        else if (IsClose(tokens[i]) && --depth == 0)
+            return i;
+    }
+    throw SqlSyntaxError("unbalanced parentheses");
+}
+
+bool FollowedByOpen(const SqlTokens& tokens, size_t i)
+{
+    return i + 1 < tokens.size() && IsOpen(tokens[i + 1]);
+}
+
+// Words that SQLite reserves and the client's dialect does not, so the client uses them as names.
+const QSet<QString>& SqliteOnlyReservedWords()
+{
+    static const QSet<QString> words = {"LIMIT", "AUTOINCREMENT", "DEFERRABLE", "NOTHING", "NOTNULL",
+                                        "RAISE", "RETURNING", "USING", "ISNULL"};
+    return words;
+}
+
+// Words that end an expression: clause and operator keywords of either dialect.
+const QSet<QString>& ExpressionKeywords()
+{
+    static const QSet<QString> words = {
+        "SELECT", "FROM",  "WHERE",  "AND",    "OR",    "NOT",    "AS",        "ON",     "JOIN",
+        "INNER",  "LEFT",  "RIGHT",  "FULL",   "OUTER", "CROSS",  "GROUP",     "ORDER",  "BY",
+        "HAVING", "UNION", "ALL",    "EXCEPT", "INTERSECT", "DISTINCT", "TOP", "IN",     "IS",
+        "LIKE",   "BETWEEN", "ESCAPE", "THEN", "WHEN",  "ELSE",   "END",       "CASE",   "SET",
+        "VALUES", "INTO",  "INSERT", "UPDATE", "DELETE", "EXISTS", "ASC",      "DESC",   "LIMIT",
+        "WITH",   "COLLATE", "GLOB", "REGEXP", "MATCH", "NATURAL", "OFFSET",  "PERCENT"};
+    return words;
+}
+
+bool IsExpressionKeyword(const SqlToken& token)
+{
+    return token.Kind == SqlTokenKind::Word && ExpressionKeywords().contains(token.Text.toUpper());
+}
+
+// --- names ------------------------------------------------------------------------------------
+
+// dbo.X -> X; Master.dbo.X, Master..X -> <schema>.X.
+SqlTokens RewriteOwnerPrefixes(const SqlTokens& in, const SqlDialectOptions& options)
+{
+    SqlTokens out;
+    for (size_t i = 0; i < in.size(); ++i) {
+        const bool afterDot = i > 0 && IsDot(in[i - 1]);
+        const bool dotNext = i + 1 < in.size() && IsDot(in[i + 1]);
+        if (!afterDot && dotNext && IsNamed(in[i], "Master") && i + 2 < in.size()) {
+            size_t skip = 0;
+            if (IsDot(in[i + 2]))
+                skip = 3;  // Master..X
+            else if (IsNamed(in[i + 2], "dbo") && i + 3 < in.size() && IsDot(in[i + 3]))
+                skip = 4;  // Master.dbo.X
+            if (skip) {
+                if (!options.MasterSchema.isEmpty()) {
+                    out.push_back(MakeWord(options.MasterSchema, in[i].SpaceBefore));
+                    out.push_back(MakeSymbol("."));
+                } else if (i + skip < in.size()) {
+                    SqlToken name = in[i + skip];
+                    name.SpaceBefore = in[i].SpaceBefore;
+                    out.push_back(name);
+                    ++i;
+                }
+                i += skip - 1;
+                continue;
+            }
+        }
+        if (!afterDot && dotNext && IsNamed(in[i], "dbo") && i + 2 < in.size()) {
+            SqlToken name = in[i + 2];
+            name.SpaceBefore = in[i].SpaceBefore;
+            out.push_back(name);
+            i += 2;
+            continue;
+        }
+        out.push_back(in[i]);
+    }
+    return out;
+}
+
+void QuoteSqliteReservedNames(SqlTokens& tokens)
+{
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        SqlToken& t = tokens[i];
+        if (t.Kind != SqlTokenKind::Word || !SqliteOnlyReservedWords().contains(t.Text.toUpper()))
+            continue;
+        if (t.IsWord("ISNULL") && FollowedByOpen(tokens, i))
+            continue;  // the function, renamed below
+        t.Kind = SqlTokenKind::QuotedName;
+        t.Text = u'[' + t.Text + u']';
+    }
+}
+
+// --- sysobjects -------------------------------------------------------------------------------
+
+QString SysObjectsTable(const QString& schema)
+{
+    const QString master = schema.isEmpty() ? QString() : schema + u'.';
+    return QStringLiteral(
+               "(SELECT lower(name) AS id, name, CASE type WHEN 'table' THEN 'U' WHEN 'view' THEN 'V' "
+               "WHEN 'trigger' THEN 'TR' ELSE 'K' END AS xtype, CASE type WHEN 'table' THEN 'U' "
+               "WHEN 'view' THEN 'V' WHEN 'trigger' THEN 'TR' ELSE 'K' END AS type, 0 AS uid, "
+               "0 AS parent_obj FROM %1sqlite_master WHERE substr(name, 1, 7) <> 'sqlite_')")
+        .arg(master);
+}
+
+bool StartsAlias(const SqlToken& token)
+{
+    if (token.Kind == SqlTokenKind::QuotedName || token.Kind == SqlTokenKind::String)
+        return true;
+    if (token.Kind != SqlTokenKind::Word)
+        return false;
+    static const QSet<QString> notAlias = {"WHERE", "ON", "JOIN", "INNER", "LEFT", "RIGHT", "FULL",
+                                           "CROSS", "ORDER", "GROUP", "UNION", "HAVING", "LIMIT",
+                                           "OUTER", "EXCEPT", "INTERSECT", "NATURAL", "WITH", "SET"};
+    return !notAlias.contains(token.Text.toUpper());
+}
+
+SqlTokens RewriteSysObjects(const SqlTokens& in, const SqlDialectOptions& options)
+{
+    SqlTokens out;
+    for (size_t i = 0; i < in.size(); ++i) {
+        const bool dotNext = i + 1 < in.size() && IsDot(in[i + 1]);
+        if (!IsNamed(in[i], "sysobjects") || dotNext) {
+            out.push_back(in[i]);
+            continue;
+        }
+        QString schema;
+        bool space = in[i].SpaceBefore;
+        if (i > 0 && IsDot(in[i - 1])) {
+            if (out.size() < 2 || SqlNameOf(out[out.size() - 2]).compare(options.MasterSchema, Qt::CaseInsensitive) != 0 ||
+                options.MasterSchema.isEmpty()) {
+                out.push_back(in[i]);  // someone else's table of that name
+                continue;
+            }
+            schema = options.MasterSchema;
+            space = out[out.size() - 2].SpaceBefore;
+            out.resize(out.size() - 2);
+        }
+        SqlTokens table = TokenizeSql(SysObjectsTable(schema));
+        table.front().SpaceBefore = space;
+        out.insert(out.end(), table.begin(), table.end());
+        if (i + 1 >= in.size() || !StartsAlias(in[i + 1])) {
+            out.push_back(MakeWord("AS"));
+            out.push_back(MakeWord("sysobjects"));
+        }
+    }
+    return out;
+}
+
+// --- functions --------------------------------------------------------------------------------
+
+void RenameFunctions(SqlTokens& tokens)
+{
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        SqlToken& t = tokens[i];
+        if (t.Kind != SqlTokenKind::Word || !FollowedByOpen(tokens, i) || (i > 0 && IsDot(tokens[i - 1])))
+            continue;
+        if (t.IsWord("ISNULL"))
+            t.Text = QStringLiteral("IFNULL");
+        else if (t.IsWord("LEFT"))
+            t.Text = QStringLiteral("sqlsrv_left");
+        else if (t.IsWord("RIGHT"))
+            t.Text = QStringLiteral("sqlsrv_right");
+    }
+}
+
+// --- CAST and CONVERT -------------------------------------------------------------------------
+
+struct SqlTypeName {
+    QString Name;       // upper case, without length
+    QList<int> Lengths; // (n) or (p, s); -1 for MAX
+};
+
+SqlTypeName ParseTypeName(SqlTokens::const_iterator begin, SqlTokens::const_iterator end)
+{
+    if (begin == end || !IsName(*begin))
+        throw SqlSyntaxError("a type name is expected");
+    SqlTypeName type{SqlNameOf(*begin).toUpper(), {}};
+    for (auto it = begin + 1; it != end; ++it) {
+        if (it->Kind == SqlTokenKind::Number)
+            type.Lengths << it->Text.toInt();
+        else if (it->IsWord("MAX"))
+            type.Lengths << -1;
+        else if (IsName(*it) && it->SpaceBefore && type.Lengths.isEmpty())
+            type.Name += u' ' + SqlNameOf(*it).toUpper();  // "double precision"
+    }
+    return type;
+}
+
+void Append(SqlTokens& out, const SqlTokens& more)
+{
+    out.insert(out.end(), more.begin(), more.end());
+}
+
+SqlTokens CastTokens(const SqlTokens& expr, const SqlTypeName& type, bool space)
+{
+    static const QSet<QString> fixedText = {"CHAR", "NCHAR"};
+    static const QSet<QString> varText = {"VARCHAR", "NVARCHAR", "TEXT", "NTEXT", "SYSNAME"};
+    static const QSet<QString> integers = {"INT", "INTEGER", "SMALLINT", "TINYINT", "BIGINT"};
+    static const QSet<QString> exact = {"DECIMAL", "NUMERIC", "DEC"};
+    static const QSet<QString> money = {"MONEY", "SMALLMONEY"};
+    static const QSet<QString> floats = {"FLOAT", "REAL", "DOUBLE", "DOUBLE PRECISION"};
+    static const QSet<QString> dates = {"DATETIME", "SMALLDATETIME", "DATE", "DATETIME2", "TIME"};
+
+    SqlTokens out;
+    auto call = [&](const QString& prefix, const QString& suffix) {
+        SqlTokens head = TokenizeSql(prefix);
+        head.front().SpaceBefore = space;
+        Append(out, head);
+        Append(out, expr);
+        Append(out, TokenizeSql(suffix));
+    };
+    const int first = type.Lengths.value(0, -2);
+    if (fixedText.contains(type.Name) || varText.contains(type.Name)) {
+        const bool isFixed = fixedText.contains(type.Name);
+        const bool isLong = type.Name == "TEXT" || type.Name == "NTEXT";
+        const int length = first != -2 ? first : (isLong ? -1 : 30);
+        call("sqlsrv_text(", QStringLiteral(", %1, %2)").arg(length).arg(isFixed ? 1 : 0));
+    } else if (integers.contains(type.Name)) {
+        call("CAST(", " AS INTEGER)");
+    } else if (type.Name == "BIT") {
+        call("(CAST(", " AS INTEGER) <> 0)");
+    } else if (exact.contains(type.Name)) {
+        call("sqlsrv_round(", QStringLiteral(", %1)").arg(qMax(0, type.Lengths.value(1, 0))));
+    } else if (money.contains(type.Name)) {
+        call("sqlsrv_round(", ", 4)");
+    } else if (floats.contains(type.Name)) {
+        call("CAST(", " AS REAL)");
+    } else if (dates.contains(type.Name)) {
+        call("CAST(", " AS TEXT)");
+    } else {
+        throw SqlSyntaxError(("unknown type " + type.Name).toStdString());
+    }
+    return out;
+}
+
+// Commas of the call whose "(" is at open, up to its ")" at close.
+std::vector<size_t> TopLevelCommas(const SqlTokens& tokens, size_t open, size_t close)
+{
+    std::vector<size_t> commas;
+    int depth = 0;
+    for (size_t i = open + 1; i < close; ++i) {
+        if (IsOpen(tokens[i]))
+            ++depth;
+        else if (IsClose(tokens[i]))
+            --depth;
+        else if (depth == 0 && tokens[i].IsSymbol(","))
+            commas.push_back(i);
+    }
+    return commas;
+}
+
+SqlTokens RewriteCasts(const SqlTokens& in)
+{
+    SqlTokens out;
+    for (size_t i = 0; i < in.size(); ++i) {
+        const bool isCast = in[i].IsWord("CAST") && FollowedByOpen(in, i);
+        const bool isConvert = in[i].IsWord("CONVERT") && FollowedByOpen(in, i);
+        if (!isCast && !isConvert) {
+            out.push_back(in[i]);
+            continue;
+        }
+        const size_t open = i + 1;
+        const size_t close = MatchingClose(in, open);
+        SqlTokens expr;
+        SqlTypeName type;
+        if (isCast) {
+            size_t as = 0;
+            int depth = 0;
+            for (size_t j = open + 1; j < close && !as; ++j) {
+                if (IsOpen(in[j]))
+                    ++depth;
+                else if (IsClose(in[j]))
+                    --depth;
+                else if (depth == 0 && in[j].IsWord("AS"))
+                    as = j;
+            }
+            if (!as)
+                throw SqlSyntaxError("CAST without AS");
+            expr = RewriteCasts(SqlTokens(in.begin() + open + 1, in.begin() + as));
+            type = ParseTypeName(in.begin() + as + 1, in.begin() + close);
+        } else {
+            const std::vector<size_t> commas = TopLevelCommas(in, open, close);
+            if (commas.empty())
+                throw SqlSyntaxError("CONVERT needs a type and a value");
+            const size_t exprEnd = commas.size() > 1 ? commas[1] : close;
+            type = ParseTypeName(in.begin() + open + 1, in.begin() + commas[0]);
+            expr = RewriteCasts(SqlTokens(in.begin() + commas[0] + 1, in.begin() + exprEnd));
+        }
+        if (!expr.empty())
+            expr.front().SpaceBefore = false;
+        Append(out, CastTokens(expr, type, in[i].SpaceBefore));
+        i = close;
+    }
+    return out;
+}
+
+// --- TOP --------------------------------------------------------------------------------------
+
+bool IsCompoundKeyword(const SqlToken& token)
+{
+    return token.IsWord("UNION") || token.IsWord("EXCEPT") || token.IsWord("INTERSECT");
+}
+
+// The tokens of the level that holds index `at`: inside its nearest enclosing parentheses, or
+// the whole statement.
+std::pair<size_t, size_t> LevelAround(const SqlTokens& tokens, size_t at)
+{
+    size_t begin = 0;
+    int depth = 0;
+    for (size_t i = at; i-- > 0;) {
+        if (IsClose(tokens[i]))
+            ++depth;
+        else if (IsOpen(tokens[i]) && depth-- == 0) {
+            begin = i + 1;
+            break;
+        }
+    }
+    size_t end = tokens.size();
+    depth = 0;
+    for (size_t i = at; i < tokens.size(); ++i) {
+        if (IsOpen(tokens[i]))
+            ++depth;
+        else if (IsClose(tokens[i]) && depth-- == 0) {
+            end = i;
+            break;
+        }
+    }
+    return {begin, end};
+}
+
+// Indices of the words at depth 0 of [begin, end) that satisfy pred.
+template <typename Pred>
+std::vector<size_t> AtDepthZero(const SqlTokens& tokens, size_t begin, size_t end, Pred pred)
+{
+    std::vector<size_t> found;
+    int depth = 0;
+    for (size_t i = begin; i < end; ++i) {
+        if (IsOpen(tokens[i]))
+            ++depth;
+        else if (IsClose(tokens[i]))
+            --depth;
+        else if (depth == 0 && pred(tokens[i]))
+            found.push_back(i);
+    }
+    return found;
+}
+
+void RewriteTopAt(SqlTokens& tokens, size_t select)
+{
+    size_t top = select + 1;
+    if (top < tokens.size() && (tokens[top].IsWord("DISTINCT") || tokens[top].IsWord("ALL")))
+        ++top;
+    if (top >= tokens.size() || !tokens[top].IsWord("TOP"))
+        return;
+    size_t countEnd = top + 1;
+    if (countEnd >= tokens.size())
+        throw SqlSyntaxError("TOP without a count");
+    SqlTokens count;
+    if (IsOpen(tokens[countEnd])) {
+        const size_t close = MatchingClose(tokens, countEnd);
+        count.assign(tokens.begin() + countEnd, tokens.begin() + close + 1);
+        countEnd = close + 1;
+    } else if (tokens[countEnd].Kind == SqlTokenKind::Number) {
+        count.push_back(tokens[countEnd]);
+        ++countEnd;
+    } else {
+        throw SqlSyntaxError("TOP needs a number");
+    }
+    if (countEnd < tokens.size() && tokens[countEnd].IsWord("PERCENT"))
+        throw SqlSyntaxError("TOP ... PERCENT is not supported");
+    if (countEnd + 1 < tokens.size() && tokens[countEnd].IsWord("WITH") && tokens[countEnd + 1].IsWord("TIES"))
+        countEnd += 2;
+    count.front().SpaceBefore = true;
+    const bool nextSpace = tokens[top].SpaceBefore;
+    tokens.erase(tokens.begin() + top, tokens.begin() + countEnd);
+    if (top < tokens.size())
+        tokens[top].SpaceBefore = nextSpace;
+
+    const auto [levelBegin, levelEnd] = LevelAround(tokens, select);
+    const std::vector<size_t> compounds = AtDepthZero(tokens, levelBegin, levelEnd, IsCompoundKeyword);
+    size_t memberEnd = levelEnd;
+    for (size_t c : compounds) {
+        if (c > select) {
+            memberEnd = c;
+            break;
+        }
+    }
+    const bool lastMember = memberEnd == levelEnd;
+    const bool inCompound = !compounds.empty();
+    if (inCompound && lastMember) {
+        // An ORDER BY after the last member sorts the whole compound.
+        const std::vector<size_t> orders =
+            AtDepthZero(tokens, select, levelEnd, [](const SqlToken& t) { return t.IsWord("ORDER"); });
+        if (!orders.empty())
+            memberEnd = orders.front();
+    }
+    SqlTokens limit{MakeWord("LIMIT")};
+    Append(limit, count);
+    if (!inCompound) {
+        tokens.insert(tokens.begin() + memberEnd, limit.begin(), limit.end());
+        return;
+    }
+    limit.push_back(MakeSymbol(")"));
+    tokens.insert(tokens.begin() + memberEnd, limit.begin(), limit.end());
+    SqlTokens head = TokenizeSql("SELECT * FROM (");
+    head.front().SpaceBefore = tokens[select].SpaceBefore;
+    tokens[select].SpaceBefore = false;
+    tokens.insert(tokens.begin() + select, head.begin(), head.end());
+}
+
+void RewriteTop(SqlTokens& tokens)
+{
+    for (size_t i = tokens.size(); i-- > 0;) {
+        if (tokens[i].IsWord("SELECT"))
+            RewriteTopAt(tokens, i);
+    }
+}
+
+// --- + ----------------------------------------------------------------------------------------
+
+bool IsArithmetic(const SqlToken& token)
+{
+    static const QSet<QString> ops = {"+", "-", "*", "/", "%", "&", "|", "^"};
+    return token.Kind == SqlTokenKind::Symbol && ops.contains(token.Text);
+}
+
+SqlTokens RewritePlus(const SqlTokens& in);
+
+// Index just past the operand that starts at i (unary signs included), or i when none starts there.
+size_t OperandEnd(const SqlTokens& in, size_t i)
+{
+    size_t j = i;
+    while (j < in.size() && (in[j].IsSymbol("-") || in[j].IsSymbol("+") || in[j].IsSymbol("~")))
+        ++j;
+    if (j >= in.size())
+        return i;
+    const SqlToken& t = in[j];
+    if (IsOpen(t))
+        return MatchingClose(in, j) + 1;
+    if (t.IsWord("CASE")) {
+        int depth = 0;
+        for (size_t k = j; k < in.size(); ++k) {
+            if (in[k].IsWord("CASE"))
+                ++depth;
+            else if (in[k].IsWord("END") && --depth == 0)
+                return k + 1;
+        }
+        throw SqlSyntaxError("CASE without END");
+    }
+    if (t.Kind == SqlTokenKind::Number || t.Kind == SqlTokenKind::String || t.Kind == SqlTokenKind::Variable)
+        return j + 1;
+    if (!IsName(t) || IsExpressionKeyword(t))
+        return i;
+    size_t k = j + 1;
+    while (k + 1 < in.size() && IsDot(in[k]) && (IsName(in[k + 1]) || in[k + 1].IsSymbol("*")))
+        k += 2;
+    if (k < in.size() && IsOpen(in[k]))
+        k = MatchingClose(in, k) + 1;
+    return k;
+}
+
+// Rewrites what is inside the parentheses and CASE ... END of one operand.
+SqlTokens RewriteOperand(const SqlTokens& in, size_t begin, size_t end)
+{
+    SqlTokens out;
+    size_t i = begin;
+    while (i < end) {
+        if (IsOpen(in[i])) {
+            const size_t close = MatchingClose(in, i);
+            out.push_back(in[i]);
+            Append(out, RewritePlus(SqlTokens(in.begin() + i + 1, in.begin() + close)));
+            out.push_back(in[close]);
+            i = close + 1;
+        } else if (in[i].IsWord("CASE")) {
+            const size_t caseEnd = OperandEnd(in, i) - 1;
+            out.push_back(in[i]);
+            Append(out, RewritePlus(SqlTokens(in.begin() + i + 1, in.begin() + caseEnd)));
+            out.push_back(in[caseEnd]);
+            i = caseEnd + 1;
+        } else {
+            out.push_back(in[i++]);
+        }
+    }
+    return out;
+}
+
+// One chain of operands joined by arithmetic operators; every binary + becomes sqlsrv_plus.
+SqlTokens RewriteChain(const std::vector<SqlTokens>& operands, const std::vector<SqlToken>& ops)
+{
+    // Group the operands into terms split by + and - (the operators of the lowest level).
+    std::vector<SqlTokens> terms{operands[0]};
+    std::vector<SqlToken> termOps;
+    for (size_t k = 0; k < ops.size(); ++k) {
+        if (ops[k].IsSymbol("+") || ops[k].IsSymbol("-")) {
+            terms.push_back(operands[k + 1]);
+            termOps.push_back(ops[k]);
+        } else {
+            terms.back().push_back(ops[k]);
+            Append(terms.back(), operands[k + 1]);
+        }
+    }
+    SqlTokens acc = terms[0];
+    for (size_t k = 0; k < termOps.size(); ++k) {
+        SqlTokens term = terms[k + 1];
+        if (termOps[k].IsSymbol("-")) {
+            acc.push_back(termOps[k]);
+            Append(acc, term);
+            continue;
+        }
+        SqlTokens call{MakeWord("sqlsrv_plus", acc.front().SpaceBefore), MakeSymbol("(")};
+        acc.front().SpaceBefore = false;
+        Append(call, acc);
+        call.push_back(MakeSymbol(","));
+        term.front().SpaceBefore = true;
+        Append(call, term);
+        call.push_back(MakeSymbol(")"));
+        acc = std::move(call);
+    }
+    return acc;
+}
+
+SqlTokens RewritePlus(const SqlTokens& in)
+{
+    SqlTokens out;
+    size_t i = 0;
+    while (i < in.size()) {
+        size_t end = OperandEnd(in, i);
+        if (end == i) {
+            out.push_back(in[i++]);
+            continue;
+        }
+        std::vector<SqlTokens> operands{RewriteOperand(in, i, end)};
+        std::vector<SqlToken> ops;
+        bool hasPlus = false;
+        i = end;
+        while (i < in.size() && IsArithmetic(in[i])) {
+            const size_t next = OperandEnd(in, i + 1);
+            if (next == i + 1)
+                break;
+            hasPlus = hasPlus || in[i].IsSymbol("+");
+            ops.push_back(in[i]);
+            operands.push_back(RewriteOperand(in, i + 1, next));
+            i = next;
+        }
+        if (hasPlus) {
+            Append(out, RewriteChain(operands, ops));
+        } else {
+            for (size_t k = 0; k < operands.size(); ++k) {
+                if (k > 0)
+                    out.push_back(ops[k - 1]);
+                Append(out, operands[k]);
+            }
+        }
+    }
+    return out;
+}
+
+void RewriteVariables(SqlTokens& tokens)
+{
+    for (SqlToken& t : tokens) {
+        if (t.Kind == SqlTokenKind::Variable && t.Text.compare(QLatin1String("@@ROWCOUNT"), Qt::CaseInsensitive) == 0)
+            t.Text = QLatin1String(kRowCountParameter);
+    }
+}
+
+}  // namespace
+
+QString TranslateSqlStatement(const SqlTokens& tokens, const SqlDialectOptions& options)
+{
+    SqlTokens t = RewriteOwnerPrefixes(tokens, options);
+    QuoteSqliteReservedNames(t);
+    t = RewriteSysObjects(t, options);
+    RenameFunctions(t);
+    t = RewriteCasts(t);
+    RewriteTop(t);
+    t = RewritePlus(t);
+    RewriteVariables(t);
+    return JoinSqlTokens(t);
+}
+
+QString TranslateSqlStatement(const QString& text, const SqlDialectOptions& options)
+{
+    return TranslateSqlStatement(TokenizeSql(text), options);
+}

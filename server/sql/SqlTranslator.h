@@ -1,0 +1,49 @@
+#pragma once
+// Turns one statement of the client's SQL Server dialect into SQLite text. Batches (IF, BEGIN ...
+// END, EXEC, several statements) are split by SqlBatch; this translates what is left, one
+// statement or one IF condition at a time.
+//
+// What changes:
+//  - ISNULL( -> IFNULL(; LEFT( / RIGHT( -> sqlsrv_left( / sqlsrv_right( (LEFT and RIGHT are join
+//    keywords in SQLite); LEN, GETDATE, CHARINDEX, ISNUMERIC, OBJECT_ID, OBJECTPROPERTY are
+//    functions registered by RegisterSqlServerFunctions.
+//  - N'...' -> '...'; comments are dropped; literals and quoted names are copied unchanged.
+//  - dbo.X -> X, Master.dbo.X and Master..X -> <MasterSchema>.X (just X when MasterSchema is empty).
+//  - sysobjects -> a derived table over sqlite_master (id = the object's name in lower case,
+//    name, xtype/type 'U' for tables, 'V' views, 'TR' triggers, 'K' indexes).
+//  - TOP n -> LIMIT n at the end of that SELECT; a member of a UNION/EXCEPT/INTERSECT becomes
+//    SELECT * FROM (member LIMIT n).
+//  - CAST/CONVERT: to a character type through sqlsrv_text (numbers in their shortest form, char
+//    padded, varchar cut to its length, 30 when none is given); to decimal/numeric/money rounded half away from
+//    zero to the scale (sqlsrv_round); to int types CAST AS INTEGER; to bit 0/1; to date types kept as text. The style
+//    argument of CONVERT is ignored: GETDATE's text cut to 10 characters already reads YYYY-MM-DD.
+//  - Binary + -> sqlsrv_plus(a, b), decided when it runs: two texts are joined, otherwise the
+//    operands are added as numbers (a text that is no number fails the statement, as the client's
+//    dialect does).
+//  - Words reserved in SQLite but not in the client's dialect (Limit, Using, ...) used as names are
+//    quoted.
+//  - @@ROWCOUNT -> the parameter :sqlsrv_rowcount, bound by the runner.
+// LIKE keeps its form: RegisterSqlServerFunctions gives like() the client's pattern rules.
+
+#include "server/sql/SqlTokenizer.h"
+
+#include <QString>
+#include <stdexcept>
+
+struct SqlDialectOptions {
+    // The schema under which the session reaches the master database ("Master.dbo.X"); empty when
+    // the session's main database is the master database itself.
+    QString MasterSchema = QStringLiteral("Master");
+};
+
+// Raised for text the translator cannot accept (unbalanced parentheses, an unsupported form).
+class SqlSyntaxError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+QString TranslateSqlStatement(const SqlTokens& tokens, const SqlDialectOptions& options = {});
+QString TranslateSqlStatement(const QString& text, const SqlDialectOptions& options = {});
+
+// The name of the bound parameter that stands for @@ROWCOUNT.
+inline constexpr const char* kRowCountParameter = ":sqlsrv_rowcount";
