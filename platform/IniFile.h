@@ -7,7 +7,8 @@
 // Like the Windows profile functions, every read sees the file as it is on disk now and every
 // write reaches the disk at once. A write replaces the whole file atomically (temporary file +
 // rename), so a crash never leaves a half-written file; it is written as GB18030, and the lines
-// it does not change keep their bytes exactly.
+// it does not change keep their bytes exactly (lines end in CR LF). An object belongs to one
+// thread; several objects on one file, in any threads, each see the other's writes.
 
 #include <QByteArray>
 #include <QList>
