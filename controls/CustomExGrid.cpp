@@ -71,9 +71,7 @@ TCustomExGrid::TCustomExGrid(QWidget* parent)
     });
     dragTimer_.setInterval(kDragInterval);
     connect(&dragTimer_, &QTimer::timeout, this, &TCustomExGrid::TimerTick);
-    for (int i = 0; i < 2; ++i)
-        cols_->Add()->Width = defaultColWidth_;
-    tabStops_.assign(2, 1);
+    SetColCount(2);
     resize(ColCount() * defaultColWidth_, rowCount_ * defaultRowHeight_);
     Initialize();
 }
@@ -403,7 +401,7 @@ void TCustomExGrid::SetColCount(int value)
     if (value >= cols_->Count()) {
         value = qMax(1, value);
         if (value - 1 < fixedCols_)
-            fixedCols_ = value - 1;
+            fixedCols_ = qMax(0, value - 1);
         if (value >= kMaxExtent)
             throw EInvalidGridOperation("Grid too large for operation");
         const int lastWidth = oldCols > 0 ? cols_->Items(oldCols - 1)->Width : defaultColWidth_;
@@ -997,7 +995,6 @@ void TCustomExGrid::ShowColumn(int position)
     if (ColWidths(position) >= 1 || c->Width >= 1)
         return;
     c->Width = c->SavedWidth > 0 ? c->SavedWidth : defaultColWidth_;
-    AutoSizeCol(position);
     internalMove_ = true;
     MoveColumn(position, qBound(0, c->ColIndex, ColCount() - 1));
     internalMove_ = false;
