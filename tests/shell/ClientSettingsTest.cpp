@@ -2,6 +2,8 @@
 
 #include "platform/IniFile.h"
 
+#include "support/ModalResponder.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -10,7 +12,10 @@
 #include <QIcon>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +175,38 @@ TEST_F(ClientSettingsTest, StartPageArchivePasswordIsASetting)
     EXPECT_EQ(shipped.size(), 4);
     WriteClientIni("StartPageArchivePassword", "ab12", "ClientConfig");
     EXPECT_EQ(GetStartPageArchivePassword(), "ab12");
+}
+
+// Only the calculator found on PATH is started; here PATH holds the test folder alone.
+TEST_F(ClientSettingsTest, CalculatorStartsOnceAndReportsWhenMissing)
+{
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", dir_.path().toLocal8Bit());
+    {
+        ScopedResponder modal;
+        modal.AnswerSystemMessage(IDOK);
+        ShowCalculator();
+        ASSERT_EQ(modal.Shown().size(), 1);
+        EXPECT_EQ(modal.Shown()[0].Caption, "错误");
+        EXPECT_EQ(modal.Shown()[0].Text, "运行《计算器》出错，系统资源不够或Windows安装不全。");
+    }
+    const QString log = Path("started.log");
+    QFile script(Path("xcalc"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(("#!/bin/sh\necho $$ >> '" + log + "'\nexec /bin/sleep 30\n").toLocal8Bit());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ShowCalculator();
+    ShowCalculator();
+    qputenv("PATH", oldPath);
+    QFile started(log);
+    for (int i = 0; i < 100 && !(started.exists() && started.size() > 0); ++i)
+        QThread::msleep(20);
+    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+    const QList<QByteArray> pids = started.readAll().trimmed().split('\n');
+    EXPECT_EQ(pids.size(), 1);
+    for (const QByteArray& pid : pids)
+        ::kill(pid.toInt(), SIGTERM);
 }
 
 } // namespace
