@@ -107,7 +107,12 @@ QLabel* MakeLine(QWidget* parent, const char* name)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
-    QFont font(QStringLiteral("宋体"));
+    // Where 宋体 is missing, a CJK mono font keeps its maximum width near the width of one
+    // Chinese character, which the window's width arithmetic assumes.
+    QFont font;
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"),
+                      QStringLiteral("WenQuanYi Micro Hei Mono"),
+                      QStringLiteral("WenQuanYi Micro Hei")});
     font.setPixelSize(12);
     label->setFont(font);
     QPalette palette = label->palette();

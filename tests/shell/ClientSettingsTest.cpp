@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QUrl>
 
@@ -207,6 +208,7 @@ TEST_F(ClientSettingsTest, CalculatorStartsOnceAndReportsWhenMissing)
     EXPECT_EQ(pids.size(), 1);
     for (const QByteArray& pid : pids)
         ::kill(pid.toInt(), SIGTERM);
+    QTest::qWait(100); // lets the client see its calculator end
 }
 
 } // namespace
