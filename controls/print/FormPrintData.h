@@ -1,0 +1,49 @@
+#pragma once
+// The datasets that describe a window being printed, built from its controls: one master record
+// from its edit boxes, combo boxes, date pickers, check boxes and value labels ("主项数据"), one
+// dataset per printable grid (under the grid's hint) and a size-header dataset for a grid with
+// size columns. The default template uses the same names, so it always matches the data.
+#include <QList>
+#include <QString>
+#include <memory>
+
+#include "platform/DataPacket.h"
+
+class QWidget;
+class IPrintableGrid;
+class TFormPrintClass;
+class TPrintReport;
+
+// A control's Tag, kept as its "Tag" property.
+int ControlTag(const QWidget* control);
+
+bool IsPrintableControl(const QWidget* control, const QWidget* window);
+// The caption of the label just left of the control, or a check box's own caption.
+QString ControlFieldName(const QWidget* control, const QWidget* window);
+
+// The window's controls in component order (creation order, depth first).
+QList<QWidget*> WindowComponents(QWidget* window);
+// The grid behind a control, or null.
+IPrintableGrid* PrintableGridOf(QWidget* control);
+
+// Kinds of control that give a master field.
+bool IsEditControl(const QWidget* control);       // edit boxes and memos
+bool IsComboControl(const QWidget* control);
+bool IsDateControl(const QWidget* control);
+bool IsCaptionLabel(const QWidget* control);      // a label that is not a value label
+bool IsValueLabel(const QWidget* control);        // a label whose Tag is 88 or 113
+
+// Null when two fields of the window have the same name (the master data is then impossible).
+std::unique_ptr<TDataPacket> BuildMasterData(QWidget* window, const QString& operatorName);
+std::unique_ptr<TDataPacket> BuildGridDataSet(const IPrintableGrid& grid);
+std::unique_ptr<TDataPacket> BuildSizeHeaderDataSet(const IPrintableGrid& grid);
+
+// The field name a grid column prints under ("" when the column is not printed), with the running
+// number of shortened names kept by the caller (start it at 0 for each grid).
+QString GridColumnFieldName(const IPrintableGrid& grid, int position, int& shortened);
+// The size-header dataset's name for a grid hint.
+QString SizeHeaderName(const QString& hint);
+
+// Builds and registers every dataset of the job in the report: master, information, grids, size
+// headers, then the job's extra datasets.
+void BuildDataLists(TFormPrintClass& job, TPrintReport& report);

@@ -1,0 +1,143 @@
+#include "controls/print/FromPrint.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
+#include "controls/print/DefaultTemplate.h"
+#include "controls/print/FormPrintData.h"
+#include "controls/print/PrintButton.h"
+#include "controls/print/PrintDesigner.h"
+#include "controls/print/PrintModal.h"
+#include "controls/print/PrintSettings.h"
+
+namespace {
+bool g_showWareInfo = false;
+bool g_showWarePhoto = false;
+
+void RefreshWareSwitches(const TFormPrintClass& job)
+{
+    if (!WinPrintFileExists())
+        return;
+    const bool wares = !job.PrintID.WareIDList.isEmpty();
+    g_showWareInfo = ReadCommonPrintSetting(QStringLiteral("BillShowWareInfo"), false) && wares;
+    g_showWarePhoto = ReadCommonPrintSetting(QStringLiteral("BillShowWarePhoto"), false) && wares;
+}
+
+// Loads a template file into the report; a file that cannot be read is reported, moved aside and
+// treated as missing. True when loaded.
+bool LoadTemplate(TFormPrintClass& job, const QString& fileName)
+{
+    try {
+        job.Report.LoadFromFile(fileName);
+        return true;
+    } catch (const ETemplateError& e) {
+        const QString kept = KeepDamagedTemplate(fileName);
+        QString text = QString::fromUtf8(e.what()) + QStringLiteral("，本次使用默认打印样式。");
+        text += kept.isEmpty() ? QStringLiteral("原文件不能改名，仍保留在原处。")
+                               : QStringLiteral("原文件已保留为 ") + kept + QStringLiteral("。");
+        PrintWarn(QStringLiteral("提示"), text);
+        return false;
+    }
+}
+}  // namespace
+
+bool PrintShowWareInfo() { return g_showWareInfo; }
+bool PrintShowWarePhoto() { return g_showWarePhoto; }
+
+QString PrintSectionName(const QWidget* window)
+{
+    QString caption = window ? window->windowTitle().trimmed() : QString();
+    const int bracket = caption.indexOf(QStringLiteral("【"));
+    return bracket >= 0 ? caption.left(bracket) : caption;
+}
+
+QString ReportDir() { return GetProgramPath() + QStringLiteral("Report"); }
+
+void ForceReportDir()
+{
+    const QString dir = ReportDir();
+    if (!QDir().mkpath(dir))
+        throw std::runtime_error((QStringLiteral("不能创建目录") + dir).toStdString());
+}
+
+QString StyleFileName(const TFormPrintClass& job, bool startingTemplate)
+{
+    QString base = PrintSectionName(job.Window);
+    if (job.FormMode == fmBarCode)
+        base += QStringLiteral("条码打印");
+    const QString style = startingTemplate ? QStringLiteral("模板") : QString::number(job.Style);
+    return ReportDir() + QLatin1Char('/') + base + QLatin1Char('(') + style + QStringLiteral(").APT");
+}
+
+QString KeepDamagedTemplate(const QString& fileName)
+{
+    QString target = fileName + QStringLiteral(".damaged");
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = fileName + QStringLiteral(".damaged") + QString::number(n);
+    return QFile::rename(fileName, target) ? target : QString();
+}
+
+void PrepareReport(TFormPrintClass& job, bool showDesigner)
+{
+    TfrmDesignel designer;
+    designer.hide();
+    designer.ClearSelection();
+    const QString styleFile = StyleFileName(job, false);
+    const QString startFile = StyleFileName(job, true);
+    if (QFileInfo::exists(styleFile) && LoadTemplate(job, styleFile)) {
+    } else if (QFileInfo::exists(startFile) && LoadTemplate(job, startFile)) {
+        job.Report.FileName = styleFile;
+    } else {
+        if (job.FormMode == fmBarCode)
+            BuildBarCodeTemplate(job);
+        else
+            BuildDefaultTemplate(job);
+        job.Report.FileName = styleFile;
+    }
+    designer.AttachReport(&job.Report);
+    if (showDesigner)
+        PrintExecModal(designer);
+    designer.AttachReport(nullptr);
+}
+
+void RunFormPrint(TFormPrintClass& job)
+{
+    RefreshWareSwitches(job);
+    ForceReportDir();
+    if (job.Action == paRestore) {
+        const QString styleFile = StyleFileName(job, false);
+        if (QFileInfo::exists(styleFile) && !QFile::remove(styleFile))
+            return;
+        PrintInform(QStringLiteral("提示"), QStringLiteral("成功恢复默认打印样式！"));
+        return;
+    }
+    BuildDataLists(job, job.Report);
+    if (job.Action == paDesign) {
+        PrepareReport(job, true);
+        return;
+    }
+    const QString styleFile = StyleFileName(job, false);
+    if (!(QFileInfo::exists(styleFile) && LoadTemplate(job, styleFile)))
+        PrepareReport(job, false);
+    if (job.Action == paPreview)
+        job.Report.Preview();
+    else if (job.Action == paPrint)
+        job.Report.Print();
+}
+
+void ExecuteFormPrint(QWidget* window, int action, int style, TFormMode formMode,
+                      TSocketConnection* connection, const TPrintIDInfo& printID,
+                      const TPrintDataSets& extraDataSets)
+{
+    TFormPrintClass job;
+    job.Window = window;
+    job.Action = action;
+    job.Style = style;
+    job.FormMode = formMode;
+    job.Connection = connection;
+    job.PrintID = printID;
+    job.ExtraDataSets = extraDataSets;
+    RunFormPrint(job);
+}
