@@ -12,8 +12,10 @@ Polyphone table: 375 characters of GB2312 whose modern readings (kXHC1983, kTGHZ
 kHanyuPinlu together) start with more than one initial, or that have several readings with one
 initial; 351 with two distinct initials, 13 with three, 11 with one. The most used ones are taken
 (kHanyuPinlu corpus counts, then the kFrequency class). The preferred initial (the kMandarin
-reading) comes first, the others follow in dictionary order. FIXED_ENTRIES are the readings the
-client's users rely on and are kept as they stand.
+reading) comes first, the others follow in dictionary order. GB2312 has too few characters with
+three modern initials, so the rest of the three-initial entries add the older kHanyuPinyin
+readings of the most used two-initial characters. FIXED_ENTRIES are the readings the client's
+users rely on and are kept as they stand.
 """
 import bz2
 import collections
