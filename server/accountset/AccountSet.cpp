@@ -305,7 +305,8 @@ void WriteSystemValue(sqlite3* db, const QString& name, const QString& value,
 {
     SqlStatement upsert(db, "INSERT INTO AAAAAHJ (SysName, SysValue, Comment) VALUES (?, ?, ?)"
                             " ON CONFLICT (SysName) DO UPDATE SET SysValue = excluded.SysValue,"
-                            " Comment = excluded.Comment");
+                            " Comment = CASE WHEN excluded.Comment <> '' THEN excluded.Comment"
+                            " ELSE Comment END");
     upsert.Bind(name).Bind(value).Bind(description);
     upsert.Run();
 }

@@ -53,7 +53,8 @@ CreatedAccountSet CreateAccountSetWith(sqlite3* master, const QString& dataDir,
                                        const NewAccountSetOptions& options,
                                        const AccountSetFiller& fill);
 
-// Inserts or replaces one system value (the name matches without regard to case).
+// Inserts or replaces one system value (the name matches without regard to case); an empty
+// description keeps the one stored.
 void WriteSystemValue(sqlite3* db, const QString& name, const QString& value,
                       const QString& description = {});
 QString ReadSystemValue(sqlite3* db, const QString& name);

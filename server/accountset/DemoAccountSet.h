@@ -1,0 +1,22 @@
+#pragma once
+// The demo account set "DEMO": a small trading company on the small-enterprise chart, with its
+// records, opening balances and two months of vouchers (the first month posted, the second
+// partly posted, partly audited, partly only entered). Built from the text files
+// <resourceDir>/demo/DEMO.json and vouchers.json.
+
+#include "server/accountset/AccountSet.h"
+
+#include <sqlite3.h>
+
+#include <QString>
+
+// Creates "DEMO" in the master list and the data folder (refused when it exists). The operators
+// of the demo all start with the administrator's first password.
+CreatedAccountSet CreateDemoAccountSet(sqlite3* master, const QString& dataDir,
+                                       const QString& adminPassword,
+                                       const QString& resourceDir = {});
+
+// Adds the demo's records, accounts, openings and vouchers to an account set just initialised
+// with the demo's chart; the caller holds the transaction. Throws std::runtime_error naming the
+// record, account or voucher when the demo files are inconsistent.
+void FillDemoAccountSet(sqlite3* db, const QString& resourceDir, const QString& adminPassword);

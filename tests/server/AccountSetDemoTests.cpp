@@ -1,0 +1,283 @@
+// The demo account set and the posted totals: balanced openings and vouchers, vouchers in every
+// state, records the lines refer to, and totals that agree with the posted lines.
+#include "server/accountset/AccountSet.h"
+#include "server/accountset/Balances.h"
+#include "server/accountset/ChartOfAccounts.h"
+#include "server/accountset/DemoAccountSet.h"
+#include "server/schema/Schema.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class Db {
+public:
+    explicit Db(const QString& path)
+    {
+        sqlite3_open(QFile::encodeName(path).constData(), &db_);
+        RegisterTextCollation(db_);
+        RegisterRoundingFunctions(db_);
+    }
+    ~Db() { sqlite3_close(db_); }
+    operator sqlite3*() const { return db_; }
+
+    std::string Scalar(const std::string& sql) const
+    {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+            return "error: " + std::string(sqlite3_errmsg(db_));
+        std::string result;
+        if (sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* text = sqlite3_column_text(statement, 0);
+            result = text ? reinterpret_cast<const char*>(text) : "NULL";
+        }
+        sqlite3_finalize(statement);
+        return result;
+    }
+    void Exec(const std::string& sql) const { ExecSql(db_, sql, "test statement"); }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+std::string ErrorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return {};
+}
+
+// One demo set for the whole suite: the tests only read it.
+class DemoAccountSet : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = new QTemporaryDir;
+        master = new Db(dir->filePath("master.db"));
+        PrepareMasterConnection(*master);
+        created = CreateDemoAccountSet(*master, dir->filePath("data"), "demo-secret");
+        set = new Db(created.filePath);
+        PrepareAccountSetConnection(*set);
+    }
+    static void TearDownTestSuite()
+    {
+        delete set;
+        delete master;
+        delete dir;
+    }
+
+    static inline QTemporaryDir* dir = nullptr;
+    static inline Db* master = nullptr;
+    static inline Db* set = nullptr;
+    static inline CreatedAccountSet created;
+};
+
+TEST_F(DemoAccountSet, IsListedAsDemo)
+{
+    EXPECT_EQ(master->Scalar("SELECT DBName || '|' || DBCaption FROM QuillDataBaseCW"), "DEMO|演示账套");
+    EXPECT_EQ(set->Scalar("SELECT SysValue FROM AAAAAHJ WHERE SysName = 'CO_LongName'"),
+              "杭州明远商贸有限公司");
+    EXPECT_EQ(set->Scalar("SELECT SysValue FROM AAAAAHJ WHERE SysName = 'INIOVER'"), "1");
+    EXPECT_EQ(set->Scalar("SELECT SysValue FROM AAAAAHJ WHERE SysName = 'period'"), "2");
+    EXPECT_EQ(set->Scalar("SELECT SysValue FROM AAAAAHJ WHERE SysName = 'AdminName'"), "李娜");
+    // A second demo is refused and leaves the first alone.
+    const std::string error = ErrorOf([] { CreateDemoAccountSet(*master, dir->filePath("data"), "x"); });
+    EXPECT_NE(error.find("\"DEMO\" already exists"), std::string::npos) << error;
+    EXPECT_EQ(master->Scalar("SELECT count(*) FROM QuillDataBaseCW"), "1");
+}
+
+TEST_F(DemoAccountSet, HoldsTheRecordsOfEveryKind)
+{
+    const std::pair<const char*, const char*> counts[] = {
+        {"SELECT count(*) FROM AAAAABS", "5"},
+        {"SELECT count(*) FROM AAAAADG", "8"},
+        {"SELECT count(*) FROM AAAAABY WHERE isClient IN (0, 1, 4, 5)", "4"},
+        {"SELECT count(*) FROM AAAAABY WHERE isClient IN (0, 2, 4, 5)", "3"},
+        {"SELECT count(*) FROM AAAAAIJ WHERE NodeSum = 0", "3"},
+        {"SELECT count(*) FROM AAAAAIK", "6"},
+        {"SELECT count(*) FROM AAAAAAJ", "3"},
+        {"SELECT count(*) FROM AAAAAHA", "4"},
+        // Every employee's department and every unit's area exist.
+        {"SELECT count(*) FROM AAAAADG e WHERE NOT EXISTS (SELECT 1 FROM AAAAABS d WHERE d.SelfID = e.BranchID)", "0"},
+        {"SELECT count(*) FROM AAAAABY u WHERE NOT EXISTS (SELECT 1 FROM AAAAAAJ a WHERE a.SelfID = u.AreaID)", "0"},
+        {"SELECT count(*) FROM AAAAAIJ p WHERE ParentID <> '00000' AND NOT EXISTS"
+         " (SELECT 1 FROM AAAAAIJ c WHERE c.SelfID = p.ParentID AND c.NodeSum > 0)", "0"},
+        {"SELECT count(*) FROM AAAAAHA o WHERE PersonID <> '00000' AND NOT EXISTS"
+         " (SELECT 1 FROM AAAAADG e WHERE e.SelfID = o.PersonID)", "0"},
+    };
+    for (const auto& [sql, expected] : counts) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(set->Scalar(sql), expected);
+    }
+}
+
+TEST_F(DemoAccountSet, OpeningBalancesBalance)
+{
+    EXPECT_EQ(set->Scalar("SELECT printf('%.2f|%.2f', sum(DebitTTL00), sum(LendTTL00)) FROM AAAAAGE"
+                          " WHERE NodeSum = 0"),
+              "1108900.00|1108900.00");
+    // The class roots carry the rolled-up openings, and they balance too.
+    EXPECT_EQ(set->Scalar("SELECT printf('%.2f', sum(DebitTTL00) - sum(LendTTL00)) FROM AAAAAGE"
+                          " WHERE length(SelfID) = 5"),
+              "0.00");
+    EXPECT_EQ(set->Scalar("SELECT printf('%.2f', DebitTTL00) FROM AAAAAGE WHERE CodeName = '1002'"),
+              "476800.00");
+    EXPECT_EQ(set->Scalar("SELECT Quantity FROM AAAAAGP p JOIN AAAAAGE a ON a.SelfID = p.AccountID"
+                          " WHERE a.CodeName = '140501'"),
+              "40.0");
+}
+
+TEST_F(DemoAccountSet, EveryVoucherBalancesAndUsesLeafAccounts)
+{
+    EXPECT_EQ(set->Scalar("SELECT count(*) FROM (SELECT BillID FROM AAAAAHO GROUP BY BillID"
+                          " HAVING abs(sum(DebitTotal) - sum(LendTotal)) >= 0.005)"),
+              "0");
+    EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAHR h WHERE NOT EXISTS"
+                          " (SELECT 1 FROM AAAAAHO o WHERE o.BillID = h.BillID)"),
+              "0");
+    EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAHO o LEFT JOIN AAAAAGE a ON a.SelfID = o.AccountID"
+                          " WHERE a.SelfID IS NULL OR a.NodeSum > 0"),
+              "0");
+    // Voucher numbers run from 1 in each period without gaps.
+    EXPECT_EQ(set->Scalar("SELECT count(*) FROM (SELECT Period, max(VoucherNo) m, count(*) n"
+                          " FROM AAAAAHR GROUP BY Period) WHERE m <> n"),
+              "0");
+    EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAHR h JOIN AAAAAGH p ON p.Period = h.Period"
+                          " WHERE h.Date NOT BETWEEN p.StartDate AND p.EndDate"),
+              "0");
+}
+
+TEST_F(DemoAccountSet, VouchersAreInEveryState)
+{
+    // Period 1 entirely posted; period 2 posted, audited only and entered only.
+    const char* states =
+        "SELECT group_concat(Period || ':' || state || ':' || n) FROM (SELECT Period, CASE"
+        " WHEN length(trim(AccountE)) >= 5 THEN 'posted' WHEN trim(CheckE) <> '' THEN 'audited'"
+        " ELSE 'entered' END AS state, count(*) AS n FROM AAAAAHR GROUP BY 1, 2 ORDER BY 1, 2)";
+    EXPECT_EQ(set->Scalar(states), "1:posted:23,2:audited:4,2:entered:7,2:posted:6");
+    EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAHR WHERE [checke] = '' AND length(accounte) >= 5"),
+              "0");
+    EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAHR WHERE length(accounte) >= 5 AND CasherID = ''"
+                          " AND EXISTS (SELECT 1 FROM AAAAAHO o WHERE o.BillID = AAAAAHR.BillID AND"
+                          " (o.AccountID LIKE '0000100003%' OR o.AccountID LIKE '0000100004%'))"),
+              "0");
+}
+
+TEST_F(DemoAccountSet, PostedTotalsAgreeWithThePostedLines)
+{
+    EXPECT_TRUE(CheckBalances(*set).isEmpty()) << CheckBalances(*set).join("\n").toStdString();
+    // Bank: the account and its class root see the same posted lines.
+    const std::string bank = "SELECT printf('%.2f|%.2f', DebitTotal, LendTotal) FROM AAAAAIM"
+                             " WHERE AccountID = '0000100004' AND Period = ";
+    EXPECT_EQ(set->Scalar(bank + "1"), "58500.00|169017.00");
+    EXPECT_EQ(set->Scalar("SELECT printf('%.2f|%.2f', sum(DebitTotal), sum(LendTotal)) FROM AAAAAHO o"
+                          " JOIN AAAAAHR h ON h.BillID = o.BillID WHERE o.AccountID LIKE '0000100004%'"
+                          " AND h.Period = 1"),
+              "58500.00|169017.00");
+    // A trial balance of the class roots balances in every period.
+    EXPECT_EQ(set->Scalar("SELECT count(*) FROM (SELECT Period FROM AAAAAIM WHERE length(AccountID) = 5"
+                          " GROUP BY Period HAVING abs(sum(DebitTotal) - sum(LendTotal)) >= 0.005)"),
+              "0");
+    // The profit and loss accounts are carried forward in January.
+    EXPECT_EQ(set->Scalar("SELECT printf('%.2f', sum(DebitTotal) - sum(LendTotal)) FROM AAAAAIM"
+                          " WHERE AccountID IN ('00003', '00004') AND Period = 1"),
+              "0.00");
+    // Wages payable: opening 45000, paid and accrued in January, paid again in February.
+    EXPECT_EQ(set->Scalar("SELECT printf('%.2f', sum(LendTotal - DebitTotal)) FROM AAAAAIM a JOIN"
+                          " AAAAAGE g ON g.SelfID = a.AccountID WHERE g.CodeName = '221101'"),
+              "0.00");
+}
+
+// Posting on a small book of its own.
+class Posting : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = std::make_unique<Db>(":memory:");
+        PrepareAccountSetConnection(*db);
+        NewAccountSetOptions options;
+        options.year = 2024;
+        InitializeAccountSet(*db, options, LoadChart(DefaultResourceDir(), "小企业会计准则"));
+        RebuildOpeningBalances(*db);
+    }
+
+    // A voucher moving amount from bank to cash (0000100004 → 0000100003).
+    long long AddVoucher(double debit, double credit, bool audited)
+    {
+        db->Exec(std::string("INSERT INTO AAAAAHR (Date, Period, VoucherNo, CheckE) VALUES ('2024-03-05', 3, 1, '")
+                 + (audited ? "00001" : "") + "')");
+        const long long id = sqlite3_last_insert_rowid(*db);
+        db->Exec("INSERT INTO AAAAAHO (BillID, AccountID, DebitTotal) VALUES (" + std::to_string(id)
+                 + ", '0000100003', " + std::to_string(debit) + ")");
+        db->Exec("INSERT INTO AAAAAHO (BillID, AccountID, LendTotal) VALUES (" + std::to_string(id)
+                 + ", '0000100004', " + std::to_string(credit) + ")");
+        return id;
+    }
+
+    std::unique_ptr<Db> db;
+};
+
+TEST_F(Posting, AddsToTheAccountItsParentsAndThePeriod)
+{
+    const auto id = AddVoucher(100.25, 100.25, true);
+    PostVoucher(*db, id, "00001");
+    EXPECT_EQ(db->Scalar("SELECT AccountE FROM AAAAAHR"), "00001");
+    EXPECT_EQ(db->Scalar("SELECT group_concat(AccountID || ':' || Period || ':' || DebitTotal || ':' || LendTotal)"
+                         " FROM (SELECT * FROM AAAAAIM WHERE Period = 3 ORDER BY AccountID)"),
+              "00001:3:100.25:100.25,0000100003:3:100.25:0.0,0000100004:3:0.0:100.25");
+    EXPECT_TRUE(CheckBalances(*db).isEmpty());
+
+    ApplyVoucherToBalances(*db, id, -1);
+    db->Exec("UPDATE AAAAAHR SET AccountE = ''");
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM AAAAAIM WHERE Period = 3 AND (DebitTotal <> 0 OR LendTotal <> 0)"),
+              "0");
+    EXPECT_TRUE(CheckBalances(*db).isEmpty());
+}
+
+TEST_F(Posting, RefusesWhatCannotBePosted)
+{
+    const auto unaudited = AddVoucher(10, 10, false);
+    const auto unbalanced = AddVoucher(10, 9.99, true);
+    const auto posted = AddVoucher(5, 5, true);
+    PostVoucher(*db, posted, "00001");
+    const struct {
+        long long id;
+        const char* poster;
+        const char* expected;
+    } cases[] = {
+        {unaudited, "00001", "is not audited"},
+        {unbalanced, "00001", "does not balance: debit 10.00, credit 9.99"},
+        {posted, "00001", "is already posted"},
+        {999, "00001", "Voucher 999 does not exist"},
+        {AddVoucher(1, 1, true), "", "is not an operator id"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        const std::string error = ErrorOf([&] { PostVoucher(*db, c.id, c.poster); });
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM AAAAAHR WHERE length(AccountE) >= 5"), "1");
+    EXPECT_TRUE(CheckBalances(*db).isEmpty());
+}
+
+TEST_F(Posting, TheCheckReportsTotalsThatDifferFromTheLines)
+{
+    PostVoucher(*db, AddVoucher(20, 20, true), "00001");
+    db->Exec("UPDATE AAAAAIM SET DebitTotal = 25 WHERE AccountID = '0000100003' AND Period = 3");
+    const QStringList differences = CheckBalances(*db);
+    ASSERT_EQ(differences.size(), 1);
+    EXPECT_EQ(differences[0].toStdString(),
+              "account 0000100003 period 3: debit kept 25.00, computed 20.00; credit kept 0.00, computed 0.00");
+}
+
+} // namespace
