@@ -1,0 +1,246 @@
+#include "GridFixture.h"
+#include "controls/InplaceEdit.h"
+
+namespace {
+class GridInputTest : public GridTest {
+protected:
+    void SetUp() override
+    {
+        GridTest::SetUp();
+        grid->activateWindow();
+        grid->setFocus();
+        QApplication::processEvents();
+    }
+    // Sends a key to whatever has the focus (the grid or its editor).
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : grid.get();
+        QTest::keyClick(w, Qt::Key(key), mods);
+    }
+    void Type(const QString& text)
+    {
+        for (const QChar ch : text) {
+            QWidget* w = QApplication::focusWidget() ? QApplication::focusWidget() : grid.get();
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(w, &press);
+        }
+    }
+    bool EditorShown() const { return grid->InplaceEditor() && grid->InplaceEditor()->isVisible(); }
+};
+}  // namespace
+
+TEST_F(GridInputTest, ArrowsHomeEndAndShiftSelection)
+{
+    ASSERT_TRUE(grid->hasFocus());
+    Key(Qt::Key_Down);
+    EXPECT_EQ(grid->Row(), 2);
+    Key(Qt::Key_Right);
+    EXPECT_EQ(grid->Col(), 2);
+    Key(Qt::Key_End);
+    EXPECT_EQ(grid->Col(), 5);
+    Key(Qt::Key_Home);
+    EXPECT_EQ(grid->Col(), 1);
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    const TGridRect s = grid->Selection();
+    EXPECT_EQ(s.Top, 2);
+    EXPECT_EQ(s.Bottom, 4);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid->Col(), 5);
+    EXPECT_EQ(grid->Row(), 9);
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(grid->Col(), 1);
+    EXPECT_EQ(grid->Row(), 1);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(grid->Row(), 1);  // never into the header
+}
+
+TEST_F(GridInputTest, CharacterFilterPerColumnKind)
+{
+    struct Case {
+        TDataTypePro kind;
+        int decimals;
+        QString typed;
+        QString cell;
+    };
+    const Case cases[] = {
+        {dpInteger, 0, QStringLiteral("a1-"), QStringLiteral("1-")},
+        {dpCode, 0, QStringLiteral("ab-1_?"), QStringLiteral("AB-1_")},
+        {dpDecimal, 0, QStringLiteral("1.5"), QStringLiteral("15")},
+        {dpDecimal, 2, QStringLiteral("1.5.2x"), QStringLiteral("1.52")},
+        {dpDate, 0, QStringLiteral("2024/3.x5"), QStringLiteral("2024/3.5")},
+        {dpDateTime, 0, QStringLiteral("1 2:3a"), QStringLiteral("1 2:3")},
+        {dpString, 0, QStringLiteral("中文a"), QStringLiteral("中文a")},
+    };
+    int row = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        TGridCol* col = grid->GridCols()->Items(2);
+        col->SetDataTypePro(c.kind);
+        if (IsNumericKind(c.kind)) {
+            col->SetDataWidth(15);
+            col->SetDataDec(c.decimals);
+        }
+        grid->HideEditor();
+        grid->setFocus();
+        grid->FocusCell(2, row, true);
+        Type(c.typed);
+        EXPECT_EQ(grid->CellsPos(2, row), c.cell);
+        ++row;
+    }
+}
+
+TEST_F(GridInputTest, AutoNextJumpsOverReadOnlyColumnsAndWrapsToTheNextRow)
+{
+    grid->AutoNext = true;
+    grid->GridCols()->Items(3)->SetReadOnly(true);
+    grid->FocusCell(2, 1, true);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(grid->Col(), 4);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(grid->Col(), 5);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(grid->Col(), 1);
+    // Last row, last column: nothing to move to, so Enter toggles the editor instead.
+    grid->HideEditor();
+    grid->setFocus();
+    grid->FocusCell(5, 9, true);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(grid->Row(), 9);
+    EXPECT_EQ(grid->Col(), 5);
+    EXPECT_TRUE(EditorShown());
+}
+
+TEST_F(GridInputTest, TabSkipsHiddenColumnsAndWraps)
+{
+    grid->SetOptions(grid->Options() | goTabs);
+    grid->HideColumn(4);
+    grid->FocusCell(4, 2, true);  // the last visible column (logical 5)
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(grid->Row(), 3);
+    EXPECT_EQ(grid->Col(), 1);
+    Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(grid->Col(), 4);
+}
+
+TEST_F(GridInputTest, EscapeRestoresTheLoadedTextAndKeepsTheEditorOpen)
+{
+    grid->SetCells(2, 3, QStringLiteral("abc"));
+    grid->FocusCell(2, 3, true);
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(EditorShown());
+    EXPECT_EQ(grid->InplaceEditor()->text(), QStringLiteral("abc"));
+    Type(QStringLiteral("de"));
+    EXPECT_EQ(grid->CellsPos(2, 3), QStringLiteral("abcde"));  // F2 leaves the caret at the end
+    Key(Qt::Key_Escape);
+    EXPECT_TRUE(EditorShown());
+    EXPECT_EQ(grid->InplaceEditor()->text(), QStringLiteral("abc"));
+    EXPECT_EQ(grid->CellsPos(2, 3), QStringLiteral("abc"));
+    // Enter without AutoNext hides the editor; the arrows leave the cell with its text kept.
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(EditorShown());
+    Type(QStringLiteral("z"));
+    Key(Qt::Key_Down);
+    EXPECT_EQ(grid->CellsPos(2, 3), QStringLiteral("z"));
+    EXPECT_EQ(grid->Row(), 4);
+}
+
+TEST_F(GridInputTest, LeftLeavesTheEditorOnlyWithAlwaysShowEditor)
+{
+    grid->SetCells(2, 3, QStringLiteral("abc"));
+    grid->FocusCell(2, 3, true);
+    Key(Qt::Key_F2);
+    Key(Qt::Key_Home);
+    Key(Qt::Key_Left);
+    EXPECT_EQ(grid->Col(), 2);
+    grid->HideEditor();
+    grid->SetOptions(grid->Options() | goAlwaysShowEditor);
+    grid->FocusCell(2, 3, true);
+    ASSERT_TRUE(EditorShown());
+    grid->InplaceEditor()->setFocus();
+    grid->InplaceEditor()->Deselect();
+    grid->InplaceEditor()->setCursorPosition(0);
+    Key(Qt::Key_Left);
+    EXPECT_EQ(grid->Col(), 1);
+}
+
+TEST_F(GridInputTest, MouseClicksAndTheHeaderMenu)
+{
+    QTest::mouseClick(grid.get(), Qt::LeftButton, Qt::NoModifier, CellCenter(3, 4));
+    EXPECT_EQ(grid->Col(), 3);
+    EXPECT_EQ(grid->Row(), 4);
+    int mouseDowns = 0;
+    grid->OnMouseDown = [&](QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) { ++mouseDowns; };
+    QTest::mouseClick(grid.get(), Qt::RightButton, Qt::NoModifier, CellCenter(2, 0));
+    EXPECT_EQ(mouseDowns, 0);
+    ASSERT_NE(grid->HeaderMenu(), nullptr);
+    EXPECT_TRUE(grid->HeaderMenu()->isVisible());
+    grid->HeaderMenu()->hide();
+    QStringList names;
+    for (QAction* a : grid->HeaderMenu()->findChildren<QAction*>())
+        names << a->objectName();
+    for (const char* n : {"HMenuItem1", "HMenuItem2", "HMenuItem3", "HMenuItem4", "HMenuItem5"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(n))) << n;
+
+    grid->SetCanHeaderMenu(false);
+    QTest::mouseClick(grid.get(), Qt::RightButton, Qt::NoModifier, CellCenter(2, 0));
+    EXPECT_EQ(mouseDowns, 1);
+}
+
+TEST_F(GridInputTest, HeaderMenuItemsAskTheWindowFirst)
+{
+    int ran = 0;
+    grid->MenuCommands[QStringLiteral("HMenuItem1")] = [&](TStringExGrid*) { ++ran; };
+    bool allow = false;
+    grid->OnClickMenuEvent = [&](QAction*, bool& can) { can = allow; };
+    QAction* find = grid->HeaderMenu()->findChild<QAction*>(QStringLiteral("HMenuItem1"));
+    ASSERT_NE(find, nullptr);
+    find->trigger();
+    EXPECT_EQ(ran, 0);
+    allow = true;
+    find->trigger();
+    EXPECT_EQ(ran, 1);
+}
+
+TEST_F(GridInputTest, CtrlClickFlagsRowsAndPinsColumns)
+{
+    grid->SetOptions(grid->Options() | goMoreRowSelect);
+    QTest::mouseClick(grid.get(), Qt::LeftButton, Qt::ControlModifier, CellCenter(2, 6));
+    EXPECT_TRUE(grid->GetRowFlag(6));
+    QTest::mouseClick(grid.get(), Qt::LeftButton, Qt::ControlModifier, CellCenter(2, 6));
+    EXPECT_FALSE(grid->GetRowFlag(6));
+
+    grid->CtrlFixCol = true;
+    QTest::mouseClick(grid.get(), Qt::LeftButton, Qt::ControlModifier, CellCenter(3, 0));
+    EXPECT_EQ(grid->FixedCols(), 2);
+    EXPECT_EQ(grid->GridCols()->Items(1)->ColIndex, 3);
+}
+
+TEST_F(GridInputTest, WheelMovesTheCurrentRow)
+{
+    grid->FocusCell(2, 5, true);
+    QWheelEvent down(QPointF(50, 50), grid->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid.get(), &down);
+    EXPECT_EQ(grid->Row(), 6);
+    QWheelEvent up(QPointF(50, 50), grid->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid.get(), &up);
+    QApplication::sendEvent(grid.get(), &up);
+    EXPECT_EQ(grid->Row(), 4);
+}
+
+TEST_F(GridInputTest, PageKeysScrollTheRows)
+{
+    grid->SetRowCount(200);
+    Key(Qt::Key_PageDown);
+    EXPECT_GT(grid->Row(), 5);
+    EXPECT_GT(grid->TopRow(), 1);
+    const QRect r = grid->CellRect(grid->Col(), grid->Row());
+    EXPECT_FALSE(r.isEmpty());
+    Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid->Row(), 199);
+    EXPECT_FALSE(grid->CellRect(grid->Col(), 199).isEmpty());
+}
