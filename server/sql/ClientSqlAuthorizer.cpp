@@ -20,6 +20,12 @@ bool IsListingPragma(const char* name)
     return false;
 }
 
+// Operators' password hashes stay on the server: checked by the password procedure only.
+bool IsPasswordColumn(const char* table, const char* column)
+{
+    return table && column && strcasecmp(table, "AAAAAHA") == 0 && strcasecmp(column, "Password") == 0;
+}
+
 int ClientAuthorizer(void*, int action, const char* arg1, const char* arg2, const char*, const char*)
 {
     switch (action) {
@@ -29,6 +35,10 @@ int ClientAuthorizer(void*, int action, const char* arg1, const char* arg2, cons
     case SQLITE_PRAGMA:
         // arg1 is the pragma's name, arg2 its argument (null when it only reads).
         return arg2 == nullptr || (arg1 && IsListingPragma(arg1)) ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_READ:
+        return IsPasswordColumn(arg1, arg2) ? SQLITE_IGNORE : SQLITE_OK;
+    case SQLITE_UPDATE:
+        return IsPasswordColumn(arg1, arg2) ? SQLITE_DENY : SQLITE_OK;
     case SQLITE_FUNCTION:
         return arg2 && strcasecmp(arg2, "load_extension") == 0 ? SQLITE_DENY : SQLITE_OK;
     default:

@@ -1,0 +1,182 @@
+// The transport's figures: a dispatch round trip against a bare socket echo of a frame of the
+// same size (run side by side), a 100,000 x 10 result from SQL text into a client dataset, and
+// 32 sessions calling SQL text at once.
+#include "support/ServerFixture.h"
+
+#include "platform/ClientDataSet.h"
+#include "platform/Frame.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QtEndian>
+#include <atomic>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// One server for the whole run, with the test account set and a 100,000-row table.
+TServerFixture& SharedServer()
+{
+    static TServerFixture* fixture = [] {
+        auto* f = new TServerFixture;
+        f->Start();
+        f->CreateAccountSet();
+        auto set = f->OpenAccountSet();
+        set->Exec("CREATE TABLE Wide (ID INTEGER, Code varchar(20), Name varchar(60), "
+                  "Debit REAL, Credit REAL, Qty REAL, Period INTEGER, Date varchar(10), "
+                  "Memo varchar(100), Flag INTEGER)");
+        TTransaction transaction(set->Handle());
+        set->Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)"
+                  " INSERT INTO Wide SELECT i, printf('%010d', i), '银行存款—工商银行' || i,"
+                  " i * 1.25, i * 0.5, i % 17, i % 12 + 1, '2024-03-15', '摘要' || i, i % 2"
+                  " FROM n");
+        transaction.Commit();
+        return f;
+    }();
+    return *fixture;
+}
+
+const QVariantList kSmallArgs{QString("CW"), 0};
+
+void BM_DispatchRoundTrip(benchmark::State& state)
+{
+    auto client = SharedServer().Connect();
+    AppServer& server = *client->GetAppServer();
+    for (auto _ : state) {
+        QVariantList args = kSmallArgs;
+        server.Call(1206, args);
+        benchmark::DoNotOptimize(args);
+    }
+}
+BENCHMARK(BM_DispatchRoundTrip)->MinTime(2.0);
+
+// A thread that echoes every frame it receives, the least a server could do per call.
+class TEchoServer {
+public:
+    TEchoServer()
+    {
+        std::promise<quint16> bound;
+        auto port = bound.get_future();
+        Thread = QThread::create([this, &bound] {
+            QTcpServer listener;
+            listener.listen(QHostAddress::LocalHost);
+            bound.set_value(listener.serverPort());
+            if (!listener.waitForNewConnection(10000))
+                return;
+            QTcpSocket* socket = listener.nextPendingConnection();
+            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            QByteArray frame;
+            while (!Stopping &&
+                   Frame::ReadFrame(*socket, frame, Frame::kDefaultMaxFrameBytes, 200) !=
+                       Frame::TReadResult::Closed)
+                if (!frame.isEmpty() && Frame::WriteFrame(*socket, frame, 5000))
+                    frame.clear();
+        });
+        Thread->start();
+        Port = port.get();
+    }
+    ~TEchoServer()
+    {
+        Stopping = true;
+        Thread->wait();
+        delete Thread;
+    }
+    quint16 Port = 0;
+
+private:
+    QThread* Thread = nullptr;
+    std::atomic<bool> Stopping{false};
+};
+
+void BM_BareSocketEcho(benchmark::State& state)
+{
+    TEchoServer echo;
+    QTcpSocket socket;
+    socket.connectToHost("127.0.0.1", echo.Port);
+    socket.waitForConnected(5000);
+    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    const QByteArray payload =
+        Frame::EncodeRequest({Frame::TRequestKind::CallById, 1206, QString(), kSmallArgs});
+    state.counters["frame_bytes"] = double(payload.size() + 4);
+    QByteArray answer;
+    for (auto _ : state) {
+        Frame::WriteFrame(socket, payload, 5000);
+        Frame::ReadFrame(socket, answer, Frame::kDefaultMaxFrameBytes, 5000);
+    }
+    socket.disconnectFromHost();
+}
+BENCHMARK(BM_BareSocketEcho)->MinTime(2.0);
+
+void BM_LargeResultIntoClientDataSet(benchmark::State& state)
+{
+    auto client = SharedServer().LoggedInClient();
+    for (auto _ : state) {
+        QVariantList args{QString("SELECT * FROM Wide"), 99};
+        client->GetAppServer()->Call(5011, args);
+        TClientDataSet dataset;
+        dataset.SetRemoteServer(client.get());
+        dataset.SetProviderName("QueryProvider2");
+        dataset.LoadFromDataRequest();
+        if (args[1].toInt() != 0 || dataset.RecordCount() != 100000)
+            state.SkipWithError("the result did not arrive whole");
+    }
+    state.counters["rows"] = 100000;
+}
+BENCHMARK(BM_LargeResultIntoClientDataSet)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// 32 sessions, each its own connection and thread, calling 5011 for 10 s. Every reply must carry
+// the number its own request asked for.
+void BM_ThirtyTwoSessionsOpenSql(benchmark::State& state)
+{
+    constexpr int kSessions = 32;
+    constexpr qint64 kRunMs = 10000;
+    for (auto _ : state) {
+        std::atomic<qint64> calls{0};
+        std::atomic<qint64> errors{0};
+        std::atomic<qint64> wrong{0};
+        QList<QThread*> threads;
+        for (int s = 0; s < kSessions; ++s) {
+            threads << QThread::create([&, s] {
+                try {
+                    auto client = SharedServer().LoggedInClient();
+                    QElapsedTimer timer;
+                    timer.start();
+                    for (qint64 i = 0; timer.elapsed() < kRunMs; ++i) {
+                        const qint64 tag = qint64(s) * 100000000 + i;
+                        QVariantList args{QString("SELECT ID, Name FROM Wide WHERE ID = %1 "
+                                                  "UNION ALL SELECT %2, 'tag'")
+                                              .arg(i % 100000 + 1)
+                                              .arg(tag),
+                                          99};
+                        client->GetAppServer()->Call(5011, args);
+                        const TDataPacket rows = DecodeDataPacket(
+                            client->GetAppServer()
+                                ->AS_DataRequest("QueryProvider", QVariant())
+                                .toByteArray());
+                        if (args[1].toInt() != 0 || rows.Rows.size() != 2 ||
+                            rows.Rows[1][0].toLongLong() != tag)
+                            ++wrong;
+                        ++calls;
+                    }
+                } catch (const std::exception&) {
+                    ++errors;
+                }
+            });
+            threads.last()->start();
+        }
+        for (QThread* t : threads) {
+            t->wait();
+            delete t;
+        }
+        state.counters["calls"] = double(calls);
+        state.counters["calls_per_s"] = double(calls) * 1000.0 / kRunMs;
+        state.counters["errors"] = double(errors);
+        state.counters["lost_or_wrong_replies"] = double(wrong);
+        if (errors || wrong)
+            state.SkipWithError("a session failed or got a wrong reply");
+    }
+}
+BENCHMARK(BM_ThirtyTwoSessionsOpenSql)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,142 @@
+// Server methods of the connection path (login wizard, reconnection, start-up).
+#include "server/methods/Methods.h"
+
+#include "server/methods/MethodTable.h"
+#include "server/session/ClientSql.h"
+#include "server/session/Session.h"
+
+namespace {
+
+const QString kSystemCode = QStringLiteral("CW");
+const QString kServerVersion = QStringLiteral("9.31");
+
+constexpr int kStatusOk = 0;
+constexpr int kStatusFailed = -1;
+constexpr int kStatusNoDatabase = -2;
+
+bool IsOurSystem(const QVariant& code)
+{
+    return code.toString().trimmed().compare(kSystemCode, Qt::CaseInsensitive) == 0;
+}
+
+// 1224 CheckClientVersion (system, version, program date, var upgrade flag) -> 1 refuses.
+// This server offers no automatic upgrade, so the flag stays 0.
+QVariant CheckClientVersion(TSession&, QVariantList& args)
+{
+    args[3] = 0;
+    const bool accepted = IsOurSystem(args[0]) && args[1].toString().trimmed() == kServerVersion;
+    return accepted ? 0 : 1;
+}
+
+// 1206 OpenSystem (system code, var status).
+QVariant OpenSystem(TSession&, QVariantList& args)
+{
+    args[1] = IsOurSystem(args[0]) ? kStatusOk : kStatusFailed;
+    return QVariant();
+}
+
+// 1207 OpenDatabase (name, var status, client version): "Master" or a listed DBName.
+QVariant OpenDatabase(TSession& session, QVariantList& args)
+{
+    args[1] = session.OpenDatabase(args[0].toString()) ? kStatusOk : kStatusNoDatabase;
+    return QVariant();
+}
+
+// 1108 OpenMasterSQLText (list text without "SELECT * FROM", var status) -> QueryProvider.
+QVariant OpenMasterSQLText(TSession& session, QVariantList& args)
+{
+    const TClientSqlResult result = RunClientSql(session, session.Master(),
+                                                 "SELECT * FROM " + args[0].toString(),
+                                                 TClientSqlAccess::ReadOnly);
+    session.Prepare("QueryProvider", result.Rows);
+    args[1] = result.Status;
+    return QVariant();
+}
+
+// 1225 ExecServerSQL (text, rows wanted, var status) -> dspExecSQL when rows are wanted. Before
+// login (the wizard's existence tests) the text may only read.
+QVariant ExecServerSQL(TSession& session, QVariantList& args)
+{
+    const TClientSqlAccess access = session.LoggedIn() ? TClientSqlAccess::ReadWrite
+                                                       : TClientSqlAccess::ReadOnly;
+    const TClientSqlResult result = RunClientSql(session, session.CurrentDatabase(),
+                                                 args[0].toString(), access);
+    session.Prepare("dspExecSQL", args[1].toBool() ? result.Rows : TDataPacket());
+    args[2] = result.Status;
+    return QVariant();
+}
+
+// 5011 OpenSQLText (text, var status) -> QueryProvider and QueryProvider2.
+QVariant OpenSQLText(TSession& session, QVariantList& args)
+{
+    const TClientSqlResult result = RunClientSql(session, session.CurrentDatabase(),
+                                                 args[0].toString());
+    session.Prepare("QueryProvider", result.Rows);
+    session.Prepare("QueryProvider2", result.Rows);
+    args[1] = result.Status;
+    return QVariant();
+}
+
+// 5043 GetLoginUserList (var status) -> QueryProvider: the open account set's operators.
+QVariant GetLoginUserList(TSession& session, QVariantList& args)
+{
+    TDatabase* set = session.AccountSet();
+    if (!set) {
+        session.Prepare("QueryProvider", TDataPacket());
+        args[0] = kStatusNoDatabase;
+        return QVariant();
+    }
+    const TClientSqlResult result = RunClientSql(
+        session, *set,
+        "SELECT LongName AS eLongName, CodeName AS eCodeName, PersonID, IsManager, "
+        "[Limit] AS [LIMIT] FROM AAAAAHA ORDER BY PersonID",
+        TClientSqlAccess::ReadOnly);
+    session.Prepare("QueryProvider", result.Rows);
+    args[0] = result.Status == 0 ? kStatusOk : kStatusFailed;
+    return QVariant();
+}
+
+// 5060 GetSysValue (name, var value): the value as text, "" when absent.
+QVariant GetSysValue(TSession& session, QVariantList& args)
+{
+    const QVariant value = session.AccountSet()->Scalar(
+        "SELECT SysValue FROM AAAAAHJ WHERE lower(trim(SysName)) = lower(trim(?))",
+        {args[0].toString()});
+    args[1] = value.isNull() ? QString("") : value.toString();
+    return QVariant();
+}
+
+// 5061 SetSysValue (name, value, description, var status).
+QVariant SetSysValue(TSession& session, QVariantList& args)
+{
+    TDatabase& set = *session.AccountSet();
+    const QString name = args[0].toString().trimmed();
+    if (name.isEmpty()) {
+        args[3] = kStatusFailed;
+        return QVariant();
+    }
+    TTransaction transaction(set.Handle());
+    set.Query("UPDATE AAAAAHJ SET SysValue = ?, Comment = ? WHERE lower(trim(SysName)) = lower(?)",
+              {args[1].toString(), args[2].toString(), name});
+    if (set.Changes() == 0)
+        set.Query("INSERT INTO AAAAAHJ (SysName, SysValue, Comment) VALUES (?, ?, ?)",
+                  {name, args[1].toString(), args[2].toString()});
+    transaction.Commit();
+    args[3] = kStatusOk;
+    return QVariant();
+}
+
+}  // namespace
+
+void RegisterConnectionMethods(TMethodTable& table)
+{
+    table.Add({1224, "CheckClientVersion", 4, -1, true, CheckClientVersion});
+    table.Add({1206, "OpenSystem", 2, 1, true, OpenSystem});
+    table.Add({1207, "OpenDatabase", 2, 1, true, OpenDatabase});
+    table.Add({1108, "OpenMasterSQLText", 2, 1, true, OpenMasterSQLText});
+    table.Add({1225, "ExecServerSQL", 3, 2, true, ExecServerSQL});
+    table.Add({5043, "GetLoginUserList", 1, 0, true, GetLoginUserList});
+    table.Add({5011, "OpenSQLText", 2, 1, false, OpenSQLText});
+    table.Add({5060, "GetSysValue", 2, -1, false, GetSysValue});
+    table.Add({5061, "SetSysValue", 4, 3, false, SetSysValue});
+}

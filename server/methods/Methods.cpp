@@ -1,0 +1,8 @@
+#include "server/methods/Methods.h"
+
+#include "server/methods/MethodTable.h"
+
+void RegisterAllMethods(TMethodTable& table)
+{
+    RegisterConnectionMethods(table);
+}

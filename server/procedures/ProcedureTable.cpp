@@ -1,0 +1,60 @@
+#include "server/procedures/ProcedureTable.h"
+
+#include "server/methods/MethodTable.h"
+#include "platform/FieldValue.h"
+
+QVariant TProcedureCall::Value(const QString& name) const
+{
+    const TParam* param = Params.FindParam(name);
+    if (!param)
+        throw EMethodError("Procedure has no parameter " + name);
+    return param->Value();
+}
+
+QString TProcedureCall::Text(const QString& name) const
+{
+    const QVariant value = Value(name);
+    return FieldValueToString(value);
+}
+
+int TProcedureCall::Int(const QString& name) const
+{
+    return FieldValueToInteger(Value(name), name);
+}
+
+double TProcedureCall::Float(const QString& name) const
+{
+    return FieldValueToFloat(Value(name), name);
+}
+
+void TProcedureCall::SetOutput(const QString& name, const QVariant& value)
+{
+    TParam* param = Params.FindParam(name);
+    if (!param)
+        throw EMethodError("Procedure has no parameter " + name);
+    param->SetValue(value);
+}
+
+TParams TProcedureDef::DeclaredParams() const
+{
+    TParams params;
+    params.CreateParam(TFieldType::ftInteger, kReturnValueParam, ptResult)->SetValue(0);
+    for (const TProcParam& p : Params)
+        params.CreateParam(p.DataType, p.Name, p.ParamType)->SetValue(p.Default);
+    return params;
+}
+
+void TProcedureTable::Add(const TProcedureDef& procedure)
+{
+    const QString key = procedure.Code.toUpper();
+    if (Codes.contains(key))
+        throw std::logic_error("Second procedure " + procedure.Code.toStdString());
+    Procedures.append(procedure);
+    Codes.insert(key, int(Procedures.size()) - 1);
+}
+
+const TProcedureDef* TProcedureTable::Find(const QString& code) const
+{
+    const auto it = Codes.constFind(code.trimmed().toUpper());
+    return it == Codes.constEnd() ? nullptr : &Procedures[*it];
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The stored-procedure registry: each procedure declares its "@" parameters (name, type,
+// direction, default) so that AS_GetParams can list them, and runs on a TProcedureCall.
+// Procedures are registered explicitly from RegisterAllProcedures (Procedures.h).
+
+#include "platform/DataPacket.h"
+#include "platform/Params.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+
+class TSession;
+
+struct TProcParam {
+    QString Name;  // with its "@"
+    TFieldType DataType = TFieldType::ftString;
+    TParamType ParamType = ptInput;
+    QVariant Default;
+};
+
+// One run of a procedure: its parameters (0 = the return value), the rows it gives.
+class TProcedureCall {
+public:
+    TProcedureCall(TSession& session, TParams params) : Session(session), Params(std::move(params)) {}
+
+    TSession& Session;
+    TParams Params;
+    TDataPacket Rows;
+
+    // Values by parameter name (without regard to case); a missing name raises EMethodError.
+    QVariant Value(const QString& name) const;
+    QString Text(const QString& name) const;
+    int Int(const QString& name) const;
+    double Float(const QString& name) const;
+    void SetOutput(const QString& name, const QVariant& value);
+};
+
+// Returns the procedure's return value.
+using TProcedureHandler = std::function<int(TProcedureCall& call)>;
+
+struct TProcedureDef {
+    QString Code;
+    QList<TProcParam> Params;  // the "@" parameters in order, without the return value
+    bool LoginPath = false;    // callable before an operator has logged in
+    TProcedureHandler Run;
+
+    // The parameter list AS_GetParams delivers: the return value, then every "@" parameter with
+    // its default.
+    TParams DeclaredParams() const;
+};
+
+inline const QString kReturnValueParam = QStringLiteral("@RETURN_VALUE");
+
+class TProcedureTable {
+public:
+    // Throws std::logic_error on a second procedure of one code.
+    void Add(const TProcedureDef& procedure);
+    const TProcedureDef* Find(const QString& code) const;  // without regard to case
+    int Count() const { return int(Procedures.size()); }
+
+private:
+    QList<TProcedureDef> Procedures;
+    QHash<QString, int> Codes;
+};

@@ -1,0 +1,8 @@
+#include "server/procedures/Procedures.h"
+
+#include "server/procedures/ProcedureTable.h"
+
+void RegisterAllProcedures(TProcedureTable& table)
+{
+    RegisterSystemProcedures(table);
+}

@@ -1,0 +1,53 @@
+// Stored procedures every subsystem shares: the generic select and the password check.
+#include "server/procedures/Procedures.h"
+
+#include "server/accountset/Passwords.h"
+#include "server/procedures/ProcedureTable.h"
+#include "server/session/ClientSql.h"
+#include "server/session/Session.h"
+
+namespace {
+
+constexpr int kNoRows = -2;
+constexpr int kWrongPassword = -1;
+
+// AAAABED (@szSql): one SELECT built by the client; -2 = no row or failure.
+int GenericSelect(TProcedureCall& call)
+{
+    const TClientSqlResult result = RunClientSql(call.Session, *call.Session.AccountSet(),
+                                                 call.Text("@szSql"));
+    if (result.Status != 0)
+        return kNoRows;
+    call.Rows = result.Rows;
+    return 0;
+}
+
+// AAAABDT (@szOperatorID, @szPassword): 0 = the password is correct, and the operator is then
+// logged in to this session.
+int CheckOperatorPassword(TProcedureCall& call)
+{
+    TSession& session = call.Session;
+    TDatabase* set = session.AccountSet();
+    if (!set)
+        return kWrongPassword;
+    const QString operatorId = call.Text("@szOperatorID").trimmed();
+    const QList<QVariantList> rows = set->Query(
+        "SELECT PersonID, Password FROM AAAAAHA WHERE lower(trim(PersonID)) = lower(?)",
+        {operatorId});
+    if (rows.isEmpty() || !VerifyPassword(rows[0][1].toString(), call.Text("@szPassword")))
+        return kWrongPassword;
+    session.Login(rows[0][0].toString());
+    return 0;
+}
+
+}  // namespace
+
+void RegisterSystemProcedures(TProcedureTable& table)
+{
+    table.Add({"AAAABED", {{"@szSql", TFieldType::ftString, ptInput, QString("")}}, false,
+               GenericSelect});
+    table.Add({"AAAABDT",
+               {{"@szOperatorID", TFieldType::ftString, ptInput, QString("")},
+                {"@szPassword", TFieldType::ftString, ptInput, QString("")}},
+               true, CheckOperatorPassword});
+}

@@ -1,0 +1,342 @@
+#include "server/session/Session.h"
+
+#include "platform/FieldValue.h"
+
+#include <QDateTime>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcSession, "quill.server.session")
+
+using Frame::TProviderOp;
+using Frame::TReply;
+using Frame::TRequest;
+using Frame::TRequestKind;
+
+namespace {
+
+const QString kMasterName = QStringLiteral("Master");
+const QString kDataSetProvider = QStringLiteral("DataSetProvider");
+
+// Status a method with a by-reference status answers when it is called before login.
+constexpr int kRefusedBeforeLogin = -2;
+
+const QStringList& ProviderNames()
+{
+    static const QStringList names{"QueryProvider", "QueryProvider2", "SubProvider",
+                                   "BasicProvider", "DataSetProvider", "dspExecSQL",
+                                   "VchProvider",   "MemoProvider"};
+    return names;
+}
+
+// The canonical spelling of a provider name, or empty when there is none of that name.
+QString CanonicalProvider(const QString& name)
+{
+    for (const QString& known : ProviderNames())
+        if (known.compare(name, Qt::CaseInsensitive) == 0)
+            return known;
+    return QString();
+}
+
+TReply ErrorReply(const QString& text)
+{
+    TReply reply;
+    reply.Ok = false;
+    reply.Error = text;
+    return reply;
+}
+
+bool SameName(const QString& a, const QString& b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+// The procedure named by a TQueryDataSet's owner data [class name, ProcedureName].
+QString ProcedureOfOwnerData(const QVariant& ownerData)
+{
+    const QVariantList list = ownerData.toList();
+    if (list.size() < 2)
+        throw EMethodError(QString("DataSetProvider needs owner data [class name, procedure name]"));
+    return list[1].toString().trimmed();
+}
+
+}  // namespace
+
+TSession::TSession(TServerContext& context) : Context(context) {}
+
+TSession::~TSession() = default;
+
+TDatabase& TSession::Master()
+{
+    if (!MasterDb)
+        MasterDb = Context.Storage.OpenMaster();
+    return *MasterDb;
+}
+
+TDatabase& TSession::TokenStore()
+{
+    if (!Tokens) {
+        Tokens = Context.Storage.OpenSessionStore();
+        SessionTokens::CreateTable(*Tokens);
+    }
+    return *Tokens;
+}
+
+TDatabase& TSession::CurrentDatabase()
+{
+    return Set ? *Set : Master();
+}
+
+bool TSession::OpenDatabase(const QString& name)
+{
+    const QString wanted = name.trimmed();
+    if (SameName(wanted, kMasterName)) {
+        Set.reset();
+        DbName = kMasterName;
+        Master();
+        return true;
+    }
+    const QString listed = TStorage::FindListedDatabase(Master(), wanted);
+    if (listed.isEmpty())
+        return false;
+    if (!Operator.isEmpty() && !SameName(listed, LoginDb))
+        Logout();
+    Set.reset();
+    DbName.clear();
+    Set = Context.Storage.OpenAccountSet(Master(), listed);
+    DbName = listed;
+    if (PendingRestore) {
+        if (SameName(PendingRestore->DBName, listed) && Operator.isEmpty()) {
+            Operator = PendingRestore->OperatorID;
+            LoginDb = listed;
+            qCInfo(lcSession) << "session token restored operator" << Operator << "in" << listed;
+        }
+        PendingRestore.reset();
+    }
+    return true;
+}
+
+bool TSession::LoggedIn() const
+{
+    return !Operator.isEmpty() && Set && SameName(DbName, LoginDb);
+}
+
+void TSession::Login(const QString& operatorId)
+{
+    if (!Set)
+        throw EMethodError(QString("No account set is open"));
+    SessionTokens::Revoke(TokenStore(), Token);
+    Results.clear();
+    LastProcedureRows = TDataPacket();
+    Operator = operatorId.trimmed();
+    LoginDb = DbName;
+    Token = SessionTokens::Issue(TokenStore(), Operator, LoginDb);
+    LastTouch = QDateTime::currentSecsSinceEpoch();
+    IssuedToken = Token;
+}
+
+void TSession::Logout()
+{
+    if (!Token.isEmpty())
+        SessionTokens::Revoke(TokenStore(), Token);
+    Token.clear();
+    Operator.clear();
+    LoginDb.clear();
+    Results.clear();
+    LastProcedureRows = TDataPacket();
+}
+
+void TSession::RequireOperator(const QString& operatorId) const
+{
+    if (!LoggedIn() || !SameName(operatorId, Operator))
+        throw EMethodError("Operator " + operatorId.trimmed() +
+                           " is not the operator logged in to this session");
+}
+
+void TSession::Prepare(const QString& provider, TDataPacket rows, TParams params)
+{
+    TPreparedResult& result = Results[CanonicalProvider(provider)];
+    result.Rows = std::move(rows);
+    result.Params = std::move(params);
+}
+
+const TPreparedResult& TSession::Prepared(const QString& provider) const
+{
+    static const TPreparedResult empty;
+    const auto it = Results.constFind(CanonicalProvider(provider));
+    return it == Results.constEnd() ? empty : *it;
+}
+
+const TProcedureDef& TSession::ProcedureFor(const QString& code) const
+{
+    const TProcedureDef* procedure = Context.Procedures.Find(code);
+    if (!procedure)
+        throw EMethodError("Unknown stored procedure " + code);
+    if (!procedure->LoginPath && !LoggedIn())
+        throw EMethodError("Stored procedure " + code + " needs a logged-in operator");
+    return *procedure;
+}
+
+std::unique_ptr<TProcedureCall> TSession::RunProcedure(const QString& code, const TParams& sent)
+{
+    const TProcedureDef& procedure = ProcedureFor(code);
+    TParams params = procedure.DeclaredParams();
+    for (int i = 0; i < sent.Count(); ++i) {
+        const TParam* given = sent.Items(i);
+        TParam* mine = params.FindParam(given->Name());
+        if (mine && mine->ParamType() != ptResult)
+            mine->SetValue(ConvertToFieldType(given->Value(), mine->DataType(), mine->Name()));
+    }
+    auto call = std::make_unique<TProcedureCall>(*this, std::move(params));
+    const int result = procedure.Run(*call);
+    call->Params.Items(0)->SetValue(result);
+    LastProcedureRows = call->Rows;
+    return call;
+}
+
+std::unique_ptr<TProcedureCall> TSession::RunProcedure(const QString& code,
+                                                       const QVariantList& args)
+{
+    const TProcedureDef& procedure = ProcedureFor(code);
+    if (args.size() > procedure.Params.size())
+        throw EMethodError(QString("Stored procedure %1 takes %2 parameters, %3 given")
+                               .arg(code).arg(procedure.Params.size()).arg(args.size()));
+    TParams sent;
+    for (int i = 0; i < args.size(); ++i)
+        sent.CreateParam(procedure.Params[i].DataType, procedure.Params[i].Name, ptInput)
+            ->SetValue(args[i]);
+    return RunProcedure(code, sent);
+}
+
+TSession::TAnswer TSession::Handle(const TRequest& request)
+{
+    TAnswer answer;
+    IssuedToken.clear();
+    try {
+        if (request.Kind == TRequestKind::Hello) {
+            answer.Reply = HandleHello(request, answer.CloseSession);
+        } else if (!Greeted) {
+            answer.Reply = ErrorReply("The connection has not identified its remote data module");
+            answer.CloseSession = true;
+        } else if (request.Kind == TRequestKind::Provider) {
+            answer.Reply = HandleProvider(request);
+        } else {
+            answer.Reply = HandleMethod(request);
+        }
+    } catch (const std::exception& e) {
+        answer.Reply = ErrorReply(QString::fromUtf8(e.what()));
+    }
+    answer.Reply.SessionToken = IssuedToken;
+    return answer;
+}
+
+TReply TSession::HandleHello(const TRequest& request, bool& close)
+{
+    const QString classId = request.Args.value(0).toString();
+    if (request.Name != Frame::kServerName || classId.compare(Frame::kServerClassId,
+                                                              Qt::CaseInsensitive) != 0) {
+        close = true;
+        return ErrorReply("No remote data module " + request.Name + " " + classId + " here");
+    }
+    if (request.Args.value(2).toInt() != Frame::kProtocolVersion) {
+        close = true;
+        return ErrorReply("Unsupported protocol version");
+    }
+    Greeted = true;
+    PendingRestore = SessionTokens::Resolve(TokenStore(), request.Args.value(1).toString(),
+                                            Context.Settings.TokenIdleSeconds);
+    if (PendingRestore)
+        Token = request.Args.value(1).toString();
+    return TReply();
+}
+
+TReply TSession::HandleMethod(const TRequest& request)
+{
+    const bool byName = request.Kind == TRequestKind::CallByName;
+    const TMethodDef* method = byName ? Context.Methods.ByName(request.Name)
+                                      : Context.Methods.ById(request.DispId);
+    const QString what = byName ? "method " + request.Name
+                                : QString("dispatch id %1").arg(request.DispId);
+    if (!method)
+        return ErrorReply("Unknown " + what);
+    TReply reply;
+    reply.Args = request.Args;
+    if (reply.Args.size() < method->ArgCount)
+        return ErrorReply(QString("The server method of %1 takes %2 arguments, %3 given")
+                              .arg(what).arg(method->ArgCount).arg(reply.Args.size()));
+    if (!method->LoginPath && !LoggedIn()) {
+        if (method->StatusArg < 0)
+            return ErrorReply("The server method of " + what + " needs a logged-in operator");
+        reply.Args[method->StatusArg] = kRefusedBeforeLogin;
+        return reply;
+    }
+    KeepTokenAlive();
+    reply.Result = method->Run(*this, reply.Args);
+    return reply;
+}
+
+void TSession::KeepTokenAlive()
+{
+    // Once a minute is enough against an idle time of hours, and spares the session store a
+    // write per call.
+    constexpr qint64 kTouchEverySeconds = 60;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (Token.isEmpty() || !LoggedIn() || now - LastTouch < kTouchEverySeconds)
+        return;
+    SessionTokens::Touch(TokenStore(), Token);
+    LastTouch = now;
+}
+
+TReply TSession::HandleProvider(const TRequest& request)
+{
+    const QString provider = CanonicalProvider(request.Name);
+    if (provider.isEmpty())
+        return ErrorReply("Unknown provider " + request.Name);
+    const bool procedures = provider == kDataSetProvider;
+    TReply reply;
+    reply.Args = request.Args;
+    QVariantList& args = reply.Args;
+    auto needArgs = [&](int count) {
+        if (args.size() < count)
+            throw EMethodError(QString("Provider request with too few arguments"));
+    };
+    switch (TProviderOp(request.DispId)) {
+    case TProviderOp::GetParams:
+        needArgs(1);
+        reply.Result = procedures ? ProcedureFor(ProcedureOfOwnerData(args[0]))
+                                        .DeclaredParams()
+                                        .ToVariant()
+                                  : Prepared(provider).Params.ToVariant();
+        break;
+    case TProviderOp::GetRecords:
+        needArgs(6);
+        if (procedures) {
+            TParams sent;
+            sent.FromVariant(args[4]);
+            const auto call = RunProcedure(ProcedureOfOwnerData(args[5]), sent);
+            args[4] = call->Params.ToVariant();
+        }
+        {
+            const TDataPacket& rows = procedures ? LastProcedureRows : Prepared(provider).Rows;
+            args[1] = int(rows.Rows.size());
+            reply.Result = EncodeDataPacket(rows);
+        }
+        break;
+    case TProviderOp::DataRequest:
+    case TProviderOp::RowRequest:
+        reply.Result = EncodeDataPacket(procedures ? LastProcedureRows : Prepared(provider).Rows);
+        break;
+    case TProviderOp::Execute: {
+        needArgs(3);
+        if (!procedures)
+            return ErrorReply("Provider " + provider + " runs no commands");
+        TParams sent;
+        sent.FromVariant(args[1]);
+        const auto call = RunProcedure(ProcedureOfOwnerData(args[2]), sent);
+        args[1] = call->Params.ToVariant();
+        break;
+    }
+    default:
+        return ErrorReply(QString("Unknown provider request %1").arg(request.DispId));
+    }
+    return reply;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// One client's session on the server: the database it works in, the logged-in operator, the
+// last result prepared for each provider and the last procedure's result. A session lives in the
+// thread of its connection; Handle() answers one request and never throws.
+
+#include "platform/DataPacket.h"
+#include "platform/Frame.h"
+#include "platform/Params.h"
+#include "server/session/ServerContext.h"
+#include "server/session/SessionTokens.h"
+
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <optional>
+
+struct TPreparedResult {
+    TDataPacket Rows;
+    TParams Params;  // what AS_GetParams delivers after the preparing call (often none)
+};
+
+class TSession {
+public:
+    explicit TSession(TServerContext& context);
+    ~TSession();
+
+    struct TAnswer {
+        Frame::TReply Reply;
+        bool CloseSession = false;  // the request was not acceptable: close after replying
+    };
+    TAnswer Handle(const Frame::TRequest& request);
+
+    TServerContext& Context;
+
+    // The master database connection of this session (opened on first use).
+    TDatabase& Master();
+    // The open account set, or null (no database opened yet, or "Master").
+    TDatabase* AccountSet() const { return Set.get(); }
+    // The connection later SQL text runs on: the account set, else the master database.
+    TDatabase& CurrentDatabase();
+    // "" before 1207, "Master", or the listed DBName of the open account set.
+    const QString& DatabaseName() const { return DbName; }
+
+    // Opens "Master" or a listed account set; false when there is no such set.
+    bool OpenDatabase(const QString& name);
+
+    // The logged-in operator ("" before login); LoggedIn only while the account set the
+    // operator logged in to is the open one.
+    const QString& OperatorID() const { return Operator; }
+    bool LoggedIn() const;
+    // Logs the operator in to the open account set and gives the transport a new token.
+    void Login(const QString& operatorId);
+    void Logout();
+    // Raises EMethodError unless id names the session's operator.
+    void RequireOperator(const QString& operatorId) const;
+
+    // The last result of a provider (empty when nothing was prepared for it).
+    void Prepare(const QString& provider, TDataPacket rows, TParams params = TParams());
+    const TPreparedResult& Prepared(const QString& provider) const;
+
+    // "DataSetProvider": the result of the procedure this session executed last.
+    TDataPacket LastProcedureRows;
+
+    // Runs a procedure of the registry with these parameters (missing ones take their
+    // defaults); the call's parameters and rows come back in `call`.
+    std::unique_ptr<TProcedureCall> RunProcedure(const QString& code, const TParams& sent);
+    // The same with positional arguments, as "EXEC code a, b, ..." sends them.
+    std::unique_ptr<TProcedureCall> RunProcedure(const QString& code, const QVariantList& args);
+
+private:
+    Frame::TReply HandleHello(const Frame::TRequest& request, bool& close);
+    Frame::TReply HandleMethod(const Frame::TRequest& request);
+    Frame::TReply HandleProvider(const Frame::TRequest& request);
+    const TProcedureDef& ProcedureFor(const QString& code) const;
+    void KeepTokenAlive();
+    TDatabase& TokenStore();
+
+    bool Greeted = false;
+    std::unique_ptr<TDatabase> MasterDb;
+    std::unique_ptr<TDatabase> Tokens;
+    std::unique_ptr<TDatabase> Set;
+    QString DbName;
+    QString Operator;
+    QString LoginDb;       // the account set the operator logged in to
+    QString Token;         // the current login's token
+    QString IssuedToken;   // a token to hand out with the current reply
+    qint64 LastTouch = 0;  // when the token's last use was last recorded
+    std::optional<TTokenLogin> PendingRestore;
+    QHash<QString, TPreparedResult> Results;
+};

@@ -1,0 +1,71 @@
+#include "server/session/SessionTokens.h"
+
+#include <QDateTime>
+#include <sodium.h>
+
+namespace {
+
+QString HashOf(const QString& token)
+{
+    const QByteArray bytes = token.toUtf8();
+    unsigned char hash[crypto_generichash_BYTES];
+    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                       size_t(bytes.size()), nullptr, 0);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(hash), sizeof hash).toHex());
+}
+
+qint64 Now()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+}  // namespace
+
+namespace SessionTokens {
+
+void CreateTable(TDatabase& store)
+{
+    store.Exec("CREATE TABLE IF NOT EXISTS QuillSessionToken (TokenHash TEXT PRIMARY KEY, "
+                "OperatorID TEXT NOT NULL, DBName TEXT NOT NULL, LastUsed INTEGER NOT NULL)");
+}
+
+QString Issue(TDatabase& store, const QString& operatorId, const QString& dbName)
+{
+    if (sodium_init() < 0)
+        throw EStorageError("libsodium cannot be initialised");
+    unsigned char random[32];
+    randombytes_buf(random, sizeof random);
+    const QString token = QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(random), sizeof random).toHex());
+    store.Query("INSERT INTO QuillSessionToken (TokenHash, OperatorID, DBName, LastUsed) "
+                 "VALUES (?, ?, ?, ?)",
+                 {HashOf(token), operatorId, dbName, Now()});
+    return token;
+}
+
+std::optional<TTokenLogin> Resolve(TDatabase& store, const QString& token, int idleSeconds)
+{
+    if (token.isEmpty())
+        return std::nullopt;
+    store.Query("DELETE FROM QuillSessionToken WHERE LastUsed < ?", {Now() - idleSeconds});
+    const QList<QVariantList> rows = store.Query(
+        "SELECT OperatorID, DBName FROM QuillSessionToken WHERE TokenHash = ?", {HashOf(token)});
+    if (rows.isEmpty())
+        return std::nullopt;
+    Touch(store, token);
+    return TTokenLogin{rows[0][0].toString(), rows[0][1].toString()};
+}
+
+void Touch(TDatabase& store, const QString& token)
+{
+    store.Query("UPDATE QuillSessionToken SET LastUsed = ? WHERE TokenHash = ?",
+                 {Now(), HashOf(token)});
+}
+
+void Revoke(TDatabase& store, const QString& token)
+{
+    if (!token.isEmpty())
+        store.Query("DELETE FROM QuillSessionToken WHERE TokenHash = ?", {HashOf(token)});
+}
+
+}  // namespace SessionTokens

@@ -1,0 +1,84 @@
+#include "server/storage/Storage.h"
+
+#include "server/schema/Schema.h"
+#include "server/sql/SqlServerFunctions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+TStorage::TStorage(const QString& dataDir) : Dir(QDir(dataDir).absolutePath()) {}
+
+QString TStorage::MasterPath() const
+{
+    return Dir + "/master.db";
+}
+
+bool TStorage::IsSafeDatabaseName(const QString& dbName)
+{
+    static const QRegularExpression plain(QStringLiteral("^[\\p{L}\\p{N}_][\\p{L}\\p{N}_-]{0,63}$"));
+    return plain.match(dbName).hasMatch() && dbName.compare("master", Qt::CaseInsensitive) != 0;
+}
+
+QString TStorage::AccountSetPath(const QString& dbName) const
+{
+    if (!IsSafeDatabaseName(dbName))
+        return QString();
+    return Dir + "/" + dbName + ".db";
+}
+
+void TStorage::Initialise() const
+{
+    if (!QDir().mkpath(Dir))
+        throw EStorageError(("Cannot create the data folder " + Dir).toStdString());
+    OpenMaster();
+}
+
+std::unique_ptr<TDatabase> TStorage::OpenSessionStore() const
+{
+    return TDatabase::Open(Dir + "/sessions.db", true);
+}
+
+std::unique_ptr<TDatabase> TStorage::OpenMaster() const
+{
+    std::unique_ptr<TDatabase> master = TDatabase::Open(MasterPath(), true);
+    try {
+        PrepareMasterConnection(master->Handle());
+        RegisterSqlServerFunctions(master->Handle());
+    } catch (const std::exception& e) {
+        throw EStorageError(std::string("Cannot prepare the master database: ") + e.what());
+    }
+    return master;
+}
+
+QString TStorage::FindListedDatabase(TDatabase& master, const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return QString();
+    return master
+        .Scalar("SELECT DBName FROM QuillDataBaseCW WHERE lower(trim(DBName)) = lower(?) "
+                "ORDER BY ID LIMIT 1",
+                {trimmed})
+        .toString()
+        .trimmed();
+}
+
+std::unique_ptr<TDatabase> TStorage::OpenAccountSet(TDatabase& master, const QString& dbName) const
+{
+    const QString listed = FindListedDatabase(master, dbName);
+    if (listed.isEmpty())
+        throw EStorageError(("No account set named " + dbName).toStdString());
+    const QString path = AccountSetPath(listed);
+    if (path.isEmpty())
+        throw EStorageError(("Account set name " + listed + " cannot name a file").toStdString());
+    std::unique_ptr<TDatabase> set = TDatabase::Open(path, false);
+    try {
+        PrepareAccountSetConnection(set->Handle());
+        RegisterSqlServerFunctions(set->Handle());
+    } catch (const std::exception& e) {
+        throw EStorageError("Cannot prepare account set " + listed.toStdString() + ": " + e.what());
+    }
+    set->Query("ATTACH DATABASE ? AS Master", {MasterPath()});
+    return set;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Where the server keeps its data: the master database (master.db, the account-set list) and one
+// SQLite file per account set, all in the data folder given on the command line.
+
+#include "server/storage/Database.h"
+
+#include <QString>
+#include <memory>
+
+class TStorage {
+public:
+    explicit TStorage(const QString& dataDir);
+
+    const QString& DataDir() const { return Dir; }
+    QString MasterPath() const;
+    // The file of an account set; empty for a name that cannot be a file name of ours.
+    QString AccountSetPath(const QString& dbName) const;
+
+    // A database name may name a file only when it is a plain name: letters (any script),
+    // digits, '_' and '-', at most 64 characters, not starting with '-'.
+    static bool IsSafeDatabaseName(const QString& dbName);
+
+    // Creates the data folder and the master database when missing.
+    void Initialise() const;
+    // The server's own session records (sessions.db), out of reach of client SQL text.
+    std::unique_ptr<TDatabase> OpenSessionStore() const;
+    // A prepared connection to the master database.
+    std::unique_ptr<TDatabase> OpenMaster() const;
+    // The DBName of the master list that equals `name` without regard to case; empty when the
+    // list has no such set.
+    static QString FindListedDatabase(TDatabase& master, const QString& name);
+    // A prepared connection to a listed account set, with the master database attached as
+    // "Master". Throws EStorageError when the set is not listed or its file is missing.
+    std::unique_ptr<TDatabase> OpenAccountSet(TDatabase& master, const QString& dbName) const;
+
+private:
+    QString Dir;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// The application server object: listens on its address and port and runs one thread per
+// connection. QuillServerCW's main() runs one; tests run one inside the test process.
+
+#include "server/session/ServerContext.h"
+
+#include <QList>
+#include <QMutex>
+#include <atomic>
+#include <memory>
+
+class QThread;
+
+class TQuillServer {
+public:
+    explicit TQuillServer(const TServerSettings& settings);
+    ~TQuillServer();
+    TQuillServer(const TQuillServer&) = delete;
+    TQuillServer& operator=(const TQuillServer&) = delete;
+
+    // Prepares the data folder, fills the dispatch tables and starts listening. Throws
+    // std::runtime_error when the folder cannot be prepared or the port cannot be bound.
+    void Start();
+    // Stops listening and ends every session (each finishes the request it is answering).
+    void Stop();
+    bool Running() const { return Listener != nullptr; }
+
+    // The port listened on (the one chosen when the settings asked for port 0).
+    quint16 Port() const { return BoundPort; }
+    TServerContext& Context() { return *Shared; }
+    int OpenSessions() const;
+
+private:
+    void Accept(qintptr descriptor);
+    void ReapFinishedSessions();
+
+    std::unique_ptr<TServerContext> Shared;
+    QThread* Listener = nullptr;
+    quint16 BoundPort = 0;
+    std::atomic<bool> Stopping{false};
+    mutable QMutex SessionsLock;
+    QList<QThread*> Sessions;
+};

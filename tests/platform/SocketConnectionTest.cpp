@@ -1,0 +1,116 @@
+// The client's socket connection against the real server: connecting, the remote data module
+// check, a broken connection, and the cost of a call.
+#include "support/ServerFixture.h"
+
+#include "platform/SocketConnection.h"
+#include "platform/TransportLocalServer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+
+namespace {
+
+class SocketConnectionTest : public ServerTest {};
+
+TEST_F(SocketConnectionTest, DefaultsNameThePortAndTheRemoteDataModule)
+{
+    TSocketConnection connection;
+    EXPECT_EQ(connection.Port, 211);
+    EXPECT_EQ(connection.ServerName, "VelaServerAll.DataModuleServer");
+    EXPECT_FALSE(connection.ServerGUID.isEmpty());
+    EXPECT_EQ(connection.ConnectTimeoutMs, 10000);
+    EXPECT_FALSE(connection.Connected());
+    EXPECT_THROW(connection.GetAppServer(), EConnectionError);
+}
+
+TEST_F(SocketConnectionTest, RefusedOpeningsLeaveItClosed)
+{
+    QTcpServer unused;
+    ASSERT_TRUE(unused.listen(QHostAddress::LocalHost));
+    const quint16 deadPort = unused.serverPort();
+    unused.close();
+
+    struct Case {
+        const char* name;
+        quint16 port;
+        QString serverName, classId;
+    };
+    const QList<Case> cases{
+        {"nobody listening", deadPort, Frame::kServerName, Frame::kServerClassId},
+        {"other server name", Fixture.Port(), "Other.DataModule", Frame::kServerClassId},
+        {"other class id", Fixture.Port(), Frame::kServerName,
+         "{00000000-0000-0000-0000-000000000000}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSocketConnection connection;
+        connection.Address = "127.0.0.1";
+        connection.Port = c.port;
+        connection.ServerName = c.serverName;
+        connection.ServerGUID = c.classId;
+        connection.ConnectTimeoutMs = 2000;
+        EXPECT_THROW(connection.Open(), EConnectionError);
+        EXPECT_FALSE(connection.Connected());
+    }
+}
+
+TEST_F(SocketConnectionTest, HostNameIsResolvedWhenNoAddressIsGiven)
+{
+    TSocketConnection connection;
+    connection.Host = "localhost";
+    connection.Port = Fixture.Port();
+    ASSERT_NO_THROW(connection.Open());
+    EXPECT_TRUE(connection.Connected());
+    connection.Close();
+    EXPECT_FALSE(connection.Connected());
+}
+
+TEST_F(SocketConnectionTest, ABrokenConnectionRaisesAndStaysDown)
+{
+    auto client = Fixture.LoggedInClient();
+    AppServer* server = client->GetAppServer();
+    Fixture.Stop();
+    QVariantList args{"CW", 0};
+    EXPECT_THROW(server->Call(1206, args), EConnectionError);
+    EXPECT_FALSE(client->Connected());
+    EXPECT_THROW(client->GetAppServer(), EConnectionError);
+
+    Fixture.Start();
+    ASSERT_NO_THROW(client->Open());
+    client->GetAppServer()->Call(1206, args);
+    EXPECT_EQ(args[1].toInt(), 0);
+}
+
+TEST_F(SocketConnectionTest, CallsAreNotHeldBackByNagle)
+{
+    auto client = Fixture.Connect();
+    AppServer& server = *client->GetAppServer();
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 200; ++i) {
+        QVariantList args{"CW", 0};
+        server.Call(1206, args);
+    }
+    // With the length and the body written apart each call would wait ~40 ms.
+    EXPECT_LT(timer.elapsed(), 2000);
+}
+
+TEST(LocalServerLock, HeldWhileTheLockObjectLives)
+{
+    const QString program = QString("QuillLockTest%1").arg(QCoreApplication::applicationPid());
+    EXPECT_TRUE(LocalServerLockPath(program).endsWith(program.toUpper() + "_MUTEX"));
+    EXPECT_FALSE(IsLocalServerRunning(program));
+    {
+        TLocalServerLock lock(program);
+        ASSERT_TRUE(lock.Acquired());
+        EXPECT_TRUE(IsLocalServerRunning(program));
+        TLocalServerLock second(program);
+        EXPECT_FALSE(second.Acquired());
+    }
+    EXPECT_FALSE(IsLocalServerRunning(program));
+    QFile::remove(LocalServerLockPath(program));
+}
+
+}  // namespace

@@ -1,0 +1,293 @@
+// The connection path: version and system checks, the account-set list, opening a database, the
+// operator list and password check, SQL text statuses, system values, and the session rules
+// (refusals before login, operator ids, tokens on reconnect).
+#include "support/ServerFixture.h"
+
+#include "platform/DataPacket.h"
+#include "server/session/Session.h"
+
+#include <QFile>
+
+namespace {
+
+class ConnectionMethodsTest : public ServerTest {
+protected:
+    static int Status(AppServer& server, int id, QVariantList args, int statusIndex)
+    {
+        server.Call(id, args);
+        return args[statusIndex].toInt();
+    }
+    static TDataPacket Rows(AppServer& server, const QString& provider)
+    {
+        return DecodeDataPacket(server.AS_DataRequest(provider, QVariant()).toByteArray());
+    }
+    static int OpenSql(AppServer& server, const QString& text)
+    {
+        return Status(server, 5011, {text, 99}, 1);
+    }
+};
+
+TEST_F(ConnectionMethodsTest, VersionAndSystemChecks)
+{
+    auto client = Fixture.Connect();
+    AppServer& server = *client->GetAppServer();
+    struct Case {
+        QString system, version;
+        int result;
+    };
+    for (const Case& c : QList<Case>{{"CW", "9.31", 0}, {"cw", "9.31", 0}, {"CW", "9.30", 1},
+                                     {"JXC", "9.31", 1}}) {
+        SCOPED_TRACE((c.system + " " + c.version).toStdString());
+        QVariantList args{c.system, c.version, 45000.0, 5};
+        EXPECT_EQ(server.Call(1224, args).toInt(), c.result);
+        EXPECT_EQ(args[3].toInt(), 0) << "never asks the client to upgrade itself";
+    }
+    EXPECT_EQ(Status(server, 1206, {"CW", 99}, 1), 0);
+    EXPECT_EQ(Status(server, 1206, {"GL", 99}, 1), -1);
+}
+
+TEST_F(ConnectionMethodsTest, AccountSetListFromTheMasterDatabase)
+{
+    Fixture.CreateAccountSet("HIDDEN", "隐藏账套");
+    Fixture.CreateAccountSet("VDIR", "虚拟目录账套");
+    {
+        TStorage storage(Fixture.DataDir());
+        auto master = storage.OpenMaster();
+        master->Exec("UPDATE QuillDataBaseCW SET SetHide = 1 WHERE DBName = 'HIDDEN';"
+                     "UPDATE QuillDataBaseCW SET VirtualDir = 'web' WHERE DBName = 'VDIR'");
+    }
+    auto client = Fixture.Connect();
+    AppServer& server = *client->GetAppServer();
+    ASSERT_EQ(Status(server, 1207, {"Master", 99, "CW9.31"}, 1), 0);
+    const QString tail = " And (isNull(VirtualDir,'') = '' Or isNull(VirtualDir,'')='') Order By [ID]";
+    struct Case {
+        QString condition;
+        QStringList names;
+    };
+    for (const Case& c : QList<Case>{{"isNull(SetHide,0) <> 1", {"TESTSET"}},
+                                     {"SetHide = 1", {"HIDDEN"}}}) {
+        SCOPED_TRACE(c.condition.toStdString());
+        Status(server, 1108, {"QuillDataBaseCW Where " + c.condition + tail, 99}, 1);
+        const TDataPacket rows = Rows(server, "QueryProvider");
+        QStringList names;
+        for (const auto& row : rows.Rows)
+            names << row[2].toString();
+        EXPECT_EQ(names, c.names);
+    }
+}
+
+TEST_F(ConnectionMethodsTest, OpeningADatabaseByListedNameOnly)
+{
+    auto client = Fixture.Connect();
+    AppServer& server = *client->GetAppServer();
+    for (const QString& name : {QString("testset"), QString("TESTSET ")}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(Status(server, 1207, {name, 99, "CW9.31"}, 1), 0);
+    }
+    for (const QString& name : {QString("../TESTSET"), QString("NOSET"), QString("/tmp/x"),
+                                QString("")}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(Status(server, 1207, {name, 99, "CW9.31"}, 1), -2);
+    }
+}
+
+TEST_F(ConnectionMethodsTest, OperatorListAndPasswordCheck)
+{
+    Fixture.AddOperator(TServerFixture::kDbName, "00001", "张会计", "口令123", true, "1010");
+    auto client = Fixture.Connect();
+    AppServer& server = *client->GetAppServer();
+    EXPECT_EQ(Status(server, 5043, {99}, 0), -2) << "no account set open";
+    Status(server, 1207, {"TESTSET", 99, "CW9.31"}, 1);
+    ASSERT_EQ(Status(server, 5043, {99}, 0), 0);
+    const TDataPacket list = Rows(server, "QueryProvider");
+    ASSERT_EQ(list.Rows.size(), 2);
+    QStringList fields;
+    for (const TFieldDef& f : list.Fields)
+        fields << f.Name;
+    EXPECT_EQ(fields, QStringList({"eLongName", "eCodeName", "PersonID", "IsManager", "LIMIT"}));
+    EXPECT_EQ(list.Rows[1][0].toString(), QString("张会计"));
+    EXPECT_FALSE(fields.contains("Password", Qt::CaseInsensitive));
+
+    struct Case {
+        QString id, password;
+        int result;
+    };
+    for (const Case& c : QList<Case>{{"00001", "口令12", -1}, {"00009", "口令123", -1},
+                                     {"00001", "", -1}, {"00001", "口令123", 0}}) {
+        SCOPED_TRACE((c.id + "/" + c.password).toStdString());
+        EXPECT_EQ(ReturnValue(CallProcedure(server, "AAAABDT", {{"@szOperatorID", c.id},
+                                                                 {"@szPassword", c.password}})),
+                  c.result);
+    }
+    EXPECT_FALSE(client->SessionToken().isEmpty()) << "login hands the transport a token";
+}
+
+TEST_F(ConnectionMethodsTest, BeforeLoginOnlyTheLoginPathAnswers)
+{
+    auto client = Fixture.Connect();
+    AppServer& server = *client->GetAppServer();
+    Status(server, 1207, {"TESTSET", 99, "CW9.31"}, 1);
+    EXPECT_EQ(OpenSql(server, "SELECT 1 AS One"), -2);
+    EXPECT_EQ(Status(server, 5061, {"period", "5", "", 99}, 3), -2);
+    QVariantList value{"period", "x"};
+    EXPECT_THROW(server.Call(5060, value), EServerError);
+    EXPECT_THROW(CallProcedure(server, "AAAABED", {{"@szSql", "SELECT 1 AS One"}}), EServerError);
+
+    // The wizard's existence test may read, not write.
+    EXPECT_EQ(Status(server, 1225, {"SELECT PersonID FROM AAAAAHA", true, 99}, 2), 0);
+    EXPECT_LT(Status(server, 1225, {"DELETE FROM AAAAAHA", false, 99}, 2), 0);
+    EXPECT_EQ(Status(server, 1225, {"SELECT PersonID FROM AAAAAHA", true, 99}, 2), 0)
+        << "the operators are still there";
+
+    ASSERT_EQ(Fixture.Login(*client), 0);
+    EXPECT_EQ(OpenSql(server, "SELECT 1 AS One"), 0);
+}
+
+TEST_F(ConnectionMethodsTest, SqlTextStatuses)
+{
+    auto client = Fixture.LoggedInClient();
+    AppServer& server = *client->GetAppServer();
+    struct Case {
+        const char* text;
+        int status;
+    };
+    const QList<Case> cases{
+        {"SELECT PersonID FROM AAAAAHA", 0},
+        {"SELECT PersonID FROM AAAAAHA WHERE PersonID = 'none'", -2},
+        {"SELECT count(*) FROM AAAAAHA WHERE PersonID = 'none'", 0},
+        {"UPDATE AAAAAHA SET ShortName = 'x' WHERE PersonID = 'none'", 0},
+        {"SELECT * FROM NoSuchTable", -2},
+        {"SELEC broken", -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(OpenSql(server, c.text), c.status);
+    }
+    // AAAABED: -2 for no row or failure, 0 with the rows to load.
+    EXPECT_EQ(ReturnValue(CallProcedure(server, "AAAABED",
+                                        {{"@szSql", "SELECT PersonID FROM AAAAAHA"}})),
+              0);
+    EXPECT_EQ(Rows(server, "DataSetProvider").Rows.size(), 1);
+    EXPECT_EQ(ReturnValue(CallProcedure(server, "AAAABED", {{"@szSql", "SELECT x FROM Nothing"}})),
+              -2);
+    EXPECT_TRUE(Rows(server, "DataSetProvider").Rows.isEmpty());
+}
+
+TEST_F(ConnectionMethodsTest, ExecInSqlTextReachesTheProcedures)
+{
+    auto client = Fixture.LoggedInClient();
+    AppServer& server = *client->GetAppServer();
+    ASSERT_EQ(OpenSql(server, "exec AAAABED 'SELECT PersonID FROM AAAAAHA'"), 0);
+    const TDataPacket rows = Rows(server, "QueryProvider2");
+    ASSERT_EQ(rows.Rows.size(), 1);
+    EXPECT_EQ(rows.Rows[0][0].toString(), "00000");
+    EXPECT_EQ(OpenSql(server, "Exec AAAABED 'SELECT PersonID FROM AAAAAHA WHERE 1 = 0'"), -2);
+    EXPECT_LT(OpenSql(server, "exec AAAAXYZ 1"), 0) << "unknown procedure";
+}
+
+TEST_F(ConnectionMethodsTest, ClientSqlCannotAttachOrReadPasswords)
+{
+    auto client = Fixture.LoggedInClient();
+    AppServer& server = *client->GetAppServer();
+    const QString outside = Fixture.DataDir() + "/outside.db";
+    for (const QString& text :
+         {"ATTACH DATABASE '" + outside + "' AS x", QString("DETACH DATABASE Master"),
+          QString("SELECT load_extension('/tmp/none.so')"),
+          QString("PRAGMA writable_schema = 1")}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_LT(OpenSql(server, text), 0);
+    }
+    EXPECT_FALSE(QFile::exists(outside));
+    ASSERT_EQ(OpenSql(server, "SELECT Password FROM AAAAAHA"), 0);
+    const TDataPacket rows = Rows(server, "QueryProvider");
+    ASSERT_EQ(rows.Rows.size(), 1);
+    EXPECT_TRUE(rows.Rows[0][0].isNull() || rows.Rows[0][0].toString().isEmpty())
+        << "password hashes never leave the server";
+    EXPECT_LT(OpenSql(server, "UPDATE AAAAAHA SET Password = 'x'"), 0);
+}
+
+TEST_F(ConnectionMethodsTest, SystemValuesIgnoreCaseOfNames)
+{
+    auto client = Fixture.LoggedInClient();
+    AppServer& server = *client->GetAppServer();
+    EXPECT_EQ(Status(server, 5061, {"INIOVER", "1", "开账标志", 99}, 3), 0);
+    for (const QString& name : {QString("INIOVER"), QString("Iniover"), QString("iniover")}) {
+        SCOPED_TRACE(name.toStdString());
+        QVariantList args{name, QVariant()};
+        server.Call(5060, args);
+        EXPECT_EQ(args[1].toString(), "1");
+    }
+    EXPECT_EQ(Status(server, 5061, {"iniover", "0", "", 99}, 3), 0);
+    QVariantList again{"IniOver", QVariant()};
+    server.Call(5060, again);
+    EXPECT_EQ(again[1].toString(), "0");
+    QVariantList missing{"NoSuchValue", "stale"};
+    server.Call(5060, missing);
+    EXPECT_EQ(missing[1].toString(), "");
+    EXPECT_EQ(Fixture.OpenAccountSet()
+                  ->Scalar("SELECT count(*) FROM AAAAAHJ WHERE lower(SysName) = 'iniover'")
+                  .toInt(),
+              1);
+}
+
+TEST_F(ConnectionMethodsTest, ReconnectionKeepsTheOperatorAlsoAcrossARestart)
+{
+    auto client = Fixture.LoggedInClient();
+    AppServer* server = client->GetAppServer();
+    Fixture.Restart();
+    EXPECT_FALSE(client->Connected());
+    QVariantList args{"SELECT 1 AS One", 99};
+    EXPECT_THROW(server->Call(5011, args), EConnectionError);
+    EXPECT_FALSE(client->Connected());
+
+    // What the data module's reconnection sends: 1206 and 1207 with an empty version.
+    client->Open();
+    server = client->GetAppServer();
+    EXPECT_EQ(Status(*server, 1206, {"CW", 99}, 1), 0);
+    EXPECT_EQ(Status(*server, 1207, {"TESTSET", 99, ""}, 1), 0);
+    EXPECT_EQ(OpenSql(*server, "SELECT 1 AS One"), 0);
+
+    // Without the token the same steps leave the session logged out.
+    auto stranger = Fixture.Connect();
+    Status(*stranger->GetAppServer(), 1206, {"CW", 99}, 1);
+    Status(*stranger->GetAppServer(), 1207, {"TESTSET", 99, ""}, 1);
+    EXPECT_EQ(OpenSql(*stranger->GetAppServer(), "SELECT 1 AS One"), -2);
+}
+
+TEST_F(ConnectionMethodsTest, TokensExpireAndDoNotCrossAccountSets)
+{
+    Fixture.CreateAccountSet("OTHER", "另一账套");
+    auto client = Fixture.LoggedInClient();
+    const QString token = client->SessionToken();
+
+    auto other = Fixture.Connect();
+    other->SetSessionToken(token);
+    other->Open();
+    Status(*other->GetAppServer(), 1207, {"OTHER", 99, ""}, 1);
+    EXPECT_EQ(OpenSql(*other->GetAppServer(), "SELECT 1 AS One"), -2)
+        << "a token opens only the account set it was given for";
+
+    Fixture.Stop();
+    Fixture.Settings().TokenIdleSeconds = -1;
+    Fixture.Start();
+    auto late = Fixture.Connect();
+    late->SetSessionToken(token);
+    late->Open();
+    Status(*late->GetAppServer(), 1207, {"TESTSET", 99, ""}, 1);
+    EXPECT_EQ(OpenSql(*late->GetAppServer(), "SELECT 1 AS One"), -2) << "idle token expired";
+}
+
+TEST_F(ConnectionMethodsTest, OperatorIdsAreCheckedAgainstTheSession)
+{
+    // The check every method that takes an operator id makes.
+    TSession session(Fixture.Server().Context());
+    ASSERT_TRUE(session.OpenDatabase(TServerFixture::kDbName));
+    session.Login("00001");
+    EXPECT_NO_THROW(session.RequireOperator("00001"));
+    EXPECT_NO_THROW(session.RequireOperator(" 00001 "));
+    EXPECT_THROW(session.RequireOperator("00000"), EMethodError);
+    session.Logout();
+    EXPECT_THROW(session.RequireOperator("00001"), EMethodError);
+}
+
+}  // namespace

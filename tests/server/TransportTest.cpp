@@ -1,0 +1,249 @@
+// The wire between client and server: value encoding, by-reference arguments, large results,
+// malformed and oversized frames, unknown methods.
+#include "support/ServerFixture.h"
+
+#include "platform/DataPacket.h"
+#include "server/session/Session.h"
+#include "platform/Frame.h"
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QTcpSocket>
+#include <QtEndian>
+
+namespace {
+
+QVariant Null(QMetaType type)
+{
+    return QVariant(type);
+}
+
+TEST(FrameValues, EveryArgumentTypeSurvivesTheWire)
+{
+    const QVariantList values{
+        QVariant(), true, qint32(-7), qint64(1) << 40, 1234.5, QString("凭证摘要：收到货款"),
+        QByteArray("\x00\xff\x10", 3), QDateTime(QDate(2024, 2, 29), QTime(13, 5, 1)),
+        QDate(2024, 12, 31), QVariantList{QString("TQueryDataSet"), QString("AAAABED")},
+        Null(QMetaType::fromType<QString>()), Null(QMetaType::fromType<qint32>()),
+        Null(QMetaType::fromType<double>())};
+    Frame::TRequest request{Frame::TRequestKind::CallById, 5011, QString(), values};
+    Frame::TRequest decoded;
+    ASSERT_TRUE(Frame::DecodeRequest(Frame::EncodeRequest(request), decoded));
+    ASSERT_EQ(decoded.Args.size(), values.size());
+    for (int i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(decoded.Args[i].typeId(), values[i].typeId());
+        EXPECT_EQ(decoded.Args[i].isNull(), values[i].isNull());
+        EXPECT_EQ(decoded.Args[i], values[i]);
+    }
+}
+
+TEST(FrameValues, HostilePayloadsAreRefusedWithoutAllocatingTheirClaims)
+{
+    QByteArray hugeList;
+    {
+        QDataStream out(&hugeList, QIODevice::WriteOnly);
+        out.setVersion(Frame::kStreamVersion);
+        out << quint8(Frame::TRequestKind::CallById) << qint32(5011) << QString();
+        out << quint8(9) << quint32(0xfffffff0);  // a list claiming four billion elements
+    }
+    QByteArray deep;
+    {
+        QDataStream out(&deep, QIODevice::WriteOnly);
+        out.setVersion(Frame::kStreamVersion);
+        out << quint8(Frame::TRequestKind::CallById) << qint32(5011) << QString();
+        for (int i = 0; i < 100; ++i)
+            out << quint8(9) << quint32(1);
+    }
+    const QByteArray valid =
+        Frame::EncodeRequest({Frame::TRequestKind::CallById, 1206, QString(), {"CW", 0}});
+    const QList<QPair<const char*, QByteArray>> cases{
+        {"empty", QByteArray()},
+        {"unknown kind", QByteArray("\x09\x00\x00\x00\x01", 5)},
+        {"huge list", hugeList},
+        {"nested too deep", deep},
+        {"truncated", valid.left(valid.size() - 1)},
+        {"trailing bytes", valid + "x"},
+    };
+    for (const auto& [name, payload] : cases) {
+        SCOPED_TRACE(name);
+        Frame::TRequest request;
+        QString why;
+        EXPECT_FALSE(Frame::DecodeRequest(payload, request, &why));
+        EXPECT_FALSE(why.isEmpty());
+    }
+}
+
+class TransportTest : public ServerTest {};
+
+TEST_F(TransportTest, ByReferenceArgumentsComeBackAndInputsStay)
+{
+    auto client = Fixture.Connect();
+    QVariantList version{"CW", "9.31", 45000.5, 7};
+    const QVariant result = client->GetAppServer()->Call(1224, version);
+    EXPECT_EQ(result.toInt(), 0);
+    EXPECT_EQ(version[3].toInt(), 0) << "upgrade flag written back";
+    EXPECT_EQ(version[0].toString(), "CW");
+
+    QVariantList open{"NOSUCHSET", 99, "CW9.31"};
+    client->GetAppServer()->Call(1207, open);
+    EXPECT_EQ(open[1].toInt(), -2);
+    QVariantList master{"master", 99, ""};
+    client->GetAppServer()->Call(1207, master);
+    EXPECT_EQ(master[1].toInt(), 0);
+}
+
+TEST_F(TransportTest, UnknownIdsNamesAndProceduresRaiseClearErrors)
+{
+    auto client = Fixture.LoggedInClient();
+    AppServer& server = *client->GetAppServer();
+    QVariantList args{1, 2};
+    try {
+        server.Call(4999, args);
+        FAIL() << "no error";
+    } catch (const EServerError& e) {
+        EXPECT_NE(QString(e.what()).indexOf("4999"), -1) << e.what();
+    }
+    EXPECT_THROW(server.CallByName("NoSuchMethod", args), EServerError);
+    QVariant owner = QVariantList{"TQueryDataSet", "AAAAXXX"};
+    try {
+        server.AS_GetParams("DataSetProvider", owner);
+        FAIL() << "no error";
+    } catch (const EServerError& e) {
+        EXPECT_NE(QString(e.what()).indexOf("AAAAXXX"), -1) << e.what();
+    }
+    EXPECT_THROW(server.AS_DataRequest("NoProvider", QVariant()), EServerError);
+    EXPECT_TRUE(client->Connected()) << "an error answer keeps the connection";
+}
+
+TEST_F(TransportTest, EveryFieldTypeWithChineseTextArrivesTyped)
+{
+    auto set = Fixture.OpenAccountSet();
+    set->Exec("CREATE TABLE Probe (Name varchar(20), Qty INTEGER, Amount REAL, Flag BIT, "
+              "Picture BLOB, Note varchar(10))");
+    set->Query("INSERT INTO Probe VALUES (?, ?, ?, ?, ?, NULL)",
+               {QString("银行存款—工商银行"), 42, 1234.56, 1, QByteArray("\x01\x02", 2)});
+    auto client = Fixture.LoggedInClient();
+    QVariantList args{"SELECT Name, Qty, Amount, Flag, Picture, Note FROM Probe", 99};
+    client->GetAppServer()->Call(5011, args);
+    ASSERT_EQ(args[1].toInt(), 0);
+    const TDataPacket packet = DecodeDataPacket(
+        client->GetAppServer()->AS_DataRequest("QueryProvider2", QVariant()).toByteArray());
+    ASSERT_EQ(packet.Fields.size(), 6);
+    ASSERT_EQ(packet.Rows.size(), 1);
+    const QList<TFieldType> types{TFieldType::ftString, TFieldType::ftInteger,
+                                  TFieldType::ftFloat,  TFieldType::ftBoolean,
+                                  TFieldType::ftBlob,   TFieldType::ftString};
+    for (int i = 0; i < types.size(); ++i) {
+        SCOPED_TRACE(packet.Fields[i].Name.toStdString());
+        EXPECT_EQ(packet.Fields[i].DataType, types[i]);
+    }
+    const QVector<QVariant>& row = packet.Rows[0];
+    EXPECT_EQ(row[0].toString(), QString("银行存款—工商银行"));
+    EXPECT_EQ(row[1].toInt(), 42);
+    EXPECT_DOUBLE_EQ(row[2].toDouble(), 1234.56);
+    EXPECT_EQ(row[3].toBool(), true);
+    EXPECT_EQ(row[4].toByteArray(), QByteArray("\x01\x02", 2));
+    EXPECT_TRUE(row[5].isNull());
+}
+
+TEST_F(TransportTest, LargeResultComesWhole)
+{
+    auto set = Fixture.OpenAccountSet();
+    set->Exec("CREATE TABLE Big (ID INTEGER, Name varchar(40))");
+    {
+        TTransaction transaction(set->Handle());
+        set->Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)"
+                  " INSERT INTO Big SELECT i, '科目名称' || i FROM n");
+        transaction.Commit();
+    }
+    auto client = Fixture.LoggedInClient();
+    QVariantList args{"SELECT ID, Name FROM Big ORDER BY ID", 99};
+    client->GetAppServer()->Call(5011, args);
+    ASSERT_EQ(args[1].toInt(), 0);
+    int recsOut = 0;
+    QVariant params;
+    QVariant owner;
+    const TDataPacket packet = DecodeDataPacket(
+        client->GetAppServer()
+            ->AS_GetRecords("QueryProvider", -1, recsOut, 0, QString(), params, owner)
+            .toByteArray());
+    ASSERT_EQ(packet.Rows.size(), 100000);
+    EXPECT_EQ(recsOut, 100000);
+    EXPECT_EQ(packet.Rows.last()[1].toString(), QString("科目名称100000"));
+}
+
+// A raw socket that speaks frames by hand.
+class RawClient {
+public:
+    explicit RawClient(quint16 port)
+    {
+        Socket.connectToHost("127.0.0.1", port);
+        EXPECT_TRUE(Socket.waitForConnected(5000));
+    }
+    void SendFrame(const QByteArray& payload, quint32 declaredLength)
+    {
+        QByteArray frame(4, Qt::Uninitialized);
+        qToBigEndian<quint32>(declaredLength, frame.data());
+        Socket.write(frame + payload);
+        Socket.waitForBytesWritten(5000);
+    }
+    void SendFrame(const QByteArray& payload) { SendFrame(payload, quint32(payload.size())); }
+    // True when the server closed the connection within the time.
+    bool ClosedByServer()
+    {
+        for (int i = 0; i < 50 && Socket.state() == QAbstractSocket::ConnectedState; ++i)
+            Socket.waitForReadyRead(100);
+        Socket.readAll();
+        return Socket.state() != QAbstractSocket::ConnectedState;
+    }
+    QTcpSocket Socket;
+};
+
+QByteArray Hello()
+{
+    return Frame::EncodeRequest({Frame::TRequestKind::Hello, 0, Frame::kServerName,
+                                 {Frame::kServerClassId, QString(), Frame::kProtocolVersion}});
+}
+
+TEST_F(TransportTest, BadFramesCloseOnlyTheirOwnSession)
+{
+    Fixture.Stop();
+    Fixture.Settings().MaxFrameBytes = 4096;
+    Fixture.Start();
+    auto bystander = Fixture.LoggedInClient();
+
+    struct Case {
+        const char* name;
+        bool greet;
+        QByteArray payload;
+        quint32 declared;
+    };
+    const QByteArray garbage("\x02\x00\x00\x13\x93\xff\xff", 7);
+    const QList<Case> cases{
+        {"malformed after hello", true, garbage, quint32(garbage.size())},
+        {"over the size limit", true, QByteArray(), 1u << 30},
+        {"call before hello", false,
+         Frame::EncodeRequest({Frame::TRequestKind::CallById, 1206, QString(), {"CW", 0}}), 0},
+        {"wrong remote data module", false,
+         Frame::EncodeRequest({Frame::TRequestKind::Hello, 0, "Other.Module",
+                               {Frame::kServerClassId, QString(), Frame::kProtocolVersion}}),
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawClient raw(Fixture.Port());
+        if (c.greet) {
+            raw.SendFrame(Hello());
+            raw.Socket.waitForReadyRead(2000);
+            raw.Socket.readAll();
+        }
+        raw.SendFrame(c.payload, c.declared ? c.declared : quint32(c.payload.size()));
+        EXPECT_TRUE(raw.ClosedByServer());
+    }
+    QVariantList args{"SELECT 1 AS One", 99};
+    bystander->GetAppServer()->Call(5011, args);
+    EXPECT_EQ(args[1].toInt(), 0) << "the other session keeps working";
+}
+
+}  // namespace

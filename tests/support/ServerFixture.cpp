@@ -1,0 +1,146 @@
+#include "ServerFixture.h"
+
+#include "server/schema/Schema.h"
+
+#include <sodium.h>
+
+namespace {
+
+QString LowCostHash(const QString& password)
+{
+    if (sodium_init() < 0)
+        throw std::runtime_error("libsodium cannot be initialised");
+    char hash[crypto_pwhash_STRBYTES];
+    const QByteArray plain = password.toUtf8();
+    if (crypto_pwhash_str(hash, plain.constData(), static_cast<unsigned long long>(plain.size()),
+                          crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN) != 0)
+        throw std::runtime_error("password hashing failed");
+    return QString::fromLatin1(hash);
+}
+
+}  // namespace
+
+TServerFixture::TServerFixture()
+{
+    if (!Folder.isValid())
+        throw std::runtime_error("cannot create a temporary data folder");
+    ServerSettings.DataDir = Folder.path();
+    ServerSettings.ListenAddress = "127.0.0.1";
+    ServerSettings.Port = 0;
+    ServerSettings.CreateDemoOnFirstStart = false;
+    ServerSettings.AdminPassword = kAdminPassword;
+}
+
+TServerFixture::~TServerFixture()
+{
+    Stop();
+}
+
+void TServerFixture::Start()
+{
+    if (ServerObject)
+        return;
+    TServerSettings settings = ServerSettings;
+    settings.Port = ServerPort;
+    ServerObject = std::make_unique<TQuillServer>(settings);
+    ServerObject->Start();
+    ServerPort = ServerObject->Port();
+}
+
+void TServerFixture::Stop()
+{
+    ServerObject.reset();
+}
+
+void TServerFixture::CreateAccountSet(const QString& dbName, const QString& caption)
+{
+    TStorage storage(DataDir());
+    storage.Initialise();
+    {
+        std::unique_ptr<TDatabase> file = TDatabase::Open(storage.AccountSetPath(dbName), true);
+        PrepareAccountSetConnection(file->Handle());
+    }
+    std::unique_ptr<TDatabase> master = storage.OpenMaster();
+    master->Query("INSERT INTO QuillDataBaseCW (DBCaption, DBName) VALUES (?, ?)",
+                  {caption, dbName});
+    AddOperator(dbName, kAdminId, "系统管理员", kAdminPassword, false,
+                QString(500, QChar('1')));
+}
+
+void TServerFixture::AddOperator(const QString& dbName, const QString& personId,
+                                 const QString& name, const QString& password, bool manager,
+                                 const QString& rights)
+{
+    OpenAccountSet(dbName)->Query(
+        "INSERT INTO AAAAAHA (PersonID, ShortName, CodeName, LongName, IsManager, [Limit], Password)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?)",
+        {personId, name, personId, name, manager ? 1 : 0, rights, LowCostHash(password)});
+}
+
+std::unique_ptr<TDatabase> TServerFixture::OpenAccountSet(const QString& dbName) const
+{
+    TStorage storage(DataDir());
+    std::unique_ptr<TDatabase> set = TDatabase::Open(storage.AccountSetPath(dbName), false);
+    PrepareAccountSetConnection(set->Handle());
+    return set;
+}
+
+std::unique_ptr<TSocketConnection> TServerFixture::Connect() const
+{
+    auto connection = std::make_unique<TSocketConnection>();
+    connection->Address = "127.0.0.1";
+    connection->Port = ServerPort;
+    connection->Open();
+    return connection;
+}
+
+int TServerFixture::Login(TSocketConnection& connection, const QString& dbName,
+                          const QString& operatorId, const QString& password) const
+{
+    AppServer& server = *connection.GetAppServer();
+    QVariantList system{"CW", 0};
+    server.Call(1206, system);
+    QVariantList master{"Master", 0, "CW9.31"};
+    server.Call(1207, master);
+    QVariantList open{dbName, 0, "CW9.31"};
+    server.Call(1207, open);
+    if (open[1].toInt() != 0)
+        return open[1].toInt();
+    return ReturnValue(CallProcedure(server, "AAAABDT",
+                                     {{"@szOperatorID", operatorId}, {"@szPassword", password}}));
+}
+
+std::unique_ptr<TSocketConnection> TServerFixture::LoggedInClient() const
+{
+    std::unique_ptr<TSocketConnection> connection = Connect();
+    if (Login(*connection) != 0)
+        throw std::runtime_error("the fixture's administrator cannot log in");
+    return connection;
+}
+
+TParams CallProcedure(AppServer& server, const QString& code,
+                      const QList<QPair<QString, QVariant>>& values)
+{
+    QVariant owner = QVariantList{"TQueryDataSet", code};
+    TParams params;
+    params.FromVariant(server.AS_GetParams("DataSetProvider", owner));
+    for (const auto& [name, value] : values)
+        params.ParamByName(name)->SetValue(value);
+    QVariant wire = params.ToVariant();
+    owner = QVariantList{"TQueryDataSet", code};
+    server.AS_Execute("DataSetProvider", QString(), wire, owner);
+    TParams result;
+    result.FromVariant(wire);
+    return result;
+}
+
+int ReturnValue(const TParams& params)
+{
+    return params.Count() > 0 ? params.Items(0)->Value().toInt() : -1;
+}
+
+void ServerTest::SetUp()
+{
+    Fixture.Start();
+    Fixture.CreateAccountSet();
+}
