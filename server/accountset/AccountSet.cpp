@@ -298,6 +298,12 @@ void ValidateDatabaseName(const QString& dbName)
     for (const QChar ch : dbName)
         if (!(ch.isLetterOrNumber() || ch == '_' || ch == '-'))
             Refuse("The database name \"" + dbName + "\" may hold only letters, digits, \"_\" and \"-\"");
+    if (dbName.startsWith('-'))
+        Refuse("The database name \"" + dbName + "\" may not begin with \"-\"");
+    // The server's own files in the data folder.
+    for (const char* reserved : {"master", "sessions"})
+        if (dbName.compare(QLatin1String(reserved), Qt::CaseInsensitive) == 0)
+            Refuse("The database name \"" + dbName + "\" is reserved");
 }
 
 void WriteSystemValue(sqlite3* db, const QString& name, const QString& value,

@@ -261,6 +261,8 @@ TEST_F(AccountSetCreation, FailuresLeaveNeitherRowNorFile)
         {Options("Stray"), "Stray.db already exists"},
         {Options("../escape"), "may hold only letters"},
         {Options(""), "1 to 50 characters"},
+        {Options("MASTER"), "is reserved"},
+        {Options("-x"), "may not begin with"},
         {Options("Missing", "没有这个科目表"), "Cannot read the chart of accounts"},
     };
     for (const auto& c : cases) {
