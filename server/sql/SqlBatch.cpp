@@ -217,6 +217,7 @@ private:
         SqlBatchNode node;
         node.NodeKind = SqlBatchNode::Kind::Statement;
         node.Sql = TranslateSqlStatement(statement, options_);
+        node.Utf8 = node.Sql.toUtf8();
         node.ConstantValue = ConstantSelectValue(statement);
         return node;
     }
@@ -279,6 +280,7 @@ private:
         SqlBatchNode node;
         node.NodeKind = SqlBatchNode::Kind::If;
         node.Sql = TranslateSqlStatement(condition, options_);
+        node.Utf8 = node.Sql.toUtf8();
         node.Children.push_back(ParseStatement());
         SkipSeparators();
         if (!AtEnd() && Peek().IsWord("ELSE")) {

@@ -28,6 +28,7 @@ struct SqlBatchNode {
     Kind NodeKind = Kind::Statement;
 
     QString Sql;                         // Statement: SQLite text; If: a SELECT giving 1 or 0
+    QByteArray Utf8;                     // Sql as SQLite reads it
     std::optional<qint64> ConstantValue; // Statement "select <integer>" with nothing else
     std::vector<SqlBatchNode> Children;  // Block: its statements; If: then and (optional) else
     QString Procedure;                   // Exec

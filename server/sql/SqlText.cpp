@@ -6,10 +6,10 @@
 
 #include <QHash>
 #include <QMutex>
-#include <QRegularExpression>
 #include <QSet>
 #include <sqlite3.h>
 
+#include <cstring>
 #include <limits>
 #include <list>
 #include <memory>
@@ -28,33 +28,66 @@ struct ColumnInfo {
     bool SawText = false;
     bool SawBlob = false;
     bool SawBigInteger = false;
+    bool SawNull = false;
 };
 
+// The n of "varchar(n)", 0 when the type gives none.
+int DeclaredLength(const char* declared)
+{
+    const char* p = strchr(declared, '(');
+    if (!p)
+        return 0;
+    ++p;
+    while (*p == ' ')
+        ++p;
+    int length = 0;
+    for (; *p >= '0' && *p <= '9' && length < 100000000; ++p)
+        length = length * 10 + (*p - '0');
+    return length;
+}
+
+constexpr quint32 Word4(const char (&w)[5])
+{
+    return quint32(w[0]) << 24 | quint32(w[1]) << 16 | quint32(w[2]) << 8 | quint32(w[3]);
+}
+
+// The kind of a declared column type, read in one pass over its letters (the last four seen are
+// kept in one word) since it is asked for every column of every result.
 ColumnKind DeclaredKind(const char* declared, int& size)
 {
     if (!declared)
         return ColumnKind::Unknown;
-    const QString type = QString::fromUtf8(declared).toUpper();
-    if (type.contains(QLatin1String("BIT")) || type.contains(QLatin1String("BOOL")))
+    enum : unsigned { kBoolean = 1, kBlob = 2, kText = 4, kInteger = 8, kFloat = 16 };
+    unsigned seen = 0;
+    quint32 last = 0;
+    for (const char* p = declared; *p; ++p) {
+        const char c = *p >= 'a' && *p <= 'z' ? char(*p - 'a' + 'A') : *p;
+        last = last << 8 | quint32(static_cast<unsigned char>(c));
+        const quint32 three = last & 0xFFFFFF;
+        if (three == ('B' << 16 | 'I' << 8 | 'T') || last == Word4("BOOL"))
+            seen |= kBoolean;
+        else if (last == Word4("BLOB") || last == Word4("BINA") || last == Word4("IMAG"))
+            seen |= kBlob;
+        else if (last == Word4("CHAR") || last == Word4("TEXT") || last == Word4("CLOB") || last == Word4("DATE") ||
+                 last == Word4("TIME"))
+            seen |= kText;
+        else if (three == ('I' << 16 | 'N' << 8 | 'T'))
+            seen |= kInteger;
+        else if (last == Word4("REAL") || last == Word4("FLOA") || last == Word4("DOUB") ||
+                 three == ('D' << 16 | 'E' << 8 | 'C') || last == Word4("NUME") || last == Word4("MONE"))
+            seen |= kFloat;
+    }
+    if (seen & kBoolean)
         return ColumnKind::Boolean;
-    if (type.contains(QLatin1String("BLOB")) || type.contains(QLatin1String("BINARY")) ||
-        type.contains(QLatin1String("IMAGE")))
+    if (seen & kBlob)
         return ColumnKind::Blob;
-    if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("TEXT")) ||
-        type.contains(QLatin1String("CLOB")) || type.contains(QLatin1String("DATE")) ||
-        type.contains(QLatin1String("TIME"))) {
-        static const QRegularExpression length(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
-        const QRegularExpressionMatch m = length.match(type);
-        size = m.hasMatch() ? m.captured(1).toInt() : 0;
+    if (seen & kText) {
+        size = DeclaredLength(declared);
         return ColumnKind::Text;
     }
-    if (type.contains(QLatin1String("INT")))
+    if (seen & kInteger)
         return ColumnKind::Integer;
-    if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA")) ||
-        type.contains(QLatin1String("DOUB")) || type.contains(QLatin1String("DEC")) ||
-        type.contains(QLatin1String("NUMERIC")) || type.contains(QLatin1String("MONEY")))
-        return ColumnKind::Float;
-    return ColumnKind::Unknown;
+    return seen & kFloat ? ColumnKind::Float : ColumnKind::Unknown;
 }
 
 bool IsBooleanText(const QString& text)
@@ -145,6 +178,23 @@ QString TextOfRaw(const QVariant& raw)
     }
 }
 
+// Whether a value read from SQLite differs from the form its field delivers.
+bool NeedsConversion(const QVariant& raw, TFieldType type)
+{
+    switch (type) {
+    case TFieldType::ftString:
+        return raw.typeId() != QMetaType::QString;
+    case TFieldType::ftInteger:
+        return raw.typeId() != QMetaType::Int;
+    case TFieldType::ftFloat:
+        return raw.typeId() != QMetaType::Double;
+    case TFieldType::ftBlob:
+        return raw.typeId() != QMetaType::QByteArray;
+    default:
+        return true;
+    }
+}
+
 QVariant ConvertCell(const QVariant& raw, TFieldType type)
 {
     if (!raw.isValid())
@@ -175,8 +225,9 @@ QVariant RawCell(sqlite3_stmt* stmt, int column, ColumnInfo& info)
     case SQLITE_INTEGER: {
         const sqlite3_int64 value = sqlite3_column_int64(stmt, column);
         info.SawInteger = true;
-        info.SawBigInteger = info.SawBigInteger || value < std::numeric_limits<qint32>::min() ||
-                             value > std::numeric_limits<qint32>::max();
+        if (value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max())
+            return QVariant(qint32(value));
+        info.SawBigInteger = true;
         return QVariant(qlonglong(value));
     }
     case SQLITE_FLOAT:
@@ -191,31 +242,61 @@ QVariant RawCell(sqlite3_stmt* stmt, int column, ColumnInfo& info)
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
                                    sqlite3_column_bytes(stmt, column)));
     default:
+        info.SawNull = true;
         return QVariant();
     }
 }
 
-// The second and later copies of a name get "_1", "_2", ... (the client reads the first).
-QList<QString> UniqueNames(const QList<QString>& names)
+// Whether every value of a column already has the form its field delivers, so no pass over
+// the rows is needed.
+bool ColumnIsClean(const ColumnInfo& c, TFieldType type)
 {
-    QSet<QString> taken;
-    for (const QString& name : names)
-        taken.insert(name.toLower());
-    QSet<QString> used;
-    QList<QString> unique;
-    for (const QString& name : names) {
-        QString result = name;
-        if (used.contains(name.toLower())) {
-            for (int n = 1;; ++n) {
-                result = name + u'_' + QString::number(n);
-                if (!taken.contains(result.toLower()) && !used.contains(result.toLower()))
-                    break;
+    if (c.SawNull)
+        return false;
+    switch (type) {
+    case TFieldType::ftString:
+        return !c.SawInteger && !c.SawReal && !c.SawBlob;
+    case TFieldType::ftInteger:
+        return !c.SawReal && !c.SawText && !c.SawBlob;
+    case TFieldType::ftFloat:
+        return !c.SawInteger && !c.SawText && !c.SawBlob;
+    case TFieldType::ftBlob:
+        return !c.SawInteger && !c.SawReal && !c.SawText;
+    default:
+        return false;
+    }
+}
+
+bool HasName(const QList<QString>& names, const QString& name, qsizetype before)
+{
+    for (qsizetype i = 0; i < before; ++i) {
+        if (names[i].size() == name.size() && names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The second and later copies of a name get "_1", "_2", ... (the client reads the first). Result
+// sets are narrow, so comparing every pair costs less than building sets.
+void MakeNamesUnique(QList<QString>& names)
+{
+    qsizetype first = 1;
+    while (first < names.size() && !HasName(names, names[first], first))
+        ++first;
+    if (first >= names.size())
+        return;
+    const QList<QString> original = names;
+    for (qsizetype i = first; i < names.size(); ++i) {
+        if (!HasName(names, names[i], i))
+            continue;
+        for (int n = 1;; ++n) {
+            const QString candidate = original[i] + u'_' + QString::number(n);
+            if (!HasName(names, candidate, i) && !HasName(original, candidate, original.size())) {
+                names[i] = candidate;
+                break;
             }
         }
-        used.insert(result.toLower());
-        unique << result;
     }
-    return unique;
 }
 
 QString ErrorOf(sqlite3* db)
@@ -234,31 +315,37 @@ class BatchCache {
 public:
     std::shared_ptr<const SqlBatch> Get(const QString& text, const SqlDialectOptions& options)
     {
-        const QString key = options.MasterSchema + u'\x1' + text;
         {
             QMutexLocker lock(&mutex_);
-            auto found = index_.find(key);
-            if (found != index_.end()) {
+            auto found = index_.find(text);
+            if (found != index_.end() && found.value()->Schema == options.MasterSchema) {
                 order_.splice(order_.begin(), order_, found.value());
-                return found.value()->second;
+                return found.value()->Batch;
             }
         }
         auto batch = std::make_shared<const SqlBatch>(ParseSqlBatch(text, options));
         QMutexLocker lock(&mutex_);
-        if (!index_.contains(key)) {
-            order_.emplace_front(key, batch);
-            index_.insert(key, order_.begin());
-            if (order_.size() > kCapacity) {
-                index_.remove(order_.back().first);
-                order_.pop_back();
-            }
+        auto found = index_.find(text);
+        if (found != index_.end()) {
+            order_.erase(found.value());
+            index_.erase(found);
+        }
+        order_.push_front({text, options.MasterSchema, batch});
+        index_.insert(text, order_.begin());
+        if (order_.size() > kCapacity) {
+            index_.remove(order_.back().Text);
+            order_.pop_back();
         }
         return batch;
     }
 
 private:
     static constexpr size_t kCapacity = 512;
-    using Entry = std::pair<QString, std::shared_ptr<const SqlBatch>>;
+    struct Entry {
+        QString Text;
+        QString Schema;  // the translation depends on how the master database is reached
+        std::shared_ptr<const SqlBatch> Batch;
+    };
     QMutex mutex_;
     std::list<Entry> order_;
     QHash<QString, std::list<Entry>::iterator> index_;
@@ -299,7 +386,7 @@ private:
             ran_ = true;
             return RunStatement(node);
         case SqlBatchNode::Kind::If: {
-            const bool yes = Condition(node.Sql);
+            const bool yes = Condition(node.Utf8);
             if (yes)
                 Run(node.Children.at(0));
             else if (node.Children.size() > 1)
@@ -319,9 +406,8 @@ private:
         }
     }
 
-    void Prepare(const QString& sql, Statement& statement)
+    void Prepare(const QByteArray& utf8, Statement& statement)
     {
-        const QByteArray utf8 = sql.toUtf8();
         const char* tail = nullptr;
         {
             ClientSqlAuthorizerGuard guard(db_);
@@ -330,14 +416,14 @@ private:
         }
         if (!statement.Handle)
             Fail(QStringLiteral("empty statement"));
-        if (tail && QByteArray(tail).trimmed().size() > 0)
+        if (tail && *tail)
             Fail(QStringLiteral("more than one statement in one step"));
         const int rowCount = sqlite3_bind_parameter_index(statement.Handle, kRowCountParameter);
         if (rowCount > 0)
             sqlite3_bind_int64(statement.Handle, rowCount, rowCount_);
     }
 
-    bool Condition(const QString& sql)
+    bool Condition(const QByteArray& sql)
     {
         Statement statement;
         Prepare(sql, statement);
@@ -350,7 +436,7 @@ private:
     void RunStatement(const SqlBatchNode& node)
     {
         Statement statement;
-        Prepare(node.Sql, statement);
+        Prepare(node.Utf8, statement);
         if (sqlite3_column_count(statement.Handle) > 0) {
             rows_ = ReadSqlRows(statement.Handle);
             rowCount_ = rows_.Rows.size();
@@ -455,6 +541,7 @@ TDataPacket ReadSqlRows(sqlite3_stmt* stmt)
     const int columns = sqlite3_column_count(stmt);
     std::vector<ColumnInfo> info(columns);
     QList<QString> names;
+    names.reserve(columns);
     for (int c = 0; c < columns; ++c) {
         info[c].Declared = DeclaredKind(sqlite3_column_decltype(stmt, c), info[c].Size);
         names << QString::fromUtf8(sqlite3_column_name(stmt, c));
@@ -470,13 +557,18 @@ TDataPacket ReadSqlRows(sqlite3_stmt* stmt)
     if (rc != SQLITE_DONE)
         Fail(ErrorOf(sqlite3_db_handle(stmt)));
 
-    names = UniqueNames(names);
+    MakeNamesUnique(names);
+    packet.Fields.reserve(columns);
     for (int c = 0; c < columns; ++c) {
         const ColumnKind kind = FinalKind(info[c], packet.Rows, c);
         const TFieldType type = FieldTypeOf(kind, info[c].SawBigInteger);
         packet.Fields.append({names[c], type, kind == ColumnKind::Text ? info[c].Size : 0});
-        for (QVector<QVariant>& row : packet.Rows)
-            row[c] = ConvertCell(row[c], type);
+        if (ColumnIsClean(info[c], type))
+            continue;
+        for (QVector<QVariant>& row : packet.Rows) {
+            if (NeedsConversion(row[c], type))
+                row[c] = ConvertCell(row[c], type);
+        }
     }
     return packet;
 }

@@ -1,0 +1,114 @@
+// Client SQL text through the dialect translator and runner, against SQLite alone doing the same
+// query and reading the same rows into a packet.
+
+#include "platform/DataPacket.h"
+#include "server/schema/Schema.h"
+#include "server/sql/SqlServerFunctions.h"
+#include "server/sql/SqlText.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+
+namespace {
+
+const char* const kQuery = "select SelfID, CodeName, LongName, NodeSum from AAAAAGE where SelfID = '0000100500'";
+
+sqlite3* OpenAccounts()
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    RegisterTextCollation(db);
+    RegisterSqlServerFunctions(db);
+    sqlite3_exec(db,
+                 "CREATE TABLE AAAAAGE (SelfID VARCHAR(10) COLLATE SQLSRV PRIMARY KEY, CodeName VARCHAR(20) "
+                 "COLLATE SQLSRV, LongName VARCHAR(60) COLLATE SQLSRV, NodeSum INTEGER);"
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                 "INSERT INTO AAAAAGE SELECT printf('00001%05d', i), printf('1%04d', i), '科目' || i, i % 2 FROM n;",
+                 nullptr, nullptr, nullptr);
+    return db;
+}
+
+// What any server does with the query: prepare, step, read every value into a packet.
+TDataPacket RunOnSqlite(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    TDataPacket packet;
+    const int columns = sqlite3_column_count(stmt);
+    for (int c = 0; c < columns; ++c)
+        packet.Fields.append({QString::fromUtf8(sqlite3_column_name(stmt, c)), TFieldType::ftString, 0});
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        QVector<QVariant> row(columns);
+        for (int c = 0; c < columns; ++c) {
+            if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER)
+                row[c] = qint32(sqlite3_column_int(stmt, c));
+            else
+                row[c] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
+                                           sqlite3_column_bytes(stmt, c));
+        }
+        packet.Rows.append(row);
+    }
+    sqlite3_finalize(stmt);
+    return packet;
+}
+
+void BM_SimpleSelectSqliteAlone(benchmark::State& state)
+{
+    sqlite3* db = OpenAccounts();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RunOnSqlite(db, kQuery));
+    sqlite3_close(db);
+}
+BENCHMARK(BM_SimpleSelectSqliteAlone);
+
+void BM_SimpleSelectThroughDialect(benchmark::State& state)
+{
+    sqlite3* db = OpenAccounts();
+    const QString text = QString::fromUtf8(kQuery);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RunSqlText(db, text, ExecHandler()));
+    sqlite3_close(db);
+}
+BENCHMARK(BM_SimpleSelectThroughDialect);
+
+// Both ways in turn within one loop, so that the load of the machine weighs on both alike; the
+// counter "ratio" is the figure to compare with 1.1.
+void BM_SimpleSelectRatio(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    sqlite3* db = OpenAccounts();
+    const QString text = QString::fromUtf8(kQuery);
+    Clock::duration alone{};
+    Clock::duration dialect{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(RunOnSqlite(db, kQuery));
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(RunSqlText(db, text, ExecHandler()));
+        const auto t2 = Clock::now();
+        alone += t1 - t0;
+        dialect += t2 - t1;
+    }
+    const double n = double(state.iterations());
+    state.counters["sqlite_ns"] = std::chrono::duration<double, std::nano>(alone).count() / n;
+    state.counters["dialect_ns"] = std::chrono::duration<double, std::nano>(dialect).count() / n;
+    state.counters["ratio"] = double(dialect.count()) / double(alone.count());
+    sqlite3_close(db);
+}
+BENCHMARK(BM_SimpleSelectRatio);
+
+// The dialect forms cost only at the first run of a text: translations are kept by text.
+void BM_DialectFormsThroughDialect(benchmark::State& state)
+{
+    sqlite3* db = OpenAccounts();
+    const QString text = "select Top 1 CodeName, isnull(LongName, '') + '_' as Name from dbo.AAAAAGE "
+                         "where Left(SelfID, 5) = N'00001' and NodeSum = 0";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RunSqlText(db, text, ExecHandler()));
+    sqlite3_close(db);
+}
+BENCHMARK(BM_DialectFormsThroughDialect);
+
+}  // namespace
