@@ -80,6 +80,7 @@ TPopupMonthCalendar::TPopupMonthCalendar(TInplaceEdit* owner)
     : QCalendarWidget(nullptr), owner_(owner)
 {
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("Calendar"));
     setGridVisible(true);
     // A click on a day closes with that day; navigation keeps the calendar open.
@@ -504,6 +505,14 @@ void TInplaceEdit::KeyPress(QChar& key)
     TCustomExEdit::KeyPress(key);
     if (Currency()->DrawCurrency())
         PostCommit();
+}
+
+// Every key is handled here or handed to the grid explicitly; none may travel on to the grid as
+// an unhandled event, which would type it a second time.
+void TInplaceEdit::keyPressEvent(QKeyEvent* e)
+{
+    TCustomExEdit::keyPressEvent(e);
+    e->accept();
 }
 
 void TInplaceEdit::keyReleaseEvent(QKeyEvent* e)
