@@ -485,3 +485,14 @@ CreatedAccountSet CreateDemoAccountSet(sqlite3* master, const QString& dataDir,
         FillDemoAccountSet(db, resources, adminPassword);
     });
 }
+
+bool CreateDemoOnFirstStart(sqlite3* master, const QString& dataDir, const QString& adminPassword,
+                            const QString& resourceDir)
+{
+    SqlStatement count(master, "SELECT count(*) FROM QuillDataBaseCW");
+    count.Step();
+    if (count.Integer(0) > 0)
+        return false;
+    CreateDemoAccountSet(master, dataDir, adminPassword, resourceDir);
+    return true;
+}

@@ -20,3 +20,8 @@ CreatedAccountSet CreateDemoAccountSet(sqlite3* master, const QString& dataDir,
 // with the demo's chart; the caller holds the transaction. Throws std::runtime_error naming the
 // record, account or voucher when the demo files are inconsistent.
 void FillDemoAccountSet(sqlite3* db, const QString& resourceDir, const QString& adminPassword);
+
+// On the server's first start: creates the demo set when the master list holds no account set.
+// Returns true when it created it.
+bool CreateDemoOnFirstStart(sqlite3* master, const QString& dataDir, const QString& adminPassword,
+                            const QString& resourceDir = {});

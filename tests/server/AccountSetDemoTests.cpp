@@ -93,7 +93,18 @@ TEST_F(DemoAccountSet, IsListedAsDemo)
     // A second demo is refused and leaves the first alone.
     const std::string error = ErrorOf([] { CreateDemoAccountSet(*master, dir->filePath("data"), "x"); });
     EXPECT_NE(error.find("\"DEMO\" already exists"), std::string::npos) << error;
+    EXPECT_FALSE(CreateDemoOnFirstStart(*master, dir->filePath("data"), "x"));
     EXPECT_EQ(master->Scalar("SELECT count(*) FROM QuillDataBaseCW"), "1");
+}
+
+TEST(DemoOnFirstStart, CreatesTheDemoInAnEmptyMasterList)
+{
+    QTemporaryDir dir;
+    Db master(dir.filePath("master.db"));
+    PrepareMasterConnection(master);
+    EXPECT_TRUE(CreateDemoOnFirstStart(master, dir.filePath("data"), "first"));
+    EXPECT_EQ(master.Scalar("SELECT DBName FROM QuillDataBaseCW"), "DEMO");
+    EXPECT_TRUE(QFile::exists(dir.filePath("data/DEMO.db")));
 }
 
 TEST_F(DemoAccountSet, HoldsTheRecordsOfEveryKind)

@@ -264,6 +264,7 @@ TEST_F(AccountSetCreation, FailuresLeaveNeitherRowNorFile)
         {Options("MASTER"), "is reserved"},
         {Options("-x"), "may not begin with"},
         {Options("Missing", "没有这个科目表"), "Cannot read the chart of accounts"},
+        {Options("Escape", "../charts/小企业会计准则"), "Unknown chart of accounts"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);

@@ -66,6 +66,26 @@ TEST_F(AccountSetSchema, EveryDescribedTableExistsWithItsColumns)
     EXPECT_EQ(db.Scalar("PRAGMA user_version"), std::to_string(AccountSetSchemaVersion()));
 }
 
+TEST_F(AccountSetSchema, EveryTableTheClientNamesExists)
+{
+    const char* const tables[] = {
+        "AAAAAAJ", "AAAAABG", "AAAAABQ", "AAAAABS", "AAAAABY", "AAAAADG", "AAAAAGE", "AAAAAGF",
+        "AAAAAGH", "AAAAAGJ", "AAAAAGK", "AAAAAGL", "AAAAAGN", "AAAAAGP", "AAAAAGQ", "AAAAAGS",
+        "AAAAAGT", "AAAAAGU", "AAAAAGV", "AAAAAGW", "AAAAAGX", "AAAAAGY", "AAAAAGZ", "AAAAAHA",
+        "AAAAAHE", "AAAAAHJ", "AAAAAHK", "AAAAAHM", "AAAAAHO", "AAAAAHR", "AAAAAHS", "AAAAAHT",
+        "AAAAAHU", "AAAAAHV", "AAAAAHW", "AAAAAHX", "AAAAAIA", "AAAAAIB", "AAAAAIC", "AAAAAID",
+        "AAAAAIE", "AAAAAIF", "AAAAAIJ", "AAAAAIK", "AAAAAIM", "AAAAAIO", "AAAAAIP", "AAAAAIQ",
+        "AAAAAIR", "AAAAAIS", "AAAAAIT", "AAAAAIU", "AAAACBK",
+    };
+    for (const char* table : tables) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(db.Scalar(std::string("SELECT count(*) FROM sqlite_schema WHERE name = '") + table
+                            + "' AND type IN ('table', 'view')"),
+                  "1");
+        EXPECT_NE(db.Scalar(std::string("SELECT count(*) FROM ") + table).rfind("error", 0), 0u);
+    }
+}
+
 TEST_F(AccountSetSchema, ColumnsTheClientReadsExist)
 {
     // Spelled as the client spells them: names match without regard to case.
