@@ -151,7 +151,9 @@ private:
     size_t StatementEnd(size_t start, size_t from) const
     {
         const QString kind = tokens_[start].Text.toUpper();
-        bool selectMayFollow = kind == "INSERT";
+        // INSERT ... SELECT, CREATE ... AS SELECT; WITH and EXPLAIN lead into one statement.
+        bool selectMayFollow = kind == "INSERT" || kind == "CREATE";
+        bool statementMayFollow = kind == "WITH" || kind == "EXPLAIN";
         int depth = 0;
         int caseDepth = 0;
         for (size_t i = from; i < tokens_.size(); ++i) {
@@ -176,10 +178,16 @@ private:
                 --caseDepth;
                 continue;
             }
-            if (caseDepth > 0 || !IsStarter(t))
-                continue;
             if (t.IsWord("VALUES"))
                 selectMayFollow = false;
+            if (caseDepth > 0 || !IsStarter(t))
+                continue;
+            if (statementMayFollow && (t.IsWord("SELECT") || t.IsWord("INSERT") || t.IsWord("UPDATE") ||
+                                       t.IsWord("DELETE"))) {
+                statementMayFollow = false;
+                selectMayFollow = t.IsWord("INSERT");
+                continue;
+            }
             const SqlToken* prev = i > start ? &tokens_[i - 1] : nullptr;
             if (t.IsWord("SELECT")) {
                 if (prev && (prev->IsWord("UNION") || prev->IsWord("ALL") || prev->IsWord("EXCEPT") ||

@@ -132,7 +132,7 @@ QString SysObjectsTable(const QString& schema)
 {
     const QString master = schema.isEmpty() ? QString() : schema + u'.';
     return QStringLiteral(
-               "(SELECT lower(name) AS id, name, CASE type WHEN 'table' THEN 'U' WHEN 'view' THEN 'V' "
+               "(SELECT lower(name) AS id, name COLLATE NOCASE AS name, CASE type WHEN 'table' THEN 'U' WHEN 'view' THEN 'V' "
                "WHEN 'trigger' THEN 'TR' ELSE 'K' END AS xtype, CASE type WHEN 'table' THEN 'U' "
                "WHEN 'view' THEN 'V' WHEN 'trigger' THEN 'TR' ELSE 'K' END AS type, 0 AS uid, "
                "0 AS parent_obj FROM %1sqlite_master WHERE substr(name, 1, 7) <> 'sqlite_')")

@@ -47,6 +47,7 @@ const StatusCase kStatusCases[] = {
     {"sysobjects_of_master_missing", "SELECT * FROM Master.dbo.sysobjects WHERE (id=OBJECT_ID(N'[dbo].[QuillDataBaseJX]'))"
                                      "AND(OBJECTPROPERTY(id, N'IsUserTable') = 1)",
      -2},
+    {"create_table_as_select", "create table TmpCodes as select SelfID from AAAAAGE", 0},
     {"maintenance_log_dump", "DUMP TRANSACTION [CW001] WITH NO_LOG", 0},
     {"maintenance_shrink", "DBCC SHRINKDATABASE ([CW001])", 0},
     {"maintenance_check", "DBCC CHECKDB ([CW001], REPAIR_ALLOW_DATA_LOSS)", 0},

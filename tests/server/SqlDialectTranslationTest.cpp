@@ -45,6 +45,11 @@ const DialectCase kDialectCases[] = {
                           "AND(OBJECTPROPERTY(id, N'IsUserTable') = 1)",
      "QuillDataBaseCW,U"},
     {"sysobjects_alias", "select s.name from sysobjects s where s.id = object_id('aaaaagq')", "AAAAAGQ"},
+    {"sysobjects_names_ignore_case", "select count(*) from dbo.sysobjects where name = 'aaaaahr' and xtype = 'U'", "1"},
+    {"common_table_expression", "with t as (select SelfID from AAAAAGE where NodeSum = 1) select SelfID from t", "00001"},
+    {"insert_select_then_select", "insert into AAAAAGQ (SelfID, Memo) select Id, GroupName from AAAAAGX where Id = 5 "
+                                  "select Memo from AAAAAGQ where SelfID = 5",
+     "会计"},
     {"object_id_missing", "select object_id('[dbo].[AAAAABG]') is null", "1"},
     {"set_nocount_prefix", "Set NoCount ON\r\nselect Digital, Memo from AAAAAGQ where SelfID=7", "3,报表"},
     {"plus_joins_texts", "select rtrim(ShortName) + '_' + ltrim(LongName) from AAAAAGE where SelfID = '0000100003'",
