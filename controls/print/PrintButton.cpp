@@ -76,10 +76,8 @@ void TPrintPopupMenu::DoPopup()
 
 void TPrintPopupMenu::RebuildStyleMenu()
 {
-    for (QAction* a : menuSelect_->actions()) {
-        menuSelect_->removeAction(a);
-        a->deleteLater();
-    }
+    // The items are owned by the menu (their parent); none of them is running here.
+    qDeleteAll(menuSelect_->actions());
     const QString section = PrintSectionName(PrintedWindow());
     const int count = ReadPrintMenuCount(section);
     for (int i = 1; i <= count; ++i) {
