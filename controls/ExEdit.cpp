@@ -780,8 +780,9 @@ bool TCustomExEdit::MoneyKeyPress(QChar& key)
             if (std::fabs(next) < kMaxStoredAmount)
                 SetMoneyText(next);
         }
-    } else if (key.unicode() >= 32) {
-        // Only digits, "." and "-" make an amount; any other character would spoil it.
+    } else if (key.unicode() >= 32 || key.unicode() == 8) {
+        // Only digits, "." and "-" make an amount; any other character would spoil it, and
+        // Backspace has already done its work on the digits.
     } else {
         update();
         return false;
