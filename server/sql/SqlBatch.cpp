@@ -102,7 +102,19 @@ private:
         }
     }
 
+    // IF and BEGIN nest by recursion; deeper than this is no real batch.
+    static constexpr int kMaxNesting = 64;
+
     SqlBatchNode ParseStatement()
+    {
+        if (++nesting_ > kMaxNesting)
+            throw SqlSyntaxError("IF and BEGIN are nested too deeply");
+        SqlBatchNode node = ParseOneStatement();
+        --nesting_;
+        return node;
+    }
+
+    SqlBatchNode ParseOneStatement()
     {
         SkipSeparators();
         if (AtEnd())
@@ -411,6 +423,7 @@ private:
     SqlDialectOptions options_;
     size_t pos_ = 0;
     bool started_ = false;
+    int nesting_ = 0;
 };
 
 int CountSteps(const std::vector<SqlBatchNode>& nodes)

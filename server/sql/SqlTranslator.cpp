@@ -600,10 +600,27 @@ void RewriteVariables(SqlTokens& tokens)
     }
 }
 
+// The rewriting descends into every parenthesis and CASE; text nested deeper than any real query
+// is refused rather than risking the server's stack.
+void CheckNesting(const SqlTokens& tokens)
+{
+    constexpr int kMaxDepth = 200;
+    int depth = 0;
+    for (const SqlToken& t : tokens) {
+        if (IsOpen(t) || t.IsWord("CASE"))
+            ++depth;
+        else if (IsClose(t) || t.IsWord("END"))
+            --depth;
+        if (depth > kMaxDepth)
+            throw SqlSyntaxError("the text is nested too deeply");
+    }
+}
+
 }  // namespace
 
 QString TranslateSqlStatement(const SqlTokens& tokens, const SqlDialectOptions& options)
 {
+    CheckNesting(tokens);
     SqlTokens t = RewriteOwnerPrefixes(tokens, options);
     QuoteSqliteReservedNames(t);
     t = RewriteSysObjects(t, options);

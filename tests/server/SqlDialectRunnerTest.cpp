@@ -78,6 +78,14 @@ TEST_P(SqlStatusTest, AnswersTheClientsStatus)
 INSTANTIATE_TEST_SUITE_P(Rules, SqlStatusTest, ::testing::ValuesIn(kStatusCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SqlDialectTest, DeeplyNestedTextFailsWithoutHarm)
+{
+    EXPECT_EQ(Run("select " + QString(100000, '(') + "1" + QString(100000, ')')).Status, -2);
+    EXPECT_EQ(Run(QString("if 1=1 ").repeated(10000) + "select 1").Status, -2);
+    EXPECT_EQ(Run(QString("begin ").repeated(10000) + "select 1" + QString(" end").repeated(10000)).Status, -2);
+    EXPECT_EQ(Run("select " + QString("(").repeated(20) + "1" + QString(")").repeated(20)).Status, 0);
+}
+
 TEST_F(SqlDialectTest, ReportStoreRetryForm)
 {
     // Present: the update runs and @@rowcount counts it; gone: the branch selecting -100 answers.
