@@ -1,5 +1,6 @@
 #include "server/accountset/ChartOfAccounts.h"
 
+#include "server/accountset/AccountSet.h"
 #include "server/accountset/Bopomofo.h"
 #include "server/accountset/SqlStatement.h"
 
@@ -421,4 +422,24 @@ void WriteChart(sqlite3* db, const Chart& chart)
             .Bind(accountId).Bind(isLeaf(accountId));
         insertRole.Run();
     }
+}
+
+void ReplaceChart(sqlite3* db, const Chart& chart)
+{
+    SqlStatement used(db, "SELECT (SELECT count(*) FROM AAAAAHO)"
+                          " + (SELECT count(*) FROM AAAAAGE WHERE DebitTTL00 <> 0 OR LendTTL00 <> 0)"
+                          " + (SELECT count(*) FROM AAAAAGP WHERE Quantity <> 0)");
+    used.Step();
+    if (used.Integer(0) > 0)
+        throw std::runtime_error("The chart of accounts is in use by vouchers or opening balances"
+                                 " and cannot be replaced");
+    ExecStatement(db, "DELETE FROM AAAAAGE");
+    ExecStatement(db, "DELETE FROM AAAAAGP");
+    ExecStatement(db, "DELETE FROM AAAAAGF WHERE ProjectID = '00000' OR ModelID = 1");
+    WriteChart(db, chart);
+    WriteSystemValue(db, "AccountVocation", QString::number(chart.accountVocation), "科目类型");
+    for (int level = 1; level <= 9; ++level)
+        WriteSystemValue(db, "ATypeIDLength" + QString::number(level),
+                         level <= chart.levelLengths.size() ? QString::number(chart.levelLengths[level - 1])
+                                                            : QString());
 }

@@ -55,3 +55,9 @@ Chart LoadChart(const QString& resourceDir, const QString& chartName);
 
 // Inserts the accounts and their role rows; the caller holds the transaction.
 void WriteChart(sqlite3* db, const Chart& chart);
+
+// Puts another chart in place of the account set's (the set-up wizard's choice of accounting
+// system): refused while any voucher line, opening balance or opening quantity refers to the
+// accounts. Writes AccountVocation and ATypeIDLength1..9 of the new chart; the caller holds the
+// transaction.
+void ReplaceChart(sqlite3* db, const Chart& chart);

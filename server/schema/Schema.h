@@ -5,7 +5,15 @@
 // Text columns are declared COLLATE SQLSRV: equal without regard to ASCII case and to trailing
 // blanks, as the client's SQL expects. Amounts are rounded to 2 decimals when written, quantities
 // and prices to the account set's Qty_CustomDecimal / Pri_CustomDecimal (triggers call
-// QUILLROUND). Every function throws std::runtime_error with a clear message on failure.
+// QUILLROUND). Every connection that reads or writes an account set must be prepared (or at
+// least have RegisterTextCollation and RegisterRoundingFunctions), or SQLite refuses the text
+// comparisons and the writes of money columns. Every function throws std::runtime_error with a
+// clear message on failure.
+//
+// Tables whose columns the client does not name: AAAAAHJ system values (SysName, SysValue,
+// Comment); AAAAAHA.Password (libsodium hash); AAAAAIM posted totals per account and period
+// (AccountID, Period 0 = opening, DebitTotal, LendTotal, DebitQty, LendQty, DebitForeign,
+// LendForeign); AAAAAGF rows with ProjectID "00000" hold the system accounts by ProjectNameEn.
 
 #include <sqlite3.h>
 

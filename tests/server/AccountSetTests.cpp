@@ -276,6 +276,27 @@ TEST_F(AccountSetCreation, FailuresLeaveNeitherRowNorFile)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("escape.db")));
 }
 
+TEST_F(AccountSetCreation, TheChartIsReplacedOnlyWhileUnused)
+{
+    const auto created = CreateAccountSet(*master, DataDir(), Options("Replace"));
+    Db set(created.filePath);
+    const Chart enterprise = LoadChart(DefaultResourceDir(), "企业会计准则");
+    ReplaceChart(set, enterprise);
+    EXPECT_EQ(set.Scalar("SELECT LongName FROM AAAAAGE WHERE CodeName = '6001'"), "主营业务收入");
+    EXPECT_EQ(set.Scalar("SELECT count(*) FROM AAAAAGE WHERE CodeName = '5001'"), "1"); // 生产成本 now
+    EXPECT_EQ(set.Scalar("SELECT SysValue FROM AAAAAHJ WHERE SysName = 'AccountVocation'"), "0");
+    EXPECT_EQ(set.Scalar("SELECT count(*) FROM AAAAAGF WHERE ProjectID = '00000'"), "27");
+    EXPECT_EQ(set.Scalar("SELECT count(*) FROM AAAAAGF f LEFT JOIN AAAAAGE a ON a.SelfID = f.AccountID"
+                         " WHERE f.AccountID <> '' AND a.SelfID IS NULL"),
+              "0");
+
+    sqlite3_exec(set, "INSERT INTO AAAAAHO (BillID, AccountID, DebitTotal) VALUES (1, '0000100003', 5)",
+                 nullptr, nullptr, nullptr);
+    const std::string error = ErrorOf([&] { ReplaceChart(set, enterprise); });
+    EXPECT_NE(error.find("in use"), std::string::npos) << error;
+    EXPECT_EQ(set.Scalar("SELECT LongName FROM AAAAAGE WHERE CodeName = '6001'"), "主营业务收入");
+}
+
 TEST(PasswordHash, VerifiesOnlyTheHashedPassword)
 {
     const QString hash = HashPassword("口令 secret");
