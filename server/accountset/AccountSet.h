@@ -40,7 +40,8 @@ QString AccountSetFilePath(const QString& dataDir, const QString& dbName);
 void ValidateDatabaseName(const QString& dbName);
 
 // Creates the account set; throws std::runtime_error naming the cause (an existing database
-// name, a bad chart file, a file that cannot be written, ...).
+// name, a bad chart file, a file that cannot be written, ...). Runs its own transaction on the
+// master connection (call it outside one); the master must be prepared.
 CreatedAccountSet CreateAccountSet(sqlite3* master, const QString& dataDir,
                                    const NewAccountSetOptions& options);
 
