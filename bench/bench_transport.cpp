@@ -31,6 +31,7 @@ TServerFixture& SharedServer()
                   " INSERT INTO Wide SELECT i, printf('%010d', i), '银行存款—工商银行' || i,"
                   " i * 1.25, i * 0.5, i % 17, i % 12 + 1, '2024-03-15', '摘要' || i, i % 2"
                   " FROM n");
+        set->Exec("CREATE INDEX WideByID ON Wide (ID)");
         transaction.Commit();
         return f;
     }();

@@ -45,7 +45,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     settings.ListenAddress = parser.value(listenOption);
-    settings.AdminPassword = qEnvironmentVariable("QUILL_ADMIN_PASSWORD");
+    settings.AdminPassword = qEnvironmentVariable("QUILL_ADMIN_PASSWORD", "");
 
     const TLocalServerLock lock(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     if (!lock.Acquired()) {

@@ -15,7 +15,8 @@ struct TServerSettings {
     int FrameReadTimeoutMs = 30000;
     // A session token not used for this long no longer restores its operator.
     int TokenIdleSeconds = 8 * 3600;
-    // The first password of the administrator "00000" in account sets the server creates.
+    // The first password of the administrator "00000" in account sets the server creates
+    // (QUILL_ADMIN_PASSWORD for QuillServerCW; empty when not set).
     QString AdminPassword;
     // On the first start with an empty data folder, create the demo account set "DEMO".
     bool CreateDemoOnFirstStart = true;

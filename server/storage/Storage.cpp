@@ -1,5 +1,6 @@
 #include "server/storage/Storage.h"
 
+#include "server/accountset/DemoAccountSet.h"
 #include "server/schema/Schema.h"
 #include "server/sql/SqlServerFunctions.h"
 
@@ -17,7 +18,9 @@ QString TStorage::MasterPath() const
 bool TStorage::IsSafeDatabaseName(const QString& dbName)
 {
     static const QRegularExpression plain(QStringLiteral("^[\\p{L}\\p{N}_][\\p{L}\\p{N}_-]{0,63}$"));
-    return plain.match(dbName).hasMatch() && dbName.compare("master", Qt::CaseInsensitive) != 0;
+    // master.db and sessions.db are the server's own files.
+    return plain.match(dbName).hasMatch() && dbName.compare("master", Qt::CaseInsensitive) != 0 &&
+           dbName.compare("sessions", Qt::CaseInsensitive) != 0;
 }
 
 QString TStorage::AccountSetPath(const QString& dbName) const
@@ -27,11 +30,20 @@ QString TStorage::AccountSetPath(const QString& dbName) const
     return Dir + "/" + dbName + ".db";
 }
 
-void TStorage::Initialise() const
+bool TStorage::Initialise(bool createDemo, const QString& demoAdminPassword) const
 {
     if (!QDir().mkpath(Dir))
         throw EStorageError(("Cannot create the data folder " + Dir).toStdString());
-    OpenMaster();
+    const bool firstStart = !QFile::exists(MasterPath());
+    std::unique_ptr<TDatabase> master = OpenMaster();
+    if (!firstStart || !createDemo)
+        return false;
+    try {
+        CreateDemoAccountSet(master->Handle(), Dir, demoAdminPassword);
+    } catch (const std::exception& e) {
+        throw EStorageError(std::string("Cannot create the demo account set: ") + e.what());
+    }
+    return true;
 }
 
 std::unique_ptr<TDatabase> TStorage::OpenSessionStore() const

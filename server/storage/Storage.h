@@ -17,11 +17,14 @@ public:
     QString AccountSetPath(const QString& dbName) const;
 
     // A database name may name a file only when it is a plain name: letters (any script),
-    // digits, '_' and '-', at most 64 characters, not starting with '-'.
+    // digits, '_' and '-', at most 64 characters, not starting with '-', and none of the server's
+    // own files ("master", "sessions").
     static bool IsSafeDatabaseName(const QString& dbName);
 
-    // Creates the data folder and the master database when missing.
-    void Initialise() const;
+    // Creates the data folder and the master database when missing. On the first start (no
+    // master database yet) and when asked, it also creates the demo account set "DEMO" whose
+    // operators start with that password. True when the demo was created.
+    bool Initialise(bool createDemo = false, const QString& demoAdminPassword = QString()) const;
     // The server's own session records (sessions.db), out of reach of client SQL text.
     std::unique_ptr<TDatabase> OpenSessionStore() const;
     // A prepared connection to the master database.

@@ -44,7 +44,9 @@ void TQuillServer::Start()
 {
     if (Listener)
         return;
-    Shared->Storage.Initialise();
+    const TServerSettings& start = Shared->Settings;
+    if (Shared->Storage.Initialise(start.CreateDemoOnFirstStart, start.AdminPassword))
+        qCInfo(lcServer) << "first start: created the demo account set DEMO";
     if (Shared->Methods.Count() == 0) {
         RegisterAllMethods(Shared->Methods);
         RegisterAllProcedures(Shared->Procedures);

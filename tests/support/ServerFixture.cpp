@@ -1,5 +1,6 @@
 #include "ServerFixture.h"
 
+#include "server/accountset/AccountSet.h"
 #include "server/schema/Schema.h"
 
 #include <sodium.h>
@@ -65,6 +66,19 @@ void TServerFixture::CreateAccountSet(const QString& dbName, const QString& capt
                   {caption, dbName});
     AddOperator(dbName, kAdminId, "系统管理员", kAdminPassword, false,
                 QString(500, QChar('1')));
+}
+
+void TServerFixture::CreateStandardAccountSet(const QString& dbName, const QString& caption)
+{
+    TStorage storage(DataDir());
+    storage.Initialise();
+    std::unique_ptr<TDatabase> master = storage.OpenMaster();
+    NewAccountSetOptions options;
+    options.dbName = dbName;
+    options.caption = caption;
+    options.companyName = caption;
+    options.adminPassword = kAdminPassword;
+    ::CreateAccountSet(master->Handle(), DataDir(), options);
 }
 
 void TServerFixture::AddOperator(const QString& dbName, const QString& personId,

@@ -32,8 +32,13 @@ public:
     quint16 Port() const { return ServerPort; }
     QString DataDir() const { return Folder.path(); }
 
-    // An account set with the full table schema and the administrator "00000"; nothing else.
+    // An account set with the full table schema and the administrator "00000"; nothing else
+    // (quick: the password hash uses libsodium's lowest limits).
     void CreateAccountSet(const QString& dbName = kDbName, const QString& caption = "测试账套");
+    // A complete new account set as the server creates one (system values, periods, voucher
+    // types, switches, the small-enterprise chart), administrator password kAdminPassword.
+    void CreateStandardAccountSet(const QString& dbName = kDbName,
+                                  const QString& caption = "测试账套");
     void AddOperator(const QString& dbName, const QString& personId, const QString& name,
                      const QString& password, bool manager = false, const QString& rights = "");
     // Direct access to an account set's file (seeding rows, checking what a call wrote).
