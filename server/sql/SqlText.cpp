@@ -402,6 +402,7 @@ private:
             ran_ = true;
             return RunMaintenance(node.Work);
         case SqlBatchNode::Kind::Ignored:
+            ran_ = true;
             return;
         }
     }

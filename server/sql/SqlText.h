@@ -7,7 +7,8 @@
 //  - "select <negative integer>" as the last result (the "if not exists ... select -100 else ..."
 //    form): that number;
 //  - a batch: the last SELECT or EXEC decides as above, 0 when there is none; nothing run at all
-//    (an IF whose condition is false and that has no ELSE, an empty text): -2 and no rows;
+//    (an IF whose condition is false and that has no ELSE, an empty text): -2 and no rows; SET
+//    options (SET NOCOUNT ON) count as run;
 //  - anything that fails (syntax, missing object, constraint, a refused action): -2, no rows, the
 //    reason in Error; a batch of several steps runs under one savepoint and leaves nothing
 //    written when it fails.

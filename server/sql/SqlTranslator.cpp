@@ -592,6 +592,18 @@ SqlTokens RewritePlus(const SqlTokens& in)
     return out;
 }
 
+// SQLite ends a [name] at its first "]", so a name with a doubled "]]" inside is written in
+// double quotes instead.
+void RequoteBracketNames(SqlTokens& tokens)
+{
+    for (SqlToken& t : tokens) {
+        if (t.Kind != SqlTokenKind::QuotedName || !t.Text.startsWith(u'[') || !t.Text.contains(QLatin1String("]]")))
+            continue;
+        QString name = SqlNameOf(t);
+        t.Text = u'"' + name.replace(u'"', QLatin1String("\"\"")) + u'"';
+    }
+}
+
 void RewriteVariables(SqlTokens& tokens)
 {
     for (SqlToken& t : tokens) {
@@ -629,6 +641,7 @@ QString TranslateSqlStatement(const SqlTokens& tokens, const SqlDialectOptions& 
     RewriteTop(t);
     t = RewritePlus(t);
     RewriteVariables(t);
+    RequoteBracketNames(t);
     return JoinSqlTokens(t);
 }
 

@@ -7,7 +7,8 @@
 //  - ISNULL( -> IFNULL(; LEFT( / RIGHT( -> sqlsrv_left( / sqlsrv_right( (LEFT and RIGHT are join
 //    keywords in SQLite); LEN, GETDATE, CHARINDEX, ISNUMERIC, OBJECT_ID, OBJECTPROPERTY are
 //    functions registered by RegisterSqlServerFunctions.
-//  - N'...' -> '...'; comments are dropped; literals and quoted names are copied unchanged.
+//  - N'...' -> '...'; comments are dropped; literals and quoted names are copied unchanged, except
+//    that a [name] holding a doubled "]]" is written as "name" (SQLite ends [...] at the first "]").
 //  - dbo.X -> X, Master.dbo.X and Master..X -> <MasterSchema>.X (just X when MasterSchema is empty).
 //  - sysobjects -> a derived table over sqlite_master (id = the object's name in lower case,
 //    name, xtype/type 'U' for tables, 'V' views, 'TR' triggers, 'K' indexes).

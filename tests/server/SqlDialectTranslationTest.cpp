@@ -75,6 +75,7 @@ const DialectCase kDialectCases[] = {
      "1"},
     {"alias_without_as_and_comma_join", "select count(*) num from AAAAAGE g, AAAAAHR h where g.NodeSum = 1", "3"},
     {"leading_zero_number", "select 03 + 0, 007", "3,7"},
+    {"bracket_name_with_closing_bracket", "select [a]]b] from (select 1 as [a]]b])", "1"},
     {"bracket_names", "select [BillID] from AAAAAHR where [Date]>='2024-02-01' and [Date]<='2024-02-31' Order By [BillID]",
      "2"},
     {"between_date_texts", "select BillID from AAAAAHR where [Date] Between '2024-01-01' And '2024-02-31'", "1;2"},
