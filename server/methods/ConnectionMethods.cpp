@@ -66,6 +66,23 @@ QVariant ExecServerSQL(TSession& session, QVariantList& args)
     return QVariant();
 }
 
+// 3063 GetMobileAccountSet (var restriction flag, var database name). This server ties no login
+// to one account set: flag 0, the operator chooses the set.
+QVariant GetMobileAccountSet(TSession&, QVariantList& args)
+{
+    args[0] = 0;
+    args[1] = QString("");
+    return QVariant();
+}
+
+// 3068 CheckPhoneLogin (phone, var flag, var database name, var operator name). No phone-number
+// login rule: flag 0, the names stay as sent.
+QVariant CheckPhoneLogin(TSession&, QVariantList& args)
+{
+    args[1] = 0;
+    return QVariant();
+}
+
 // 5011 OpenSQLText (text, var status) -> QueryProvider and QueryProvider2.
 QVariant OpenSQLText(TSession& session, QVariantList& args)
 {
@@ -135,6 +152,8 @@ void RegisterConnectionMethods(TMethodTable& table)
     table.Add({1207, "OpenDatabase", 2, 1, true, OpenDatabase});
     table.Add({1108, "OpenMasterSQLText", 2, 1, true, OpenMasterSQLText});
     table.Add({1225, "ExecServerSQL", 3, 2, true, ExecServerSQL});
+    table.Add({3063, "GetMobileAccountSet", 2, -1, true, GetMobileAccountSet});
+    table.Add({3068, "CheckPhoneLogin", 4, -1, true, CheckPhoneLogin});
     table.Add({5043, "GetLoginUserList", 1, 0, true, GetLoginUserList});
     table.Add({5011, "OpenSQLText", 2, 1, false, OpenSQLText});
     table.Add({5060, "GetSysValue", 2, -1, false, GetSysValue});

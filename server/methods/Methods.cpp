@@ -5,4 +5,5 @@
 void RegisterAllMethods(TMethodTable& table)
 {
     RegisterConnectionMethods(table);
+    RegisterPrintMethods(table);
 }

@@ -5,6 +5,8 @@ class TMethodTable;
 
 void RegisterAllMethods(TMethodTable& table);
 
-// The connection path: version check, system check, opening a database, the account-set list,
-// SQL text, system values and the operator list.
+// The connection path: version check, system check, login policy, opening a database, the
+// account-set list, SQL text, system values and the operator list.
 void RegisterConnectionMethods(TMethodTable& table);
+// The methods print jobs call by name: company details, one unit or employee, goods details.
+void RegisterPrintMethods(TMethodTable& table);

@@ -44,6 +44,15 @@ TEST_F(ConnectionMethodsTest, VersionAndSystemChecks)
     }
     EXPECT_EQ(Status(server, 1206, {"CW", 99}, 1), 0);
     EXPECT_EQ(Status(server, 1206, {"GL", 99}, 1), -1);
+
+    // Login policy: no account set or phone rule imposed by this server.
+    QVariantList mobile{5, "stale"};
+    server.Call(3063, mobile);
+    EXPECT_EQ(mobile[0].toInt(), 0);
+    EXPECT_EQ(mobile[1].toString(), "");
+    QVariantList phone{"", 5, "", ""};
+    server.Call(3068, phone);
+    EXPECT_EQ(phone[1].toInt(), 0);
 }
 
 TEST_F(ConnectionMethodsTest, AccountSetListFromTheMasterDatabase)
