@@ -61,6 +61,7 @@ void TMoneyStyle::MeasureFonts()
     const QFontMetrics cm(currencyFont_);
     engWidth_ = cm.horizontalAdvance(u'0');
     engHeight_ = cm.height();
+    engAscent_ = cm.ascent();
     const QFontMetrics hm(headFont_);
     chnHeight_ = hm.height();
     // A header character is narrowed to exactly one box: twice the average character width.
@@ -174,23 +175,23 @@ void TMoneyStyle::DrawMoney(QPainter& p, const QString& value, const QRect& cell
     if (!text.isEmpty()) {
         if (highlighted)
             textColor = QApplication::palette().color(QPalette::HighlightedText);
-        const QFontMetrics fm(currencyFont_);
-        const int cx = fm.horizontalAdvance(u'0');
-        const int cy = fm.height();
-        const int y = (cell.top() + cell.bottom() + 1 - cy) / 2;
+        const int cx = engWidth_;
+        const int cy = engHeight_;
+        const int y = (cell.top() + cell.bottom() + 1 - cy) / 2 + engAscent_;
         const int n = text.size();
         p.setPen(textColor);
-        p.save();
-        p.setClipRect(cell);
-        const int sx = int(RoundHalfEven(cell.right() + 1 - (n + 1) * box + (box - cx - 4) / 2.0));
-        p.drawText(QRect(sx, y, fm.horizontalAdvance(currencySymbol_) + 2, cy),
-                   Qt::AlignLeft | Qt::AlignTop, currencySymbol_);
-        p.restore();
+        if (!currencySymbol_.isEmpty()) {
+            p.save();
+            p.setClipRect(cell);
+            const int sx = int(RoundHalfEven(cell.right() + 1 - (n + 1) * box + (box - cx - 4) / 2.0));
+            p.drawText(QPoint(sx, y), currencySymbol_);
+            p.restore();
+        }
         for (int k = 1; k <= n; ++k) {
             const int x = int(RoundHalfEven(cell.right() + 1 - k * box + (box - cx) / 2.0)) + 1;
             if (x < cell.left())
                 break;
-            p.drawText(QRect(x, y, cx + 2, cy), Qt::AlignLeft | Qt::AlignTop, QString(text.at(n - k)));
+            p.drawText(QPoint(x, y), QString(text.at(n - k)));
         }
     }
     // Separator lines from the right edge leftwards, one box apart.

@@ -86,5 +86,5 @@ private:
     QFont headFont_;
     int digits_ = 2;
     bool drawCurrency_ = true;
-    int chnWidth_ = 0, engWidth_ = 0, chnHeight_ = 0, engHeight_ = 0;
+    int chnWidth_ = 0, engWidth_ = 0, chnHeight_ = 0, engHeight_ = 0, engAscent_ = 0;
 };

@@ -557,8 +557,8 @@ void TStringExGrid::DrawCell(QPainter& p, int col, int row, const QRect& rect, T
         const bool special = (c->ControlType() == ctCurrency && CurrencyStyle()->DrawCurrency()) ||
                              c->ControlType() == ctCheck;
         if (!special) {
-            const QFontMetrics fm(p.font());
             if (c->AutoEnter && (kind == dpString || kind == dpCode)) {
+                const QFontMetrics fm(p.font());
                 const int perLine = qMax(1, rect.width() / qMax(1, fm.horizontalAdvance(u'0')) - 1);
                 int cut = text.indexOf(u'\n');
                 if (cut < 0 && GbkByteLength(text) > perLine)
@@ -579,16 +579,11 @@ void TStringExGrid::DrawCell(QPainter& p, int col, int row, const QRect& rect, T
                     p.drawText(rect.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
                 }
             } else if (!text.isEmpty()) {
-                const int tw = fm.horizontalAdvance(text);
-                int x = rect.left() + 2;
-                if (c->Alignment == taRightJustify)
-                    x = rect.right() + 1 - 2 - tw;
-                else if (c->Alignment == taCenter)
-                    x = rect.left() + (rect.width() - tw) / 2;
-                p.save();
-                p.setClipRect(rect);
-                p.drawText(QRect(x, rect.top(), tw + 1, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
-                p.restore();
+                // One line, clipped to the cell, 2 pixels from the aligned edge.
+                const Qt::Alignment align = c->Alignment == taRightJustify ? Qt::AlignRight
+                                          : c->Alignment == taCenter      ? Qt::AlignHCenter
+                                                                          : Qt::AlignLeft;
+                p.drawText(rect.adjusted(2, 0, -2, 0), int(align | Qt::AlignVCenter | Qt::TextSingleLine), text);
             }
         } else {
             DrawSpecialCell(p, col, row, rect, state, text);
