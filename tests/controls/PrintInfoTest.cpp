@@ -1,0 +1,87 @@
+// The company, unit and employee details a print job asks of the server by method name.
+#include <gtest/gtest.h>
+
+#include "PrintTestWindow.h"
+#include "controls/print/FromPrint.h"
+#include "controls/print/PrintInfo.h"
+#include "support/ServerFixture.h"
+
+namespace {
+
+class PrintInfoTest : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        auto db = Fixture.OpenAccountSet();
+        db->Exec("DELETE FROM AAAAAHJ WHERE SysName LIKE 'CO\\_%' ESCAPE '\\'");
+        db->Exec("INSERT INTO AAAAAHJ (SysName, SysValue, Comment) VALUES "
+                 "('CO_LongName', '演示科技有限公司', ''), ('CO_Telephone', '010-12345678', '')");
+        db->Exec("INSERT INTO AAAAAAJ (SelfID, ParentID, CodeName, LongName) VALUES ('00001', '00000', '01', '华北')");
+        db->Exec("INSERT INTO AAAAABY (SelfID, ParentID, CodeName, LongName, AreaID, Linkman, PayableSumTo) "
+                 "VALUES ('00007', '00000', 'K01', '北方商贸', '00001', '李经理', 100)");
+        db->Exec("INSERT INTO AAAAABS (SelfID, ParentID, CodeName, LongName) VALUES ('00002', '00000', '02', '财务部')");
+        db->Exec("INSERT INTO AAAAADG (SelfID, ParentID, CodeName, LongName, BranchID, Sex) "
+                 "VALUES ('00003', '00000', 'E01', '张三', '00002', '男')");
+        client = Fixture.LoggedInClient();
+    }
+
+    // The value of a field of a named dataset, as text ("<null>" for a null value).
+    static QString Value(const TNamedDataSets& sets, const QString& name, const QString& field)
+    {
+        for (const auto& [setName, ds] : sets) {
+            if (setName != name)
+                continue;
+            for (int f = 0; f < ds->Fields.size(); ++f)
+                if (ds->Fields[f].Name == field)
+                    return ds->Rows.isEmpty() ? QStringLiteral("<no record>")
+                           : ds->Rows[0][f].isNull() ? QStringLiteral("<null>")
+                                                     : ds->Rows[0][f].toString();
+        }
+        return QStringLiteral("<missing>");
+    }
+
+    std::unique_ptr<TSocketConnection> client;
+};
+
+}  // namespace
+
+TEST_F(PrintInfoTest, CompanyUnitAndEmployeeDetailsByEitherMethodName)
+{
+    QWidget window;
+    for (int tag : {1, 3}) {
+        SCOPED_TRACE(tag);
+        client->Tag = tag;
+        TFormPrintClass job;
+        job.Window = &window;
+        job.Connection = client.get();
+        job.PrintID.UnitID = QStringLiteral("00007");
+        job.PrintID.EmployeeID = QStringLiteral("00003");
+        const TNamedDataSets sets = BuildInfoDataSets(job);
+        ASSERT_EQ(sets.size(), 3u);
+        EXPECT_EQ(Value(sets, QStringLiteral("公司信息"), QStringLiteral("公司全名")), QStringLiteral("演示科技有限公司"));
+        EXPECT_EQ(Value(sets, QStringLiteral("公司信息"), QStringLiteral("电话号码")), QStringLiteral("010-12345678"));
+        EXPECT_EQ(Value(sets, QStringLiteral("公司信息"), QStringLiteral("公司税号")), QString());
+        EXPECT_EQ(Value(sets, QStringLiteral("单位信息"), QStringLiteral("单位全名")), QStringLiteral("北方商贸"));
+        EXPECT_EQ(Value(sets, QStringLiteral("单位信息"), QStringLiteral("地区")), QStringLiteral("华北"));
+        EXPECT_EQ(Value(sets, QStringLiteral("单位信息"), QStringLiteral("应付款")), QStringLiteral("100"));
+        EXPECT_EQ(Value(sets, QStringLiteral("单位信息"), QStringLiteral("应收款")), QStringLiteral("<null>"));
+        EXPECT_EQ(Value(sets, QStringLiteral("单位信息"), QStringLiteral("应收应付")), QStringLiteral("<null>"));
+        EXPECT_EQ(Value(sets, QStringLiteral("职员信息"), QStringLiteral("职员全名")), QStringLiteral("张三"));
+        EXPECT_EQ(Value(sets, QStringLiteral("职员信息"), QStringLiteral("所属部门")), QStringLiteral("财务部"));
+    }
+}
+
+TEST_F(PrintInfoTest, UnknownRecordsGiveEmptyDataSetsAndNoConnectionGivesNone)
+{
+    QWidget window;
+    TFormPrintClass job;
+    job.Window = &window;
+    job.PrintID.EmployeeID = QStringLiteral("99999");  // a base list window sends the operator id
+    EXPECT_TRUE(BuildInfoDataSets(job).empty());
+    job.Connection = client.get();
+    const TNamedDataSets sets = BuildInfoDataSets(job);
+    ASSERT_EQ(sets.size(), 2u);  // no unit without a UnitID
+    EXPECT_EQ(sets[1].first, QStringLiteral("职员信息"));
+    EXPECT_TRUE(sets[1].second->Rows.isEmpty());
+}
