@@ -99,6 +99,35 @@ void BM_SimpleSelectRatio(benchmark::State& state)
 }
 BENCHMARK(BM_SimpleSelectRatio);
 
+// Texts that differ in the value they carry (as most client texts do) miss the translation cache:
+// this is the cost of translating every time.
+void BM_SimpleSelectRatioUncached(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    sqlite3* db = OpenAccounts();
+    Clock::duration alone{};
+    Clock::duration dialect{};
+    int id = 0;
+    for (auto _ : state) {
+        const QString text = QStringLiteral("select SelfID, CodeName, LongName, NodeSum from AAAAAGE where SelfID = '%1'")
+                                 .arg(1000000 + (++id % 1000000), 10, 10, QChar(u'0'));
+        const QByteArray utf8 = text.toUtf8();
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(RunOnSqlite(db, utf8.constData()));
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(RunSqlText(db, text, ExecHandler()));
+        const auto t2 = Clock::now();
+        alone += t1 - t0;
+        dialect += t2 - t1;
+    }
+    const double n = double(state.iterations());
+    state.counters["sqlite_ns"] = std::chrono::duration<double, std::nano>(alone).count() / n;
+    state.counters["dialect_ns"] = std::chrono::duration<double, std::nano>(dialect).count() / n;
+    state.counters["ratio"] = double(dialect.count()) / double(alone.count());
+    sqlite3_close(db);
+}
+BENCHMARK(BM_SimpleSelectRatioUncached);
+
 // The dialect forms cost only at the first run of a text: translations are kept by text.
 void BM_DialectFormsThroughDialect(benchmark::State& state)
 {

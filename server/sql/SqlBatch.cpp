@@ -1,34 +1,24 @@
 #include "server/sql/SqlBatch.h"
 
-#include <QSet>
 
 #include <limits>
 
 namespace {
 
 // Words that begin a statement of their own at the outer level of a batch.
-const QSet<QString>& StatementStarters()
-{
-    static const QSet<QString> words = {"SELECT", "INSERT", "UPDATE", "DELETE", "IF",     "BEGIN",
-                                        "END",    "ELSE",   "EXEC",   "EXECUTE", "SET",   "DECLARE",
-                                        "PRINT",  "RETURN", "DBCC",   "DUMP",    "TRUNCATE", "CREATE",
-                                        "DROP",   "ALTER",  "WHILE",  "VACUUM",  "PRAGMA", "ATTACH",
-                                        "DETACH", "COMMIT", "ROLLBACK"};
-    return words;
-}
+const SqlWordSet kStatementStarters = {"SELECT", "INSERT", "UPDATE",  "DELETE", "IF",       "BEGIN",  "END",
+                                       "ELSE",   "EXEC",   "EXECUTE", "SET",    "DECLARE",  "PRINT",  "RETURN",
+                                       "DBCC",   "DUMP",   "TRUNCATE", "CREATE", "DROP",    "ALTER",  "WHILE",
+                                       "VACUUM", "PRAGMA", "ATTACH",  "DETACH", "COMMIT",   "ROLLBACK"};
 
 // Words that begin an SQL statement, as opposed to the name of a procedure called without EXEC.
-const QSet<QString>& SqlStatementWords()
-{
-    static const QSet<QString> words = {"WITH",    "REPLACE", "ANALYZE", "REINDEX", "EXPLAIN",
-                                        "SAVEPOINT", "RELEASE", "VALUES", "GRANT",   "REVOKE",
-                                        "USE",     "BACKUP",  "RESTORE", "GO"};
-    return words;
-}
+const SqlWordSet kSqlStatementWords = {"WITH",    "REPLACE", "ANALYZE", "REINDEX", "EXPLAIN",
+                                       "SAVEPOINT", "RELEASE", "VALUES", "GRANT",   "REVOKE",
+                                       "USE",     "BACKUP",  "RESTORE", "GO"};
 
 bool IsStarter(const SqlToken& token)
 {
-    return token.Kind == SqlTokenKind::Word && StatementStarters().contains(token.Text.toUpper());
+    return kStatementStarters.Contains(token);
 }
 
 QString UnquoteString(const QString& literal)
@@ -154,8 +144,7 @@ private:
     {
         if (t.Kind == SqlTokenKind::QuotedName)
             return true;
-        return t.Kind == SqlTokenKind::Word && !StatementStarters().contains(t.Text.toUpper()) &&
-               !SqlStatementWords().contains(t.Text.toUpper());
+        return t.Kind == SqlTokenKind::Word && !kStatementStarters.Contains(t) && !kSqlStatementWords.Contains(t);
     }
 
     // The end of the statement that starts at `start`: a ";" or the next statement keyword at the

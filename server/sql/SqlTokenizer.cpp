@@ -1,5 +1,8 @@
 #include "server/sql/SqlTokenizer.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace {
 
 bool IsWordStart(QChar c)
@@ -82,14 +85,65 @@ const char* const kTwoCharSymbols[] = {"<>", "!=", "<=", ">=", "!<", "!>", "||",
 
 }  // namespace
 
+namespace {
+
+char UpperAscii(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? char(c - u'a' + 'A') : char(c);
+}
+
+}  // namespace
+
 bool SqlToken::IsWord(const char* word) const
 {
-    return Kind == SqlTokenKind::Word && Text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    if (Kind != SqlTokenKind::Word)
+        return false;
+    const qsizetype n = Text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = Text[i].unicode();
+        if (word[i] == 0 || c > 0x7F || UpperAscii(c) != UpperAscii(char16_t(word[i])))
+            return false;
+    }
+    return word[n] == 0;
 }
 
 bool SqlToken::IsSymbol(const char* symbol) const
 {
-    return Kind == SqlTokenKind::Symbol && Text == QLatin1String(symbol);
+    if (Kind != SqlTokenKind::Symbol)
+        return false;
+    const qsizetype n = Text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (symbol[i] == 0 || Text[i].unicode() != char16_t(symbol[i]))
+            return false;
+    }
+    return symbol[n] == 0;
+}
+
+SqlWordSet::SqlWordSet(std::initializer_list<const char*> words)
+{
+    for (const char* word : words) {
+        std::string upper(word);
+        for (char& c : upper)
+            c = UpperAscii(char16_t(c));
+        words_.push_back(upper);
+    }
+    std::sort(words_.begin(), words_.end());
+}
+
+bool SqlWordSet::Contains(const SqlToken& token) const
+{
+    char upper[32];
+    const qsizetype n = token.Text.size();
+    if (token.Kind != SqlTokenKind::Word || n >= qsizetype(sizeof upper))
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = token.Text[i].unicode();
+        if (c > 0x7F)
+            return false;
+        upper[i] = UpperAscii(c);
+    }
+    return std::binary_search(words_.begin(), words_.end(), std::string_view(upper, size_t(n)),
+                              [](std::string_view a, std::string_view b) { return a < b; });
 }
 
 SqlTokens TokenizeSql(const QString& text)
@@ -164,7 +218,11 @@ SqlTokens TokenizeSql(const QString& text)
 
 QString JoinSqlTokens(SqlTokens::const_iterator begin, SqlTokens::const_iterator end)
 {
+    qsizetype length = 0;
+    for (auto it = begin; it != end; ++it)
+        length += it->Text.size() + 1;
     QString text;
+    text.reserve(length);
     for (auto it = begin; it != end; ++it) {
         if (it->SpaceBefore && !text.isEmpty())
             text += u' ';

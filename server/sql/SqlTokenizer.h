@@ -4,6 +4,9 @@
 // something separated it from the one before.
 
 #include <QString>
+
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 enum class SqlTokenKind {
@@ -25,6 +28,17 @@ struct SqlToken {
 };
 
 using SqlTokens = std::vector<SqlToken>;
+
+// A set of ASCII keywords, looked up without regard to case and without allocating: the
+// translator asks it for nearly every word of a text.
+class SqlWordSet {
+public:
+    SqlWordSet(std::initializer_list<const char*> words);
+    bool Contains(const SqlToken& token) const;  // a Word that is in the set
+
+private:
+    std::vector<std::string> words_;  // upper case, sorted
+};
 
 SqlTokens TokenizeSql(const QString& text);
 

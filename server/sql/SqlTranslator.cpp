@@ -47,29 +47,21 @@ bool FollowedByOpen(const SqlTokens& tokens, size_t i)
 }
 
 // Words that SQLite reserves and the client's dialect does not, so the client uses them as names.
-const QSet<QString>& SqliteOnlyReservedWords()
-{
-    static const QSet<QString> words = {"LIMIT", "AUTOINCREMENT", "DEFERRABLE", "NOTHING", "NOTNULL",
-                                        "RAISE", "RETURNING", "USING", "ISNULL"};
-    return words;
-}
+const SqlWordSet kSqliteOnlyReserved = {"LIMIT",  "AUTOINCREMENT", "DEFERRABLE", "NOTHING", "NOTNULL",
+                                        "RAISE", "RETURNING",     "USING",      "ISNULL"};
 
 // Words that end an expression: clause and operator keywords of either dialect.
-const QSet<QString>& ExpressionKeywords()
-{
-    static const QSet<QString> words = {
-        "SELECT", "FROM",  "WHERE",  "AND",    "OR",    "NOT",    "AS",        "ON",     "JOIN",
-        "INNER",  "LEFT",  "RIGHT",  "FULL",   "OUTER", "CROSS",  "GROUP",     "ORDER",  "BY",
-        "HAVING", "UNION", "ALL",    "EXCEPT", "INTERSECT", "DISTINCT", "TOP", "IN",     "IS",
-        "LIKE",   "BETWEEN", "ESCAPE", "THEN", "WHEN",  "ELSE",   "END",       "CASE",   "SET",
-        "VALUES", "INTO",  "INSERT", "UPDATE", "DELETE", "EXISTS", "ASC",      "DESC",   "LIMIT",
-        "WITH",   "COLLATE", "GLOB", "REGEXP", "MATCH", "NATURAL", "OFFSET",  "PERCENT"};
-    return words;
-}
+const SqlWordSet kExpressionKeywords = {
+    "SELECT", "FROM",    "WHERE",  "AND",    "OR",     "NOT",      "AS",        "ON",      "JOIN",
+    "INNER",  "LEFT",    "RIGHT",  "FULL",   "OUTER",  "CROSS",    "GROUP",     "ORDER",   "BY",
+    "HAVING", "UNION",   "ALL",    "EXCEPT", "INTERSECT", "DISTINCT", "TOP",    "IN",      "IS",
+    "LIKE",   "BETWEEN", "ESCAPE", "THEN",   "WHEN",   "ELSE",     "END",       "CASE",    "SET",
+    "VALUES", "INTO",    "INSERT", "UPDATE", "DELETE", "EXISTS",   "ASC",       "DESC",    "LIMIT",
+    "WITH",   "COLLATE", "GLOB",   "REGEXP", "MATCH",  "NATURAL",  "OFFSET",    "PERCENT"};
 
 bool IsExpressionKeyword(const SqlToken& token)
 {
-    return token.Kind == SqlTokenKind::Word && ExpressionKeywords().contains(token.Text.toUpper());
+    return kExpressionKeywords.Contains(token);
 }
 
 // --- names ------------------------------------------------------------------------------------
@@ -117,7 +109,7 @@ void QuoteSqliteReservedNames(SqlTokens& tokens)
 {
     for (size_t i = 0; i < tokens.size(); ++i) {
         SqlToken& t = tokens[i];
-        if (t.Kind != SqlTokenKind::Word || !SqliteOnlyReservedWords().contains(t.Text.toUpper()))
+        if (!kSqliteOnlyReserved.Contains(t))
             continue;
         if (t.IsWord("ISNULL") && FollowedByOpen(tokens, i))
             continue;  // the function, renamed below
@@ -145,10 +137,10 @@ bool StartsAlias(const SqlToken& token)
         return true;
     if (token.Kind != SqlTokenKind::Word)
         return false;
-    static const QSet<QString> notAlias = {"WHERE", "ON", "JOIN", "INNER", "LEFT", "RIGHT", "FULL",
-                                           "CROSS", "ORDER", "GROUP", "UNION", "HAVING", "LIMIT",
-                                           "OUTER", "EXCEPT", "INTERSECT", "NATURAL", "WITH", "SET"};
-    return !notAlias.contains(token.Text.toUpper());
+    static const SqlWordSet notAlias = {"WHERE", "ON",    "JOIN",   "INNER",  "LEFT",      "RIGHT",
+                                        "FULL",  "CROSS", "ORDER",  "GROUP",  "UNION",     "HAVING",
+                                        "LIMIT", "OUTER", "EXCEPT", "INTERSECT", "NATURAL", "WITH", "SET"};
+    return !notAlias.Contains(token);
 }
 
 SqlTokens RewriteSysObjects(const SqlTokens& in, const SqlDialectOptions& options)
@@ -457,8 +449,9 @@ void RewriteTop(SqlTokens& tokens)
 
 bool IsArithmetic(const SqlToken& token)
 {
-    static const QSet<QString> ops = {"+", "-", "*", "/", "%", "&", "|", "^"};
-    return token.Kind == SqlTokenKind::Symbol && ops.contains(token.Text);
+    if (token.Kind != SqlTokenKind::Symbol || token.Text.size() != 1)
+        return false;
+    return QStringView(u"+-*/%&|^").contains(token.Text[0]);
 }
 
 SqlTokens RewritePlus(const SqlTokens& in);
@@ -613,19 +606,53 @@ void RewriteVariables(SqlTokens& tokens)
 }
 
 // The rewriting descends into every parenthesis and CASE; text nested deeper than any real query
-// is refused rather than risking the server's stack.
+// is refused rather than risking the server's stack, and parentheses must pair up.
 void CheckNesting(const SqlTokens& tokens)
 {
     constexpr int kMaxDepth = 200;
     int depth = 0;
+    int parentheses = 0;
     for (const SqlToken& t : tokens) {
-        if (IsOpen(t) || t.IsWord("CASE"))
+        if (IsOpen(t)) {
             ++depth;
-        else if (IsClose(t) || t.IsWord("END"))
+            ++parentheses;
+        } else if (IsClose(t)) {
             --depth;
+            if (--parentheses < 0)
+                throw SqlSyntaxError("unbalanced parentheses");
+        } else if (t.IsWord("CASE")) {
+            ++depth;
+        } else if (t.IsWord("END")) {
+            --depth;
+        }
         if (depth > kMaxDepth)
             throw SqlSyntaxError("the text is nested too deeply");
     }
+    if (parentheses != 0)
+        throw SqlSyntaxError("unbalanced parentheses");
+}
+
+// Which of the rewrites that copy the tokens a statement needs; most need none of them.
+struct Needs {
+    bool Prefixes = false;
+    bool SysObjects = false;
+    bool Casts = false;
+    bool Plus = false;
+};
+
+Needs NeedsOf(const SqlTokens& tokens)
+{
+    Needs needs;
+    for (const SqlToken& t : tokens) {
+        if (t.Kind == SqlTokenKind::Symbol) {
+            needs.Plus = needs.Plus || t.IsSymbol("+");
+        } else if (IsName(t)) {
+            needs.Prefixes = needs.Prefixes || IsNamed(t, "dbo") || IsNamed(t, "Master");
+            needs.SysObjects = needs.SysObjects || IsNamed(t, "sysobjects");
+            needs.Casts = needs.Casts || t.IsWord("CAST") || t.IsWord("CONVERT");
+        }
+    }
+    return needs;
 }
 
 }  // namespace
@@ -633,13 +660,17 @@ void CheckNesting(const SqlTokens& tokens)
 QString TranslateSqlStatement(const SqlTokens& tokens, const SqlDialectOptions& options)
 {
     CheckNesting(tokens);
-    SqlTokens t = RewriteOwnerPrefixes(tokens, options);
+    const Needs needs = NeedsOf(tokens);
+    SqlTokens t = needs.Prefixes ? RewriteOwnerPrefixes(tokens, options) : tokens;
     QuoteSqliteReservedNames(t);
-    t = RewriteSysObjects(t, options);
+    if (needs.SysObjects)
+        t = RewriteSysObjects(t, options);
     RenameFunctions(t);
-    t = RewriteCasts(t);
+    if (needs.Casts)
+        t = RewriteCasts(t);
     RewriteTop(t);
-    t = RewritePlus(t);
+    if (needs.Plus)
+        t = RewritePlus(t);
     RewriteVariables(t);
     RequoteBracketNames(t);
     return JoinSqlTokens(t);
