@@ -5,4 +5,5 @@
 void RegisterAllProcedures(TProcedureTable& table)
 {
     RegisterSystemProcedures(table);
+    RegisterOperatorProcedures(table);
 }

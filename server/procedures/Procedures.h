@@ -7,3 +7,6 @@ void RegisterAllProcedures(TProcedureTable& table);
 
 // AAAABED (generic select) and AAAABDT (password check).
 void RegisterSystemProcedures(TProcedureTable& table);
+
+// AAAABGP (account of a fixed role) and AAAABIH (password change).
+void RegisterOperatorProcedures(TProcedureTable& table);

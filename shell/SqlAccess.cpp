@@ -1,0 +1,214 @@
+#include "shell/SqlAccess.h"
+
+#include "platform/ClientDataSet.h"
+#include "shell/DataModule1.h"
+#include "shell/ServerResult.h"
+
+namespace {
+
+constexpr int kOpenSQLText = 5011;
+constexpr int kDailyOpeningBalance = 5063;
+
+QString ModeText(QChar mode)
+{
+    return QString(mode);
+}
+
+void SetText(TQueryDataSet& dataSet, const char* name, const QString& value)
+{
+    dataSet.Params().ParamByName(name)->SetAsString(value);
+}
+
+void SetInt(TQueryDataSet& dataSet, const char* name, int value)
+{
+    dataSet.Params().ParamByName(name)->SetAsInteger(value);
+}
+
+void SetFloat(TQueryDataSet& dataSet, const char* name, double value)
+{
+    dataSet.Params().ParamByName(name)->SetAsFloat(value);
+}
+
+// Executes, loads the rows when asked to and hands the return value to CheckServerResult.
+bool ExecuteChecked(TQueryDataSet& dataSet, bool loadRows)
+{
+    dataSet.Execute();
+    if (loadRows)
+        LoadProcedureRows(dataSet);
+    return CheckServerResult(ProcedureReturnValue(dataSet), QString());
+}
+
+}  // namespace
+
+QString QuotedStr(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+bool OpenSQL(const QString& sql, TClientDataSet* dataSet)
+{
+    try {
+        if (dataSet) {
+            dataSet->Close();
+            dataSet->SetFilter(QString());
+            dataSet->Params().Clear();
+        }
+        QVariantList args{sql, 0};
+        DataModule1->GetServer()->Call(kOpenSQLText, args);
+        if (args[1].toInt() != 0)
+            return false;
+        if (dataSet)
+            dataSet->LoadFromDataRequest();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::unique_ptr<TQueryDataSet> NewProcedureDataSet(QObject* owner)
+{
+    auto dataSet = std::make_unique<TQueryDataSet>(owner);
+    dataSet->SetRemoteServer(DataModule1->ComConnect);
+    dataSet->SetProviderName(TQueryDataSet::kProviderName);
+    return dataSet;
+}
+
+void PrepareProcedure(TQueryDataSet& dataSet, const QString& procedureName)
+{
+    dataSet.Close();
+    dataSet.SetProcedureName(procedureName);
+    dataSet.Params().Clear();
+    dataSet.SetFilter(QString());
+    dataSet.FetchParams();
+}
+
+int ProcedureReturnValue(const TQueryDataSet& dataSet)
+{
+    return dataSet.Params().Count() > 0 ? dataSet.Params().Items(0)->AsInteger() : 0;
+}
+
+void LoadProcedureRows(TQueryDataSet& dataSet)
+{
+    dataSet.LoadFromDataRequest();
+    dataSet.First();
+}
+
+bool ExecSystemRebuild(int beginPeriod, int bakDly, int basicinfo, int clearGD, int clearGZ,
+                       int clearCN)
+{
+    std::unique_ptr<TQueryDataSet> dataSet = NewProcedureDataSet();
+    PrepareProcedure(*dataSet, "AAAABHL");
+    SetText(*dataSet, "@szCurOperateId", GetCurrentUserID());
+    SetInt(*dataSet, "@lBeginPeriod", beginPeriod);
+    SetInt(*dataSet, "@lBakDly", bakDly);
+    SetInt(*dataSet, "@lBasicinfo", basicinfo);
+    SetInt(*dataSet, "@iClearGD", clearGD);
+    SetInt(*dataSet, "@iClearGZ", clearGZ);
+    SetInt(*dataSet, "@iClearCN", clearCN);
+    return ExecuteChecked(*dataSet, false);
+}
+
+bool ExecAssistBookProc(QChar mode, const QString& pubId, const QString& fieldName, QVariant& value)
+{
+    std::unique_ptr<TQueryDataSet> dataSet = NewProcedureDataSet();
+    PrepareProcedure(*dataSet, "AAAABHF");
+    SetText(*dataSet, "@cMode", ModeText(mode));
+    SetText(*dataSet, "@szPubId", pubId);
+    if (!ExecuteChecked(*dataSet, true))
+        return false;
+    value = dataSet->FieldByName(fieldName)->Value();
+    return true;
+}
+
+bool ExecOpeningBalanceCheck(QChar mode, const QString& accountId, const QString& branchId,
+                             double debitTotal, double lendTotal, double ttl00, double debitLend,
+                             TQueryDataSet& dataSet)
+{
+    PrepareProcedure(dataSet, "AAAABFW");
+    SetText(dataSet, "@cMode", ModeText(mode));
+    SetText(dataSet, "@szOperateID", GetCurrentUserID());
+    SetText(dataSet, "@AccountID", accountId);
+    SetText(dataSet, "@BranchID", branchId);
+    SetFloat(dataSet, "@DebitTotal", debitTotal);
+    SetFloat(dataSet, "@LendTotal", lendTotal);
+    SetFloat(dataSet, "@TTL00", ttl00);
+    SetFloat(dataSet, "@DebitLend", debitLend);
+    return ExecuteChecked(dataSet, QStringLiteral("BPR").contains(mode));
+}
+
+bool OpenLedgerRangeQuery(QChar mode, const QString& accountId, const QString& sAtype,
+                          const QString& eAtype, int sClass, int eClass, int last,
+                          TQueryDataSet& dataSet)
+{
+    PrepareProcedure(dataSet, "AAAABGQ");
+    SetText(dataSet, "@cMode", ModeText(mode));
+    SetText(dataSet, "@OperateID", GetCurrentUserID());
+    SetText(dataSet, "@szAtypeid", accountId);
+    SetText(dataSet, "@lSAtype", sAtype);
+    SetText(dataSet, "@lEAtype", eAtype);
+    SetInt(dataSet, "@lSClass", sClass);
+    SetInt(dataSet, "@lEClass", eClass);
+    SetInt(dataSet, "@lLast", last);
+    return ExecuteChecked(dataSet, true);
+}
+
+bool OpenDetailLedgerQuery(QChar mode, const TEveryRecord& query, TQueryDataSet& dataSet)
+{
+    PrepareProcedure(dataSet, "AAAABGJ");
+    SetText(dataSet, "@cMode", ModeText(mode));
+    SetText(dataSet, "@OperateID", GetCurrentUserID());
+    SetText(dataSet, "@SAtypeId", query.SAtypeId);
+    SetText(dataSet, "@EAtypeId", query.EAtypeId);
+    SetText(dataSet, "@DepartmentId", query.DepartmentId);
+    SetInt(dataSet, "@lTimeMode", query.TimeMode);
+    SetInt(dataSet, "@StartPeriod", query.StartPeriod);
+    SetInt(dataSet, "@EndPeriod", query.EndPeriod);
+    SetText(dataSet, "@StartDate", query.StartDate);
+    SetText(dataSet, "@EndDate", query.EndDate);
+    SetInt(dataSet, "@lAbolish", query.Abolish);
+    SetInt(dataSet, "@lAccounte", query.Accounte);
+    SetInt(dataSet, "@lOther", query.Other);
+    SetInt(dataSet, "@lVisable", query.Visable);
+    // The books read rows for the modes of every book: all accounts, a range, cash, bank, entry
+    // rows and journal lines, and the ledger forms N, O, Q and R; F only runs.
+    return ExecuteChecked(dataSet, QStringLiteral("ABCDENOQR").contains(mode));
+}
+
+bool GetDailyOpeningBalance(int kind, const QString& accountId, double& debit, double& credit)
+{
+    QVariantList args{kind, accountId, debit, credit};
+    DataModule1->GetServer()->Call(kDailyOpeningBalance, args);
+    debit = args[2].toDouble();
+    credit = args[3].toDouble();
+    return true;
+}
+
+void GetFieldBySelfID(const QString& table, const QString& selfId, const QString& field,
+                      QString& value)
+{
+    TClientDataSet* dataSet = DataModule1->QueryDataSet2;
+    dataSet->Close();
+    struct CloseAfter {
+        TClientDataSet* dataSet;
+        ~CloseAfter() { dataSet->Close(); }
+    } closeAfter{dataSet};
+    QVariantList args{"SELECT " + field + " FROM " + table + " WHERE SelfID = " + QuotedStr(selfId), 0};
+    DataModule1->GetServer()->Call(kOpenSQLText, args);
+    if (args[1].toInt() < 0)
+        return;
+    dataSet->Open();
+    if (!dataSet->IsEmpty())
+        value = dataSet->FieldByName(field)->AsString();
+}
+
+TClientDataSet* CloneClientDataSet(const TFieldDefs* fieldDefs)
+{
+    if (!fieldDefs || fieldDefs->Count() == 0)
+        return nullptr;
+    auto clone = std::make_unique<TClientDataSet>();
+    clone->FieldDefs().SetList(fieldDefs->List());
+    clone->CreateDataSet();
+    return clone.release();
+}

@@ -1,0 +1,77 @@
+#pragma once
+// SQL text and stored procedures: OpenSQL runs SQL text on the server (method 5011), stored
+// procedures run through a TQueryDataSet on "DataSetProvider", and the few procedure calls that
+// several books and tools share. Every text value placed into SQL text goes through QuotedStr.
+#include "shell/QueryDataSet.h"
+
+#include <QChar>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class TClientDataSet;
+class TFieldDefs;
+
+// The text as an SQL literal: in single quotes, every quote inside it doubled.
+QString QuotedStr(const QString& text);
+
+// Sends the SQL text (5011) and, when the status is 0, loads the dataset from its own provider
+// with an empty data request. Without a dataset the text is only sent. The dataset is closed,
+// its filter text emptied and its parameters cleared first. False for any other status or any
+// failure; never raises and shows nothing.
+bool OpenSQL(const QString& sql, TClientDataSet* dataSet);
+
+// Stored procedures. A new dataset on DataModule1->ComConnect and "DataSetProvider".
+std::unique_ptr<TQueryDataSet> NewProcedureDataSet(QObject* owner = nullptr);
+// Closes the dataset, names the procedure, clears its parameters and filter, fetches the
+// procedure's parameter list.
+void PrepareProcedure(TQueryDataSet& dataSet, const QString& procedureName);
+// Parameter 0 after Execute.
+int ProcedureReturnValue(const TQueryDataSet& dataSet);
+// Loads the rows of the procedure executed last (an empty data request) and moves to the first.
+void LoadProcedureRows(TQueryDataSet& dataSet);
+
+// The query condition of the account books.
+struct TEveryRecord {
+    QString SAtypeId;      // first account SelfID of the range
+    QString EAtypeId;      // last account SelfID of the range
+    QString DepartmentId;
+    QString code;
+    QString LongName;
+    QString direction;
+    qint32 TimeMode = 0;   // by periods or by dates
+    qint32 StartPeriod = 0;
+    qint32 EndPeriod = 0;
+    QString StartDate;     // "YYYY-MM-DD"
+    QString EndDate;
+    qint32 Abolish = 0;    // sent as @lAbolish
+    qint32 Accounte = 0;   // @lAccounte
+    qint32 Other = 0;      // @lOther
+    qint32 Visable = 0;    // @lVisable
+    bool CheckQty = false;
+};
+
+// Shared procedure calls; each reports its return value through CheckServerResult. Exceptions
+// reach the caller.
+bool ExecSystemRebuild(int beginPeriod, int bakDly, int basicinfo, int clearGD, int clearGZ,
+                       int clearCN);
+bool ExecAssistBookProc(QChar mode, const QString& pubId, const QString& fieldName, QVariant& value);
+bool ExecOpeningBalanceCheck(QChar mode, const QString& accountId, const QString& branchId,
+                             double debitTotal, double lendTotal, double ttl00, double debitLend,
+                             TQueryDataSet& dataSet);
+bool OpenLedgerRangeQuery(QChar mode, const QString& accountId, const QString& sAtype,
+                          const QString& eAtype, int sClass, int eClass, int last,
+                          TQueryDataSet& dataSet);
+bool OpenDetailLedgerQuery(QChar mode, const TEveryRecord& query, TQueryDataSet& dataSet);
+
+// Method 5063: the two figures of the daily cash or bank book of the account. Always true.
+bool GetDailyOpeningBalance(int kind, const QString& accountId, double& debit, double& credit);
+
+// The text of column field of the table's row whose SelfID is selfId (through QueryDataSet2);
+// value is left as it is when there is no such row.
+void GetFieldBySelfID(const QString& table, const QString& selfId, const QString& field,
+                      QString& value);
+
+// A new empty in-memory dataset with a copy of the definitions; null when there are none. The
+// caller owns it.
+TClientDataSet* CloneClientDataSet(const TFieldDefs* fieldDefs);

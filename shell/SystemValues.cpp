@@ -1,0 +1,251 @@
+#include "shell/SystemValues.h"
+
+#include "shell/Conversions.h"
+#include "shell/DataModule1.h"
+#include "shell/MessageForm.h"
+#include "shell/SqlAccess.h"
+
+#include <QApplication>
+#include <QHash>
+
+namespace {
+
+constexpr int kGetSysValue = 5060;
+constexpr int kSetSysValue = 5061;
+constexpr int kFirstFunctionRight = 1000;
+constexpr int kAdministratorOnly = 0;
+constexpr int kSupervisorOnly = 10;
+
+const QString kAdministratorId = QStringLiteral("00000");
+const QString kNoRightText = QStringLiteral("对不起，您没有使用此项功能的权限！");
+
+TBeepHandler& BeepHandler()
+{
+    static TBeepHandler handler = [] { QApplication::beep(); };
+    return handler;
+}
+
+QHash<QString, QString>& SystemAccounts()
+{
+    static QHash<QString, QString> accounts;
+    return accounts;
+}
+
+bool IsAdministrator()
+{
+    return GetCurrentUserID() == kAdministratorId;
+}
+
+// Every refusal of the rights check: the beep, then the message, only when asked to show it.
+bool Refuse(bool showMessage, const QString& caption, const QString& text, const QString& icon)
+{
+    if (showMessage) {
+        BeepHandler()();
+        ShowMessageForm(caption, text, "myok", "", icon);
+    }
+    return false;
+}
+
+}  // namespace
+
+QString GetSysValue(const QString& name)
+{
+    try {
+        QVariantList args{name, QVariant()};
+        DataModule1->GetServer()->Call(kGetSysValue, args);
+        return args[1].isNull() ? QString() : args[1].toString();
+    } catch (const std::exception&) {
+        DataModule1->ComConnect->Close();
+        return QString();
+    }
+}
+
+bool SetSysValue(const QString& name, const QString& value, const QString& description)
+{
+    int status = -1;
+    try {
+        QVariantList args{name, value, description, status};
+        DataModule1->GetServer()->Call(kSetSysValue, args);
+        status = args[3].toInt();
+    } catch (const std::exception&) {
+        DataModule1->ComConnect->Close();
+    }
+    return status == 0;
+}
+
+bool IsInitNotOver() { return StrToIntSafe(GetSysValue("INIOVER")) == 0; }
+
+bool IsCashierInitNotOver()
+{
+    const QString value = GetSysValue("RPInitOver");
+    return value == "0" || value.isEmpty();
+}
+
+int GetCashierOpenMonth() { return StrToIntSafe(GetSysValue("RPOpenMonth")); }
+
+int GetSysPeriod() { return StrToIntSafe(GetSysValue("period")); }
+
+int GetCurrentPeriod() { return qBound(0, StrToIntSafe(GetSysValue("period")), 12); }
+
+QString GetPeriodText()
+{
+    const int period = GetSysPeriod();
+    return period < 10 ? "0" + QString::number(period) : QString::number(period);
+}
+
+QString GetAccountPeriod() { return GetSysValue("Period"); }
+
+bool IsJXCAndCW() { return GetSysValue("JXCAndCW") == "1"; }
+
+int GetCashierOpenPeriod()
+{
+    const QString value = GetSysValue("OpenPeriod");
+    if (value.isEmpty())
+        return 0;
+    bool ok = false;
+    const int period = value.trimmed().toInt(&ok);
+    if (!ok)
+        throw EConvertError(("'" + value + "' is not a valid integer value").toStdString());
+    return period;
+}
+
+QString GetCashierSettleDate()
+{
+    const QString value = GetSysValue("RPSettleDate");
+    if (value.isEmpty() || value.trimmed().length() < 10)
+        return "1800-01-01";
+    return value;
+}
+
+void SetCashierSettleDate(const QString& date)
+{
+    SetSysValue("RPSettleDateBak", GetSysValue("RPSettleDate"), "");
+    SetSysValue("RPSettleDate", date, "");
+}
+
+int GetAccountYear()
+{
+    TClientDataSet periods;
+    periods.SetRemoteServer(DataModule1->ComConnect);
+    periods.SetProviderName("QueryProvider2");
+    if (!OpenSQL("SELECT StartDate FROM AAAAAGH WHERE Period = 7", &periods) || periods.IsEmpty())
+        return -1;
+    bool ok = false;
+    const int year = periods.FieldByName("StartDate")->AsString().left(4).toInt(&ok);
+    return ok ? year : -1;
+}
+
+TBeepHandler SetBeepHandler(TBeepHandler handler)
+{
+    TBeepHandler previous = BeepHandler();
+    BeepHandler() = std::move(handler);
+    return previous;
+}
+
+bool HasFunctionRight(int)
+{
+    return true;
+}
+
+bool HasRight(int module)
+{
+    if (IsAdministrator())
+        return true;
+    const QString& rights = DataModule1->UserLimit;
+    return module >= 1 && module <= rights.length() && rights.at(module - 1) == QLatin1Char('1');
+}
+
+bool CheckUserRight(int module, bool showMessage)
+{
+    if (IsAdministrator())
+        return true;
+    if (module == kAdministratorOnly)
+        return Refuse(showMessage, "错误", "此项功能只有系统管理员才能使用！", "stop");
+    if (module == kSupervisorOnly) {
+        if (IsCurrentUserManager())
+            return true;
+        return Refuse(showMessage, "错误", "此项功能只有会计主管和系统管理才能使用！", "stop");
+    }
+    if (module >= kFirstFunctionRight) {
+        if (HasFunctionRight(module))
+            return true;
+        return Refuse(showMessage, "提示", kNoRightText, "info");
+    }
+    if (HasRight(module))
+        return true;
+    return Refuse(showMessage, "提示", kNoRightText, "info");
+}
+
+bool VerifyOperatorPassword(const QString& operatorId, const QString& password)
+{
+    std::unique_ptr<TQueryDataSet> dataSet = NewProcedureDataSet();
+    PrepareProcedure(*dataSet, "AAAABDT");
+    dataSet->Params().ParamByName("@szOperatorID")->SetAsString(operatorId);
+    dataSet->Params().ParamByName("@szPassword")->SetAsString(password);
+    dataSet->Execute();
+    return ProcedureReturnValue(*dataSet) == 0;
+}
+
+bool ChangeOperatorPassword(const QString& operatorId, const QString& oldPassword,
+                            const QString& newPassword)
+{
+    std::unique_ptr<TQueryDataSet> dataSet = NewProcedureDataSet();
+    PrepareProcedure(*dataSet, "AAAABIH");
+    dataSet->Params().ParamByName("@szOperatorID")->SetAsString(operatorId);
+    dataSet->Params().ParamByName("@szOldPassword")->SetAsString(oldPassword);
+    dataSet->Params().ParamByName("@szNewPassword")->SetAsString(newPassword);
+    dataSet->Execute();
+    return ProcedureReturnValue(*dataSet) == 0;
+}
+
+const QStringList& SystemAccountRoleKeys()
+{
+    static const QStringList keys{
+        "ACCOUNT_STOCK_GOODS_ID",     "ACCOUNT_CASH_MONEY_ID",       "ACCOUNT_CASH_BANK_ID",
+        "ACCOUNT_SHOULD_RECEIVE_ID",  "ACCOUNT_PAYOUT_ARREAR_ID",    "ACCOUNT_SHOULD_SALE_TAX_ID",
+        "ACCOUNT_SHOULD_BUY_TAX_ID",  "ACCOUNT_ROOT_COST_ID",        "ACCOUNT_PUBLIC_CUSTOM_ID",
+        "ACCOUNT_SEND_GOODS_ID",      "ACCOUNT_COMMISSION_GOODS_ID", "ACCOUNT_RECOMMISSION_GOODS_ID",
+        "ACCOUNT_FIX_VALUE_ID",       "ACCOUNT_SELL_INCOME_ID",      "ACCOUNT_SELL_COST_ID",
+        "ACCOUNT_SHOULD_WAGE_ID",     "ACCOUNT_BUSINESS_FEE_ID",     "ACCOUNT_OVERHEAD_FEE_ID",
+        "ACCOUNT_FINANCIAL_FEE_ID",   "ACCOUNT_OTHER_INCOME_ID",     "ACCOUNT_ROOT_INCOME_ID",
+        "ACCOUNT_ROOT_OUTLAY_ID",     "ACCOUNT_ROOT_CAPITAL_ID",     "ACCOUNT_ROOT_DEBT_ID",
+        "ACCOUNT_ROOT_POWER_ID",
+    };
+    return keys;
+}
+
+QString GetSystemAccountID(const QString& key)
+{
+    return SystemAccounts().value(key);
+}
+
+bool LoadSystemAccountIDs()
+{
+    try {
+        for (const QString& key : SystemAccountRoleKeys())
+            SystemAccounts()[key] = GetProjectAccountID(key);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QString GetProjectAccountID(const QString& key)
+{
+    std::unique_ptr<TQueryDataSet> dataSet = NewProcedureDataSet();
+    PrepareProcedure(*dataSet, "AAAABGP");
+    dataSet->Params().ParamByName("@ProjectID")->SetAsString("00000");
+    dataSet->Params().ParamByName("@ProjectName")->SetAsString(key);
+    dataSet->Execute();
+    LoadProcedureRows(*dataSet);
+    return dataSet->IsEmpty() ? QString() : dataSet->FieldByName("AccountID")->AsString();
+}
+
+void GetProjectAccountIDByID(const QString& projectId, TQueryDataSet& dataSet, QString& accountId)
+{
+    PrepareProcedure(dataSet, "AAAABGP");
+    dataSet.Params().ParamByName("@ProjectID")->SetAsString(projectId);
+    dataSet.Execute();
+    LoadProcedureRows(dataSet);
+    accountId = dataSet.IsEmpty() ? QString() : dataSet.FieldByName("AccountID")->AsString();
+}
