@@ -159,6 +159,28 @@ TEST_F(SqlDialectTest, ExecOfAnUnknownProcedureFails)
     EXPECT_TRUE(result.Error.contains("boom"));
 }
 
+TEST_F(SqlDialectTest, QuoteInsideALiteralFindsItsRow)
+{
+    EXPECT_EQ(Run("insert into AAAAAGQ (SelfID, Memo) values (11, 'it''s; -- not a comment')").Status, 0);
+    const SqlTextResult result = Run("select SelfID from AAAAAGQ where Memo = 'it''s; -- not a comment'");
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(Render(result.Rows), "11");
+}
+
+TEST_F(SqlDialectTest, ServerFunctionsAnswerOrFailTheStatement)
+{
+    RegisterSqlFunction("AAAAAOX", -1, [](sqlite3*, const QVariantList& args) -> QVariant {
+        if (args.isEmpty())
+            throw std::runtime_error("AAAAAOX needs an account");
+        return args[0].toString() == "1001";
+    });
+    ASSERT_TRUE(RegisterSqlServerFunctions(db));
+    EXPECT_EQ(Render(Run("select dbo.AAAAAOX(CodeName) from AAAAAGE order by CodeName").Rows), "0;1;0");
+    const SqlTextResult failed = Run("select dbo.AAAAAOX()");
+    EXPECT_EQ(failed.Status, -2);
+    EXPECT_TRUE(failed.Error.contains("needs an account"));
+}
+
 TEST_F(SqlDialectTest, FieldsAreTyped)
 {
     Exec("INSERT INTO AAAAAGQ VALUES (3000000000, NULL, NULL)");
