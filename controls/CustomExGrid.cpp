@@ -1277,7 +1277,8 @@ bool TCustomExGrid::CanEditShow()
             forceEditorShow_);
 }
 
-bool TCustomExGrid::CanEditModify() { return canEditModify_; }
+// Cells may be changed unless a grid of the family says otherwise.
+bool TCustomExGrid::CanEditModify() { return true; }
 
 QString TCustomExGrid::GetEditText(int, int) { return {}; }
 void TCustomExGrid::SetEditText(int, int, const QString&) {}
@@ -1341,9 +1342,7 @@ void TCustomExGrid::UpdateEdit()
         if (editor_->isVisible())
             UpdateText();
         editorLoaded_ = cur_;
-        editor_->SetMaxLengthAllowed(true);
         editor_->UpdateContents();
-        canEditModify_ = editor_->maxLength() != -1;
         editor_->selectAll();
         if (OnEditing)
             OnEditing(this);

@@ -142,6 +142,7 @@ public:
     int VisibleRowCount() const;
     int ColCountV() const;
     TGridState GridState() const { return state_; }
+    const QTimer& DragTimer() const { return dragTimer_; }
 
     // Look.
     bool ReadOnly() const { return readOnly_; }
@@ -422,7 +423,6 @@ protected:
     TInplaceEdit* editor_ = nullptr;
     TGridCoord editorLoaded_{-1, -1};
     bool editorMode_ = false;
-    bool canEditModify_ = true;
     QTimer dragTimer_;
     QScrollBar* hScroll_;
     QScrollBar* vScroll_;

@@ -172,8 +172,6 @@ void TCustomExGrid::KeyPress(QChar& key)
             moved = true;
         }
         if (moved || hiddenReached) {
-            if (editor_ && cur_.X < ColCount())
-                editor_->SetImeFrom(*cols_->Items(cur_.X));
             key = QChar(0);
             return;
         }

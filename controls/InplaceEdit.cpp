@@ -266,11 +266,19 @@ void TInplaceEdit::UpdateContents()
     loading_ = true;
     clear();
     ResetDigits();
-    const QString t = grid_->GetEditText(grid_->Col(), grid_->Row());
+    const int col = grid_->Col(), row = grid_->Row();
+    const QString t = grid_->GetEditText(col, row);
+    // A mask of only "c" places (text columns without a mask of their own) limits the length.
+    const QString mask = grid_->GetEditMask(col, row);
+    int limit = grid_->GetEditLimit();
+    if (!mask.isEmpty() && mask.count(u'c') == mask.size())
+        limit = limit > 0 ? qMin(limit, int(mask.size())) : int(mask.size());
+    // A stored text longer than the limit stays whole; the limit only stops typing beyond it.
+    if (limit > 0 && t.size() > limit)
+        limit = int(t.size());
+    setMaxLength(limit > 0 ? limit : 32767);
     setText(t);
     loadedText_ = t;
-    const int limit = grid_->GetEditLimit();
-    setMaxLength(limit > 0 ? limit : 32767);
     loading_ = false;
 }
 

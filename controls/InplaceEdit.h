@@ -70,10 +70,8 @@ public:
 
     // Used by the grid.
     void SetTextSilently(const QString& text);
-    void SetMaxLengthAllowed(bool) {}
     void TypeChar(QChar ch);
     void RestoreLoadedText();
-    void SetImeFrom(const TGridCol&) {}
     void SetClickTime(quint64 t) { clickTime_ = t; }
     void ToggleCheck();
     void PostCommit();

@@ -244,3 +244,94 @@ TEST_F(GridInputTest, PageKeysScrollTheRows)
     EXPECT_EQ(grid->Row(), 199);
     EXPECT_FALSE(grid->CellRect(grid->Col(), 199).isEmpty());
 }
+
+TEST_F(GridInputTest, DraggingAHeaderMovesTheColumnAndItsGroup)
+{
+    Fill();
+    const QPoint from = CellCenter(2, 0);
+    const QPoint to = CellCenter(4, 0);
+    QTest::mousePress(grid.get(), Qt::LeftButton, Qt::NoModifier, from);
+    EXPECT_EQ(grid->GridState(), gsColMoving);
+    EXPECT_TRUE(grid->DragTimer().isActive());
+    EXPECT_EQ(grid->DragTimer().interval(), 60);
+    QTest::mouseMove(grid.get(), to);
+    QMouseEvent move(QEvent::MouseMove, to, grid->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.get(), &move);
+    QTest::mouseRelease(grid.get(), Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_EQ(grid->GridState(), gsNormal);
+    EXPECT_FALSE(grid->DragTimer().isActive());
+    EXPECT_EQ(grid->GridCols()->Items(4)->ColIndex, 2);
+    EXPECT_EQ(grid->Cells(2, 5), QStringLiteral("2,5"));
+    EXPECT_EQ(grid->CellsPos(4, 5), QStringLiteral("2,5"));
+}
+
+TEST_F(GridInputTest, DraggingAColumnBorderSizesItAndADoubleClickFitsIt)
+{
+    const QRect h = grid->CellRect(2, 0);
+    const QPoint border(h.right() + 1, h.center().y());
+    QTest::mousePress(grid.get(), Qt::LeftButton, Qt::NoModifier, border);
+    EXPECT_EQ(grid->GridState(), gsColSizing);
+    const QPoint to = border + QPoint(30, 0);
+    QMouseEvent move(QEvent::MouseMove, to, grid->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.get(), &move);
+    QTest::mouseRelease(grid.get(), Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_NEAR(grid->ColWidths(2), 64 + 30, 1);
+
+    grid->SetCells(2, 3, QStringLiteral("一段相当长的摘要文字内容"));
+    const QRect h2 = grid->CellRect(2, 0);
+    QTest::mouseDClick(grid.get(), Qt::LeftButton, Qt::NoModifier, QPoint(h2.right() + 1, h2.center().y()));
+    const QFontMetrics fm(grid->font());
+    EXPECT_EQ(grid->ColWidths(2), fm.horizontalAdvance(u'A') * (24 + 2) - 3);  // 24 bytes + 2
+}
+
+TEST_F(GridInputTest, FrozenColumnsStayWhileTheGridScrolls)
+{
+    grid->SetColCount(14);
+    for (int c = 0; c < 14; ++c)
+        grid->SetCells(c, 1, QString::number(c));
+    grid->SetFrozenColCount(1);
+    ASSERT_EQ(grid->FrozenColCount(), 1);
+    grid->SetLeftCol(3);
+    EXPECT_EQ(grid->LeftCol(), 3);
+    EXPECT_EQ(grid->GridCols()->Items(3)->ColIndex, 1);  // the frozen column moved along
+    EXPECT_EQ(grid->CellsPos(3, 1), QStringLiteral("1"));
+    grid->SetLeftCol(1);
+    EXPECT_EQ(grid->GridCols()->Items(1)->ColIndex, 1);
+    for (int c = 0; c < 14; ++c)
+        EXPECT_EQ(grid->Cells(c, 1), QString::number(c));
+    // A move into the frozen block is refused.
+    grid->MoveColumn(5, 1);
+    EXPECT_EQ(grid->GridCols()->Items(1)->ColIndex, 1);
+}
+
+TEST_F(GridInputTest, RowSelectMovesWholeRows)
+{
+    grid->SetOptions(grid->Options() | goRowSelect);
+    EXPECT_FALSE(grid->Options().testFlag(goAlwaysShowEditor));
+    const TGridRect s = grid->Selection();
+    EXPECT_EQ(s.Left, 1);
+    EXPECT_EQ(s.Right, 5);
+    Key(Qt::Key_Right);
+    EXPECT_EQ(grid->Row(), 2);
+    Key(Qt::Key_Left);
+    EXPECT_EQ(grid->Row(), 1);
+    Type(QStringLiteral("abc"));
+    EXPECT_FALSE(EditorShown());
+}
+
+TEST_F(GridInputTest, TextColumnsLimitTypingToTheirDataWidth)
+{
+    grid->GridCols()->Items(2)->SetDataWidth(4);
+    grid->FocusCell(2, 2, true);
+    Type(QStringLiteral("abcdefg"));
+    EXPECT_EQ(grid->Cells(2, 2), QStringLiteral("abcd"));
+    // A longer stored text is not cut when the editor opens on it.
+    grid->HideEditor();
+    grid->setFocus();
+    grid->SetCells(2, 3, QStringLiteral("longer text"));
+    grid->FocusCell(2, 3, true);
+    Key(Qt::Key_F2);
+    EXPECT_EQ(grid->InplaceEditor()->text(), QStringLiteral("longer text"));
+    Key(Qt::Key_Down);
+    EXPECT_EQ(grid->Cells(2, 3), QStringLiteral("longer text"));
+}
