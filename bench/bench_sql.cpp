@@ -140,4 +140,28 @@ void BM_DialectFormsThroughDialect(benchmark::State& state)
 }
 BENCHMARK(BM_DialectFormsThroughDialect);
 
+// A large result: 100,000 rows of 10 typed columns read into a packet.
+void BM_LargeResultThroughDialect(benchmark::State& state)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    RegisterTextCollation(db);
+    RegisterSqlServerFunctions(db);
+    sqlite3_exec(db,
+                 "CREATE TABLE AAAAAHO (BillID INTEGER, LineNo INTEGER, AccountID VARCHAR(50) COLLATE SQLSRV, "
+                 "Summary VARCHAR(100) COLLATE SQLSRV, Debit REAL, Credit REAL, Quantity REAL, Price REAL, "
+                 "Checked BIT, Memo VARCHAR(50) COLLATE SQLSRV);"
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                 "INSERT INTO AAAAAHO SELECT i / 4, i % 4, printf('00001%05d', i % 500), '摘要' || i, i * 1.25, "
+                 "0, i % 7, 3.5, i % 2, NULL FROM n;",
+                 nullptr, nullptr, nullptr);
+    for (auto _ : state) {
+        const SqlTextResult result = RunSqlText(db, "select * from AAAAAHO", ExecHandler());
+        if (result.Rows.Rows.size() != 100000)
+            state.SkipWithError("wrong row count");
+    }
+    sqlite3_close(db);
+}
+BENCHMARK(BM_LargeResultThroughDialect)->Unit(benchmark::kMillisecond);
+
 }  // namespace

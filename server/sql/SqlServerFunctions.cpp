@@ -556,8 +556,10 @@ const BuiltIn kBuiltIns[] = {
     {"sqlsrv_round", 2, RoundFunction, true},
     {"like", 2, LikeFunction, true},
     {"like", 3, LikeFunction, true},
-    {"OBJECT_ID", 1, ObjectIdFunction, false},
-    {"OBJECT_ID", 2, ObjectIdFunction, false},
+    // Constant within one statement (the schema cannot change while it runs), so SQLite may
+    // evaluate it once instead of for every row of sysobjects.
+    {"OBJECT_ID", 1, ObjectIdFunction, true},
+    {"OBJECT_ID", 2, ObjectIdFunction, true},
     {"OBJECTPROPERTY", 2, ObjectPropertyFunction, false},
 };
 
