@@ -62,6 +62,9 @@ const DialectCase kDialectCases[] = {
     {"cast_flags_to_one_character", "SELECT cast(CheckDep as char(1)) + cast(CheckQty as char(1)) + "
                                     "CAST(NodeSum AS varchar(1)) hesuan FROM AAAAAGE WHERE SelfID = '0000100003'",
      "100"},
+    {"convert_flags_to_one_character", "SELECT convert(char(1), CheckDep) + CONVERT(char(1), CheckQty) hesuan "
+                                       "FROM AAAAAGE WHERE SelfID = '0000100004'",
+     "01"},
     {"cast_text_to_int", "select count(*) as allcount from AAAAAHR where cast(isnull(checke,'0') as int) = 0", "3"},
     {"cast_numbers", "select cast(2.5 as varchar(10)), cast(500.0 as varchar), cast(2.675 as decimal(10,2)), "
                      "cast(7.9 as int), cast('ab' as char(4)) + '|'",
