@@ -66,6 +66,14 @@ bool IsExpressionKeyword(const SqlToken& token)
 
 // --- names ------------------------------------------------------------------------------------
 
+// The master schema's name as SQLite reads it, whatever characters the server chose.
+SqlToken SchemaToken(const QString& schema, bool space)
+{
+    QString quoted = schema;
+    quoted.replace(u'"', QLatin1String("\"\""));
+    return {SqlTokenKind::QuotedName, u'"' + quoted + u'"', space};
+}
+
 // dbo.X -> X; Master.dbo.X, Master..X -> <schema>.X.
 SqlTokens RewriteOwnerPrefixes(const SqlTokens& in, const SqlDialectOptions& options)
 {
@@ -81,7 +89,7 @@ SqlTokens RewriteOwnerPrefixes(const SqlTokens& in, const SqlDialectOptions& opt
                 skip = 4;  // Master.dbo.X
             if (skip) {
                 if (!options.MasterSchema.isEmpty()) {
-                    out.push_back(MakeWord(options.MasterSchema, in[i].SpaceBefore));
+                    out.push_back(SchemaToken(options.MasterSchema, in[i].SpaceBefore));
                     out.push_back(MakeSymbol("."));
                 } else if (i + skip < in.size()) {
                     SqlToken name = in[i + skip];
@@ -122,7 +130,7 @@ void QuoteSqliteReservedNames(SqlTokens& tokens)
 
 QString SysObjectsTable(const QString& schema)
 {
-    const QString master = schema.isEmpty() ? QString() : schema + u'.';
+    const QString master = schema.isEmpty() ? QString() : SchemaToken(schema, false).Text + u'.';
     return QStringLiteral(
                "(SELECT lower(name) AS id, name COLLATE NOCASE AS name, CASE type WHEN 'table' THEN 'U' WHEN 'view' THEN 'V' "
                "WHEN 'trigger' THEN 'TR' ELSE 'K' END AS xtype, CASE type WHEN 'table' THEN 'U' "

@@ -136,7 +136,7 @@ TEST(SqlTranslatorText, TopBecomesLimitAtTheEndOfItsSelect)
 
 TEST(SqlTranslatorText, MasterPrefixFollowsTheSchemaTheServerGives)
 {
-    EXPECT_EQ(TranslateSqlStatement("select * from Master.dbo.QuillDataBaseCW"), "select * from Master.QuillDataBaseCW");
+    EXPECT_EQ(TranslateSqlStatement("select * from Master.dbo.QuillDataBaseCW"), "select * from \"Master\".QuillDataBaseCW");
     EXPECT_EQ(TranslateSqlStatement("select * from Master.dbo.QuillDataBaseCW", SqlDialectOptions{""}),
               "select * from QuillDataBaseCW");
     EXPECT_EQ(TranslateSqlStatement("select * from [dbo].[X] x, dbo.Y"), "select * from [X] x, Y");
