@@ -26,8 +26,6 @@ namespace {
 const char* const kIndexOutOfRange = "Grid index out of range";
 constexpr int kMaxExtent = 134217726;
 constexpr int kDragInterval = 60;
-constexpr int kSizingZone = 7;
-const QColor kGrey = BgrColor(0x808080);
 
 TGridOptions NewGridOptions()
 {
@@ -385,12 +383,6 @@ void TCustomExGrid::Initialize()
         anchor_.X = ColCount() - 1;
     UpdateScrollBars();
     update();
-}
-
-void TCustomExGrid::EnsureColumnItems()
-{
-    while (cols_->Count() < int(tabStops_.size()))
-        tabStops_.pop_back();
 }
 
 void TCustomExGrid::SetColCount(int value)
@@ -790,7 +782,6 @@ void TCustomExGrid::MoveCurrent(int col, int row, bool moveAnchor, bool show)
             frozenColCount_ = saveFrozen;
         }
     }
-    leftColBeforeMove_ = -1;
     SelectionMoved(old);
 }
 
@@ -1417,6 +1408,12 @@ void TCustomExGrid::focusInEvent(QFocusEvent* e)
 void TCustomExGrid::focusOutEvent(QFocusEvent* e)
 {
     update();
+    // The editor hides (its text written back) unless the focus went to it; editor mode stays.
+    if (editor_ && editor_->isVisible() && QApplication::focusWidget() != editor_) {
+        UpdateText();
+        editorLoaded_ = {-1, -1};
+        editor_->Hide();
+    }
     QWidget::focusOutEvent(e);
 }
 

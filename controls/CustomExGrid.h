@@ -328,6 +328,7 @@ protected:
     bool SortDescending = false;
     // Paints the whole grid into p, which is in widget coordinates.
     void PaintGrid(QPainter& p, const QRect& clip);
+    void PaintDragLine(QPainter& p);
 
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -346,7 +347,6 @@ protected:
 protected:
     friend class TInplaceEdit;
     void Initialize();
-    void EnsureColumnItems();
     void CheckDateCellOnLeave();
     void ApplyTopLeft(int left, int top);
     void ScrollFrozen(int newLeft);
@@ -373,6 +373,7 @@ protected:
     // The footer and cell number format: returns "0" for fixed decimals, "#" otherwise.
     QString FooterFormatFor(int position, bool forCell, int& decimals) const;
     bool forceEditorShow_ = false;
+    bool mouseSizing_ = false;  // a width change made by dragging a column border
     bool editorStoring_ = false;
 
     std::unique_ptr<TGridCols> cols_;
@@ -392,7 +393,6 @@ protected:
     TGridState state_ = gsNormal;
     int sizingIndex_ = -1, sizingPos_ = 0, sizingOffset_ = 0;
     int moveIndex_ = -1, movePos_ = -1;
-    QPoint lastMouse_;
     bool readOnly_ = false;
     bool ctl3D_ = true;
     int ctl3DThickness_ = 1;
@@ -413,7 +413,6 @@ protected:
     bool canHeaderMenu_ = false;
     int frozenColCount_ = 0;
     bool internalMove_ = false;
-    int leftColBeforeMove_ = -1;
     bool scrolledByMouse_ = false;
     bool keyMoveLeft_ = false;
     std::unordered_map<int, QColor> rowColors_;
@@ -426,6 +425,5 @@ protected:
     QTimer dragTimer_;
     QScrollBar* hScroll_;
     QScrollBar* vScroll_;
-    int pressedHeaderCol_ = -1;
     friend class TStringExGrid;
 };

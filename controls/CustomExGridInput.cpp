@@ -13,7 +13,6 @@
 
 namespace {
 constexpr int kSizingZone = 7;
-constexpr int kButtonArea = 20;
 }
 
 // ---- keys ----------------------------------------------------------------------------------
@@ -130,7 +129,6 @@ void TCustomExGrid::KeyDown(int& key, Qt::KeyboardModifiers shift)
     row = qBound(fixedRows_, row, rowCount_ - 1);
     col = qBound(fixedCols_, col, qMax(fixedCols_, ColCountV() - 1));
     if (col != cur_.X || row != cur_.Y) {
-        leftColBeforeMove_ = topLeft_.X;
         MoveCurrent(col, row, !shift.testFlag(Qt::ShiftModifier) || key == Qt::Key_Tab ||
                                   key == Qt::Key_Backtab, true);
         UpdateEdit();
@@ -373,7 +371,6 @@ void TCustomExGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shif
                 moveIndex_ = movePos_ = cell.X;
                 dragTimer_.start();
             }
-            pressedHeaderCol_ = cell.X;
             return;
         }
         if (!options_.testFlag(goEditing)) {
@@ -427,8 +424,6 @@ void TCustomExGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shif
 void TCustomExGrid::MouseMove(Qt::KeyboardModifiers, int x, int y)
 {
     scrolledByMouse_ = true;
-    leftColBeforeMove_ = -1;
-    lastMouse_ = QPoint(x, y);
     switch (state_) {
     case gsSelecting: {
         const TGridCoord cell = MouseCoord(x, y);
@@ -452,6 +447,7 @@ void TCustomExGrid::MouseMove(Qt::KeyboardModifiers, int x, int y)
             movePos_ = cell.X;
         if (state_ == gsRowMoving && cell.Y >= fixedRows_)
             movePos_ = cell.Y;
+        update();
         break;
     }
     default:
@@ -467,6 +463,7 @@ void TCustomExGrid::MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x, int)
     scrolledByMouse_ = true;
     const TGridState s = state_;
     state_ = gsNormal;
+    update();
     switch (s) {
     case gsSelecting:
         dragTimer_.stop();
@@ -475,8 +472,10 @@ void TCustomExGrid::MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int x, int)
         break;
     case gsColSizing: {
         const int w = x - sizingOffset_;
+        mouseSizing_ = true;
         if (w > 1)
             SetColWidths(sizingIndex_, w);
+        mouseSizing_ = false;
         break;
     }
     case gsColMoving:

@@ -242,6 +242,29 @@ void TCustomExGrid::PaintGrid(QPainter& p, const QRect& clip)
         PaintFooter(p);
         p.restore();
     }
+    PaintDragLine(p);
+}
+
+// The sizing line while a column is sized, and the drop line while a column or row is moved.
+void TCustomExGrid::PaintDragLine(QPainter& p)
+{
+    QPen pen(Qt::black);
+    pen.setWidth(2);
+    p.setPen(pen);
+    const QRect client = ClientRect();
+    if (state_ == gsColSizing) {
+        p.drawLine(sizingPos_, client.top(), sizingPos_, client.top() + RowAreaHeight());
+    } else if (state_ == gsColMoving && movePos_ != moveIndex_) {
+        const QRect r = CellRect(movePos_, 0);
+        const int x = movePos_ > moveIndex_ ? r.right() + 1 : r.left();
+        if (!r.isEmpty())
+            p.drawLine(x, client.top(), x, client.top() + RowAreaHeight());
+    } else if (state_ == gsRowMoving && movePos_ != moveIndex_) {
+        const QRect r = CellRect(0, movePos_);
+        const int y = movePos_ > moveIndex_ ? r.bottom() + 1 : r.top();
+        if (!r.isEmpty())
+            p.drawLine(client.left(), y, client.right(), y);
+    }
 }
 
 void TCustomExGrid::PaintHeaderCell(QPainter& p, const QRect& r, const QString& caption, int thickness,

@@ -97,6 +97,6 @@ void TDrawExGrid::TopLeftChanged()
 void TDrawExGrid::ColWidthsChanged()
 {
     TCustomExGrid::ColWidthsChanged();
-    if (OnColumnSize && (QApplication::mouseButtons() & Qt::LeftButton) && GridState() == gsNormal)
+    if (OnColumnSize && mouseSizing_)
         OnColumnSize(this, Col());
 }

@@ -872,6 +872,8 @@ void TCustomExEdit::focusInEvent(QFocusEvent* e)
         return;
     }
     QLineEdit::focusInEvent(e);
+    if (!(QApplication::mouseButtons() & Qt::LeftButton))
+        selectAll();
 }
 
 void TCustomExEdit::focusOutEvent(QFocusEvent* e)

@@ -610,6 +610,8 @@ void TStringExGrid::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift,
     const bool wasMoving = GridState() == gsColMoving && movePos_ != moveIndex_;
     const bool wasSizing = GridState() == gsColSizing;
     TDrawExGrid::MouseUp(button, shift, x, y);
+    if (wasMoving || wasSizing)
+        LayoutChanged = true;
     if (button != Qt::LeftButton || sortPressCol_ < 0 || wasMoving || wasSizing)
         return;
     const TGridCoord cell = MouseCoord(x, y);

@@ -72,6 +72,8 @@ public:
     bool AutoColWidth = true;
     int PrintFixCols = 1;
     int VersionTag = 0, GradingTag = 0, PositionTag = 0;
+    // Set when the user moved or sized a column with the mouse; the layout store saves it.
+    bool LayoutChanged = false;
 
     TAddDelRowEvent OnRowAdding, OnRowDeleting;
     TClickMenuEvent OnClickMenuEvent;

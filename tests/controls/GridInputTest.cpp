@@ -274,8 +274,15 @@ TEST_F(GridInputTest, DraggingAColumnBorderSizesItAndADoubleClickFitsIt)
     const QPoint to = border + QPoint(30, 0);
     QMouseEvent move(QEvent::MouseMove, to, grid->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(grid.get(), &move);
+    int sized = -1;
+    grid->OnColumnSize = [&](QObject*, int) { ++sized; };
+    EXPECT_FALSE(grid->LayoutChanged);
     QTest::mouseRelease(grid.get(), Qt::LeftButton, Qt::NoModifier, to);
     EXPECT_NEAR(grid->ColWidths(2), 64 + 30, 1);
+    EXPECT_EQ(sized, 0);
+    EXPECT_TRUE(grid->LayoutChanged);
+    grid->SetColWidths(2, 70);  // a width set by code is no user change
+    EXPECT_EQ(sized, 0);
 
     grid->SetCells(2, 3, QStringLiteral("一段相当长的摘要文字内容"));
     const QRect h2 = grid->CellRect(2, 0);

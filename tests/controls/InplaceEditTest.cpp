@@ -248,3 +248,27 @@ TEST_F(InplaceEditTest, ReadOnlyColumnsOpenNoEditor)
     QTest::keyClicks(e, QStringLiteral("zz"));
     EXPECT_EQ(grid->Cells(3, 2), QStringLiteral("keep"));
 }
+
+TEST_F(InplaceEditTest, CalendarClosesWithoutChangeWhenTheFocusGoesElsewhere)
+{
+    QWidget window;
+    auto* host = new QWidget(&window);
+    auto* other = new TExEdit(&window);
+    grid->setParent(host);
+    host->setGeometry(0, 0, 600, 260);
+    other->setGeometry(0, 270, 100, 20);
+    window.resize(620, 300);
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+    grid->GridCols()->Items(2)->SetControlType(ctDate);
+    grid->SetCells(2, 2, QStringLiteral("2024-03-15"));
+    TInplaceEdit* e = OpenEditor(2, 2);
+    QTest::keyClick(e, Qt::Key_F2);
+    ASSERT_TRUE(e->Calendar()->isVisible());
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(e->Calendar()->isVisible());
+    EXPECT_EQ(grid->Cells(2, 2), QStringLiteral("2024-03-15"));
+    grid->setParent(nullptr);
+}
