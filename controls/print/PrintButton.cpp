@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 
 #include "controls/print/FromPrint.h"
 #include "controls/print/PrintModal.h"
@@ -140,6 +143,64 @@ void TPrintPopupMenu::MenuItemClick(QObject* sender)
     }
     if (OnAfterPrint)
         OnAfterPrint(this, true);
+}
+
+namespace {
+// The glyph of the print button: a small printer.
+QIcon PrinterGlyph()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(QColor(0x40, 0x40, 0x40));
+    p.setBrush(Qt::white);
+    p.drawRect(4, 1, 8, 5);
+    p.setBrush(QColor(0xA0, 0xA0, 0xA0));
+    p.drawRect(1, 6, 14, 6);
+    p.setBrush(Qt::white);
+    p.drawRect(4, 10, 8, 5);
+    p.setPen(QColor(0x20, 0xA0, 0x20));
+    p.drawPoint(13, 8);
+    return QIcon(pixmap);
+}
+}  // namespace
+
+TPrintButton::TPrintButton(QWidget* parent) : TCustomMenuButtonEx(parent)
+{
+    setText(QStringLiteral("打　印"));
+    setIcon(PrinterGlyph());
+    OnClick = [this](QObject*) { PrintClick(); };
+}
+
+TPrintPopupMenu* TPrintButton::DropDownMenu() const
+{
+    return MenuButton() ? qobject_cast<TPrintPopupMenu*>(MenuButton()->DropdownMenu()) : nullptr;
+}
+
+void TPrintButton::SetDropDownMenu(TPrintPopupMenu* menu)
+{
+    if (MenuButton())
+        MenuButton()->SetDropdownMenu(menu);
+}
+
+void TPrintButton::SetSotcketConnet(TSocketConnection* connection)
+{
+    if (connection == connection_)
+        return;
+    connection_ = connection;
+    if (TPrintPopupMenu* menu = DropDownMenu())
+        menu->SotcketConnet = connection;
+}
+
+void TPrintButton::PrintClick()
+{
+    TPrintPopupMenu* menu = DropDownMenu();
+    if (!menu)
+        return;
+    if (menu->CurrentStyle() == 0)
+        menu->RebuildStyleMenu();
+    CallFormPrint(window(), paPrint, menu->CurrentStyle(), menu->FormMode, menu->SotcketConnet,
+                  menu->PrintIDInfo(), TPrintDataSets());
 }
 
 void CallFormPrint(QWidget* window, int action, int style, TFormMode formMode,

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "controls/print/MenuButton.h"
 #include "controls/print/PrintDefine.h"
 
 class QAction;
@@ -46,6 +47,26 @@ private:
     int currentStyle_ = 0;
     bool selectAfterPrint_ = false;
     QMenu* menuSelect_ = nullptr;
+};
+
+// The print button "打　印" of a printable window: its main part prints at once in the current
+// style, its arrow drops the window's print menu.
+class TPrintButton : public TCustomMenuButtonEx {
+    Q_OBJECT
+
+public:
+    explicit TPrintButton(QWidget* parent = nullptr);
+
+    TPrintPopupMenu* DropDownMenu() const;
+    void SetDropDownMenu(TPrintPopupMenu* menu);
+    TSocketConnection* SotcketConnet() const { return connection_; }
+    void SetSotcketConnet(TSocketConnection* connection);
+
+    // The main part's click. The menu's OnBeforePrint is not asked on this path.
+    void PrintClick();
+
+private:
+    TSocketConnection* connection_ = nullptr;
 };
 
 void CallFormPrint(QWidget* window, int action, int style, TFormMode formMode,
