@@ -11,6 +11,7 @@ void InstallClientSqlAuthorizer(sqlite3* db);
 void RemoveClientSqlAuthorizer(sqlite3* db);
 
 // Installs the limits for its lifetime; the runner holds one while it prepares client text.
+// A connection has one authorizer at a time: the guard replaces any other and leaves none.
 class ClientSqlAuthorizerGuard {
 public:
     explicit ClientSqlAuthorizerGuard(sqlite3* db);
