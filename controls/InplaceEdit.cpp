@@ -1,6 +1,9 @@
 #include "controls/InplaceEdit.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QRegularExpression>
+#include <cmath>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTime>
@@ -126,6 +129,7 @@ bool TPopupMonthCalendar::eventFilter(QObject* watched, QEvent* e)
 TInplaceEdit::TInplaceEdit(TCustomExGrid* grid) : TCustomExEdit(grid), grid_(grid)
 {
     setObjectName(QStringLiteral("InplaceEdit"));
+    setContextMenuPolicy(Qt::NoContextMenu);  // paste only through the filtered path
     SetBorderStyle(bsNone);
     setFrame(false);
     resize(110, 42);
@@ -519,8 +523,46 @@ void TInplaceEdit::KeyPress(QChar& key)
 // an unhandled event, which would type it a second time.
 void TInplaceEdit::keyPressEvent(QKeyEvent* e)
 {
+    if (e->matches(QKeySequence::Paste)) {
+        PasteFiltered();
+        e->accept();
+        return;
+    }
+    if ((e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Delete)) && !grid_->CanEditModify()) {
+        e->accept();
+        return;
+    }
     TCustomExEdit::keyPressEvent(e);
     e->accept();
+}
+
+// A paste goes through the same rules as typing: only the first line up to the first tab (one
+// cell's worth), each character passed by the column's filter, and nothing into a read-only cell.
+void TInplaceEdit::PasteFiltered()
+{
+    if (isReadOnly() || !grid_->CanEditModify())
+        return;
+    QString text = QApplication::clipboard()->text();
+    const int cut = int(text.indexOf(QRegularExpression(QStringLiteral("[\t\r\n]"))));
+    if (cut >= 0)
+        text.truncate(cut);
+    if (Currency()->DrawCurrency()) {
+        double v = 0;
+        if (ReadFloatText(text, v) && std::fabs(v) < 99999999999999.0) {
+            setText(FormatFixed(MoneyRound4(v), Currency()->Digits()));
+            PostCommit();
+        }
+        return;
+    }
+    QString accepted;
+    for (QChar ch : text) {
+        if (ch.unicode() < 32)
+            continue;
+        grid_->KeyPress(ch);
+        if (!ch.isNull())
+            accepted += ch;
+    }
+    insert(accepted);
 }
 
 void TInplaceEdit::keyReleaseEvent(QKeyEvent* e)

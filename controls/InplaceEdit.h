@@ -75,6 +75,7 @@ public:
     void SetClickTime(quint64 t) { clickTime_ = t; }
     void ToggleCheck();
     void PostCommit();
+    void PasteFiltered();
 
 protected:
     void KeyDown(int& key, Qt::KeyboardModifiers shift) override;

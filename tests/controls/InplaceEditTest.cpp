@@ -1,3 +1,4 @@
+#include <QClipboard>
 #include <QToolButton>
 
 #include "GridFixture.h"
@@ -271,4 +272,36 @@ TEST_F(InplaceEditTest, CalendarClosesWithoutChangeWhenTheFocusGoesElsewhere)
     EXPECT_FALSE(e->Calendar()->isVisible());
     EXPECT_EQ(grid->Cells(2, 2), QStringLiteral("2024-03-15"));
     grid->setParent(nullptr);
+}
+
+TEST_F(InplaceEditTest, PastedTextObeysTheColumnRules)
+{
+    struct Case {
+        TDataTypePro kind;
+        TControlType control;
+        QString clip;
+        QString cell;
+    };
+    const Case cases[] = {
+        {dpInteger, ctDefault, QStringLiteral("12a3"), QStringLiteral("123")},
+        {dpCode, ctDefault, QStringLiteral("ab\tcd\nef"), QStringLiteral("AB")},
+        {dpString, ctDefault, QStringLiteral("一二三四五六七八"), QStringLiteral("一二三四五六")},
+        {dpCurrency, ctCurrency, QStringLiteral("12.5"), QStringLiteral("12.50")},
+        {dpCurrency, ctCurrency, QStringLiteral("abc"), QStringLiteral("")},
+    };
+    int row = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip.toStdString());
+        TGridCol* col = grid->GridCols()->Items(2);
+        col->SetControlType(c.control);
+        col->SetDataTypePro(c.kind);
+        col->SetDataWidth(6);
+        QApplication::clipboard()->setText(c.clip);
+        TInplaceEdit* e = OpenEditor(2, row);
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(grid->Cells(2, row), c.cell);
+        grid->HideEditor();
+        ++row;
+    }
 }
