@@ -5,5 +5,6 @@
 void RegisterAllProcedures(TProcedureTable& table)
 {
     RegisterSystemProcedures(table);
-    RegisterOperatorProcedures(table);
+    RegisterShellProcedures(table);
+    RegisterSetupProcedures(table);
 }

@@ -8,5 +8,8 @@ void RegisterAllProcedures(TProcedureTable& table);
 // AAAABED (generic select) and AAAABDT (password check).
 void RegisterSystemProcedures(TProcedureTable& table);
 
-// AAAABGP (account of a fixed role) and AAAABIH (password change).
-void RegisterOperatorProcedures(TProcedureTable& table);
+// AAAABGP (account of a fixed role), AAAABIH (password change), AAAABHF (a record of a book).
+void RegisterShellProcedures(TProcedureTable& table);
+
+// AAAABEX and AAAABHO (add and change an account), AAAABDN (account in use), AAAABET (switches).
+void RegisterSetupProcedures(TProcedureTable& table);

@@ -1,16 +1,23 @@
-// Stored procedures of the shell: the account a fixed role is assigned to (AAAABGP) and the
-// change of an operator's password (AAAABIH).
+// Stored procedures of the shell: the account a fixed role is assigned to (AAAABGP), the change
+// of an operator's password (AAAABIH) and the record a book is kept for (AAAABHF).
 #include "server/procedures/Procedures.h"
 
 #include "server/accountset/Passwords.h"
 #include "server/procedures/ProcedureTable.h"
+#include "server/methods/MethodTable.h"
 #include "server/session/Session.h"
+#include "server/sql/SqlText.h"
 #include "server/storage/Database.h"
+
+#include <QHash>
+#include <memory>
+#include <sqlite3.h>
 
 namespace {
 
 constexpr int kOk = 0;
 constexpr int kRefused = -1;
+constexpr int kUnknownKind = -2;
 const QString kSystemProject = QStringLiteral("00000");
 
 // AAAABGP (@ProjectID, @ProjectName) -> AccountID: with "00000" the account of the system role
@@ -49,9 +56,43 @@ int ChangePassword(TProcedureCall& call)
     return kOk;
 }
 
+// The table of the records of each kind letter of the books: accounts, departments, employees,
+// customers and suppliers (both business units), projects.
+QString RecordTableOf(const QString& kind)
+{
+    static const QHash<QString, QString> tables{{"A", "AAAAAGE"}, {"D", "AAAAABS"},
+                                                {"E", "AAAAADG"}, {"C", "AAAAABY"},
+                                                {"S", "AAAAABY"}, {"M", "AAAAAIJ"}};
+    return tables.value(kind.trimmed().toUpper());
+}
+
+TDataPacket RowsWithSelfID(TDatabase& db, const QString& table, const QString& selfId)
+{
+    sqlite3_stmt* raw = nullptr;
+    const QByteArray sql = QString("SELECT * FROM [%1] WHERE SelfID = ?").arg(table).toUtf8();
+    if (sqlite3_prepare_v2(db.Handle(), sql.constData(), -1, &raw, nullptr) != SQLITE_OK)
+        throw EMethodError(QString("Cannot read the records of %1: %2")
+                               .arg(table, QString::fromUtf8(sqlite3_errmsg(db.Handle()))));
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
+    const QByteArray id = selfId.toUtf8();
+    sqlite3_bind_text(raw, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+    return ReadSqlRows(raw);
+}
+
+// AAAABHF (@cMode, @szPubId): the record of that kind and SelfID (no row when there is none, so
+// that a book without that restriction shows an empty name); -2 for an unknown kind letter.
+int BookRecord(TProcedureCall& call)
+{
+    const QString table = RecordTableOf(call.Text("@cMode"));
+    if (table.isEmpty())
+        return kUnknownKind;
+    call.Rows = RowsWithSelfID(*call.Session.AccountSet(), table, call.Text("@szPubId").trimmed());
+    return kOk;
+}
+
 }  // namespace
 
-void RegisterOperatorProcedures(TProcedureTable& table)
+void RegisterShellProcedures(TProcedureTable& table)
 {
     table.Add({"AAAABGP",
                {{"@ProjectID", TFieldType::ftString, ptInput, QString("")},
@@ -62,4 +103,8 @@ void RegisterOperatorProcedures(TProcedureTable& table)
                 {"@szOldPassword", TFieldType::ftString, ptInput, QString("")},
                 {"@szNewPassword", TFieldType::ftString, ptInput, QString("")}},
                false, ChangePassword});
+    table.Add({"AAAABHF",
+               {{"@cMode", TFieldType::ftString, ptInput, QString("A")},
+                {"@szPubId", TFieldType::ftString, ptInput, QString("")}},
+               false, BookRecord});
 }

@@ -169,6 +169,8 @@ TEST_F(SqlAccessTest, GenericSelectThatFindsNothingGivesMinusTwoAndNoRows)
     dataSet->Params().ParamByName("@szSql")->SetAsString("SELECT SelfID FROM AAAAAGE WHERE 1 = 0");
     dataSet->Execute();
     EXPECT_EQ(ProcedureReturnValue(*dataSet), -2);
+    LoadProcedureRows(*dataSet);
+    EXPECT_TRUE(dataSet->IsEmpty());
 }
 
 TEST_F(SqlAccessTest, GetFieldBySelfIDFindsAnIdHoldingAQuote)
@@ -199,4 +201,25 @@ TEST(CloneClientDataSet, GivesNoneWithoutDefinitionsAndAnEmptyOpenDataSetOtherwi
     EXPECT_EQ(clone->RecordCount(), 0);
     EXPECT_EQ(clone->FieldCount(), 2);
     EXPECT_NE(clone->FindField("Amount"), nullptr);
+}
+
+TEST_F(SqlAccessTest, AssistBookProcReadsTheNamedFieldOfTheRecord)
+{
+    SeedAccount("00001", "现金");
+    QVariant value;
+    EXPECT_TRUE(ExecAssistBookProc(u'A', "00001", "LongName", value));
+    EXPECT_EQ(value.toString(), "现金");
+
+    // No such record: an empty name, no message.
+    EXPECT_TRUE(ExecAssistBookProc(u'A', "00000", "LongName", value));
+    EXPECT_TRUE(value.toString().isEmpty());
+
+    // A kind the server does not know is refused with the message of its code.
+    ScopedResponder modal;
+    modal.AnswerMessage("myok");
+    value = "kept";
+    EXPECT_FALSE(ExecAssistBookProc(u'Q', "00001", "LongName", value));
+    EXPECT_EQ(value.toString(), "kept");
+    ASSERT_EQ(modal.Shown().size(), 1);
+    EXPECT_EQ(modal.Shown()[0].Text, "数据库操作失败，或查询不到相应的数据！");
 }
