@@ -224,6 +224,8 @@ TSession::TAnswer TSession::Handle(const TRequest& request)
         }
     } catch (const std::exception& e) {
         answer.Reply = ErrorReply(QString::fromUtf8(e.what()));
+    } catch (...) {
+        answer.Reply = ErrorReply("The server failed to answer the request");
     }
     answer.Reply.SessionToken = IssuedToken;
     return answer;

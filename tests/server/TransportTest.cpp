@@ -116,6 +116,44 @@ TEST_F(TransportTest, UnknownIdsNamesAndProceduresRaiseClearErrors)
     EXPECT_TRUE(client->Connected()) << "an error answer keeps the connection";
 }
 
+TEST_F(TransportTest, DataSetProviderRunsTheProcedureOfItsOwnerData)
+{
+    auto client = Fixture.LoggedInClient();
+    AppServer& server = *client->GetAppServer();
+    QVariant owner = QVariantList{"TQueryDataSet", "AAAABED"};
+    TParams declared;
+    declared.FromVariant(server.AS_GetParams("DataSetProvider", owner));
+    ASSERT_EQ(declared.Count(), 2);
+    EXPECT_EQ(declared.Items(0)->ParamType(), ptResult);
+    EXPECT_EQ(declared.Items(1)->Name(), "@szSql");
+    EXPECT_EQ(declared.Items(1)->ParamType(), ptInput);
+
+    // Opening a TQueryDataSet: the records request runs the procedure with the parameters sent
+    // (names without regard to case) and answers its rows and parameters.
+    TParams sent;
+    sent.CreateParam(TFieldType::ftInteger, "@RETURN_VALUE", ptResult);
+    sent.CreateParam(TFieldType::ftString, "@SZSQL", ptInput)
+        ->SetValue("SELECT PersonID, LongName FROM AAAAAHA");
+    QVariant params = sent.ToVariant();
+    int recsOut = 0;
+    const TDataPacket rows = DecodeDataPacket(
+        server.AS_GetRecords("DataSetProvider", -1, recsOut, 0, QString(), params, owner)
+            .toByteArray());
+    ASSERT_EQ(rows.Rows.size(), 1);
+    EXPECT_EQ(recsOut, 1);
+    EXPECT_EQ(rows.Rows[0][1].toString(), QString("系统管理员"));
+    TParams back;
+    back.FromVariant(params);
+    EXPECT_EQ(back.Items(0)->Value().toInt(), 0);
+
+    // The data request without owner data answers the same rows: the session's last procedure.
+    EXPECT_EQ(DecodeDataPacket(server.AS_DataRequest("DataSetProvider", QVariant()).toByteArray())
+                  .Rows.size(),
+              1);
+    QVariant noOwner;
+    EXPECT_THROW(server.AS_GetParams("DataSetProvider", noOwner), EServerError);
+}
+
 TEST_F(TransportTest, EveryFieldTypeWithChineseTextArrivesTyped)
 {
     auto set = Fixture.OpenAccountSet();
