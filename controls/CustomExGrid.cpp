@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -21,6 +24,7 @@
 #include "controls/InplaceEdit.h"
 #include "controls/MoneyStyle.h"
 #include "controls/WindowMessages.h"
+#include "platform/gui/SystemMessageBox.h"
 
 namespace {
 const char* const kIndexOutOfRange = "Grid index out of range";
@@ -1439,6 +1443,22 @@ void TCustomExGrid::DrawCheckBox(QPainter& p, const QRect& r, Qt::CheckState sta
 QString TCustomExGrid::GetExGridExeName()
 {
     return QCoreApplication::applicationFilePath().left(256);
+}
+
+bool TCustomExGrid::ShellOpen(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    QString error;
+    if (!info.dir().exists())
+        error = QStringLiteral("错误: 目录错误");
+    else if (!info.exists())
+        error = QStringLiteral("错误:没有找到文件");
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())))
+        error = QStringLiteral("执行") + fileName + QStringLiteral("出错！");
+    if (error.isEmpty())
+        return true;
+    ShowSystemMessageBox(error, QStringLiteral("错误"), MB_OK, MB_ICONSTOP);
+    return false;
 }
 
 QString TCustomExGrid::GetExGridExePath()

@@ -291,6 +291,9 @@ public:
     static void DrawCheckBox(QPainter& p, const QRect& r, Qt::CheckState state, bool enabled);
     static QString GetExGridExeName();
     static QString GetExGridExePath();
+    // Opens a file with the desktop's application for it; a failure is reported in a message
+    // box and gives false.
+    static bool ShellOpen(const QString& fileName);
 
 protected:
     virtual void DrawCell(QPainter& p, int col, int row, const QRect& rect, TGridDrawState state) = 0;

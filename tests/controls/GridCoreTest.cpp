@@ -2,6 +2,7 @@
 
 #include "GridFixture.h"
 #include "controls/InplaceEdit.h"
+#include "support/ModalResponder.h"
 
 TEST_F(GridTest, CountsOutOfRangeRaiseTheGridMessages)
 {
@@ -323,4 +324,22 @@ TEST_F(GridTest, RowMapsAndUpdateLocking)
     EXPECT_FALSE(grid->Updating());
     EXPECT_TRUE(grid->isEnabled());
     EXPECT_EQ(grid->RowCount(), 50);
+}
+
+TEST(GridRoutines, ShellOpenReportsAMissingFileOrFolder)
+{
+    struct Case {
+        QString file;
+        QString message;
+    };
+    const Case cases[] = {{QStringLiteral("/tmp/no-such-export-file.htm"), QStringLiteral("错误:没有找到文件")},
+                          {QStringLiteral("/no/such/folder/x.htm"), QStringLiteral("错误: 目录错误")}};
+    for (const Case& c : cases) {
+        ScopedResponder modal;
+        modal.AnswerSystemMessage(IDOK);
+        EXPECT_FALSE(TCustomExGrid::ShellOpen(c.file));
+        ASSERT_EQ(modal.Shown().size(), 1);
+        EXPECT_EQ(modal.Shown()[0].Text, c.message);
+    }
+    EXPECT_TRUE(TCustomExGrid::GetExGridExePath().endsWith(u'/'));
 }
