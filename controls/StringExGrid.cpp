@@ -24,6 +24,14 @@ TStringExGrid::TStringExGrid(QWidget* parent) : TDrawExGrid(parent)
 
 TStringExGrid::~TStringExGrid()
 {
+    // A layout the user changed is kept; a settings file that cannot be written must not stop
+    // the window from closing.
+    if (LayoutChanged)
+        try {
+            SaveColSetup();
+        } catch (const std::exception& e) {
+            qWarning("column layout not saved: %s", e.what());
+        }
     delete ownLink_;
     delete headerMenu_;
 }

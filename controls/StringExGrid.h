@@ -86,6 +86,15 @@ public:
     // Approximate bytes held by the cell store (for the memory figure).
     size_t CellStoreBytes() const;
 
+    // Column layouts kept in "WinGrid.Dat" (GridColSetup.cpp): the layout key (empty until
+    // LoadColSetup), the chosen style 0 to 4, and the flag that keeps a reverted layout unsaved.
+    void LoadColSetup(const QString& callerKey = QString());
+    void SaveColSetup();
+    void ShowColCustom();
+    QString ColSetupKey;
+    int ColSetupStyle = 0;
+    bool ColSetupNoSave = false;
+
 protected:
     void DrawCell(QPainter& p, int col, int row, const QRect& rect, TGridDrawState state) override;
     void MoveColumnData(int from, int to) override;

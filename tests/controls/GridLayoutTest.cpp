@@ -1,0 +1,268 @@
+// Column layouts in "WinGrid.Dat" and the customisation dialog.
+#include <QApplication>
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "support/ModalResponder.h"
+#include "controls/GridColSetup.h"
+#include "controls/GridCustom.h"
+#include "controls/StringExGrid.h"
+#include "controls/print/PrintButton.h"
+#include "platform/IniFile.h"
+
+namespace {
+
+// A window with a grid of one row-number column and five user columns (logical 1 to 5).
+struct LayoutWindow {
+    explicit LayoutWindow(const QString& caption, const QString& gridName = QStringLiteral("MainGrid"))
+    {
+        window.setWindowTitle(caption);
+        window.resize(640, 300);
+        grid = new TStringExGrid(&window);
+        grid->setObjectName(gridName);
+        grid->SetColCount(6);
+        grid->SetRowCount(4);
+        grid->SetOptions(grid->Options() | goColMoving);
+        grid->AutoColWidth = false;
+        for (int c = 0; c < 6; ++c) {
+            grid->GridCols()->Items(c)->SetCaption(c == 0 ? QStringLiteral("行号") : QStringLiteral("列%1").arg(c));
+            grid->GridCols()->Items(c)->Width = 60 + c;
+        }
+        grid->setGeometry(0, 0, 640, 300);
+    }
+    int Pos(int colIndex) const { return grid->ColIndexToPos(colIndex); }
+    TGridCol* Col(int colIndex) const { return grid->GridCols()->Items(Pos(colIndex)); }
+    QWidget window;
+    TStringExGrid* grid;
+};
+
+class GridLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetProgramPath(dir.path()); }
+    void TearDown() override { SetProgramPath(QString()); }
+    TIniFile Ini() const { return TIniFile(WinGridFileName()); }
+    static QString Key(const QString& gridName = QStringLiteral("MainGrid"))
+    {
+        return QStringLiteral("_") + gridName + QStringLiteral("_现金日记账");
+    }
+    QTemporaryDir dir;
+};
+
+void SetShow(TfrmGridCustom& d, int colIndex, const QString& value)
+{
+    for (int r = 1; r < d.CustomGrid->RowCount(); ++r)
+        if (d.CustomGrid->Cells(TfrmGridCustom::colColIndex, r) == QString::number(colIndex))
+            d.CustomGrid->SetCells(TfrmGridCustom::colShow, r, value);
+}
+
+}  // namespace
+
+TEST_F(GridLayoutTest, HidingAColumnInTheDialogIsStoredAndRestoredUnderAnotherPeriodCaption)
+{
+    {
+        LayoutWindow w(QStringLiteral("现金日记账【2026年1期】"));
+        w.grid->LoadColSetup();
+        EXPECT_EQ(w.grid->ColSetupKey, Key());
+        ScopedResponder modal;
+        modal.OnDialogOf<TfrmGridCustom>([](TfrmGridCustom& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("自定义表格列"));
+            EXPECT_EQ(d.CustomGrid->RowCount(), 6);
+            SetShow(d, 3, QStringLiteral("0"));
+            ClickButton(d, "btnSave");
+        });
+        w.grid->ShowColCustom();
+        EXPECT_LT(w.Col(3)->Width, 0);
+        EXPECT_TRUE(w.grid->LayoutChanged);
+    }
+    const QString section = Key() + QStringLiteral("_0");
+    EXPECT_EQ(Ini().ReadString(section, "ColCount", ""), "6");
+    const QStringList visible = Ini().ReadString(section, "ColVisibe", "").split(',');
+    const QStringList widths = Ini().ReadString(section, "ColWidth", "").split(',');
+    const QStringList indexes = Ini().ReadString(section, "ColIndex", "").split(',');
+    ASSERT_EQ(indexes.size(), 6);
+    const int at = int(indexes.indexOf("3"));
+    EXPECT_EQ(visible[at], "0");
+    EXPECT_EQ(widths[at], "-1");
+
+    LayoutWindow again(QStringLiteral("现金日记账 【2026年2期】"));
+    again.grid->LoadColSetup();
+    EXPECT_LT(again.Col(3)->Width, 0);
+    EXPECT_GT(again.Col(4)->Width, 0);
+}
+
+TEST_F(GridLayoutTest, StoredOrderCaptionsAndWidthsComeBackButNotOnPositionZero)
+{
+    {
+        LayoutWindow w(QStringLiteral("现金日记账"));
+        w.grid->LoadColSetup();
+        w.grid->MoveColumn(w.Pos(5), 1);
+        w.Col(2)->SetCaption(QStringLiteral("摘要"));
+        w.grid->SetColWidths(w.Pos(4), 123);
+        w.Col(0)->SetCaption(QStringLiteral("序"));
+        w.grid->SaveColSetup();
+    }
+    LayoutWindow w(QStringLiteral("现金日记账"));
+    w.grid->LoadColSetup();
+    EXPECT_EQ(w.Pos(5), 1);
+    EXPECT_EQ(w.Col(2)->Caption(), QStringLiteral("摘要"));
+    EXPECT_EQ(w.Col(2)->DefaultCaption, QStringLiteral("列2"));
+    EXPECT_EQ(w.Col(4)->Width, 123);
+    EXPECT_EQ(w.Col(0)->Caption(), QStringLiteral("行号"));
+}
+
+TEST_F(GridLayoutTest, ChoosingStyleTwoWritesItsOwnSectionAndTheMasterEntry)
+{
+    LayoutWindow w(QStringLiteral("现金日记账"));
+    w.grid->LoadColSetup();
+    ScopedResponder modal;
+    modal.OnDialogOf<TfrmGridCustom>([](TfrmGridCustom& d) {
+        d.cbxColSetup->setCurrentIndex(1);
+        d.ChangeStyle(1);
+        ClickButton(d, "btnSave");
+    });
+    w.grid->ShowColCustom();
+    EXPECT_EQ(Ini().ReadInteger("MasterSetup", Key(), -1), 1);
+    EXPECT_TRUE(Ini().SectionExists(Key() + "_1"));
+    EXPECT_FALSE(Ini().SectionExists(Key() + "_0"));
+}
+
+TEST_F(GridLayoutTest, HidingEveryColumnIsRefusedWithAMessage)
+{
+    LayoutWindow w(QStringLiteral("现金日记账"));
+    w.grid->LoadColSetup();
+    ScopedResponder modal;
+    modal.OnDialogOf<TfrmGridCustom>([](TfrmGridCustom& d) {
+             for (int c = 1; c <= 5; ++c)
+                 SetShow(d, c, QStringLiteral("0"));
+             ClickButton(d, "btnSave");
+             EXPECT_TRUE(d.isVisible());
+             ClickButton(d, "btnCancel");
+         })
+        .AnswerSystemMessage(IDOK);
+    w.grid->ShowColCustom();
+    EXPECT_EQ(modal.Shown()[1].Text, QStringLiteral("至少显示一列，不能所有列都隐藏！"));
+    EXPECT_FALSE(Ini().SectionExists(Key() + "_0"));
+    for (int c = 1; c <= 5; ++c)
+        EXPECT_GT(w.Col(c)->Width, 0);
+}
+
+TEST_F(GridLayoutTest, RevertShowsEverythingUnderDesignedNamesAndStopsTheSaveOnClose)
+{
+    {
+        LayoutWindow w(QStringLiteral("现金日记账"));
+        w.grid->LoadColSetup();
+        w.Col(2)->SetCaption(QStringLiteral("摘要"));
+        w.grid->HideColumn(w.Pos(1));
+        w.grid->SaveColSetup();
+    }
+    LayoutWindow w(QStringLiteral("现金日记账"));
+    w.grid->LoadColSetup();
+    ASSERT_LT(w.Col(1)->Width, 0);
+    ScopedResponder modal;
+    modal.OnDialogOf<TfrmGridCustom>([](TfrmGridCustom& d) { ClickButton(d, "btnRestore"); })
+        .AnswerSystemMessage(IDOK);
+    w.grid->ShowColCustom();
+    EXPECT_TRUE(modal.Shown()[1].Text.contains(QStringLiteral("你确认要恢复所有配置为默认配置吗？")));
+    EXPECT_TRUE(w.grid->ColSetupNoSave);
+    EXPECT_EQ(w.Col(2)->Caption(), QStringLiteral("列2"));
+    for (int c = 1; c <= 5; ++c) {
+        EXPECT_GT(w.Col(c)->Width, 0);
+        EXPECT_EQ(w.Pos(c), c) << "shown columns back in logical order";
+    }
+}
+
+TEST_F(GridLayoutTest, CaptionOfAColumnThatKeepsNoCustomCaptionIsNotRestored)
+{
+    {
+        LayoutWindow w(QStringLiteral("现金日记账"));
+        w.Col(2)->SaveColCustom = false;
+        w.grid->LoadColSetup();
+        w.Col(2)->SetCaption(QStringLiteral("改名"));
+        w.grid->SaveColSetup();
+    }
+    LayoutWindow w(QStringLiteral("现金日记账"));
+    w.Col(2)->SaveColCustom = false;
+    w.grid->LoadColSetup();
+    EXPECT_EQ(w.Col(2)->Caption(), QStringLiteral("列2"));
+}
+
+TEST_F(GridLayoutTest, SystemIdColumnsAreLeftOutOfTheListsAndHidden)
+{
+    LayoutWindow w(QStringLiteral("现金日记账"));
+    w.Col(5)->IsSystemID = true;
+    w.grid->LoadColSetup();
+    EXPECT_LT(w.Col(5)->Width, 0);
+    w.grid->SaveColSetup();
+    EXPECT_EQ(Ini().ReadString(Key() + "_0", "ColIndex", ""), "0,1,2,3,4");
+}
+
+// A damaged or outdated entry gives the designed layout for that grid; another grid's entry in
+// the same file still applies.
+TEST_F(GridLayoutTest, DamagedOrOutdatedEntriesFallBackToTheDesignedLayout)
+{
+    struct Case {
+        const char* what;
+        QString count, indexes, captions, visible, widths;
+    };
+    const Case cases[] = {
+        {"column count changed", "7", "0,1,2,3,4,5", "a,b,c,d,e,f", "1,1,0,1,1,1", "1,99,-1,9,9,9"},
+        {"column that is gone", "6", "0,1,9,3,4,5", "a,b,c,d,e,f", "1,1,0,1,1,1", "1,99,-1,9,9,9"},
+        {"garbage order", "6", "x,y,z", "a,b,c", "1,0,1", "1,2,3"},
+        {"list cut short", "6", "0,1,2,3,4,5", "a,b,c,d,e,f", "1,1", "1,99,-1,9,9,9"},
+        {"duplicate column", "6", "0,2,2,3,4,5", "a,b,c,d,e,f", "1,1,0,1,1,1", "1,99,-1,9,9,9"},
+        {"bad visibility", "6", "0,1,2,3,4,5", "a,b,c,d,e,f", "1,1,?,1,1,1", "1,99,-1,9,9,9"},
+        {"no count", "abc", "0,1,2,3,4,5", "a,b,c,d,e,f", "1,1,0,1,1,1", "1,99,-1,9,9,9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(WinGridFileName());
+        TIniFile ini(WinGridFileName());
+        const QString damaged = Key() + "_0", good = Key("OtherGrid") + "_0";
+        ini.WriteString(damaged, "ColCount", c.count);
+        ini.WriteString(damaged, "ColIndex", c.indexes);
+        ini.WriteString(damaged, "ColCaption", c.captions);
+        ini.WriteString(damaged, "ColVisibe", c.visible);
+        ini.WriteString(damaged, "ColWidth", c.widths);
+        ini.WriteString(good, "ColCount", "6");
+        ini.WriteString(good, "ColIndex", "0,1,2,3,4,5");
+        ini.WriteString(good, "ColCaption", "行号,甲,乙,丙,丁,戊");
+        ini.WriteString(good, "ColVisibe", "1,1,0,1,1,1");
+        ini.WriteString(good, "ColWidth", "40,99,-1,77,77,77");
+
+        LayoutWindow w(QStringLiteral("现金日记账"));
+        w.grid->LoadColSetup();
+        for (int n = 1; n <= 5; ++n) {
+            EXPECT_EQ(w.Pos(n), n);
+            EXPECT_EQ(w.Col(n)->Width, 60 + n);
+            EXPECT_EQ(w.Col(n)->Caption(), QStringLiteral("列%1").arg(n));
+        }
+        LayoutWindow other(QStringLiteral("现金日记账"), QStringLiteral("OtherGrid"));
+        other.grid->LoadColSetup();
+        EXPECT_EQ(other.Col(1)->Caption(), QStringLiteral("甲"));
+        EXPECT_EQ(other.Col(1)->Width, 99);
+        EXPECT_LT(other.Col(2)->Width, 0);
+    }
+}
+
+TEST_F(GridLayoutTest, AGridWithoutWindowOrKeyKeepsNothing)
+{
+    TStringExGrid loose;
+    loose.LoadColSetup();
+    EXPECT_TRUE(loose.ColSetupKey.isEmpty());
+    loose.LayoutChanged = true;
+    loose.SaveColSetup();
+    EXPECT_FALSE(QFile::exists(WinGridFileName()));
+    for (QAction* a : loose.HeaderMenu()->actions())
+        EXPECT_NE(a->objectName(), "HMenuItem10");
+
+    LayoutWindow w(QStringLiteral("现金日记账"));
+    w.grid->LoadColSetup();
+    w.grid->LoadColSetup();
+    int custom = 0;
+    for (QAction* a : w.grid->HeaderMenu()->actions())
+        custom += a->objectName() == "HMenuItem10" ? 1 : 0;
+    EXPECT_EQ(custom, 1);
+}
