@@ -17,6 +17,7 @@
 #include "controls/print/PrintGrid.h"
 #include "controls/print/PrintInfo.h"
 #include "controls/print/PrintReport.h"
+#include "platform/ClientDataSet.h"
 #include "platform/Gbk.h"
 
 namespace {
@@ -320,5 +321,7 @@ void BuildDataLists(TFormPrintClass& job, TPrintReport& report)
     }
     for (const TPrintDataSet* extra : job.ExtraDataSets)
         if (extra)
-            report.DataSets.AddShared(extra->Name, extra->DataSet);
+            report.DataSets.Add(extra->Name, extra->DataSet && extra->DataSet->Active()
+                                                 ? std::make_unique<TDataPacket>(extra->DataSet->Data())
+                                                 : nullptr);
 }

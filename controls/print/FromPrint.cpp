@@ -62,9 +62,20 @@ void ForceReportDir()
         throw std::runtime_error((QStringLiteral("不能创建目录") + dir).toStdString());
 }
 
+// A caption may carry record names (an account book prints under "1001-现金日记账"), so a
+// separator or a character no file name may hold must not lead the file out of the folder.
+static QString FileNameSafe(QString base)
+{
+    static const QString unsafe = QStringLiteral("/\\:*?\"<>|");
+    for (QChar& ch : base)
+        if (unsafe.contains(ch) || ch.unicode() < 0x20)
+            ch = QLatin1Char('_');
+    return base;
+}
+
 QString StyleFileName(const TFormPrintClass& job, bool startingTemplate)
 {
-    QString base = PrintSectionName(job.Window);
+    QString base = FileNameSafe(PrintSectionName(job.Window));
     if (job.FormMode == fmBarCode)
         base += QStringLiteral("条码打印");
     const QString style = startingTemplate ? QStringLiteral("模板") : QString::number(job.Style);

@@ -2,22 +2,11 @@
 
 void TPrintDataList::Add(const QString& name, std::unique_ptr<TDataPacket> dataSet)
 {
-    Put(name, std::shared_ptr<const TDataPacket>(std::move(dataSet)));
-}
-
-void TPrintDataList::AddShared(const QString& name, const TDataPacket* dataSet)
-{
-    // An aliasing pointer without an owner: the caller keeps the dataset.
-    Put(name, std::shared_ptr<const TDataPacket>(std::shared_ptr<const TDataPacket>(), dataSet));
-}
-
-void TPrintDataList::Put(const QString& name, std::shared_ptr<const TDataPacket> dataSet)
-{
     const int i = IndexOf(name);
     if (i >= 0)
         entries_[i].DataSet = std::move(dataSet);
     else
-        entries_.append({name, std::move(dataSet)});
+        entries_.push_back({name, std::move(dataSet)});
 }
 
 int TPrintDataList::IndexOf(const QString& name) const

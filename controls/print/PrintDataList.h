@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "platform/DataPacket.h"
 
@@ -13,8 +14,6 @@ class TPrintDataList {
 public:
     // Takes ownership of the dataset (which may be null).
     void Add(const QString& name, std::unique_ptr<TDataPacket> dataSet);
-    // Registers a dataset that stays its caller's.
-    void AddShared(const QString& name, const TDataPacket* dataSet);
 
     const TDataPacket* Find(const QString& name) const;  // null when unknown or without data
     bool Contains(const QString& name) const;
@@ -28,9 +27,8 @@ public:
 private:
     struct Entry {
         QString Name;
-        std::shared_ptr<const TDataPacket> DataSet;
+        std::unique_ptr<const TDataPacket> DataSet;
     };
     int IndexOf(const QString& name) const;
-    void Put(const QString& name, std::shared_ptr<const TDataPacket> dataSet);
-    QList<Entry> entries_;
+    std::vector<Entry> entries_;
 };

@@ -5,9 +5,8 @@
 #include <QVector>
 #include <functional>
 
-#include "platform/DataPacket.h"
-
 class QObject;
+class TClientDataSet;
 
 enum TFormMode {
     fmBill = 0,     // a document: dotted rules in the grid body, framed field cells
@@ -28,12 +27,13 @@ struct TPrintIDInfo {
 };
 
 // One named dataset a window hands to its print job. The dataset is not owned: freeing the entry
-// leaves it alone. Templates address it by Name.
+// leaves it alone. Templates address it by Name; the job prints the rows it holds when the job
+// starts.
 class TPrintDataSet {
 public:
     TPrintDataSet() = default;
-    TPrintDataSet(const TDataPacket* dataSet, const QString& name) : DataSet(dataSet), Name(name) {}
-    const TDataPacket* DataSet = nullptr;
+    TPrintDataSet(TClientDataSet* dataSet, const QString& name) : DataSet(dataSet), Name(name) {}
+    TClientDataSet* DataSet = nullptr;
     QString Name;
 };
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QProcess>
@@ -20,6 +21,7 @@
 #include "controls/print/PrintReport.h"
 #include "controls/print/PrintSettings.h"
 #include "controls/print/PrintSetup.h"
+#include "platform/ClientDataSet.h"
 #include "platform/IniFile.h"
 
 namespace {
@@ -278,4 +280,66 @@ TEST_F(PrintMenuTest, PrintWithoutSenderRebuildsTheStylesFirst)
     menu->MenuItemClick(nullptr);
     EXPECT_EQ(menu->CurrentStyle(), 9);
     EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("第九样式")));
+}
+
+TEST_F(PrintMenuTest, PreviewShowsEveryPageOfTheReport)
+{
+    grid->SetRowCount(121);
+    for (int r = 21; r <= 120; ++r) {
+        grid->SetCell(1, r, QStringLiteral("办公费%1").arg(r));
+        grid->SetCell(2, r, QStringLiteral("1.00"));
+    }
+    int pages = 0;
+    ScopedResponder modal;
+    modal.OnDialogOf<QPrintPreviewDialog>([&](QPrintPreviewDialog& d) {
+        auto* view = d.findChild<QPrintPreviewWidget*>();
+        ASSERT_TRUE(view);
+        view->updatePreview();
+        pages = view->pageCount();
+        d.reject();
+    });
+    Popup();
+    Item("MenuPreview")->trigger();
+    EXPECT_GE(pages, 3);
+    EXPECT_EQ(after, 1);
+}
+
+TEST_F(PrintMenuTest, ExtraDataSetReplacesTheWindowsOwn)
+{
+    TClientDataSet master;
+    master.FieldDefs().Add(QStringLiteral("制单日期"), TFieldType::ftString, 20);
+    master.CreateDataSet();
+    master.Append();
+    master.FieldByName(QStringLiteral("制单日期"))->SetAsString(QStringLiteral("2026-12-31"));
+    master.Post();
+    TPrintDataSet entry(&master, QStringLiteral("主项数据"));
+    menu->PrintDataSets = {&entry};
+    QDir().mkpath(folder.Path(QStringLiteral("Report")));
+    TReportDocument doc;
+    doc.MakeTable(2, 1);
+    doc.Cell(0, 0).Text = QStringLiteral("=主项数据.制单日期");
+    doc.Cell(0, 1).Text = QStringLiteral("=主项数据.日期：");
+    doc.SaveToFile(StyleFile(1));
+    const QString text = PdfText(PrintToPdf());
+    EXPECT_TRUE(text.contains(QStringLiteral("2026-12-31")));
+    EXPECT_FALSE(text.contains(QStringLiteral("2026-03-31")));
+}
+
+TEST_F(PrintMenuTest, CaptionSetForPrintingNamesTheFilesAndStaysInsideTheReportFolder)
+{
+    menu->OnBeforePrint = [this](QObject*, bool& canPrint) {
+        window->setWindowTitle(QStringLiteral("1001/../../现金日记账"));
+        canPrint = true;
+    };
+    menu->OnAfterPrint = [this](QObject*, bool) { window->setWindowTitle(QStringLiteral("账表打印框")); };
+    ScopedResponder modal;
+    modal.OnDialogOf<TfrmDesignel>([](TfrmDesignel& d) {
+        EXPECT_TRUE(d.SaveReport());
+        d.accept();
+    });
+    Popup();
+    Item("MenuDesign")->trigger();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("账表打印框"));
+    EXPECT_EQ(QDir(folder.Path(QStringLiteral("Report"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("1001_.._.._现金日记账(1).APT")});
 }
