@@ -18,6 +18,7 @@
 #include "controls/print/PrintInfo.h"
 #include "controls/print/PrintReport.h"
 #include "platform/ClientDataSet.h"
+#include "platform/SocketConnection.h"
 #include "platform/Gbk.h"
 
 namespace {
@@ -90,6 +91,61 @@ int SizeNumber(const IPrintableGrid& grid, int position)
             ++n;
     }
     return n;
+}
+
+struct GoodsField {
+    const char* Name;
+    TFieldType Type;
+    int Size;
+    const char* Source;
+};
+
+const GoodsField kGoodsFields[] = {
+    {"W商品全名", TFieldType::ftString, 100, "LongName"},
+    {"W商品简称", TFieldType::ftString, 30, "ShortName"},
+    {"W商品编号", TFieldType::ftString, 30, "CodeName"},
+    {"W英文名称", TFieldType::ftString, 100, "EnglishName"},
+    {"W商品规格", TFieldType::ftString, 120, "Standard"},
+    {"W商品型号", TFieldType::ftString, 120, "WareType"},
+    {"W商品图号", TFieldType::ftString, 30, "TrueCode"},
+    {"W商品条码", TFieldType::ftString, 120, "BarCode"},
+    {"W商品产地", TFieldType::ftString, 80, "ProducingArea"},
+    {"W商品品牌", TFieldType::ftString, 30, "BrandName"},
+    {"W商品等级", TFieldType::ftString, 30, "Levels"},
+    {"W基本单位", TFieldType::ftString, 8, "Unit1"},
+    {"W辅助单位", TFieldType::ftString, 8, "Unit2"},
+    {"W单位关系", TFieldType::ftFloat, 0, "UnitRate1"},
+    {"W质保期（天）", TFieldType::ftFloat, 0, "UsefulLifeDay"},
+    {"W商品图片", TFieldType::ftBlob, 0, "UserImage"},
+    {"W生产企业", TFieldType::ftString, 100, "Manufacture"},
+    {"W原厂编码", TFieldType::ftString, 30, "OCodeName"},
+    {"W商品备注", TFieldType::ftString, 1000, "Memo"},
+    {"W零售价（元）", TFieldType::ftFloat, 0, "PriceRetail"},
+    {"W预设售价1", TFieldType::ftFloat, 0, "prepPrice1"}, {"W预设售价2", TFieldType::ftFloat, 0, "prepPrice2"},
+    {"W预设售价3", TFieldType::ftFloat, 0, "prepPrice3"}, {"W预设售价4", TFieldType::ftFloat, 0, "prepPrice4"},
+    {"W预设售价5", TFieldType::ftFloat, 0, "prepPrice5"}, {"W预设售价6", TFieldType::ftFloat, 0, "prepPrice6"},
+    {"W会员价1", TFieldType::ftFloat, 0, "MemberPrice1"}, {"W会员价2", TFieldType::ftFloat, 0, "MemberPrice2"},
+    {"W会员价3", TFieldType::ftFloat, 0, "MemberPrice3"},
+    {"W自定义1", TFieldType::ftString, 100, "CustomField1"}, {"W自定义2", TFieldType::ftString, 100, "CustomField2"},
+    {"W自定义3", TFieldType::ftString, 100, "CustomField3"}, {"W自定义4", TFieldType::ftString, 100, "CustomField4"},
+    {"W自定义5", TFieldType::ftString, 100, "CustomField5"}, {"W自定义6", TFieldType::ftString, 100, "CustomField6"},
+    {"W自定义7", TFieldType::ftString, 100, "CustomField7"}, {"W自定义8", TFieldType::ftString, 100, "CustomField8"},
+    {"W自定义9", TFieldType::ftString, 100, "CustomField9"}, {"W自定义10", TFieldType::ftString, 100, "CustomField10"},
+};
+
+bool IsPhotoField(const GoodsField& f) { return f.Type == TFieldType::ftBlob; }
+
+// The goods id of a row: the first 25 bytes of the linked grid's cell at position 1, when the
+// linked grid prints and that column is one of its printed ones.
+QString GoodsIdOf(const IPrintableGrid& grid, int row)
+{
+    const IPrintableGrid* link = grid.PrintLinkGrid();
+    if (!link || link->PrintFlagValue() != 1 || link->PrintColCount() < 2)
+        return {};
+    const TGridCol* col = link->PrintCol(1);
+    if (col->PrintFieldName(QString()).isEmpty() || col->PrintFlag != 1 || row >= link->PrintRowCount())
+        return {};
+    return GbkLeft(link->PrintCell(1, row), 25);
 }
 
 struct Source {
@@ -232,7 +288,65 @@ QString SizeHeaderName(const QString& hint)
     return QStringLiteral("尺码表头");
 }
 
-std::unique_ptr<TDataPacket> BuildGridDataSet(const IPrintableGrid& grid)
+// The goods fields of one record: copied from the goods record of the row when there is one,
+// empty otherwise.
+static void AppendGoods(QVector<QVariant>& row, const TGoodsDetails& goods, const QString& id)
+{
+    const int found = goods.Found && !id.isEmpty() ? goods.RowOf(id) : -1;
+    for (const GoodsField& f : kGoodsFields) {
+        if (IsPhotoField(f) && !goods.WithPhoto)
+            continue;
+        const QVariant v = found >= 0 ? goods.Value(found, f.Source) : QVariant();
+        if (v.isNull())
+            row.append(NullFieldValue(f.Type));
+        else if (f.Type == TFieldType::ftFloat)
+            row.append(v.toDouble());
+        else if (f.Type == TFieldType::ftBlob)
+            row.append(v.toByteArray());
+        else
+            row.append(v.toString());
+    }
+}
+
+int TGoodsDetails::RowOf(const QString& selfID) const
+{
+    int f = -1;
+    for (int i = 0; i < Goods.Fields.size() && f < 0; ++i)
+        if (Goods.Fields[i].Name.compare(QLatin1String("SelfID"), Qt::CaseInsensitive) == 0)
+            f = i;
+    for (int r = 0; f >= 0 && r < Goods.Rows.size(); ++r)
+        if (Goods.Rows[r].value(f).toString() == selfID)
+            return r;
+    return -1;
+}
+
+QVariant TGoodsDetails::Value(int row, const char* field) const
+{
+    for (int i = 0; i < Goods.Fields.size(); ++i)
+        if (Goods.Fields[i].Name.compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+            return Goods.Rows.value(row).value(i);
+    return {};
+}
+
+TGoodsDetails LookUpGoods(const TFormPrintClass& job)
+{
+    TGoodsDetails goods;
+    goods.WithPhoto = PrintShowWarePhoto();
+    if (!job.Connection)
+        return goods;
+    AppServer* server = job.Connection->GetAppServer();
+    QVariantList args{QStringLiteral("00000"), QStringLiteral("00000"), QStringLiteral("P"),
+                      job.PrintID.WareIDList, 0};
+    server->CallByName(QStringLiteral("PrintQueryBasicInfo"), args);
+    if (args.value(4).toInt() < 0)
+        return goods;
+    goods.Goods = DecodeDataPacket(
+        server->AS_DataRequest(QStringLiteral("BasicProvider"), QVariant()).toByteArray());
+    goods.Found = true;
+    return goods;
+}
+
+std::unique_ptr<TDataPacket> BuildGridDataSet(const IPrintableGrid& grid, const TGoodsDetails* goods)
 {
     auto ds = std::make_unique<TDataPacket>();
     QList<Source> sources;
@@ -259,6 +373,10 @@ std::unique_ptr<TDataPacket> BuildGridDataSet(const IPrintableGrid& grid)
             sources.append({link, p, def.DataType == TFieldType::ftFloat});
         }
     }
+    if (goods)
+        for (const GoodsField& f : kGoodsFields)
+            if (!IsPhotoField(f) || goods->WithPhoto)
+                ds->Fields.append({QString::fromUtf8(f.Name), f.Type, f.Size});
     if (ds->Fields.isEmpty())
         return nullptr;
 
@@ -276,6 +394,8 @@ std::unique_ptr<TDataPacket> BuildGridDataSet(const IPrintableGrid& grid)
             const QString text = inside ? s.Grid->PrintCell(s.Position, r) : QString();
             row.append(s.Number ? QVariant(CellNumber(text)) : QVariant(text));
         }
+        if (goods)
+            AppendGoods(row, *goods, GoodsIdOf(grid, r));
         ds->Rows.append(row);
     }
     return ds;
@@ -313,7 +433,8 @@ void BuildDataLists(TFormPrintClass& job, TPrintReport& report)
             IPrintableGrid* grid = PrintableGridOf(w);
             if (!grid || w->objectName().isEmpty() || !IsPrintableControl(w, job.Window))
                 continue;
-            if (auto data = BuildGridDataSet(*grid))
+            const TGoodsDetails goods = PrintShowWareInfo() ? LookUpGoods(job) : TGoodsDetails();
+            if (auto data = BuildGridDataSet(*grid, PrintShowWareInfo() ? &goods : nullptr))
                 report.DataSets.Add(grid->PrintHint(), std::move(data));
             if (auto header = BuildSizeHeaderDataSet(*grid))
                 report.DataSets.Add(SizeHeaderName(grid->PrintHint()), std::move(header));

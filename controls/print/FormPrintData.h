@@ -9,6 +9,8 @@
 
 #include "platform/DataPacket.h"
 
+#include <QVariant>
+
 class QWidget;
 class IPrintableGrid;
 class TFormPrintClass;
@@ -35,7 +37,21 @@ bool IsValueLabel(const QWidget* control);        // a label whose Tag is 88 or 
 
 // Null when two fields of the window have the same name (the master data is then impossible).
 std::unique_ptr<TDataPacket> BuildMasterData(QWidget* window, const QString& operatorName);
-std::unique_ptr<TDataPacket> BuildGridDataSet(const IPrintableGrid& grid);
+// The goods records of a document (what the server gives for its goods ids), found by SelfID.
+// Set only when goods details are to be printed; Found is false when the lookup failed.
+struct TGoodsDetails {
+    bool Found = false;
+    bool WithPhoto = false;
+    TDataPacket Goods;
+    int RowOf(const QString& selfID) const;  // -1 when absent
+    QVariant Value(int row, const char* field) const;
+};
+// Asks the server once for the job's goods (PrintQueryBasicInfo).
+TGoodsDetails LookUpGoods(const TFormPrintClass& job);
+
+// With goods details, the goods fields follow the grid's own.
+std::unique_ptr<TDataPacket> BuildGridDataSet(const IPrintableGrid& grid,
+                                              const TGoodsDetails* goods = nullptr);
 std::unique_ptr<TDataPacket> BuildSizeHeaderDataSet(const IPrintableGrid& grid);
 
 // The field name a grid column prints under ("" when the column is not printed), with the running

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "PrintTestWindow.h"
+#include "controls/print/FormPrintData.h"
 #include "controls/print/FromPrint.h"
+#include "controls/print/PrintReport.h"
+#include "controls/print/PrintSettings.h"
+#include "platform/IniFile.h"
 #include "controls/print/PrintInfo.h"
 #include "support/ServerFixture.h"
 
@@ -84,4 +88,42 @@ TEST_F(PrintInfoTest, UnknownRecordsGiveEmptyDataSetsAndNoConnectionGivesNone)
     ASSERT_EQ(sets.size(), 2u);  // no unit without a UnitID
     EXPECT_EQ(sets[1].first, QStringLiteral("职员信息"));
     EXPECT_TRUE(sets[1].second->Rows.isEmpty());
+}
+
+TEST_F(PrintInfoTest, GoodsDetailsAddTheirFieldsEvenWhenTheServerHasNoGoods)
+{
+    TempProgramFolder folder;
+    TIniFile ini(WinPrintFileName());
+    ini.WriteBool(QStringLiteral("打印公用设置"), QStringLiteral("BillShowWareInfo"), true);
+    TestPrintGrid* grid = nullptr;
+    auto window = MakeExpenseWindow(2, &grid);
+    TPrintIDInfo id;
+    TPrintReport::SetPrintToFile(folder.Path(QStringLiteral("goods.pdf")));
+    ExecuteFormPrint(window.get(), paPrint, 1, fmBill, client.get(), id, {});
+    EXPECT_FALSE(PrintShowWareInfo());  // no goods ids: the switch stays off
+    id.WareIDList = QStringLiteral("'00001'");
+    ExecuteFormPrint(window.get(), paPrint, 1, fmBill, client.get(), id, {});
+    TPrintReport::SetPrintToFile(QString());
+    ASSERT_TRUE(PrintShowWareInfo());
+    EXPECT_FALSE(PrintShowWarePhoto());
+
+    TFormPrintClass job;
+    job.Window = window.get();
+    job.Connection = client.get();
+    job.PrintID = id;
+    const TGoodsDetails goods = LookUpGoods(job);
+    EXPECT_FALSE(goods.Found);
+    const auto ds = BuildGridDataSet(*grid, &goods);
+    ASSERT_TRUE(ds);
+    ASSERT_EQ(ds->Fields.size(), 2 + 38);  // no picture field without the pictures switch
+    EXPECT_EQ(ds->Fields[2].Name, QStringLiteral("W商品全名"));
+    EXPECT_EQ(ds->Fields.last().Name, QStringLiteral("W自定义10"));
+    EXPECT_TRUE(ds->Rows[0][2].isNull());
+    EXPECT_EQ(ds->Rows[1][1].toDouble(), 21.0);
+
+    ini.WriteBool(QStringLiteral("打印公用设置"), QStringLiteral("BillShowWareInfo"), false);
+    TPrintReport::SetPrintToFile(folder.Path(QStringLiteral("goods.pdf")));
+    ExecuteFormPrint(window.get(), paPrint, 1, fmBill, client.get(), id, {});
+    TPrintReport::SetPrintToFile(QString());
+    EXPECT_FALSE(PrintShowWareInfo());
 }
