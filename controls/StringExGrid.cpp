@@ -20,6 +20,9 @@ TStringExGrid::TStringExGrid(QWidget* parent) : TDrawExGrid(parent)
         AutoSizeCol(QApplication::keyboardModifiers().testFlag(Qt::ControlModifier) ? -1 : col);
         canLock = false;
     };
+    MenuCommands[QStringLiteral("HMenuItem1")] = [](TStringExGrid* g) { g->ShowFindDialog(); };
+    MenuCommands[QStringLiteral("HMenuItem2")] = [](TStringExGrid* g) { g->ShowFilterDialog(false, QString()); };
+    OnRepeatFind = [](TStringExGrid* g) { g->RepeatFind(); };
 }
 
 TStringExGrid::~TStringExGrid()
@@ -372,6 +375,7 @@ void TStringExGrid::ClearRows()
         editor_->SetTextSilently(QString());
     if (ownLink_)
         ownLink_->ClearRows();
+    FilterCopyStale = true;
 }
 
 void TStringExGrid::ResetColumns()

@@ -8,6 +8,8 @@
 
 #include "controls/DrawExGrid.h"
 
+struct TGridFilterState;  // GridFilter.h
+
 using TAddDelRowEvent = std::function<void(int row, bool& can)>;
 using TClickMenuEvent = std::function<void(QAction* item, bool& canRun)>;
 
@@ -94,6 +96,18 @@ public:
     QString ColSetupKey;
     int ColSetupStyle = 0;
     bool ColSetupNoSave = false;
+
+    // Find (GridFind.cpp) and filter (GridFilter.cpp): the last find column (a position, -1 for
+    // the current one), text and direction (0 全局, 1 向上, 2 向下); the filter's copy of all
+    // rows with its conditions, and the flag that says the copy must be taken again.
+    void ShowFindDialog();
+    void RepeatFind();
+    bool ShowFilterDialog(bool applyAtOnce, const QString& text);
+    int FindColumn = -1;
+    QString FindValue;
+    int FindDirection = 0;
+    std::shared_ptr<TGridFilterState> FilterState;
+    bool FilterCopyStale = true;
 
 protected:
     void DrawCell(QPainter& p, int col, int row, const QRect& rect, TGridDrawState state) override;
