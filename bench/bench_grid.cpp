@@ -23,6 +23,7 @@ std::unique_ptr<TStringExGrid> NewGrid(int rows, int cols)
     g->GridCols()->Items(4)->SetControlType(ctCurrency);
     g->GridCols()->Items(4)->Width = 160;
     g->show();
+    QApplication::processEvents();  // the window is exposed, so repaint() really paints
     return g;
 }
 
@@ -34,10 +35,10 @@ void Fill(TStringExGrid& g, int rows, int cols)
                                               : QStringLiteral("文本%1-%2").arg((r * 7919) % rows).arg(c));
 }
 
-void PaintScreen(TStringExGrid& g, QImage& img)
+// Paints the whole visible grid into its window's backing store, as the screen gets it.
+void PaintScreen(TStringExGrid& g, QImage&)
 {
-    QPainter p(&img);
-    g.render(&p);
+    g.repaint();
 }
 
 void BM_FillAndPaint(benchmark::State& state)
@@ -60,11 +61,14 @@ void BM_RepaintAfterScroll(benchmark::State& state)
     Fill(*g, 10000, kCols);
     QImage img(1280, 800, QImage::Format_RGB32);
     int top = 1;
+    int paints = 0;
+    g->OnDrawHeader = [&](QObject*) { ++paints; };
     for (auto _ : state) {
         top = top + 37 > 9000 ? 1 : top + 37;
         g->SetTopRow(top);
         PaintScreen(*g, img);
     }
+    state.counters["paintsPerIteration"] = double(paints) / double(state.iterations());
 }
 BENCHMARK(BM_RepaintAfterScroll)->Unit(benchmark::kMillisecond);
 

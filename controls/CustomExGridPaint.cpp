@@ -46,7 +46,12 @@ void TCustomExGrid::LayoutColumns()
 void TCustomExGrid::PaintGrid(QPainter& p, const QRect& clip)
 {
     const QRect client = ClientRect();
-    p.fillRect(clip, bkColor_);
+    // Cells, header and footer paint themselves; only the corner between the scroll bars and
+    // the footer band's spare width need the background here.
+    if (vScroll_->isVisible() && hScroll_->isVisible())
+        p.fillRect(QRect(vScroll_->x(), hScroll_->y(), vScroll_->width(), hScroll_->height()), bkColor_);
+    if (drawFooter_)
+        p.fillRect(FooterRect(), bkColor_);
     if (borderStyle_ == bsSingle) {
         p.setPen(kGrey);
         p.drawLine(0, 0, width() - 1, 0);
@@ -92,45 +97,38 @@ void TCustomExGrid::PaintGrid(QPainter& p, const QRect& clip)
     }
     const int gridBottom = y;
 
-    // Grid lines below the header, fixed columns first.
+    // Grid lines below the header: the fixed columns' lines and the scrollable cells' lines,
+    // each set drawn in one call.
     if (gridLineWidth_ > 0) {
         const int lineBottom = qMin(areaH, gridBottom + 3);
         const int firstDataY = fixedRows_ > 0 && !rows.empty() ? rows.front().pos + rows.front().size : 0;
+        int fixedRight = 0;
+        for (const Span& c : cols)
+            if (c.index < fixedCols_)
+                fixedRight = c.pos + c.size;
+        QVector<QLine> fixedLines, cellLines;
         for (const Span& c : cols) {
             const bool fixed = c.index < fixedCols_;
-            const bool on = fixed ? options_.testFlag(goFixedVertLine) : options_.testFlag(goVertLine);
-            if (!on)
-                continue;
-            QPen pen(fixed ? (ctl3DThickness_ == 2 ? QColor(Qt::black) : kGrey) : lineColor_);
-            pen.setStyle(lineStyle_);
-            pen.setWidth(gridLineWidth_);
-            p.setPen(pen);
-            p.drawLine(c.pos + c.size, firstDataY, c.pos + c.size, lineBottom);
+            if (fixed ? options_.testFlag(goFixedVertLine) : options_.testFlag(goVertLine))
+                (fixed ? fixedLines : cellLines) << QLine(c.pos + c.size, firstDataY, c.pos + c.size, lineBottom);
         }
         for (const Span& r : rows) {
             if (r.index < fixedRows_)
                 continue;
-            if (options_.testFlag(goFixedHorzLine) && fixedCols_ > 0 && !cols.empty()) {
-                int fixedRight = 0;
-                for (const Span& c : cols)
-                    if (c.index < fixedCols_)
-                        fixedRight = c.pos + c.size;
-                QPen pen(ctl3DThickness_ == 2 ? QColor(Qt::black) : kGrey);
-                pen.setStyle(lineStyle_);
-                p.setPen(pen);
-                p.drawLine(0, r.pos + r.size, fixedRight, r.pos + r.size);
-            }
-            if (options_.testFlag(goHorzLine)) {
-                int scrollLeft = 0;
-                for (const Span& c : cols)
-                    if (c.index < fixedCols_)
-                        scrollLeft = c.pos + c.size + 1;
-                QPen pen(lineColor_);
-                pen.setStyle(lineStyle_);
-                p.setPen(pen);
-                p.drawLine(scrollLeft, r.pos + r.size, gridRight, r.pos + r.size);
-            }
+            const int ly = r.pos + r.size;
+            if (options_.testFlag(goFixedHorzLine) && fixedCols_ > 0)
+                fixedLines << QLine(0, ly, fixedRight, ly);
+            if (options_.testFlag(goHorzLine))
+                cellLines << QLine(fixedCols_ > 0 ? fixedRight + 1 : 0, ly, gridRight, ly);
         }
+        QPen pen(ctl3DThickness_ == 2 ? QColor(Qt::black) : kGrey);
+        pen.setStyle(lineStyle_);
+        pen.setWidth(gridLineWidth_);
+        p.setPen(pen);
+        p.drawLines(fixedLines);
+        pen.setColor(lineColor_);
+        p.setPen(pen);
+        p.drawLines(cellLines);
     }
 
     if (fixedRows_ >= 1)
@@ -188,7 +186,8 @@ void TCustomExGrid::PaintGrid(QPainter& p, const QRect& clip)
                         }
                     }
                     p.fillRect(rect, bg);
-                    p.setFont(f);
+                    if (p.font() != f)
+                        p.setFont(f);
                     p.setPen(fg);
                     currentCellBackground_ = bg;
                 }

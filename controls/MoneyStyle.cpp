@@ -56,8 +56,21 @@ TMoneyStyle::TMoneyStyle(QWidget* owner)
     MeasureFonts();
 }
 
+const QStaticText& TMoneyStyle::DigitText(QChar c) const
+{
+    auto it = digitTexts_.find(c);
+    if (it == digitTexts_.end()) {
+        QStaticText st{QString(c)};
+        st.setTextFormat(Qt::PlainText);
+        st.prepare(QTransform(), currencyFont_);
+        it = digitTexts_.insert(c, st);
+    }
+    return it.value();
+}
+
 void TMoneyStyle::MeasureFonts()
 {
+    digitTexts_.clear();
     const QFontMetrics cm(currencyFont_);
     engWidth_ = cm.horizontalAdvance(u'0');
     engHeight_ = cm.height();
@@ -154,7 +167,8 @@ void TMoneyStyle::DrawMoney(QPainter& p, const QString& value, const QRect& cell
     const int digits = ValidDigits(digits_);
     p.fillRect(cell, background);
     QColor textColor = p.pen().color();
-    p.setFont(currencyFont_);
+    if (p.font() != currencyFont_)
+        p.setFont(currencyFont_);
 
     bool ok = false;
     double amount = value.trimmed().toDouble(&ok);
@@ -177,21 +191,21 @@ void TMoneyStyle::DrawMoney(QPainter& p, const QString& value, const QRect& cell
             textColor = QApplication::palette().color(QPalette::HighlightedText);
         const int cx = engWidth_;
         const int cy = engHeight_;
-        const int y = (cell.top() + cell.bottom() + 1 - cy) / 2 + engAscent_;
+        const int y = (cell.top() + cell.bottom() + 1 - cy) / 2;
         const int n = text.size();
         p.setPen(textColor);
         if (!currencySymbol_.isEmpty()) {
             p.save();
             p.setClipRect(cell);
             const int sx = int(RoundHalfEven(cell.right() + 1 - (n + 1) * box + (box - cx - 4) / 2.0));
-            p.drawText(QPoint(sx, y), currencySymbol_);
+            p.drawText(QPoint(sx, y + engAscent_), currencySymbol_);
             p.restore();
         }
         for (int k = 1; k <= n; ++k) {
             const int x = int(RoundHalfEven(cell.right() + 1 - k * box + (box - cx) / 2.0)) + 1;
             if (x < cell.left())
                 break;
-            p.drawText(QPoint(x, y), QString(text.at(n - k)));
+            p.drawStaticText(QPoint(x, y), DigitText(text.at(n - k)));
         }
     }
     // Separator lines from the right edge leftwards, one box apart.

@@ -3,6 +3,8 @@
 // positions, the line before the decimals and every third integer line in colours of their own.
 #include <QColor>
 #include <QFont>
+#include <QHash>
+#include <QStaticText>
 #include <QRect>
 #include <QString>
 #include <functional>
@@ -72,6 +74,8 @@ public:
     void DrawHeader(QPainter& p, const QRect& rect) const;
     // The narrowed header font: character height CHNHeight, average width from the digit width.
     QFont NarrowHeadFont() const;
+    // The prepared text of one digit or sign in the money font, kept between paints.
+    const QStaticText& DigitText(QChar c) const;
 
 private:
     QWidget* owner_;
@@ -87,4 +91,5 @@ private:
     int digits_ = 2;
     bool drawCurrency_ = true;
     int chnWidth_ = 0, engWidth_ = 0, chnHeight_ = 0, engHeight_ = 0, engAscent_ = 0;
+    mutable QHash<QChar, QStaticText> digitTexts_;
 };
