@@ -96,10 +96,26 @@ void TPrintPopupMenu::RebuildStyleMenu()
         items[currentStyle_ - 1]->setChecked(true);
 }
 
+namespace {
+// A job that fails (no Report folder, no printer, a server error on the way) ends with its
+// message; nothing may leave a menu or button handler as an exception.
+template <class F>
+void RunReporting(F job)
+{
+    try {
+        job();
+    } catch (const std::exception& e) {
+        PrintFail(QString::fromUtf8(e.what()));
+    }
+}
+}  // namespace
+
 void TPrintPopupMenu::Run(int action)
 {
-    CallFormPrint(PrintedWindow(), action, currentStyle_, FormMode, SotcketConnet, printIDInfo_,
-                  PrintDataSets);
+    RunReporting([&] {
+        CallFormPrint(PrintedWindow(), action, currentStyle_, FormMode, SotcketConnet, printIDInfo_,
+                      PrintDataSets);
+    });
 }
 
 void TPrintPopupMenu::MenuItemClick(QObject* sender)
@@ -199,8 +215,10 @@ void TPrintButton::PrintClick()
         return;
     if (menu->CurrentStyle() == 0)
         menu->RebuildStyleMenu();
-    CallFormPrint(window(), paPrint, menu->CurrentStyle(), menu->FormMode, menu->SotcketConnet,
-                  menu->PrintIDInfo(), TPrintDataSets());
+    RunReporting([&] {
+        CallFormPrint(window(), paPrint, menu->CurrentStyle(), menu->FormMode, menu->SotcketConnet,
+                      menu->PrintIDInfo(), TPrintDataSets());
+    });
 }
 
 void CallFormPrint(QWidget* window, int action, int style, TFormMode formMode,

@@ -21,3 +21,8 @@ void PrintWarn(const QString& caption, const QString& text)
 {
     ShowSystemMessageBox(text, caption, MB_OK, MB_ICONWARNING);
 }
+
+void PrintFail(const QString& text)
+{
+    ShowSystemMessageBox(text, QStringLiteral("错误"), MB_OK, MB_ICONSTOP);
+}

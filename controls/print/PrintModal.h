@@ -10,3 +10,5 @@ bool PrintConfirm(const QString& caption, const QString& text);
 // A message with an OK button.
 void PrintInform(const QString& caption, const QString& text);
 void PrintWarn(const QString& caption, const QString& text);
+// The error that ended a print job.
+void PrintFail(const QString& text);

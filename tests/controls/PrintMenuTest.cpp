@@ -343,3 +343,16 @@ TEST_F(PrintMenuTest, CaptionSetForPrintingNamesTheFilesAndStaysInsideTheReportF
     EXPECT_EQ(QDir(folder.Path(QStringLiteral("Report"))).entryList(QDir::Files),
               QStringList{QStringLiteral("1001_.._.._现金日记账(1).APT")});
 }
+
+TEST_F(PrintMenuTest, ReportFolderThatCannotBeMadeEndsTheJobWithItsMessage)
+{
+    QFile blocker(folder.Path(QStringLiteral("Report")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ScopedResponder modal;
+    modal.AnswerSystemMessage(IDOK);
+    const QString pdf = PrintToPdf();
+    ASSERT_EQ(modal.Shown().size(), 1);
+    EXPECT_EQ(modal.Shown()[0].Text, QStringLiteral("不能创建目录") + folder.Path(QStringLiteral("Report")));
+    EXPECT_FALSE(QFile::exists(pdf));
+}

@@ -1,6 +1,7 @@
 // Laying templates out on pages and printing them to PDF.
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -162,4 +163,42 @@ TEST(PrintRender, WindowWithTwoHundredRowsPrintsToPdf)
         }
     EXPECT_GT(dark, 500);
     EXPECT_GT(header, 100);
+}
+
+TEST(PrintRender, LabelLayoutPrintsOneBarCodeLabelPerRecord)
+{
+    TReportDocument doc;
+    doc.SetLabelLayout(QStringLiteral("商品条码打印"));
+    doc.MakeTable(1, 1);
+    doc.Cell(0, 0).Text = QStringLiteral("=商品条码打印.商品条码");
+    doc.Cell(0, 0).Width = 178;
+    doc.Lines[0].Height = 82;
+    doc.SetBarCode(0, 0);
+    TPrintDataList data;
+    auto codes = std::make_unique<TDataPacket>();
+    codes->Fields = {{QStringLiteral("商品条码"), TFieldType::ftString, 20}};
+    for (const char* code : {"6901234", "ABC-123", "X9"})
+        codes->Rows.append(QVector<QVariant>{QString::fromLatin1(code)});
+    data.Add(QStringLiteral("商品条码打印"), std::move(codes));
+    TReportRenderer r(doc, data);
+    r.Paginate(718, 1000);
+    EXPECT_EQ(r.PageCount(), 1);
+
+    QImage image(720, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    r.PaintPage(painter, 0);
+    painter.end();
+    // Four labels fit across; three are printed, each with bars in its upper part.
+    auto barsIn = [&](int left) {
+        int edges = 0;
+        for (int x = left + 1; x < left + 178; ++x)
+            if ((qGray(image.pixel(x, 30)) < 128) != (qGray(image.pixel(x - 1, 30)) < 128))
+                ++edges;
+        return edges;
+    };
+    EXPECT_GT(barsIn(0), 40);
+    EXPECT_GT(barsIn(178), 40);
+    EXPECT_GT(barsIn(356), 20);
+    EXPECT_EQ(barsIn(534), 0);
 }
