@@ -96,6 +96,9 @@ void TCustomExGrid::PaintGrid(QPainter& p, const QRect& clip)
                                  : (options_.testFlag(goHorzLine) ? gridLineWidth_ : 0));
     }
     const int gridBottom = y;
+    // Outside the cells: right of the last column and below the last row.
+    p.fillRect(QRect(gridRight, 0, areaW - gridRight, gridBottom), bkColor_);
+    p.fillRect(QRect(0, gridBottom, areaW, areaH - gridBottom), bkColor_);
 
     // Grid lines below the header: the fixed columns' lines and the scrollable cells' lines,
     // each set drawn in one call.
@@ -229,9 +232,6 @@ void TCustomExGrid::PaintGrid(QPainter& p, const QRect& clip)
         }
     }
 
-    // Outside the cells.
-    p.fillRect(QRect(gridRight + 1, 0, areaW - gridRight, gridBottom), bkColor_);
-    p.fillRect(QRect(0, gridBottom + 1, areaW, areaH - gridBottom), bkColor_);
     p.restore();
 
     if (drawFooter_) {
