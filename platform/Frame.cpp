@@ -115,8 +115,10 @@ void WriteValue(QDataStream& out, const QVariant& value)
     }
 }
 
-bool ReadValue(QDataStream& in, QVariant& value, int depth)
+bool ReadValue(QDataStream& in, QVariant& value, qint64& budget, int depth)
 {
+    if (--budget < 0)
+        return false;
     quint8 tag = 0;
     in >> tag;
     if (in.status() != QDataStream::Ok)
@@ -151,7 +153,7 @@ bool ReadValue(QDataStream& in, QVariant& value, int depth)
         list.reserve(int(count));
         for (quint32 i = 0; i < count; ++i) {
             QVariant item;
-            if (!ReadValue(in, item, depth + 1))
+            if (!ReadValue(in, item, budget, depth + 1))
                 return false;
             list.append(item);
         }
@@ -165,10 +167,10 @@ bool ReadValue(QDataStream& in, QVariant& value, int depth)
 
 namespace {
 
-bool ReadArgs(QDataStream& in, QVariantList& args)
+bool ReadArgs(QDataStream& in, QVariantList& args, qint64& budget)
 {
     QVariant list;
-    if (!ReadValue(in, list) || list.typeId() != QMetaType::QVariantList)
+    if (!ReadValue(in, list, budget) || list.typeId() != QMetaType::QVariantList)
         return false;
     args = list.toList();
     return true;
@@ -204,7 +206,8 @@ bool DecodeRequest(const QByteArray& payload, TRequest& request, QString* why)
     if (kind < quint8(TRequestKind::Hello) || kind > quint8(TRequestKind::Provider))
         return Fail(why, QString("unknown request kind %1").arg(kind));
     request.Kind = TRequestKind(kind);
-    if (!ReadArgs(in, request.Args))
+    qint64 budget = kMaxRequestValues;
+    if (!ReadArgs(in, request.Args, budget))
         return Fail(why, "malformed request arguments");
     if (!in.atEnd())
         return Fail(why, "trailing bytes after the request");
@@ -229,9 +232,10 @@ bool DecodeReply(const QByteArray& payload, TReply& reply, QString* why)
     in >> reply.Ok >> reply.Error >> reply.SessionToken;
     if (in.status() != QDataStream::Ok)
         return Fail(why, "truncated reply header");
-    if (!ReadValue(in, reply.Result))
+    qint64 budget = kMaxReplyValues;
+    if (!ReadValue(in, reply.Result, budget))
         return Fail(why, "malformed reply result");
-    if (!ReadArgs(in, reply.Args))
+    if (!ReadArgs(in, reply.Args, budget))
         return Fail(why, "malformed reply arguments");
     if (!in.atEnd())
         return Fail(why, "trailing bytes after the reply");

@@ -17,6 +17,11 @@ namespace Frame {
 constexpr int kStreamVersion = 20;  // QDataStream::Qt_6_4
 constexpr quint32 kDefaultMaxFrameBytes = 64u * 1024u * 1024u;
 constexpr int kMaxValueDepth = 16;  // nesting of variant arrays
+// Values one frame may hold: each decoded value costs far more memory than its byte on the wire,
+// so the count is bounded apart from the frame's size. Requests carry a few arguments and
+// parameter lists; replies carry rows as one packet value.
+constexpr qint64 kMaxRequestValues = 100000;
+constexpr qint64 kMaxReplyValues = 10000000;
 
 // Identifies the remote data module both ends speak to.
 inline const QString kServerName = QStringLiteral("VelaServerAll.DataModuleServer");
@@ -61,7 +66,8 @@ bool DecodeRequest(const QByteArray& payload, TRequest& request, QString* why = 
 bool DecodeReply(const QByteArray& payload, TReply& reply, QString* why = nullptr);
 
 void WriteValue(QDataStream& out, const QVariant& value);
-bool ReadValue(QDataStream& in, QVariant& value, int depth = 0);
+// budget: values this read may still decode; decremented, and false once it would go below 0.
+bool ReadValue(QDataStream& in, QVariant& value, qint64& budget, int depth = 0);
 
 enum class TReadResult { Ok, Timeout, Closed, TooLarge };
 

@@ -2,6 +2,7 @@
 // check, a broken connection, and the cost of a call.
 #include "support/ServerFixture.h"
 
+#include "platform/ClientDataSet.h"
 #include "platform/SocketConnection.h"
 #include "platform/TransportLocalServer.h"
 
@@ -95,6 +96,41 @@ TEST_F(SocketConnectionTest, CallsAreNotHeldBackByNagle)
     }
     // With the length and the body written apart each call would wait ~40 ms.
     EXPECT_LT(timer.elapsed(), 2000);
+}
+
+// A dataset that names its procedure in the owner data, as the client's procedure dataset does.
+class TProcedureDataSet : public TClientDataSet {
+public:
+    QString Procedure;
+
+protected:
+    QVariant RequestOwnerData() override { return QVariantList{"TQueryDataSet", Procedure}; }
+};
+
+TEST_F(SocketConnectionTest, ClientDataSetsLoadThroughTheConnection)
+{
+    auto client = Fixture.LoggedInClient();
+    QVariantList sql{"SELECT PersonID, LongName FROM AAAAAHA", 99};
+    client->GetAppServer()->Call(5011, sql);
+    ASSERT_EQ(sql[1].toInt(), 0);
+    TClientDataSet opened;
+    opened.SetRemoteServer(client.get());
+    opened.SetProviderName("QueryProvider");
+    opened.Open();
+    ASSERT_EQ(opened.RecordCount(), 1);
+    EXPECT_EQ(opened.FieldByName("longname")->AsString(), QString("系统管理员"));
+
+    TProcedureDataSet procedure;
+    procedure.Procedure = "AAAABED";
+    procedure.SetRemoteServer(client.get());
+    procedure.SetProviderName("DataSetProvider");
+    procedure.FetchParams();
+    procedure.Params().ParamByName("@szSql")->SetAsString("SELECT PersonID FROM AAAAAHA");
+    procedure.Execute();
+    EXPECT_EQ(procedure.Params().Items(0)->AsInteger(), 0);
+    procedure.LoadFromDataRequest();
+    ASSERT_EQ(procedure.RecordCount(), 1);
+    EXPECT_EQ(procedure.FieldByName("PersonID")->AsString(), "00000");
 }
 
 TEST(LocalServerLock, HeldWhileTheLockObjectLives)

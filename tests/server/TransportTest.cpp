@@ -55,6 +55,16 @@ TEST(FrameValues, HostilePayloadsAreRefusedWithoutAllocatingTheirClaims)
         for (int i = 0; i < 100; ++i)
             out << quint8(9) << quint32(1);
     }
+    QByteArray manyValues;
+    {
+        QDataStream out(&manyValues, QIODevice::WriteOnly);
+        out.setVersion(Frame::kStreamVersion);
+        out << quint8(Frame::TRequestKind::CallById) << qint32(5011) << QString();
+        const quint32 count = quint32(Frame::kMaxRequestValues) + 1;
+        out << quint8(9) << count;  // more tiny values than a request may hold
+        for (quint32 i = 0; i < count; ++i)
+            out << quint8(0);
+    }
     const QByteArray valid =
         Frame::EncodeRequest({Frame::TRequestKind::CallById, 1206, QString(), {"CW", 0}});
     const QList<QPair<const char*, QByteArray>> cases{
@@ -62,6 +72,7 @@ TEST(FrameValues, HostilePayloadsAreRefusedWithoutAllocatingTheirClaims)
         {"unknown kind", QByteArray("\x09\x00\x00\x00\x01", 5)},
         {"huge list", hugeList},
         {"nested too deep", deep},
+        {"too many values", manyValues},
         {"truncated", valid.left(valid.size() - 1)},
         {"trailing bytes", valid + "x"},
     };
