@@ -75,6 +75,16 @@ TEST(DataModule, ClosingAnyDataSetClearsItsParametersAndFilter)
         EXPECT_TRUE(dataSet->Params().IsEmpty());
         EXPECT_TRUE(dataSet->Filter().isEmpty());
         EXPECT_FALSE(dataSet->Filtered());
+
+        // Reloading an open dataset closes it on the way: nothing survives that either.
+        dataSet->SetData(OneRowPacket());
+        dataSet->SetFilter("Name = 'b'");
+        dataSet->SetFiltered(true);
+        dataSet->Params().CreateParam(TFieldType::ftString, "@y", ptInput);
+        dataSet->SetData(OneRowPacket());
+        EXPECT_TRUE(dataSet->Params().IsEmpty());
+        EXPECT_TRUE(dataSet->Filter().isEmpty());
+        EXPECT_EQ(dataSet->RecordCount(), 1);
     }
 }
 
