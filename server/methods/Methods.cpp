@@ -6,4 +6,5 @@ void RegisterAllMethods(TMethodTable& table)
 {
     RegisterConnectionMethods(table);
     RegisterPrintMethods(table);
+    RegisterSetupMethods(table);
 }

@@ -10,3 +10,5 @@ void RegisterAllMethods(TMethodTable& table);
 void RegisterConnectionMethods(TMethodTable& table);
 // The methods print jobs call by name: company details, one unit or employee, goods details.
 void RegisterPrintMethods(TMethodTable& table);
+// Account-set setup: basic-information lists, finds and names, the account tree and the periods.
+void RegisterSetupMethods(TMethodTable& table);

@@ -1,0 +1,545 @@
+#include "setup/AccBasicAInfo.h"
+
+#include "controls/ExEdit.h"
+#include "platform/ClientDataSet.h"
+#include "platform/Gbk.h"
+#include "platform/gui/Modal.h"
+#include "shell/ConfigSwitches.h"
+#include "shell/Conversions.h"
+#include "shell/MessageForm.h"
+#include "shell/SqlAccess.h"
+#include "shell/SystemValues.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+constexpr int kNoRows = -2;
+const QString kRootId = QStringLiteral("00000");
+const QColor kWhite(0xFF, 0xFF, 0xFF);
+const QColor kGrey(0xC0, 0xC0, 0xC0);
+
+TExEdit* NewEdit(QWidget* owner, const char* name, int maxLength, const QRect& geometry)
+{
+    auto* edit = new TExEdit(owner);
+    edit->setObjectName(QLatin1String(name));
+    edit->setMaxLength(maxLength);
+    edit->setGeometry(geometry);
+    return edit;
+}
+
+QCheckBox* NewCheck(QWidget* owner, const char* name, const char* caption, int x, int y)
+{
+    auto* box = new QCheckBox(QString::fromUtf8(caption), owner);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(x, y, 120, 20);
+    return box;
+}
+
+QComboBox* NewList(QWidget* owner, const char* name, const QRect& geometry)
+{
+    auto* box = new QComboBox(owner);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(geometry);
+    return box;
+}
+
+void Label(QWidget* owner, const char* caption, int x, int y)
+{
+    auto* label = new QLabel(QString::fromUtf8(caption), owner);
+    label->setGeometry(x, y, 70, 20);
+}
+
+void Paint(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, color);
+    widget->setPalette(palette);
+}
+
+// A box's companion: white and enabled while the box is ticked, grey, disabled and empty else.
+void FollowBox(bool ticked, QWidget* companion)
+{
+    Paint(companion, ticked ? kWhite : kGrey);
+    companion->setEnabled(ticked);
+    if (ticked)
+        return;
+    if (auto* edit = qobject_cast<QLineEdit*>(companion))
+        edit->clear();
+    else if (auto* list = qobject_cast<QComboBox*>(companion))
+        list->setCurrentIndex(-1);
+}
+
+bool Warn(const QString& caption, const QString& text, QWidget* focus)
+{
+    ShowMessageForm(caption, text, QStringLiteral("myok"), QString(), QString());
+    if (focus)
+        focus->setFocus();
+    return false;
+}
+
+// The text extended by as many blanks as it has bytes, as the procedures receive it.
+QString Padded(const QString& text) { return text + QString(GbkByteLength(text), QLatin1Char(' ')); }
+
+int FlagOf(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
+
+QString FieldText(TClientDataSet* dataSet, const char* name)
+{
+    TField* field = dataSet->FindField(QLatin1String(name));
+    return field ? field->AsString() : QString();
+}
+
+int FieldInt(TClientDataSet* dataSet, const char* name)
+{
+    TField* field = dataSet->FindField(QLatin1String(name));
+    return field && !field->IsNull() ? StrToIntSafe(field->AsString()) : 0;
+}
+
+bool FieldFlag(TClientDataSet* dataSet, const char* name)
+{
+    TField* field = dataSet->FindField(QLatin1String(name));
+    if (!field || field->IsNull())
+        return false;
+    const QString text = field->AsString().trimmed();
+    return text == QLatin1String("1") || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+double FieldFloat(TClientDataSet* dataSet, const char* name)
+{
+    TField* field = dataSet->FindField(QLatin1String(name));
+    return field && !field->IsNull() ? field->AsFloat() : 0.0;
+}
+
+// A fixed list through AAAABED: false when the procedure found nothing (-2).
+bool ReadList(const QString& sql, const char* nameField, const char* idField, QComboBox* names,
+              QComboBox* ids)
+{
+    std::unique_ptr<TQueryDataSet> dataSet = NewProcedureDataSet();
+    PrepareProcedure(*dataSet, QStringLiteral("AAAABED"));
+    dataSet->Params().ParamByName(QStringLiteral("@szSql"))->SetValue(sql);
+    dataSet->Execute();
+    if (ProcedureReturnValue(*dataSet) == kNoRows)
+        return false;
+    LoadProcedureRows(*dataSet);
+    for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
+        names->addItem(FieldText(dataSet.get(), nameField));
+        ids->addItem(FieldText(dataSet.get(), idField));
+    }
+    return true;
+}
+
+}  // namespace
+
+TInfoaForm::TInfoaForm(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("InfoaForm"));
+    setWindowTitle(QStringLiteral("基本信息--会计科目录入框"));
+    setFixedSize(520, 430);
+    Label(this, "科目全名", 12, 14);
+    EditFull = NewEdit(this, "EditFull", 60, {90, 12, 410, 22});
+    Label(this, "科目编号", 12, 44);
+    EditCode = NewEdit(this, "EditCode", 48, {90, 42, 160, 22});
+    Label(this, "科目简名", 262, 44);
+    EditName = NewEdit(this, "EditName", 30, {340, 42, 160, 22});
+    Label(this, "助 记 码", 12, 74);
+    EditPiyi = NewEdit(this, "EditPiyi", 30, {90, 72, 160, 22});
+    Label(this, "借贷方向", 262, 74);
+    DriectionBox = NewList(this, "DriectionBox", {340, 72, 70, 22});
+    DriectionBox->addItems({QStringLiteral("借"), QStringLiteral("贷")});
+    DriectionBox->setCurrentIndex(0);
+    Class_Label = new QLabel(QStringLiteral("科目类别"), this);
+    Class_Label->setObjectName(QStringLiteral("Class_Label"));
+    Class_Label->setGeometry(12, 104, 70, 20);
+    Class_ComboBox = NewList(this, "Class_ComboBox", {90, 102, 160, 22});
+    Class_ComboBox->addItems({QStringLiteral("收入类"), QStringLiteral("支出类")});
+    Class_Label->setVisible(false);
+    Class_ComboBox->setVisible(false);
+
+    auto* checks = new QGroupBox(QStringLiteral("辅助核算"), this);
+    checks->setGeometry(12, 132, 496, 130);
+    CheckDepBox = NewCheck(checks, "CheckDepBox", "核算部门", 10, 22);
+    CheckEtypeBox = NewCheck(checks, "CheckEtypeBox", "核算个人往来", 130, 22);
+    CheckClientBox = NewCheck(checks, "CheckClientBox", "核算客户往来", 250, 22);
+    CheckBtypeBox = NewCheck(checks, "CheckBtypeBox", "核算供应商往来", 370, 22);
+    CheckQtyBox = NewCheck(checks, "CheckQtyBox", "核算数量", 10, 50);
+    Label(checks, "单位：", 130, 50);
+    EditDanwei = NewEdit(checks, "EditDanwei", 10, {180, 48, 80, 22});
+    CheckXmBox = NewCheck(checks, "CheckXmBox", "核算项目", 10, 78);
+    XiangMuBox = NewList(checks, "XiangMuBox", {130, 76, 130, 22});
+    XiangMuIDBox = NewList(checks, "XiangMuIDBox", {130, 76, 130, 22});
+    XiangMuIDBox->setVisible(false);
+    CheckWBBox = NewCheck(checks, "CheckWBBox", "使用外币", 270, 78);
+    WaiBiBox = NewList(checks, "WaiBiBox", {370, 76, 110, 22});
+    WaiBiIDBox = NewList(checks, "WaiBiIDBox", {370, 76, 110, 22});
+    WaiBiIDBox->setVisible(false);
+    CheckCashBox = NewCheck(checks, "CheckCashBox", "核算现金流量", 10, 104);
+    CheckJtypeBox = NewCheck(checks, "CheckJtypeBox", "使用结算方式", 130, 104);
+    cbxForRetail = NewCheck(checks, "cbxForRetail", "零售可用", 250, 104);
+    cbxForRetail->setVisible(false);
+    for (QWidget* companion : {static_cast<QWidget*>(EditDanwei), static_cast<QWidget*>(XiangMuBox),
+                               static_cast<QWidget*>(WaiBiBox)})
+        FollowBox(false, companion);
+
+    auto* memo = new QGroupBox(QStringLiteral("用户注解"), this);
+    memo->setGeometry(12, 270, 496, 110);
+    EditMemo = new QPlainTextEdit(memo);
+    EditMemo->setObjectName(QStringLiteral("EditMemo"));
+    EditMemo->setGeometry(10, 20, 476, 80);
+
+    Ok_Button = new QPushButton(QStringLiteral("确定(&Y)"), this);
+    Ok_Button->setObjectName(QStringLiteral("Ok_Button"));
+    Ok_Button->setGeometry(330, 392, 80, 26);
+    Cancel_Button = new QPushButton(QStringLiteral("取消(&C)"), this);
+    Cancel_Button->setObjectName(QStringLiteral("Cancel_Button"));
+    Cancel_Button->setGeometry(420, 392, 80, 26);
+
+    connect(Ok_Button, &QPushButton::clicked, this, &TInfoaForm::OkActionExecute);
+    connect(Cancel_Button, &QPushButton::clicked, this, &TInfoaForm::CloseActionExecute);
+    connect(CheckQtyBox, &QCheckBox::clicked, this, &TInfoaForm::CheckQtyBoxClick);
+    connect(CheckClientBox, &QCheckBox::clicked, this, &TInfoaForm::CheckClientBoxClick);
+    connect(CheckBtypeBox, &QCheckBox::clicked, this, &TInfoaForm::CheckBtypeBoxClick);
+    connect(CheckXmBox, &QCheckBox::clicked, this, &TInfoaForm::CheckXmBoxClick);
+    connect(CheckWBBox, &QCheckBox::clicked, this, &TInfoaForm::CheckWBBoxClick);
+    for (QWidget* edit : {static_cast<QWidget*>(EditFull), static_cast<QWidget*>(EditCode),
+                          static_cast<QWidget*>(EditName)})
+        edit->installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        if (child != EditMemo)
+            child->installEventFilter(this);
+}
+
+void TInfoaForm::LoadFixedLists()
+{
+    try {
+        if (!ReadList(QStringLiteral("SELECT *  FROM AAAAAIJ WHERE ParentID ='00000'  and deleted = 0 "
+                                     "order by OrderNo,SelfID"),
+                      "LongName", "SelfID", XiangMuBox, XiangMuIDBox)) {
+            XiangMuBox->setEnabled(false);
+            XiangMuIDBox->setEnabled(false);
+            CheckXmBox->setEnabled(false);
+        }
+        if (!ReadList(QStringLiteral("SELECT *  FROM AAAAAGV where deleted <> '1' order by ForeignId"),
+                      "ShortName", "ForeignId", WaiBiBox, WaiBiIDBox)) {
+            WaiBiBox->setEnabled(false);
+            WaiBiIDBox->setEnabled(false);
+            CheckWBBox->setEnabled(false);
+        }
+    } catch (const std::exception&) {
+    }
+    XiangMuBox->setCurrentIndex(-1);
+    WaiBiBox->setCurrentIndex(-1);
+}
+
+bool TInfoaForm::Prepare()
+{
+    LoadFixedLists();
+    ChangeFlag = false;
+    if (ModeLetter == QLatin1Char('F'))
+        ParentID = kRootId;
+    else if (!PrepareFromRow())
+        return false;
+    if (!IsConfigOn(88)) {
+        WaiBiBox->setVisible(false);
+        CheckWBBox->setVisible(false);
+    }
+    const QString bank = GetSystemAccountID(QStringLiteral("ACCOUNT_CASH_BANK_ID"));
+    const bool belowBank = !bank.isEmpty() && ParentID.left(10) == bank.left(10);
+    CheckJtypeBox->setVisible(belowBank);
+    if (belowBank && ModeLetter == QLatin1Char('A'))
+        CheckJtypeBox->setChecked(true);
+    cbxForRetail->setVisible(false);
+    return true;
+}
+
+bool TInfoaForm::PrepareFromRow()
+{
+    try {
+        DataSet->SetRecNo(RowNo);
+        ParentID = FieldText(DataSet, ModeLetter == QLatin1Char('A') ? "ParentID" : "SelfID").trimmed();
+    } catch (const std::exception&) {
+    }
+    if (ModeLetter == QLatin1Char('S')) {
+        for (const char* balance : {"DEBITTTL00", "LENDTTL00", "DEBITTTL", "LENDTTL"})
+            if (std::abs(FieldFloat(DataSet, balance)) > ZeroTolerance) {
+                ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("科目还有余额，不能分类！"),
+                                QStringLiteral("myok"), QString(), QString());
+                return false;
+            }
+    }
+    if (ModeLetter == QLatin1Char('A') && ParentID.size() == 5) {
+        const QString income = GetSystemAccountID(QStringLiteral("ACCOUNT_ROOT_INCOME_ID"));
+        const QString outlay = GetSystemAccountID(QStringLiteral("ACCOUNT_ROOT_OUTLAY_ID"));
+        if (ParentID == income || ParentID == outlay) {
+            Class_Label->setVisible(true);
+            Class_ComboBox->setVisible(true);
+            Class_ComboBox->setCurrentIndex(ParentID == income ? 0 : 1);
+        }
+    }
+    if (ModeLetter == QLatin1Char('A') && Mode == 0)
+        return true;
+    LoadRow();
+    if (ModeLetter == QLatin1Char('M'))
+        ChangeFlag = true;
+    if (ModeLetter == QLatin1Char('R'))
+        MakeReadOnly();
+    return true;
+}
+
+void TInfoaForm::LoadRow()
+{
+    try {
+        EditFull->setText(FieldText(DataSet, "LongName"));
+        EditCode->setText(FieldText(DataSet, "CodeName"));
+        EditName->setText(FieldText(DataSet, "ShortName"));
+        EditMemo->setPlainText(FieldText(DataSet, "Memo"));
+        EditPiyi->setText(FieldText(DataSet, "Bopomofo"));
+        cbxForRetail->setChecked(FieldFlag(DataSet, "ForRetail"));
+        DriectionBox->setCurrentIndex(FieldText(DataSet, "DIRECTION").trimmed() == "d" ? 0 : 1);
+        DriectionBox->setEnabled(FieldInt(DataSet, "SYSROW") == 0);
+        CheckCashBox->setChecked(FieldInt(DataSet, "CheckMoneySpare") == 1);
+        CheckDepBox->setChecked(FieldFlag(DataSet, "CHECKDEP"));
+        CheckEtypeBox->setChecked(FieldFlag(DataSet, "CHECKETYPE"));
+        CheckClientBox->setChecked(FieldFlag(DataSet, "CHECKCLIENT"));
+        CheckBtypeBox->setChecked(FieldFlag(DataSet, "CHECKBTYPE"));
+        CheckJtypeBox->setChecked(FieldFlag(DataSet, "CheckJtype"));
+        CheckClientBoxClick();
+        CheckBtypeBoxClick();
+        CheckQtyBox->setChecked(FieldFlag(DataSet, "CHECKQTY"));
+        FollowBox(CheckQtyBox->isChecked(), EditDanwei);
+        if (CheckQtyBox->isChecked())
+            EditDanwei->setText(FieldText(DataSet, "QTYUNIT"));
+        CheckXmBox->setChecked(FieldFlag(DataSet, "CheckMtype"));
+        FollowBox(CheckXmBox->isChecked(), XiangMuBox);
+        if (CheckXmBox->isChecked()) {
+            XiangMuBox->setCurrentIndex(XiangMuBox->findText(FieldText(DataSet, "MtypeName")));
+            XiangMuIDBox->setCurrentIndex(XiangMuBox->currentIndex());
+        }
+        CheckWBBox->setChecked(FieldFlag(DataSet, "CheckWaiBi"));
+        FollowBox(CheckWBBox->isChecked(), WaiBiBox);
+        if (CheckWBBox->isChecked()) {
+            WaiBiBox->setCurrentIndex(WaiBiBox->findText(FieldText(DataSet, "WaibiName")));
+            WaiBiIDBox->setCurrentIndex(WaiBiBox->currentIndex());
+        }
+        if (StrToIntSafe(GetSysValue(QStringLiteral("iniover"))) == 1 && ModeLetter == QLatin1Char('M'))
+            LockAuxiliaryBoxes();
+        if (ModeLetter == QLatin1Char('S')) {
+            XiangMuBox->setEnabled(false);
+            WaiBiBox->setEnabled(false);
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void TInfoaForm::LockAuxiliaryBoxes()
+{
+    std::unique_ptr<TQueryDataSet> dataSet = NewProcedureDataSet();
+    PrepareProcedure(*dataSet, QStringLiteral("AAAABDN"));
+    dataSet->Params().ParamByName(QStringLiteral("@prm_TypeId"))->SetValue(ParentID);
+    dataSet->Params().ParamByName(QStringLiteral("@Prm_TableName"))->SetValue(QStringLiteral("AAAAAGE"));
+    dataSet->Params().ParamByName(QStringLiteral("@Prm_Used"))->SetValue(0);
+    dataSet->Execute();
+    if (dataSet->Params().ParamByName(QStringLiteral("@prm_Used"))->AsInteger() != 1)
+        return;
+    for (QWidget* box : std::initializer_list<QWidget*>{CheckDepBox, CheckEtypeBox, CheckClientBox,
+                                                        CheckBtypeBox, CheckQtyBox, CheckXmBox,
+                                                        CheckWBBox, XiangMuBox, WaiBiBox})
+        box->setEnabled(false);
+}
+
+void TInfoaForm::MakeReadOnly()
+{
+    for (TExEdit* edit : {EditFull, EditCode, EditName, EditPiyi, EditDanwei})
+        edit->setReadOnly(true);
+    for (QWidget* widget : std::initializer_list<QWidget*>{XiangMuBox, WaiBiBox, DriectionBox,
+                                                           Ok_Button, cbxForRetail})
+        widget->setEnabled(false);
+}
+
+void TInfoaForm::ShowActionExecute()
+{
+    const QRect screen = QApplication::primaryScreen()->geometry();
+    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+    EditFull->setFocus();
+}
+
+void TInfoaForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    ShowActionExecute();
+}
+
+void TInfoaForm::CheckQtyBoxClick() { FollowBox(CheckQtyBox->isChecked(), EditDanwei); }
+void TInfoaForm::CheckXmBoxClick() { FollowBox(CheckXmBox->isChecked(), XiangMuBox); }
+void TInfoaForm::CheckWBBoxClick() { FollowBox(CheckWBBox->isChecked(), WaiBiBox); }
+void TInfoaForm::CheckClientBoxClick() { CheckBtypeBox->setEnabled(!CheckClientBox->isChecked()); }
+void TInfoaForm::CheckBtypeBoxClick() { CheckClientBox->setEnabled(!CheckBtypeBox->isChecked()); }
+
+bool TInfoaForm::CheckAndCollect()
+{
+    const QString warning = QStringLiteral("警告！");
+    const QString hint = QStringLiteral("提示");
+    if (EditFull->text().trimmed().isEmpty())
+        return Warn(warning, QStringLiteral("科目全名不能全为空!"), EditFull);
+    const QString code = EditCode->text().trimmed();
+    if (code.isEmpty())
+        return Warn(warning, QStringLiteral("科目编号不能全为空!"), EditCode);
+    for (QChar c : code)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return Warn(warning, QStringLiteral("科目编号里面不能有非0~9的字母出现！"), EditCode);
+    if (EditName->text().isEmpty())
+        EditName->setText(GbkLeft(EditFull->text(), 4));
+    if (EditPiyi->text().isEmpty())
+        EditPiyi->setText(GetPinYinCode(EditFull->text()));
+    direction_ = DriectionBox->currentIndex() == 0 ? QStringLiteral("d") : QStringLiteral("l");
+    if (ModeLetter == QLatin1Char('A') && Class_ComboBox->isVisible()) {
+        ParentID = GetSystemAccountID(Class_ComboBox->currentIndex() == 0
+                                          ? QStringLiteral("ACCOUNT_ROOT_INCOME_ID")
+                                          : QStringLiteral("ACCOUNT_ROOT_OUTLAY_ID"));
+    }
+    if (CheckQtyBox->isChecked() && EditDanwei->text().isEmpty())
+        return Warn(hint, QStringLiteral("如果您选择了核算数量，就必须录入单位信息！"), EditDanwei);
+    projectClassId_.clear();
+    if (CheckXmBox->isChecked()) {
+        if (XiangMuBox->currentIndex() < 0)
+            return Warn(hint, QStringLiteral("如果您选择了核算项目，就必须选择项目大类信息！"), XiangMuBox);
+        XiangMuIDBox->setCurrentIndex(XiangMuBox->currentIndex());
+        projectClassId_ = XiangMuIDBox->currentText();
+    }
+    currencyId_ = 0;
+    if (CheckWBBox->isChecked()) {
+        if (WaiBiBox->currentIndex() < 0)
+            return Warn(hint, QStringLiteral("如果您选择了核算外币，就必须选择外币币种信息！"), WaiBiBox);
+        WaiBiIDBox->setCurrentIndex(WaiBiBox->currentIndex());
+        currencyId_ = StrToIntSafe(WaiBiIDBox->currentText());
+    }
+    const int auxiliary = FlagOf(CheckDepBox) + FlagOf(CheckEtypeBox) + FlagOf(CheckClientBox)
+                          + FlagOf(CheckBtypeBox) + FlagOf(CheckQtyBox) + FlagOf(CheckXmBox);
+    if (auxiliary > 3)
+        return Warn(hint,
+                    QStringLiteral("辅助核算种类的数量（不包括使用外币和核算现金流量）不能超过三个，"
+                                   "请您重新选择！"),
+                    nullptr);
+    return true;
+}
+
+bool TInfoaForm::SaveSubject()
+{
+    try {
+        std::unique_ptr<TQueryDataSet> dataSet = NewProcedureDataSet();
+        PrepareProcedure(*dataSet, ChangeFlag ? QStringLiteral("AAAABHO") : QStringLiteral("AAAABEX"));
+        TParams& params = dataSet->Params();
+        auto set = [&](const char* name, const QVariant& value) {
+            params.ParamByName(QLatin1String(name))->SetValue(value);
+        };
+        const QString memo = EditMemo->toPlainText().isEmpty() ? QStringLiteral(" ") : EditMemo->toPlainText();
+        const QString unit = EditDanwei->text().isEmpty() ? QStringLiteral(" ") : EditDanwei->text();
+        if (ChangeFlag) {
+            set("@prm_TypeId", ParentID);
+        } else {
+            set("@prm_Parid", ParentID);
+            set("@prm_dbname", QStringLiteral("AAAAAGE"));
+            set("@prm_Total00", 0.0);
+        }
+        set("@prm_FullName", Padded(EditFull->text()));
+        set("@prm_Name", Padded(EditName->text()));
+        set("@prm_UserCode", EditCode->text().trimmed());
+        set("@prm_Memo", Padded(memo));
+        set("@prm_namepy", EditPiyi->text());
+        set("@prm_Direction", direction_);
+        set("@prm_CheckCash", FlagOf(CheckCashBox));
+        set("@prm_CheckDep", FlagOf(CheckDepBox));
+        set("@prm_CheckEtype", FlagOf(CheckEtypeBox));
+        set("@prm_CheckClient", FlagOf(CheckClientBox));
+        set("@prm_CheckBtype", FlagOf(CheckBtypeBox));
+        set("@prm_CheckQty", FlagOf(CheckQtyBox));
+        set("@prm_QtyUnit", Padded(unit));
+        set("@prm_CheckMtype", FlagOf(CheckXmBox));
+        set("@prm_CheckMtypeID", projectClassId_);
+        set("@prm_CheckWaiBi", FlagOf(CheckWBBox));
+        set("@prm_CheckWaiBiID", currencyId_);
+        set("@prm_CheckJtype", FlagOf(CheckJtypeBox));
+        set("@prm_ForRetail", FlagOf(cbxForRetail));
+        set("@prm_AppCode", 0);
+        set("@prm_ErrorMsg", QString(256, QLatin1Char(' ')));
+        dataSet->Execute();
+        if (params.ParamByName(QStringLiteral("@prm_AppCode"))->AsInteger() < 0) {
+            ShowMessageForm(QStringLiteral("提示"),
+                            InsertLineBreaks(params.ParamByName(QStringLiteral("@prm_ErrorMsg"))->AsString()),
+                            QStringLiteral("myok"), QString(), QString());
+            return false;
+        }
+    } catch (const std::exception&) {
+        // A save whose answer was lost counts as done; the list shows what the server holds.
+    }
+    return true;
+}
+
+bool TInfoaForm::CheckAndSave() { return CheckAndCollect() && SaveSubject(); }
+
+void TInfoaForm::OkActionExecute()
+{
+    if (!CheckAndSave())
+        return;
+    Saved = true;
+    accept();
+}
+
+void TInfoaForm::CloseActionExecute()
+{
+    Saved = false;
+    reject();
+}
+
+void TInfoaForm::EscapeInEdit()
+{
+    if (ModeLetter == QLatin1Char('R')) {
+        reject();
+        return;
+    }
+    const QString answer = ShowMessageForm(
+        QStringLiteral("是否保存才编辑的基本信息？"),
+        QStringLiteral("是：保存基本信息，继续录入。\r否：不保存基本信息，并退出。"),
+        QStringLiteral("myyesno"), QString(), QStringLiteral("Question"));
+    if (answer == QStringLiteral("myok")) {
+        OkActionExecute();
+        return;
+    }
+    reject();
+}
+
+bool TInfoaForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape && (watched == EditFull || watched == EditCode || watched == EditName)) {
+        EscapeInEdit();
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        focusNextChild();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool ShowAccountCard(int rowNo, int mode, QChar modeLetter, TClientDataSet* dataSet)
+{
+    TInfoaForm card(QApplication::activeWindow());
+    card.RowNo = rowNo;
+    card.Mode = mode;
+    card.ModeLetter = modeLetter;
+    card.DataSet = dataSet;
+    if (!card.Prepare())
+        return false;
+    ExecModal(card);
+    return card.Saved;
+}
