@@ -22,6 +22,20 @@ const QString kSplit = QStringLiteral("MenuManner_Split");
 const QString kSetup = QStringLiteral("PrintMenu_Setup");
 }  // namespace
 
+namespace {
+// A job that fails (no Report folder, no printer, a server error on the way) ends with its
+// message; nothing may leave a menu or button handler as an exception.
+template <class F>
+void RunReporting(F job)
+{
+    try {
+        job();
+    } catch (const std::exception& e) {
+        PrintFail(QString::fromUtf8(e.what()));
+    }
+}
+}  // namespace
+
 QString GetProgramFileName() { return QCoreApplication::applicationFilePath(); }
 
 QString GetProgramPath()
@@ -96,19 +110,6 @@ void TPrintPopupMenu::RebuildStyleMenu()
         items[currentStyle_ - 1]->setChecked(true);
 }
 
-namespace {
-// A job that fails (no Report folder, no printer, a server error on the way) ends with its
-// message; nothing may leave a menu or button handler as an exception.
-template <class F>
-void RunReporting(F job)
-{
-    try {
-        job();
-    } catch (const std::exception& e) {
-        PrintFail(QString::fromUtf8(e.what()));
-    }
-}
-}  // namespace
 
 void TPrintPopupMenu::Run(int action)
 {
@@ -128,7 +129,7 @@ void TPrintPopupMenu::MenuItemClick(QObject* sender)
             a->setChecked(false);
         action->setChecked(true);
         currentStyle_ = int(styles.indexOf(action)) + 1;
-        WritePrintMenuIndex(PrintSectionName(PrintedWindow()), currentStyle_);
+        RunReporting([&] { WritePrintMenuIndex(PrintSectionName(PrintedWindow()), currentStyle_); });
         if (!selectAfterPrint_)
             return;
     }
