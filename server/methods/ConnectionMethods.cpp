@@ -5,6 +5,10 @@
 #include "server/session/ClientSql.h"
 #include "server/session/Session.h"
 
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcMethods, "quill.server.methods")
+
 namespace {
 
 const QString kSystemCode = QStringLiteral("CW");
@@ -38,7 +42,13 @@ QVariant OpenSystem(TSession&, QVariantList& args)
 // 1207 OpenDatabase (name, var status, client version): "Master" or a listed DBName.
 QVariant OpenDatabase(TSession& session, QVariantList& args)
 {
-    args[1] = session.OpenDatabase(args[0].toString()) ? kStatusOk : kStatusNoDatabase;
+    try {
+        args[1] = session.OpenDatabase(args[0].toString()) ? kStatusOk : kStatusNoDatabase;
+    } catch (const EStorageError& e) {
+        // A listed set whose file is missing or damaged: the client reports it as not opened.
+        qCWarning(lcMethods) << "cannot open account set" << args[0].toString() << ":" << e.what();
+        args[1] = kStatusNoDatabase;
+    }
     return QVariant();
 }
 

@@ -105,7 +105,8 @@ bool TSession::OpenDatabase(const QString& name)
     Set = Context.Storage.OpenAccountSet(Master(), listed);
     DbName = listed;
     if (PendingRestore) {
-        if (SameName(PendingRestore->DBName, listed) && Operator.isEmpty()) {
+        if (SameName(PendingRestore->DBName, listed) && Operator.isEmpty() &&
+            OperatorExists(PendingRestore->OperatorID)) {
             Operator = PendingRestore->OperatorID;
             LoginDb = listed;
             qCInfo(lcSession) << "session token restored operator" << Operator << "in" << listed;
@@ -113,6 +114,12 @@ bool TSession::OpenDatabase(const QString& name)
         PendingRestore.reset();
     }
     return true;
+}
+
+bool TSession::OperatorExists(const QString& operatorId) const
+{
+    return Set && Set->Scalar("SELECT count(*) FROM AAAAAHA WHERE PersonID = ?", {operatorId})
+                          .toInt() > 0;
 }
 
 bool TSession::LoggedIn() const

@@ -73,6 +73,7 @@ private:
     Frame::TReply HandleProvider(const Frame::TRequest& request);
     const TProcedureDef& ProcedureFor(const QString& code) const;
     void KeepTokenAlive();
+    bool OperatorExists(const QString& operatorId) const;
     TDatabase& TokenStore();
 
     bool Greeted = false;

@@ -93,8 +93,10 @@ TEST_F(ConnectionMethodsTest, OpeningADatabaseByListedNameOnly)
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(Status(server, 1207, {name, 99, "CW9.31"}, 1), 0);
     }
+    Fixture.CreateAccountSet("GONE", "文件已删除");
+    QFile::remove(Fixture.DataDir() + "/GONE.db");
     for (const QString& name : {QString("../TESTSET"), QString("NOSET"), QString("/tmp/x"),
-                                QString("")}) {
+                                QString(""), QString("GONE")}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(Status(server, 1207, {name, 99, "CW9.31"}, 1), -2);
     }
@@ -284,6 +286,17 @@ TEST_F(ConnectionMethodsTest, TokensExpireAndDoNotCrossAccountSets)
     late->Open();
     Status(*late->GetAppServer(), 1207, {"TESTSET", 99, ""}, 1);
     EXPECT_EQ(OpenSql(*late->GetAppServer(), "SELECT 1 AS One"), -2) << "idle token expired";
+}
+
+TEST_F(ConnectionMethodsTest, ATokenOfADeletedOperatorRestoresNobody)
+{
+    Fixture.AddOperator(TServerFixture::kDbName, "00001", "张会计", "pw");
+    auto client = Fixture.Connect();
+    ASSERT_EQ(Fixture.Login(*client, TServerFixture::kDbName, "00001", "pw"), 0);
+    Fixture.OpenAccountSet()->Exec("DELETE FROM AAAAAHA WHERE PersonID = '00001'");
+    client->Open();
+    Status(*client->GetAppServer(), 1207, {"TESTSET", 99, ""}, 1);
+    EXPECT_EQ(OpenSql(*client->GetAppServer(), "SELECT 1 AS One"), -2);
 }
 
 TEST_F(ConnectionMethodsTest, OperatorIdsAreCheckedAgainstTheSession)
