@@ -519,6 +519,19 @@ void TInplaceEdit::KeyPress(QChar& key)
         PostCommit();
 }
 
+// With goTabs the editor wants Tab itself (it hands it to the grid) instead of moving the focus.
+bool TInplaceEdit::event(QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress && grid_->Options().testFlag(goTabs)) {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab) {
+            keyPressEvent(ke);
+            return true;
+        }
+    }
+    return TCustomExEdit::event(e);
+}
+
 // Every key is handled here or handed to the grid explicitly; none may travel on to the grid as
 // an unhandled event, which would type it a second time.
 void TInplaceEdit::keyPressEvent(QKeyEvent* e)

@@ -342,3 +342,15 @@ TEST_F(GridInputTest, TextColumnsLimitTypingToTheirDataWidth)
     Key(Qt::Key_Down);
     EXPECT_EQ(grid->Cells(2, 3), QStringLiteral("longer text"));
 }
+
+TEST_F(GridInputTest, TabInsideTheEditorMovesToTheNextCellWithGoTabs)
+{
+    grid->SetOptions(grid->Options() | goTabs);
+    grid->FocusCell(2, 2, true);
+    Type(QStringLiteral("x"));
+    ASSERT_TRUE(EditorShown());
+    ASSERT_EQ(QApplication::focusWidget(), grid->InplaceEditor());
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(grid->Col(), 3);
+    EXPECT_EQ(grid->Cells(2, 2), QStringLiteral("x"));
+}
