@@ -120,8 +120,6 @@ void TReportCanvas::paintEvent(QPaintEvent*)
     if (!doc_)
         return;
     QPainter painter(this);
-    TPrintDataList none;
-    TReportRenderer renderer(*doc_, none);
     const QList<TCellPos>& selected = doc_->Selection();
     for (int l = 0; l < doc_->Lines.size(); ++l) {
         const TReportLine& line = doc_->Lines[l];
@@ -145,8 +143,6 @@ void TReportCanvas::paintEvent(QPaintEvent*)
             if (selected.contains(TCellPos{l, c}))
                 painter.fillRect(r, QColor(0x33, 0x66, 0xCC, 0x40));
         }
-        painter.setPen(QPen(QColor(0xE0, 0xE0, 0xE0)));
-        painter.drawText(2, LineTop(l) + 10, QString());
     }
 }
 
@@ -262,6 +258,13 @@ TfrmDesignel::TfrmDesignel(QWidget* parent) : QDialog(parent)
     edtCellText->setObjectName(QStringLiteral("edtCellText"));
     textRow->addWidget(textCaption);
     textRow->addWidget(edtCellText, 1);
+    cbxBand = new QComboBox(this);
+    cbxBand->setObjectName(QStringLiteral("cbxBand"));
+    // In the order of TBand.
+    cbxBand->addItems({QStringLiteral("标题"), QStringLiteral("页头"), QStringLiteral("明细"),
+                       QStringLiteral("合计"), QStringLiteral("页脚")});
+    textRow->addWidget(new QLabel(QStringLiteral("区域："), this));
+    textRow->addWidget(cbxBand);
 
     auto* root = new QVBoxLayout(this);
     root->addLayout(tools);
@@ -271,6 +274,10 @@ TfrmDesignel::TfrmDesignel(QWidget* parent) : QDialog(parent)
     connect(ReportCanvas, &TReportCanvas::SelectionChanged, this, &TfrmDesignel::SelectionChanged);
     connect(ReportCanvas, &TReportCanvas::DocumentChanged, this, &TfrmDesignel::RefreshUnbound);
     connect(edtCellText, &QLineEdit::textEdited, this, &TfrmDesignel::CellTextEdited);
+    connect(cbxBand, &QComboBox::activated, this, [this](int band) {
+        if (report_ && report_->Document.Selection().size() == 1)
+            report_->Document.Lines[report_->Document.Selection().first().Line].Band = TBand(band);
+    });
     connect(btnSave, &QPushButton::clicked, this, [this] { SaveReport(); });
     connect(btnAddField, &QPushButton::clicked, this, [this] { AddField(cbxFields->currentText()); });
     connect(btnDeleteField, &QPushButton::clicked, this, &TfrmDesignel::DeleteSelected);
@@ -325,9 +332,11 @@ void TfrmDesignel::SelectionChanged()
 {
     const bool one = report_ && report_->Document.Selection().size() == 1;
     edtCellText->setEnabled(one);
+    cbxBand->setEnabled(one);
     if (one) {
         const TCellPos pos = report_->Document.Selection().first();
         edtCellText->setText(report_->Document.Cell(pos.Line, pos.Cell).Text);
+        cbxBand->setCurrentIndex(int(report_->Document.Lines[pos.Line].Band));
     } else {
         edtCellText->clear();
     }

@@ -74,6 +74,7 @@ public:
     QListWidget* lstUnboundFields;
     QComboBox* cbxFields;
     QLineEdit* edtCellText;
+    QComboBox* cbxBand;  // the band of the selected cell's line
     QPushButton* btnSave;
     QPushButton* btnAddField;
     QPushButton* btnDeleteField;

@@ -1,6 +1,7 @@
 // The print menu of a window: styles and their settings, print, preview, design and restore.
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QDir>
 #include <QFile>
@@ -150,6 +151,16 @@ TEST_F(PrintMenuTest, DesignEditSaveThenPrintLoadsTheStyleFile)
         QTest::mouseMove(canvas, caption.topLeft() + QPoint(3, 5));
         QTest::mouseRelease(canvas, Qt::LeftButton, {}, caption.topLeft() + QPoint(3, 5));
         EXPECT_EQ(doc.Cell(1, 0).Text, QStringLiteral("=主项数据.日期："));
+        // The data line shows its band; the title line grows by its bottom edge.
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->CellRect({3, 0}).center());
+        EXPECT_EQ(d.cbxBand->currentIndex(), int(TBand::Detail));
+        EXPECT_EQ(d.edtCellText->text(), QStringLiteral("=明细数据.摘要"));
+        const QRect title = canvas->CellRect({0, 0});
+        const QPoint bottom(title.center().x(), title.bottom() - 1);
+        QTest::mousePress(canvas, Qt::LeftButton, {}, bottom);
+        QTest::mouseMove(canvas, bottom + QPoint(0, 10));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, bottom + QPoint(0, 10));
+        EXPECT_EQ(doc.Lines[0].Height, 40);
         // Add the operator after it, delete the page-number line's last cell, type a field
         // the window does not have.
         d.AddField(QStringLiteral("主项数据.操作员"));
