@@ -23,6 +23,9 @@ TStringExGrid::TStringExGrid(QWidget* parent) : TDrawExGrid(parent)
     MenuCommands[QStringLiteral("HMenuItem1")] = [](TStringExGrid* g) { g->ShowFindDialog(); };
     MenuCommands[QStringLiteral("HMenuItem2")] = [](TStringExGrid* g) { g->ShowFilterDialog(false, QString()); };
     OnRepeatFind = [](TStringExGrid* g) { g->RepeatFind(); };
+    MenuCommands[QStringLiteral("HMenuItem3")] = [](TStringExGrid* g) { g->ExportToExcel(); };
+    MenuCommands[QStringLiteral("HMenuItem4")] = [](TStringExGrid* g) { g->ExportToWord(); };
+    MenuCommands[QStringLiteral("HMenuItem5")] = [](TStringExGrid* g) { g->ExportToHtml(QString()); };
 }
 
 TStringExGrid::~TStringExGrid()

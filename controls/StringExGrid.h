@@ -109,6 +109,13 @@ public:
     std::shared_ptr<TGridFilterState> FilterState;
     bool FilterCopyStale = true;
 
+    // The grid data file (GridFile.cpp) and the export to .xlsx, .docx and HTML (GridExport.cpp).
+    bool SaveToFile(const QString& fileName = QString());
+    bool LoadFromFile(const QString& fileName = QString());
+    void ExportToExcel(const QString& sheetName = QString(), const QString& workbookFile = QString());
+    void ExportToWord(const QString& title = QString());
+    void ExportToHtml(const QString& fileName);  // an empty name asks for one
+
 protected:
     void DrawCell(QPainter& p, int col, int row, const QRect& rect, TGridDrawState state) override;
     void MoveColumnData(int from, int to) override;
