@@ -1,0 +1,386 @@
+#include "shell/WebNavigate.h"
+
+#include "platform/ClientDataSet.h"
+#include "shell/ClientSettings.h"
+#include "shell/DataModule1.h"
+#include "shell/Identity.h"
+#include "shell/MainMenu.h"
+#include "shell/SystemValues.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+#include <zip.h>
+
+TfrmWebNavigate* frmWebNavigate = nullptr;
+
+// The page and the built-in picture are compiled into this static library; their resource must
+// be registered by name.
+static void InitStartPageResource()
+{
+    Q_INIT_RESOURCE(StartPage);
+}
+
+namespace {
+
+constexpr int kMaintainAccountPeriods = 5054;
+const QString kClientConfig = QStringLiteral("ClientConfig");
+
+// Deletes a file or a folder with its whole contents; false when nothing was there or a part
+// could not be deleted.
+bool DeleteFiles(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        return QDir(path).removeRecursively();
+    return QFile::remove(path);
+}
+
+// An entry name that stays inside the folder it is unpacked into.
+bool IsSafeEntryName(const QString& name)
+{
+    if (name.isEmpty() || name.startsWith(u'/') || name.startsWith(u'\\') || name.contains(u':'))
+        return false;
+    const QStringList parts = QString(name).replace(u'\\', u'/').split(u'/');
+    return !parts.contains(QStringLiteral(".."));
+}
+
+bool CopyEntry(zip_t* archive, zip_uint64_t index, const QString& target)
+{
+    zip_file_t* entry = zip_fopen_index(archive, index, 0);
+    if (!entry)
+        return false;
+    QFile out(target);
+    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    char buffer[16384];
+    zip_int64_t got = 0;
+    while (ok && (got = zip_fread(entry, buffer, sizeof buffer)) > 0)
+        ok = out.write(buffer, got) == got;
+    ok = ok && got == 0;  // -1: wrong password or damaged data
+    zip_fclose(entry);
+    return ok;
+}
+
+// Unpacks every entry of the archive into the folder, re-creating its folders and overwriting
+// files, with the password for encrypted entries. An entry whose name would leave the folder
+// makes the archive count as damaged: nothing outside the folder is ever written.
+bool UnzipToFolder(const QString& zipFile, const QString& destDir, const QString& password)
+{
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return false;
+    zip_set_default_password(archive, password.toUtf8().constData());
+    bool ok = QDir().mkpath(destDir);
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; ok && i < count; ++i) {
+        const QString name = QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), 0));
+        if (!IsSafeEntryName(name)) {
+            ok = false;
+            break;
+        }
+        const QString target = QDir(destDir).filePath(name);
+        if (name.endsWith(u'/')) {
+            ok = QDir().mkpath(target);
+            continue;
+        }
+        ok = QDir().mkpath(QFileInfo(target).path()) && CopyEntry(archive, zip_uint64_t(i), target);
+    }
+    zip_discard(archive);
+    return ok;
+}
+
+// The page as shipped inside the program, with its pictures taken out.
+QString PageWithoutPictures()
+{
+    QFile file(QStringLiteral(":/startpage/Index.htm"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QString html = QString::fromUtf8(file.readAll());
+    html.remove(QRegularExpression(QStringLiteral("<img\\b[^>]*>"),
+                                   QRegularExpression::CaseInsensitiveOption));
+    return html;
+}
+
+QString CurrentAccountSetName()
+{
+    return DataModule1 ? DataModule1->CurrentDatabase : QString();
+}
+
+}  // namespace
+
+TNavigationBrowser::TNavigationBrowser(QWidget* parent) : QTextBrowser(parent)
+{
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+}
+
+static bool IsCtrlShortcutKey(const QKeyEvent& key)
+{
+    const int code = key.key();
+    return (key.modifiers() & Qt::ControlModifier)
+        && ((code >= Qt::Key_A && code <= Qt::Key_Z) || (code >= Qt::Key_0 && code <= Qt::Key_9));
+}
+
+bool TNavigationBrowser::event(QEvent* event)
+{
+    // Leaving a Ctrl shortcut unclaimed lets the main window's menu shortcut take it.
+    if (event->type() == QEvent::ShortcutOverride
+        && IsCtrlShortcutKey(*static_cast<QKeyEvent*>(event))) {
+        event->ignore();
+        return false;
+    }
+    return QTextBrowser::event(event);
+}
+
+void TNavigationBrowser::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() & Qt::ControlModifier) {
+        event->ignore();  // goes on to the parent windows
+        return;
+    }
+    QTextBrowser::keyPressEvent(event);
+}
+
+void TNavigationBrowser::mousePressEvent(QMouseEvent* event)
+{
+    pressedAnchor_ = anchorAt(event->position().toPoint());
+    QTextBrowser::mousePressEvent(event);
+}
+
+void TNavigationBrowser::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QString anchor = anchorAt(event->position().toPoint());
+    const bool clicked = event->button() == Qt::LeftButton && !anchor.isEmpty()
+        && anchor == pressedAnchor_;
+    pressedAnchor_.clear();
+    if (clicked) {
+        event->accept();
+        emit LinkClicked(anchor);
+        return;
+    }
+    QTextBrowser::mouseReleaseEvent(event);
+}
+
+TfrmWebNavigate::TfrmWebNavigate(QWidget* parent) : QWidget(parent)
+{
+    InitStartPageResource();
+    setObjectName(QStringLiteral("frmWebNavigate"));
+    setWindowTitle(QStringLiteral("导航图"));
+    setProperty("Tag", 999);  // the skin leaves this window alone
+    setAutoFillBackground(true);
+    QPalette look = palette();
+    look.setColor(QPalette::Window, look.color(QPalette::Base));  // clWindow
+    setPalette(look);
+
+    imgBack = new QLabel(this);
+    imgBack->setObjectName(QStringLiteral("imgBack"));
+    imgBack->setAlignment(Qt::AlignCenter);
+    imgBack->hide();
+
+    pnlWebBrowser = new QWidget(this);
+    pnlWebBrowser->setObjectName(QStringLiteral("pnlWebBrowser"));
+    WebBrowser = new TNavigationBrowser(pnlWebBrowser);
+    WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
+    auto* browserLayout = new QVBoxLayout(pnlWebBrowser);
+    browserLayout->setContentsMargins(0, 0, 0, 0);
+    browserLayout->addWidget(WebBrowser);
+    connect(WebBrowser, &TNavigationBrowser::LinkClicked, this,
+            &TfrmWebNavigate::WebBrowserBeforeNavigate2);
+
+    pnlStatus = new QWidget(this);
+    pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
+    pnlStatus->setFixedHeight(18);
+    lblDateTime = new QLabel(QStringLiteral("系统会计期间："), pnlStatus);
+    lblDateTime->setObjectName(QStringLiteral("lblDateTime"));
+    lblAccount = new QLabel(QStringLiteral("账套："), pnlStatus);
+    lblAccount->setObjectName(QStringLiteral("lblAccount"));
+    lblAccount->setAlignment(Qt::AlignCenter);
+    lblOperator = new QLabel(QStringLiteral("操作员："), pnlStatus);
+    lblOperator->setObjectName(QStringLiteral("lblOperator"));
+    lblOperator->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* statusLayout = new QHBoxLayout(pnlStatus);
+    statusLayout->setContentsMargins(4, 0, 4, 0);
+    statusLayout->addWidget(lblDateTime, 1);
+    statusLayout->addWidget(lblAccount, 1);
+    statusLayout->addWidget(lblOperator, 1);
+
+    ClientDataSet = new TClientDataSet(this);
+    ClientDataSet->setObjectName(QStringLiteral("ClientDataSet"));
+    ClientDataSet->SetProviderName(QStringLiteral("QueryProvider"));
+
+    frmWebNavigate = this;
+    FormCreate();
+}
+
+TfrmWebNavigate::~TfrmWebNavigate()
+{
+    if (QFileInfo::exists(WorkFolder()))
+        DeleteFiles(WorkFolder());
+    if (frmWebNavigate == this)
+        frmWebNavigate = nullptr;
+}
+
+QString TfrmWebNavigate::WorkFolder()
+{
+    return QDir::tempPath() + u'/' + GetDesktopFolderName();
+}
+
+QString TfrmWebNavigate::PageFile()
+{
+    return WorkFolder() + GetBrandFileBase() + QStringLiteral("/Index.htm");
+}
+
+QString TfrmWebNavigate::ArchiveFile()
+{
+    return GetAppPath() + GetBrandFileBase() + QStringLiteral(".Dll");
+}
+
+void TfrmWebNavigate::FormCreate()
+{
+    if (QFileInfo::exists(WorkFolder()))
+        DeleteFiles(WorkFolder());
+    const bool unpacked = QFileInfo::exists(ArchiveFile())
+        && UnzipToFolder(ArchiveFile(), WorkFolder(), GetStartPageArchivePassword());
+    if (unpacked && QFileInfo::exists(PageFile()))
+        WebBrowser->setSource(QUrl::fromLocalFile(QFileInfo(PageFile()).absoluteFilePath()));
+    else
+        ShowPageWithoutPictures();
+    ApplyBackground();
+}
+
+// The page shipped inside the program stands in, and says once, at its top, why it has no
+// pictures.
+void TfrmWebNavigate::ShowPageWithoutPictures()
+{
+    picturesMissing_ = true;
+    qWarning("start page archive %s is missing or damaged", qPrintable(ArchiveFile()));
+    const QString notice = QStringLiteral(
+        "<p style=\"color:#a00000\">导航图文件 %1 缺失或已损坏，导航页不显示图片。</p>")
+                               .arg(QFileInfo(ArchiveFile()).fileName().toHtmlEscaped());
+    QString html = PageWithoutPictures();
+    const QRegularExpression bodyTag(QStringLiteral("<body[^>]*>"),
+                                     QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch body = bodyTag.match(html);
+    if (body.hasMatch())
+        html.insert(body.capturedEnd(), notice);
+    else
+        html.prepend(notice);
+    WebBrowser->setHtml(html);
+}
+
+void TfrmWebNavigate::ApplyBackground()
+{
+    const QString picture = ReadClientIni(QStringLiteral("BackPicture"), QString(), kClientConfig);
+    QPixmap loaded;
+    if (picture.isEmpty() || !QFileInfo(picture).isFile() || !loaded.load(picture, "JPEG"))
+        loaded.load(QStringLiteral(":/startpage/Back.jpg"));
+    background_ = loaded;
+    imgBack->setPixmap(background_);
+    imgBack->show();
+    const bool useWeb =
+        ReadClientIni(QStringLiteral("UseWebNavigate"), QStringLiteral("True"), kClientConfig)
+        == QLatin1String("True");
+    pnlWebBrowser->setVisible(useWeb);
+}
+
+void TfrmWebNavigate::FormResize()
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame || !frame->mdiArea())
+        return;
+    const QSize area = frame->mdiArea()->viewport()->size();
+    frame->setGeometry(0, 0, area.width() - 4, area.height() - 4 - 44);
+}
+
+void TfrmWebNavigate::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QRect all = rect();
+    imgBack->setGeometry(all);
+    pnlStatus->setGeometry(0, all.height() - pnlStatus->height(), all.width(), pnlStatus->height());
+    pnlWebBrowser->setGeometry(0, 0, all.width(), all.height() - pnlStatus->height());
+}
+
+void TfrmWebNavigate::RefreshStatus()
+{
+    lblAccount->setText(QStringLiteral("账套：") + CurrentAccountSetName());
+    lblOperator->setText(QStringLiteral("操作员：") + GetCurrentUserName());
+    if (!DataModule1)
+        return;
+    const int period = GetAccountPeriod().toInt();
+    QVariantList args{period, QString(), QString(), QStringLiteral("S"), -1};
+    DataModule1->GetServer()->Call(kMaintainAccountPeriods, args);
+    if (args.value(4).toInt() <= 0)
+        return;
+    ClientDataSet->Close();
+    ClientDataSet->SetRemoteServer(DataModule1->ComConnect);
+    ClientDataSet->Open();
+    if (!ClientDataSet->IsEmpty())
+        lblDateTime->setText(QStringLiteral("系统会计期间：第") + QString::number(period)
+                             + QStringLiteral("期"));
+}
+
+bool TfrmWebNavigate::event(QEvent* event)
+{
+    if (event->type() == WM_NAVIGATE_LAYOUT) {
+        FormResize();
+        return true;
+    }
+    if (event->type() == WM_NAVIGATE_REFRESH) {
+        RefreshStatus();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+// A link that names a command runs it; any other link goes nowhere, the page stays.
+void TfrmWebNavigate::WebBrowserBeforeNavigate2(const QString& address)
+{
+    try {
+        RunNavigationLink(address);
+    } catch (const std::exception& error) {
+        qWarning("start page link %s failed: %s", qPrintable(address), error.what());
+    }
+}
+
+TfrmWebNavigate* OpenStartPage(QMdiArea* area)
+{
+    auto* page = new TfrmWebNavigate;
+    page->setAttribute(Qt::WA_DeleteOnClose);
+    if (area) {
+        QMdiSubWindow* frame = area->addSubWindow(page, Qt::FramelessWindowHint);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        page->FormResize();
+        frame->show();
+    } else {
+        page->show();
+    }
+    return page;
+}
+
+void PostStartPageMessage(QEvent::Type message)
+{
+    if (frmWebNavigate)
+        QCoreApplication::postEvent(frmWebNavigate, new QEvent(message));
+}
+
+bool RunNavigationLink(const QString& address)
+{
+    QString name = address.toUpper();
+    name.remove(QStringLiteral("OPEN://"));
+    name.remove(u'/');
+    const TMenuCommand* command = FindMenuCommandByFramedCaption(name);
+    if (!command)
+        return false;
+    RunMenuCommand(command->Component);
+    return true;
+}
