@@ -1,0 +1,1110 @@
+#include "shell/Login.h"
+
+#include "controls/StringExGrid.h"
+#include "controls/XpButton.h"
+#include "platform/ClientDataSet.h"
+#include "platform/Fields.h"
+#include "platform/TransportLocalServer.h"
+#include "platform/gui/Modal.h"
+#include "platform/gui/SystemMessageBox.h"
+#include "shell/ClientSettings.h"
+#include "shell/Conversions.h"
+#include "shell/DataModule1.h"
+#include "shell/Identity.h"
+#include "shell/LoginUpgrader.h"
+#include "shell/MessageForm.h"
+#include "shell/SqlAccess.h"
+#include "shell/SystemValues.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrlQuery>
+
+namespace {
+
+const QString kLocalComputer = QStringLiteral("本地计算机");
+const QString kClientConfig = QStringLiteral("ClientConfig");
+const QString kLoginServerLog = QStringLiteral("LoginServerLog");
+const QString kLoginConfig = QStringLiteral("LoginConfig");
+const QString kSystemCode = QStringLiteral("CW");
+const QString kVersionNumber = QStringLiteral("9.31");
+const QString kOpenDatabaseVersion = QStringLiteral("CW9.31");
+const QString kConnectFailed = QStringLiteral("连接失败，请输入正确的服务器名！");
+const QString kOpenFailed = QStringLiteral("打开账套出错，请同管理员联系。");
+const QString kUserListFailed = QStringLiteral("读取用户列表出错，请选择正确的账套。");
+const QString kNoSuchCode = QStringLiteral("没用此编号,请重新输入！");
+
+constexpr int kCheckClientVersion = 1224;
+constexpr int kOpenSystem = 1206;
+constexpr int kOpenDatabase = 1207;
+constexpr int kOpenMasterSQLText = 1108;
+constexpr int kExecServerSQL = 1225;
+constexpr int kGetMobileAccountSet = 3063;
+constexpr int kCheckPhoneLogin = 3068;
+constexpr int kGetLoginUserList = 5043;
+constexpr int kMinGridRows = 7;
+constexpr int kServicePort = 8080;
+
+// The linked products of the same maker whose account sets can be taken over, with the
+// two-letter codes of their account-set tables; entry n of cbxAccountLink is product n - 1.
+struct TLinkedProduct {
+    QString Name;
+    QString Code;
+};
+const QList<TLinkedProduct>& LinkedProducts()
+{
+    static const QList<TLinkedProduct> products{{QStringLiteral("翎进销存"), QStringLiteral("JX")}};
+    return products;
+}
+
+QString& CurrentDatabaseName()
+{
+    static QString name;
+    return name;
+}
+
+QString& CurrentAccountSetName()
+{
+    static QString name;
+    return name;
+}
+
+TProcessStarter& LocalServerStarter()
+{
+    static TProcessStarter starter = [](const QString& program, const QStringList& arguments) {
+        return QProcess::startDetached(program, arguments);
+    };
+    return starter;
+}
+
+AppServer* Server() { return DataModule1->ComConnect->GetAppServer(); }
+
+QString LocalServerProgram() { return GetLocalServerBaseName() + kSystemCode; }
+
+bool IsThisComputer(const QString& serverName)
+{
+    const QString name = serverName.trimmed();
+    return name == kLocalComputer || name.compare("LOCALHOST", Qt::CaseInsensitive) == 0 ||
+           name == "127.0.0.1";
+}
+
+// The server name as the connection and the settings take it.
+QString ConnectionName(const QString& serverName)
+{
+    const QString name = serverName.trimmed();
+    return name == kLocalComputer ? QStringLiteral("Localhost") : name;
+}
+
+// The port of the application server: QUILL_SERVER_PORT when the run script gives one, else
+// the client setting ServerPort.
+int ServerPort()
+{
+    const QByteArray fromRun = qgetenv("QUILL_SERVER_PORT");
+    const int port = fromRun.isEmpty() ? ReadClientIni("ServerPort", "211", kClientConfig).toInt()
+                                       : fromRun.toInt();
+    return port > 0 && port < 65536 ? port : 211;
+}
+
+int ConnectTimeoutMs()
+{
+    const int seconds = ReadClientIni("ConnectTimeout", "10", kClientConfig).toInt();
+    return (seconds > 0 ? seconds : 10) * 1000;
+}
+
+QString SignInService() { return ReadClientIni("CloudLoginService", "http://127.0.0.1:8080", kClientConfig); }
+
+QString FieldText(const TClientDataSet& dataSet, const QString& name)
+{
+    TField* field = dataSet.FindField(name);
+    return field ? field->AsString() : QString();
+}
+
+}  // namespace
+
+QString GetCurrentDatabase() { return CurrentDatabaseName(); }
+QString GetCurrentAccountSetName() { return CurrentAccountSetName(); }
+
+TLoginMaintenance& LoginMaintenance()
+{
+    static TLoginMaintenance hooks;
+    return hooks;
+}
+
+TProcessStarter SetLocalServerStarter(TProcessStarter starter)
+{
+    TProcessStarter previous = LocalServerStarter();
+    LocalServerStarter() = std::move(starter);
+    return previous;
+}
+
+bool IsIPAddress(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (!c.isDigit() && c != '.')
+            return false;
+    return text.count('.') == 3;
+}
+
+int IsServiceRunning(const QString& name)
+{
+    if (IsLocalServerRunning(name))
+        return 1;
+    return QFileInfo::exists(GetAppPath() + name) ? 0 : -1;
+}
+
+void StartLocalServer(const QString& serverName)
+{
+    const QString program = LocalServerProgram();
+    if (IsServiceRunning(program) == 1)
+        return;
+    const QString path = GetAppPath() + program;
+    if (!IsThisComputer(serverName) || !QFileInfo::exists(path) || IsLocalServerRunning(program))
+        return;
+    LocalServerStarter()(path, {"--port", QString::number(ServerPort()), "--listen", "127.0.0.1"});
+}
+
+bool ExecuteLogin()
+{
+    TfrmLogin login(qApp->activeWindow());
+    login.PrepareForMode();
+    return ExecModal(login) == QDialog::Accepted;
+}
+
+TfrmLogin::TfrmLogin(QWidget* parent) : TfrmBaseForm(parent, false)
+{
+    setObjectName("frmLogin");
+    setWindowTitle("登录向导");
+    setFixedSize(580, 415);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    Login_Notebook = new QStackedWidget(this);
+    Login_Notebook->setObjectName("Login_Notebook");
+    Login_Notebook->setGeometry(170, 10, 400, 330);
+    for (const QString& caption : {kServerPage, kAccountSetPage, kPasswordPage}) {
+        auto* page = new QWidget(Login_Notebook);
+        page->setObjectName(caption);
+        page->setProperty("Caption", caption);
+        Login_Notebook->addWidget(page);
+    }
+    BuildServerPage(Login_Notebook->widget(0));
+    BuildAccountSetPage(Login_Notebook->widget(1));
+    BuildPasswordPage(Login_Notebook->widget(2));
+
+    lblErrMsg = new QLabel(this);
+    lblErrMsg->setObjectName("lblErrMsg");
+    lblErrMsg->setStyleSheet("color: red;");
+    lblErrMsg->setGeometry(170, 345, 400, 18);
+    lblErrMsg->hide();
+
+    btnPrior = new TXpBitBtn("< 上一步", this);
+    btnPrior->setObjectName("btnPrior");
+    btnPrior->setGeometry(280, 375, 85, 25);
+    btnNext = new TXpBitBtn("下一步(&N) >", this);
+    btnNext->setObjectName("btnNext");
+    btnNext->setGeometry(370, 375, 90, 25);
+    btnNext->setDefault(true);
+    btnCancel = new TXpBitBtn("退　出", this);
+    btnCancel->setObjectName("btnCancel");
+    btnCancel->setGeometry(475, 375, 85, 25);
+    connect(btnNext, &QPushButton::clicked, this, &TfrmLogin::btnNextClick);
+    connect(btnPrior, &QPushButton::clicked, this, &TfrmLogin::btnPriorClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmLogin::btnCancelClick);
+    connect(Login_Notebook, &QStackedWidget::currentChanged, this, &TfrmLogin::Login_NotebookPageChanged);
+
+    auAutoUpgrader = new TAutoUpgrader(this);
+    HttpGet = new QNetworkAccessManager(this);
+    HttpGet->setObjectName("HttpGet");
+    QueryDataSet = new TClientDataSet(this);
+    QueryDataSet->setObjectName("QueryDataSet");
+    QueryDataSet->SetProviderName("QueryProvider");
+    QueryDataSet->SetRemoteServer(DataModule1->ComConnect);
+    KIVExeDataSet = new TClientDataSet(this);
+    KIVExeDataSet->setObjectName("KIVExeDataSet");
+    KIVExeDataSet->SetProviderName("dspExecSQL");
+    KIVExeDataSet->SetRemoteServer(DataModule1->ComConnect);
+
+    // The window sees every key first.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+
+    // A wizard waits at most the connection timeout for any answer of the server.
+    SavedConnectTimeout = DataModule1->ComConnect->ConnectTimeoutMs;
+    SavedCallTimeout = DataModule1->ComConnect->CallTimeoutMs;
+    DataModule1->ComConnect->ConnectTimeoutMs = ConnectTimeoutMs();
+    DataModule1->ComConnect->CallTimeoutMs = ConnectTimeoutMs();
+    FormCreate();
+}
+
+TfrmLogin::~TfrmLogin()
+{
+    if (DataModule1) {
+        DataModule1->ComConnect->ConnectTimeoutMs = SavedConnectTimeout;
+        DataModule1->ComConnect->CallTimeoutMs = SavedCallTimeout;
+    }
+}
+
+void TfrmLogin::BuildServerPage(QWidget* page)
+{
+    auto* label = new QLabel("服务器名称：", page);
+    label->setGeometry(10, 20, 90, 20);
+    cbxServerName = new QComboBox(page);
+    cbxServerName->setObjectName("cbxServerName");
+    cbxServerName->setEditable(true);
+    cbxServerName->setGeometry(100, 20, 250, 22);
+    sbClearLoginLog = new QToolButton(page);
+    sbClearLoginLog->setObjectName("sbClearLoginLog");
+    sbClearLoginLog->setAutoRaise(true);
+    sbClearLoginLog->setText("×");
+    sbClearLoginLog->setGeometry(354, 20, 22, 22);
+    connect(sbClearLoginLog, &QToolButton::clicked, this, &TfrmLogin::sbClearLoginLogClick);
+
+    pnlInfoServer = new QFrame(page);
+    pnlInfoServer->setObjectName("pnlInfoServer");
+    pnlInfoServer->setGeometry(10, 60, 380, 150);
+    Memo1 = new QPlainTextEdit(pnlInfoServer);
+    Memo1->setObjectName("Memo1");
+    Memo1->setReadOnly(true);
+    Memo1->setPlainText("请您输入要连接的服务器名称或IP地址，\n\n网络版输入中间层服务端运行的机器名，\n\n"
+                        "单机版请输入Localhost或127.0.0.1。");
+    Memo1->setGeometry(0, 0, 380, 150);
+
+    pnlYunServer = new QFrame(page);
+    pnlYunServer->setObjectName("pnlYunServer");
+    pnlYunServer->setGeometry(10, 60, 380, 150);
+    pnlYunServer->hide();
+    Label10 = new QLabel("<a href=\"#\">使用中遇到问题？请联系在线客服。</a>", pnlYunServer);
+    Label10->setObjectName("Label10");
+    Label10->setGeometry(0, 0, 380, 20);
+    connect(Label10, &QLabel::linkActivated, this, &TfrmLogin::Label10Click);
+
+    lblTelePhone = new QLabel("手机号", page);
+    lblTelePhone->setObjectName("lblTelePhone");
+    lblTelePhone->setGeometry(10, 220, 80, 20);
+    edtTelePhone = new QLineEdit(page);
+    edtTelePhone->setObjectName("edtTelePhone");
+    edtTelePhone->setMaxLength(25);
+    edtTelePhone->setGeometry(100, 220, 200, 22);
+    lblTelePassword = new QLabel("登录密码", page);
+    lblTelePassword->setObjectName("lblTelePassword");
+    lblTelePassword->setGeometry(10, 250, 80, 20);
+    edtTelePassword = new QLineEdit(page);
+    edtTelePassword->setObjectName("edtTelePassword");
+    edtTelePassword->setMaxLength(25);
+    edtTelePassword->setEchoMode(QLineEdit::Password);
+    edtTelePassword->setGeometry(100, 250, 200, 22);
+
+    auto link = [page](const char* name, const QString& text, int x) {
+        auto* l = new QLabel("<a href=\"#\">" + text + "</a>", page);
+        l->setObjectName(name);
+        l->setGeometry(x, 290, 90, 20);
+        return l;
+    };
+    btCheckServerNewUser = link("btCheckServerNewUser", "新用户注册", 10);
+    btCheckServerGetPass = link("btCheckServerGetPass", "密码管理", 110);
+    btCheckServerUserSet = link("btCheckServerUserSet", "用户中心", 210);
+    connect(btCheckServerNewUser, &QLabel::linkActivated, this, &TfrmLogin::btCheckServerNewUserClick);
+    connect(btCheckServerGetPass, &QLabel::linkActivated, this, &TfrmLogin::btCheckServerGetPassClick);
+    connect(btCheckServerUserSet, &QLabel::linkActivated, this, &TfrmLogin::btCheckServerUserSetClick);
+}
+
+void TfrmLogin::BuildAccountSetPage(QWidget* page)
+{
+    MainGrid = new TStringExGrid(page);
+    MainGrid->setObjectName("MainGrid");
+    MainGrid->setGeometry(0, 0, 400, 230);
+    MainGrid->SetCreateLinkGrid(true);
+    MainGrid->OnDblClick = [this](QObject*) { MainGridDblClick(); };
+    MainGrid->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) {
+        if (MainGridKey(key))
+            key = 0;
+    };
+    auto* label = new QLabel("登录其它软件产品：", page);
+    label->setGeometry(0, 240, 130, 22);
+    cbxAccountLink = new QComboBox(page);
+    cbxAccountLink->setObjectName("cbxAccountLink");
+    cbxAccountLink->setGeometry(130, 240, 180, 22);
+    cbxAccountLink->addItem(QString());
+    for (const TLinkedProduct& product : LinkedProducts())
+        cbxAccountLink->addItem(product.Name);
+    connect(cbxAccountLink, &QComboBox::activated, this, &TfrmLogin::cbxAccountLinkChange);
+
+    sbCreateDemo = new TXpBitBtn("演示账套", page);
+    sbCreateDemo->setObjectName("sbCreateDemo");
+    sbCreateDemo->setGeometry(130, 280, 80, 25);
+    btnCreate = new TXpBitBtn("创建", page);
+    btnCreate->setObjectName("btnCreate");
+    btnCreate->setGeometry(220, 280, 80, 25);
+    btnDelete = new TXpBitBtn("删除", page);
+    btnDelete->setObjectName("btnDelete");
+    btnDelete->setGeometry(310, 280, 80, 25);
+    connect(sbCreateDemo, &QPushButton::clicked, this, &TfrmLogin::sbCreateDemoClick);
+    connect(btnCreate, &QPushButton::clicked, this, &TfrmLogin::btnCreateClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TfrmLogin::btnDeleteClick);
+}
+
+void TfrmLogin::BuildPasswordPage(QWidget* page)
+{
+    Label3 = new QLabel("账户名称", page);
+    Label3->setObjectName("Label3");
+    Label3->setGeometry(20, 40, 80, 22);
+    cbxUserList = new QComboBox(page);
+    cbxUserList->setObjectName("cbxUserList");
+    cbxUserList->setGeometry(100, 40, 220, 22);
+    edtPersonID = new QLineEdit(page);
+    edtPersonID->setObjectName("edtPersonID");
+    edtPersonID->setMaxLength(25);
+    edtPersonID->setGeometry(100, 40, 90, 22);
+    edtPersonName = new QLineEdit(page);
+    edtPersonName->setObjectName("edtPersonName");
+    edtPersonName->setEnabled(false);
+    edtPersonName->setGeometry(195, 40, 125, 22);
+    sbModeChange = new QToolButton(page);
+    sbModeChange->setObjectName("sbModeChange");
+    sbModeChange->setAutoRaise(true);
+    sbModeChange->setToolTip("改变登陆模式(F1)");
+    sbModeChange->setText("…");
+    sbModeChange->setGeometry(324, 40, 22, 22);
+    connect(sbModeChange, &QToolButton::clicked, this, &TfrmLogin::sbModeChangeClick);
+    auto* passwordLabel = new QLabel("账户密码", page);
+    passwordLabel->setGeometry(20, 80, 80, 22);
+    edtPassword = new QLineEdit(page);
+    edtPassword->setObjectName("edtPassword");
+    edtPassword->setMaxLength(50);
+    edtPassword->setEchoMode(QLineEdit::Password);
+    edtPassword->setGeometry(100, 80, 220, 22);
+    auto* dateLabel = new QLabel("登录日期", page);
+    dateLabel->setGeometry(20, 120, 80, 22);
+    DateTimePicker1 = new QDateEdit(page);
+    DateTimePicker1->setObjectName("DateTimePicker1");
+    DateTimePicker1->setDisplayFormat("yyyy'年'M'月'd'日'");
+    DateTimePicker1->setCalendarPopup(true);
+    DateTimePicker1->setGeometry(100, 120, 220, 22);
+    SetCodeMode(false);
+}
+
+void TfrmLogin::FormCreate()
+{
+    TfrmBaseForm::FormCreate();
+    DateTimePicker1->setDate(QDate::currentDate());
+    DefineAccountSetGrid();
+    SetActivePage(kServerPage);
+    Login_NotebookPageChanged();
+    const int count = StrToIntSafe(ReadClientIni("LoginServerCount", "0", kLoginServerLog));
+    for (int i = 0; i < count; ++i)
+        cbxServerName->addItem(ReadClientIni("LoginServerName" + QString::number(i), "", kLoginServerLog));
+    edtTelePhone->setText(ReadClientIni("LoginTelePhone", "", kClientConfig));
+}
+
+void TfrmLogin::DefineAccountSetGrid()
+{
+    MainGrid->SetOptions(MainGrid->Options() | goRowSelect);
+    MainGrid->SetReadOnly(true);
+    MainGrid->SetColCount(3);
+    const QStringList captions{"行号", "账套名称", "数据库名称"};
+    const QList<int> widths{40, 200, 140};
+    for (int pos = 0; pos < 3; ++pos) {
+        MainGrid->GridCols()->Items(pos)->SetCaption(captions.at(pos));
+        MainGrid->SetColWidths(pos, widths.at(pos));
+    }
+    MainGrid->SetRowCount(kMinGridRows);
+    if (TStringExGrid* link = MainGrid->LinkGrid())
+        link->SetColCount(2);
+}
+
+void TfrmLogin::PrepareForMode()
+{
+    const QChar mode = GetDeploymentMode();
+    QString serverName = mode == 'd' ? kLocalComputer : ReadClientIni("SERVERNAME", kLocalComputer, kClientConfig);
+    const bool cloud = mode == 'y';
+    if (cloud)
+        serverName = ReadClientIni("CloudServerHost", "127.0.0.1", kClientConfig);
+    cbxServerName->setEditText(serverName);
+    sbClearLoginLog->setVisible(!cloud);
+    sbModeChange->setVisible(!cloud);
+    pnlYunServer->setVisible(cloud);
+    pnlInfoServer->setVisible(!cloud);
+    for (QWidget* w : {static_cast<QWidget*>(btnCreate), static_cast<QWidget*>(btnDelete),
+                       static_cast<QWidget*>(sbCreateDemo)})
+        w->setVisible(!cloud);
+    for (QWidget* w : {static_cast<QWidget*>(edtTelePhone), static_cast<QWidget*>(edtTelePassword),
+                       static_cast<QWidget*>(lblTelePhone), static_cast<QWidget*>(lblTelePassword),
+                       static_cast<QWidget*>(btCheckServerNewUser),
+                       static_cast<QWidget*>(btCheckServerGetPass),
+                       static_cast<QWidget*>(btCheckServerUserSet)})
+        w->setVisible(cloud);
+}
+
+QString TfrmLogin::ActivePage() const
+{
+    return Login_Notebook->currentWidget()->property("Caption").toString();
+}
+
+void TfrmLogin::SetActivePage(const QString& caption)
+{
+    for (int i = 0; i < Login_Notebook->count(); ++i)
+        if (Login_Notebook->widget(i)->property("Caption").toString() == caption)
+            Login_Notebook->setCurrentIndex(i);
+}
+
+void TfrmLogin::Login_NotebookPageChanged()
+{
+    const QString page = ActivePage();
+    btnPrior->setVisible(page != kServerPage);
+    btnNext->setText(page == kPasswordPage ? "完成(&F)" : "下一步(&N) >");
+    if (page == kServerPage) {
+        btnNext->setFocus();
+    } else if (page == kAccountSetPage) {
+        MainGrid->setFocus();
+    } else {
+        SetCodeMode(ReadClientIni("LoginUserMode", "True", kClientConfig) != "True");
+        (CodeMode ? edtPersonID : edtPassword)->setFocus();
+    }
+}
+
+void TfrmLogin::SetCodeMode(bool codeMode)
+{
+    CodeMode = codeMode;
+    edtPersonID->setVisible(codeMode);
+    edtPersonName->setVisible(codeMode);
+    cbxUserList->setVisible(!codeMode);
+    Label3->setText(codeMode ? "账户编号" : "账户名称");
+}
+
+void TfrmLogin::sbModeChangeClick()
+{
+    SetCodeMode(!CodeMode);
+    if (CodeMode)
+        edtPersonID->setFocus();
+}
+
+void TfrmLogin::btnPriorClick()
+{
+    lblErrMsg->hide();
+    if (Login_Notebook->currentIndex() > 0)
+        Login_Notebook->setCurrentIndex(Login_Notebook->currentIndex() - 1);
+}
+
+void TfrmLogin::btnCancelClick() { reject(); }
+
+void TfrmLogin::btnNextClick()
+{
+    const QString page = ActivePage();
+    if (page == kServerPage)
+        ServerPageNext();
+    else if (page == kAccountSetPage)
+        AccountSetPageNext();
+    else
+        PasswordPageNext();
+}
+
+void TfrmLogin::ShowError(const QString& text)
+{
+    lblErrMsg->setText(text);
+    lblErrMsg->show();
+}
+
+void TfrmLogin::ServerPageNext()
+{
+    lblErrMsg->hide();
+    const QString serverName = cbxServerName->currentText().trimmed();
+    if (GetDeploymentMode() == 'y' && !CloudLogin())
+        return;
+    if (!ConnectToServer(serverName)) {
+        ShowError(kConnectFailed);
+        return;
+    }
+    int restricted = 0;
+    QString dbName;
+    QString operatorName;
+    try {
+        QVariantList mobile{0, QString()};
+        Server()->Call(kGetMobileAccountSet, mobile);
+        restricted = mobile[0].toInt();
+        dbName = mobile[1].toString();
+        if (restricted == 1 && dbName.isEmpty()) {
+            ShowSystemMessageBox("请先在服务端选择手机版使用帐套！", "警告", MB_OK, MB_ICONWARNING);
+            return;
+        }
+        const QString phone = edtTelePhone->isVisible() ? edtTelePhone->text() : QString();
+        QVariantList phoneLogin{phone, 0, dbName, QString()};
+        Server()->Call(kCheckPhoneLogin, phoneLogin);
+        const int phoneFlag = phoneLogin[1].toInt();
+        dbName = phoneLogin[2].toString();
+        operatorName = phoneLogin[3].toString();
+        if (phoneFlag == 1 && dbName.isEmpty()) {
+            ShowSystemMessageBox(edtTelePhone->isVisible() ? "请录入正确的手机号或该手机号不允许登录！"
+                                                           : "服务器设置为只允许用手机号登录，请使用云版登录！",
+                                 "警告", MB_OK, MB_ICONWARNING);
+            return;
+        }
+        restricted = restricted == 1 || phoneFlag == 1 ? 1 : 0;
+    } catch (const std::exception&) {
+        DataModule1->ComConnect->Close();
+        ShowError(kConnectFailed);
+        return;
+    }
+    RememberServerName(serverName);
+    SetActivePage(kAccountSetPage);
+    if (restricted == 1)
+        OpenServerChosenSet(dbName, operatorName);
+}
+
+void TfrmLogin::OpenServerChosenSet(const QString& dbName, const QString& operatorName)
+{
+    const int opened = OpenAccountSetByName(dbName, dbName);
+    if (opened == -2)
+        ShowError(kOpenFailed);
+    if (opened != 0)
+        return;
+    if (!LoadUserList(operatorName))
+        ShowError(kUserListFailed);
+    SetActivePage(kPasswordPage);
+    btnPrior->setEnabled(false);
+}
+
+void TfrmLogin::RememberServerName(const QString& name)
+{
+    if (name.isEmpty())
+        return;
+    for (int i = 0; i < cbxServerName->count(); ++i)
+        if (cbxServerName->itemText(i).compare(name, Qt::CaseInsensitive) == 0)
+            return;
+    cbxServerName->addItem(name);
+    cbxServerName->setEditText(name);
+    WriteClientIni("LoginServerCount", QString::number(cbxServerName->count()), kLoginServerLog);
+    for (int i = 0; i < cbxServerName->count(); ++i)
+        WriteClientIni("LoginServerName" + QString::number(i), cbxServerName->itemText(i), kLoginServerLog);
+}
+
+bool TfrmLogin::ConnectToServer(const QString& serverName)
+{
+    StartLocalServer(serverName);
+    TSocketConnection* connection = DataModule1->ComConnect;
+    connection->Close();
+    const QString name = ConnectionName(serverName);
+    connection->Address.clear();
+    connection->Host.clear();
+    if (IsIPAddress(name))
+        connection->Address = name;
+    else
+        connection->Host = name;
+    connection->Port = ServerPort();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool opened = false;
+    try {
+        connection->Open();
+        opened = connection->Connected();
+    } catch (const std::exception&) {
+        opened = false;
+    }
+    QApplication::restoreOverrideCursor();
+    if (!opened) {
+        ShowSystemMessageBox("连接失败，请确认输入正确的服务器名！", "错误", MB_OK, MB_ICONSTOP);
+        return false;
+    }
+    WriteClientIni("SERVERNAME", name, kClientConfig);
+    WriteClientIni("LoginTelePhone", edtTelePhone->text().trimmed(), kClientConfig);
+    try {
+        const QDateTime programDate = GetExeFileDate(GetExeFileName());
+        QVariantList version{kSystemCode, kVersionNumber, programDate, 0};
+        const int result = Server()->Call(kCheckClientVersion, version).toInt();
+        if (result == 1 && version[3].toInt() == 1) {
+            const QStringList args = QCoreApplication::arguments();
+            auAutoUpgrader->RestartParams = {args.value(1), "-" + QString(GetDeploymentMode())};
+            auAutoUpgrader->InfoFileURL = "http://" + name + "/AutoUpdate" + GetBrandWord() + "/Update" +
+                                          kSystemCode + ".inf";
+            auAutoUpgrader->VersionDate = programDate.date().toString("yyyy-MM-dd");
+            auAutoUpgrader->CheckUpdate();
+            connection->Close();
+            return false;
+        }
+        if (result == 1) {
+            connection->Close();
+            ShowSystemMessageBox("你连接的服务器版本不对，请重新升级安装服务器应用程序。", "版本错误", MB_OK,
+                                 MB_ICONSTOP);
+            return false;
+        }
+        QVariantList system{kSystemCode, 0};
+        Server()->Call(kOpenSystem, system);
+        if (system[1].toInt() < 0) {
+            ShowSystemMessageBox("读取账套出错，请检查服务端是否启动或服务端是否正确设置SQLServer登陆密码。", "错误",
+                                 MB_OK, MB_ICONSTOP);
+            return false;
+        }
+        LoadAccountSetList(true);
+        return true;
+    } catch (const std::exception&) {
+        // A server that answers garbage or goes away during the handshake.
+        connection->Close();
+        ShowSystemMessageBox("连接失败，请确认输入正确的服务器名！", "错误", MB_OK, MB_ICONSTOP);
+        return false;
+    }
+}
+
+bool TfrmLogin::CloudLogin()
+{
+    if (edtTelePhone->text().isEmpty()) {
+        ShowMessageForm("提示", "登录手机号不能为空", "myok", "", "");
+        return false;
+    }
+    if (edtTelePassword->text().isEmpty()) {
+        ShowMessageForm("提示", "登录密码不能为空", "myok", "", "");
+        return false;
+    }
+    QString phone;
+    for (const QString& piece : edtTelePhone->text().split('@'))
+        if (!piece.trimmed().isEmpty()) {
+            phone = piece.trimmed();
+            break;
+        }
+    QUrlQuery form;
+    form.addQueryItem("phone", phone);
+    form.addQueryItem("password", edtTelePassword->text());
+    QNetworkRequest request(QUrl(SignInService() + "/mfc_login/getInfo.htm"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    request.setTransferTimeout(ConnectTimeoutMs());
+    QNetworkReply* reply = HttpGet->post(request, form.toString(QUrl::FullyEncoded).toUtf8());
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    QString text = QStringLiteral("访问网页失败");
+    bool ok = false;
+    if (reply->error() != QNetworkReply::NoError) {
+        text = reply->errorString();
+    } else {
+        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+        const QString result = answer.value("result").toString();
+        if (result == "ok")
+            ok = true;
+        else if (result == "error")
+            text = answer.value("message").toString();
+    }
+    reply->deleteLater();
+    if (!ok)
+        ShowMessageForm("提示", text, "myok", "", "");
+    return ok;
+}
+
+QString TfrmLogin::AccountTable() const
+{
+    const int entry = cbxAccountLink->currentIndex();
+    const QString code = entry >= 1 && entry <= LinkedProducts().size() ? LinkedProducts().at(entry - 1).Code
+                                                                         : kSystemCode;
+    return GetBrandWord() + "DataBase" + code;
+}
+
+bool TfrmLogin::ExecServerSQL(const QString& sql)
+{
+    QVariantList args{sql, true, 0};
+    Server()->Call(kExecServerSQL, args);
+    KIVExeDataSet->Close();
+    KIVExeDataSet->LoadFromDataRequest();
+    return !KIVExeDataSet->IsEmpty();
+}
+
+void TfrmLogin::LoadAccountSetList(bool ordinary)
+{
+    const QString condition = ordinary ? "isNull(SetHide,0) <> 1" : "SetHide = 1";
+    const QString table = AccountTable();
+    if (cbxAccountLink->currentIndex() >= 1) {
+        const QString test = "SELECT * FROM Master.dbo.sysobjects WHERE (id=OBJECT_ID(N'[dbo].[" + table +
+                             "]'))AND(OBJECTPROPERTY(id, N'IsUserTable') = 1)";
+        if (!ExecServerSQL(test)) {
+            ShowSystemMessageBox("你没有安装" + cbxAccountLink->currentText() + "产品，不能选择该财务接口！", "错误",
+                                 MB_OK, MB_ICONSTOP);
+            cbxAccountLink->setCurrentIndex(0);
+            return;
+        }
+    }
+    MainGrid->ClearRows();
+    if (TStringExGrid* link = MainGrid->LinkGrid())
+        link->ClearRows();
+    QVariantList open{"Master", 0, kOpenDatabaseVersion};
+    Server()->Call(kOpenDatabase, open);
+    QVariantList list{table + " Where " + condition +
+                          " And (isNull(VirtualDir,'') = '' Or isNull(VirtualDir,'')='') Order By [ID]",
+                      0};
+    Server()->Call(kOpenMasterSQLText, list);
+    QueryDataSet->Close();
+    QueryDataSet->LoadFromDataRequest();
+    MainGrid->SetRowCount(qMax(QueryDataSet->RecordCount() + 1, kMinGridRows));
+    TStringExGrid* link = MainGrid->LinkGrid();
+    if (link)
+        link->SetRowCount(MainGrid->RowCount());
+    int row = 1;
+    for (QueryDataSet->First(); !QueryDataSet->Eof(); QueryDataSet->Next(), ++row) {
+        MainGrid->SetCellsPos(0, row, QString::number(row));
+        MainGrid->SetCellsPos(1, row, FieldText(*QueryDataSet, "DBCaption"));
+        MainGrid->SetCellsPos(2, row, FieldText(*QueryDataSet, "DBName"));
+        if (link)
+            link->SetCellsPos(1, row, FieldText(*QueryDataSet, "ID"));
+    }
+    ListingHidden = !ordinary;
+}
+
+bool TfrmLogin::MainGridKey(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        btnNextClick();
+        return true;
+    }
+    if (key >= Qt::Key_1 && key <= Qt::Key_9) {
+        const int row = key - Qt::Key_0;
+        if (row < MainGrid->RowCount())
+            MainGrid->SetRow(row);
+        return true;
+    }
+    return false;
+}
+
+void TfrmLogin::MainGridDblClick() { btnNextClick(); }
+
+void TfrmLogin::AccountSetPageNext()
+{
+    const int opened = OpenSelectedAccountSet();
+    if (opened == -2)
+        ShowError(kOpenFailed);
+    if (opened != 0)
+        return;
+    lblErrMsg->hide();
+    if (!LoadUserList(QString()))
+        ShowError(kUserListFailed);
+    SetActivePage(kPasswordPage);
+}
+
+int TfrmLogin::OpenSelectedAccountSet()
+{
+    const int row = MainGrid->Row();
+    if (row < 1 || row >= MainGrid->RowCount() || MainGrid->CellsPos(0, row).isEmpty())
+        return -1;
+    try {
+        const QString dbName = MainGrid->CellsPos(2, row);
+        QVariantList open{dbName, 0, kOpenDatabaseVersion};
+        Server()->Call(kOpenDatabase, open);
+        if (open[1].toInt() < 0)
+            return -2;
+        CurrentDatabaseName() = dbName;
+        CurrentAccountSetName() = MainGrid->CellsPos(1, row);
+        DataModule1->CurrentDatabase = dbName;
+        if (cbxAccountLink->currentIndex() < 1)
+            return 0;
+        if (ShowMessageForm("提示",
+                            "你选择的非翎账的账套，必须升级才能使用本翎账，\r请确定你是否想使用财务内部接口来登陆该账套吗？",
+                            "myokcancel", "", "info") != "myok")
+            return -1;
+        const QString ownTable = "Master.dbo." + GetBrandWord() + "DataBaseCW";
+        const QString copy = "INSERT INTO " + ownTable + "(DBName, DBCaption, VirtualDir) SELECT DBName, DBCaption, "
+                             "VirtualDir FROM Master.dbo." + AccountTable() + " WHERE DBName = " + QuotedStr(dbName);
+        const bool converted = ExecServerSQL(
+            "SELECT * FROM sysobjects WHERE (id = OBJECT_ID(N'[dbo].[AAAAAHR]')) AND "
+            "(OBJECTPROPERTY(id, N'IsUserTable') = 1)");
+        if (converted) {
+            if (ExecServerSQL("Select * From " + ownTable + " WHERE DBName = " + QuotedStr(dbName))) {
+                ShowSystemMessageBox("该账套已经使用财务接口升级过，请在财务账套中选择相同名称的账套！", "错误",
+                                     MB_OK, MB_ICONSTOP);
+                return -1;
+            }
+        } else if (!LoginMaintenance().ShowUpdateForm || !LoginMaintenance().ShowUpdateForm(5)) {
+            return -2;
+        }
+        QVariantList args{copy, false, 0};
+        Server()->Call(kExecServerSQL, args);
+        return 0;
+    } catch (const std::exception&) {
+        return -2;
+    }
+}
+
+int TfrmLogin::OpenAccountSetByName(const QString& dbName, const QString& caption)
+{
+    if (dbName.trimmed().isEmpty())
+        return -1;
+    try {
+        QVariantList open{dbName, 0, kOpenDatabaseVersion};
+        Server()->Call(kOpenDatabase, open);
+        if (open[1].toInt() < 0)
+            return -2;
+        CurrentDatabaseName() = dbName;
+        CurrentAccountSetName() = caption;
+        DataModule1->CurrentDatabase = dbName;
+        WriteClientIni("LoginOnlineDB", dbName, kClientConfig);
+        WriteClientIni("LoginOfflineDB", dbName + "Offline", kClientConfig);
+        return 0;
+    } catch (const std::exception&) {
+        return -2;
+    }
+}
+
+int TfrmLogin::StoredUserPosition() const
+{
+    return StrToIntSafe(ReadClientIni(CurrentAccountSetName() + "_SelectUser", "0", kLoginConfig));
+}
+
+bool TfrmLogin::LoadUserList(const QString& operatorName)
+{
+    try {
+        cbxUserList->clear();
+        DataModule1->UserLimit.clear();
+        QVariantList args{0};
+        Server()->Call(kGetLoginUserList, args);
+        if (args[0].toInt() < 0)
+            return false;
+        QueryDataSet->Close();
+        QueryDataSet->LoadFromDataRequest();
+        for (QueryDataSet->First(); !QueryDataSet->Eof(); QueryDataSet->Next())
+            cbxUserList->addItem(FieldText(*QueryDataSet, "eLongName"));
+        if (!operatorName.isEmpty()) {
+            cbxUserList->setCurrentIndex(cbxUserList->findText(operatorName));
+            cbxUserList->setEnabled(false);
+        } else {
+            cbxUserList->setEnabled(true);
+            const int position = StoredUserPosition();
+            cbxUserList->setCurrentIndex(position < cbxUserList->count() ? position : -1);
+        }
+        edtPassword->clear();
+        setWindowTitle("用户密码输入");
+        return true;
+    } catch (const std::exception&) {
+        ShowSystemMessageBox("访问账套出错，请检查帐套是否正常！", "警告", MB_OK, MB_ICONWARNING);
+        return false;
+    }
+}
+
+int TfrmLogin::FindOperatorRowByCode(const QString& code) const
+{
+    if (!QueryDataSet->Active())
+        return -1;
+    int row = 1;
+    for (QueryDataSet->First(); !QueryDataSet->Eof(); QueryDataSet->Next(), ++row)
+        if (FieldText(*QueryDataSet, "eCodeName").compare(code, Qt::CaseInsensitive) == 0)
+            return row;
+    return -1;
+}
+
+void TfrmLogin::edtPersonIDExit()
+{
+    if (!CodeMode)
+        return;
+    const int row = FindOperatorRowByCode(edtPersonID->text());
+    if (row > 0) {
+        QueryDataSet->SetRecNo(row);
+        edtPersonName->setText(FieldText(*QueryDataSet, "eLongName"));
+        return;
+    }
+    ShowSystemMessageBox(kNoSuchCode, "警告", MB_OK, MB_ICONWARNING);
+    edtPersonName->clear();
+    QMetaObject::invokeMethod(edtPersonID, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
+}
+
+bool TfrmLogin::CheckLoginPassword(int position)
+{
+    int row = position;
+    if (CodeMode) {
+        row = FindOperatorRowByCode(edtPersonID->text());
+        if (row < 0) {
+            ShowSystemMessageBox(kNoSuchCode, "警告", MB_OK, MB_ICONWARNING);
+            edtPersonID->selectAll();
+            return false;
+        }
+    }
+    // Without an operator row there is no one to verify.
+    if (!QueryDataSet->Active() || row < 1 || row > QueryDataSet->RecordCount()) {
+        ShowSystemMessageBox("密码输入错误,请重新输入！", "警告", MB_OK, MB_ICONWARNING);
+        edtPassword->selectAll();
+        return false;
+    }
+    QueryDataSet->SetRecNo(row);
+    const QString personId = FieldText(*QueryDataSet, "PersonID");
+    const QString longName = FieldText(*QueryDataSet, "eLongName");
+    const QString rights = FieldText(*QueryDataSet, "LIMIT");
+    TField* manager = QueryDataSet->FindField("IsManager");
+    bool verified = false;
+    try {
+        verified = VerifyOperatorPassword(personId, edtPassword->text().trimmed());
+    } catch (const std::exception&) {
+        verified = false;
+    }
+    if (!verified) {
+        ShowSystemMessageBox("密码输入错误,请重新输入！", "警告", MB_OK, MB_ICONWARNING);
+        edtPassword->selectAll();
+        return false;
+    }
+    if (manager) {
+        DataModule1->SetLoggedInOperator(personId, longName, manager->AsInteger() == 1, rights);
+    } else {
+        // Without the column the supervisor flag and name stay as an earlier login left them.
+        const QString managerName = DataModule1->ManagerName;
+        DataModule1->SetLoggedInOperator(personId, longName, DataModule1->UserIsManager, rights);
+        DataModule1->ManagerName = managerName;
+    }
+    WriteClientIni(CurrentAccountSetName() + "_SelectUser", QString::number(cbxUserList->currentIndex()),
+                   kLoginConfig);
+    return true;
+}
+
+void TfrmLogin::PasswordPageNext()
+{
+    if (!CheckLoginPassword(cbxUserList->currentIndex() + 1)) {
+        edtPassword->setFocus();
+        return;
+    }
+    DataModule1->LoginDate = DateTimePicker1->date();
+    accept();
+}
+
+void TfrmLogin::RunAccountSetCommand(const std::function<void()>& command, const QString& errorText)
+{
+    try {
+        if (!command)
+            throw std::runtime_error(errorText.toStdString());
+        command();
+        lblErrMsg->hide();
+        LoadAccountSetList(true);
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmLogin::btnCreateClick()
+{
+    RunAccountSetCommand(LoginMaintenance().ShowCreateAccountSet ? std::function<void()>([] {
+                             LoginMaintenance().ShowCreateAccountSet();
+                         })
+                                                                 : std::function<void()>(),
+                         "创建账套出错，请同管理员联系。");
+}
+
+void TfrmLogin::btnDeleteClick()
+{
+    const int row = MainGrid->Row();
+    if (row < 1 || row >= MainGrid->RowCount() || MainGrid->CellsPos(0, row).isEmpty())
+        return;
+    const int id = MainGrid->LinkGrid() ? StrToIntSafe(MainGrid->LinkGrid()->CellsPos(1, row)) : 0;
+    const QString dbName = MainGrid->CellsPos(2, row);
+    RunAccountSetCommand(LoginMaintenance().ShowDeleteAccountSet ? std::function<void()>([id, dbName] {
+                             LoginMaintenance().ShowDeleteAccountSet(id, dbName);
+                         })
+                                                                 : std::function<void()>(),
+                         "删除账套出错，请同管理员联系。");
+}
+
+void TfrmLogin::sbCreateDemoClick()
+{
+    RunAccountSetCommand(LoginMaintenance().ShowDataBackup ? std::function<void()>([] {
+                             LoginMaintenance().ShowDataBackup("DEMO");
+                         })
+                                                           : std::function<void()>(),
+                         "创建演示账套出错，请同管理员联系。");
+}
+
+void TfrmLogin::cbxAccountLinkChange()
+{
+    try {
+        LoadAccountSetList(true);
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfrmLogin::sbClearLoginLogClick()
+{
+    if (ShowSystemMessageBox("你确定要清除所有登陆服务器名称记录吗？", "提示", MB_YESNO, MB_ICONQUESTION) != IDYES)
+        return;
+    WriteClientIni("LoginServerCount", "0", kLoginServerLog);
+    for (int i = 0; i < cbxServerName->count(); ++i)
+        WriteClientIni("LoginServerName" + QString::number(i), "", kLoginServerLog);
+    const QString typed = cbxServerName->currentText();
+    cbxServerName->clear();
+    cbxServerName->setEditText(typed);
+}
+
+void TfrmLogin::OpenServiceLink(const QString& path)
+{
+    QUrl url(SignInService());
+    url.setPort(kServicePort);
+    url.setPath(path);
+    QDesktopServices::openUrl(url);
+}
+
+void TfrmLogin::btCheckServerNewUserClick() { OpenServiceLink("/mfc_login/reg.htm"); }
+void TfrmLogin::btCheckServerGetPassClick() { OpenServiceLink("/mfc_login/pwd.htm"); }
+void TfrmLogin::btCheckServerUserSetClick() { OpenServiceLink("/mfc_login/loginp.htm"); }
+
+void TfrmLogin::Label10Click()
+{
+    QDesktopServices::openUrl(QUrl(ReadClientIni("CloudSupportPage", "http://127.0.0.1:8080/support.htm", kClientConfig)));
+}
+
+void TfrmLogin::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        btnCancel->click();
+        return;
+    }
+    TfrmBaseForm::keyPressEvent(event);
+}
+
+bool TfrmLogin::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && watched == edtPersonID) {
+        QWidget* next = QApplication::focusWidget();
+        if (next != btnPrior && next != btnCancel && isVisible() && ActivePage() == kPasswordPage)
+            edtPersonIDExit();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape) {
+        btnCancel->click();
+        return true;
+    }
+    if (key->key() == Qt::Key_F2 && (key->modifiers() & Qt::AltModifier)) {
+        try {
+            LoadAccountSetList(ListingHidden);
+        } catch (const std::exception& e) {
+            ShowError(QString::fromUtf8(e.what()));
+        }
+        return true;
+    }
+    if (key->key() == Qt::Key_F1 && ActivePage() == kPasswordPage && sbModeChange->isVisible()) {
+        sbModeChangeClick();
+        return true;
+    }
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return false;
+    QObject* box = watched;
+    if (watched == cbxServerName->lineEdit())
+        box = cbxServerName;
+    if (box == cbxServerName || box == edtPassword || box == DateTimePicker1 || box == edtPersonName ||
+        box == edtTelePhone || box == edtTelePassword || watched->parent() == DateTimePicker1) {
+        btnNext->click();
+        return true;
+    }
+    if (box == cbxUserList || box == edtPersonID) {
+        edtPassword->setFocus();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,186 @@
+// The base window: position, the look given to grids and edit boxes, maximising of children and
+// the bottom buttons made from a toolbar.
+#include "controls/Colors.h"
+#include "controls/ExEdit.h"
+#include "controls/MoneyStyle.h"
+#include "controls/StringExGrid.h"
+#include "shell/BaseEditForm.h"
+#include "shell/BaseForm.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+class LookWindow : public TfrmBaseForm {
+public:
+    LookWindow(QSize size, bool child) : TfrmBaseForm(nullptr, child)
+    {
+        resize(size);
+        grid = new TStringExGrid(this);
+        edit = new TExEdit(this);
+        FormCreate();
+    }
+    using TfrmBaseForm::CentredPosition;
+    TStringExGrid* grid;
+    TExEdit* edit;
+};
+
+class Dialog : public TfrmBaseEditForm {
+public:
+    Dialog()
+    {
+        plain = new TExEdit(this);
+        tagged = new TExEdit(this);
+        tagged->setProperty("Tag", 88);
+        FormCreate();
+    }
+    TExEdit* plain;
+    TExEdit* tagged;
+};
+
+class BaseFormTest : public ::testing::Test {
+protected:
+    void SetUp() override { saved = ClientLook(); }
+    void TearDown() override
+    {
+        ClientLook() = saved;
+        SetBaseFormScreenSize(QSize());
+    }
+    TClientLook saved;
+};
+
+TEST_F(BaseFormTest, CentresChildrenAndOtherWindowsByTheirRules)
+{
+    struct Case {
+        QSize screen, window;
+        bool child, toolbar;
+        QPoint expected;
+    };
+    const QList<Case> cases{
+        {{1024, 768}, {636, 700}, true, false, {194, -11}},
+        {{1024, 768}, {636, 455}, false, false, {194, 146}},
+        {{1024, 768}, {636, 455}, true, false, {194, 111}},
+        {{1024, 768}, {636, 455}, true, true, {194, 81}},
+        {{1024, 768}, {636, 455}, false, true, {194, 156}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.window.height() << (c.child ? " child" : " window")
+                                          << (c.toolbar ? " toolbar" : ""));
+        SetBaseFormScreenSize(c.screen);
+        ClientLook().ToolBarShown = c.toolbar;
+        LookWindow window(c.window, c.child);
+        EXPECT_EQ(window.pos(), c.expected);
+    }
+}
+
+TEST_F(BaseFormTest, GridsAndEditBoxesTakeTheLookSettings)
+{
+    ClientLook().GridUseZebra = true;
+    ClientLook().GridUseCurrency = false;
+    ClientLook().GridZebraColor = BgrColor(0x123456);
+    ClientLook().EditBorderStyle = 2;
+    LookWindow window({300, 200}, false);
+    EXPECT_TRUE(window.grid->DrawZebra());
+    EXPECT_EQ(window.grid->ZebraColor(), BgrColor(0x123456));
+    EXPECT_FALSE(window.grid->CurrencyStyle()->DrawCurrency());
+    EXPECT_EQ(window.grid->DefaultDecimal(), -1);
+    EXPECT_EQ(window.grid->Ctl3DThickNess(), 2);
+    EXPECT_TRUE(window.edit->BorderCtl3D());
+    EXPECT_FALSE(window.edit->Currency()->DrawCurrency());
+}
+
+TEST_F(BaseFormTest, DialogEditBoxesTaggedForValuesGetTheirColour)
+{
+    Dialog dialog;
+    EXPECT_EQ(dialog.tagged->Color(), BgrColor(0xF7FFEE));
+    EXPECT_NE(dialog.plain->Color(), BgrColor(0xF7FFEE));
+    EXPECT_EQ(dialog.plain->FocusColor(), BgrColor(0xF7F9FF));
+    EXPECT_TRUE(dialog.plain->BorderCtl3D());
+    EXPECT_FALSE(dialog.plain->ShowDownLine());
+}
+
+TEST_F(BaseFormTest, ChildrenAreMaximisedOnSmallScreensOrWhenAsked)
+{
+    struct Case {
+        QSize screen;
+        bool autoMax, maximised;
+    };
+    for (const Case& c : QList<Case>{{{1024, 768}, false, false}, {{1024, 768}, true, true}, {{800, 600}, false, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.screen.width() << " auto " << c.autoMax);
+        SetBaseFormScreenSize(c.screen);
+        ClientLook().AutoMaxWindows = c.autoMax;
+        QMdiArea area;
+        area.resize(900, 700);
+        area.show();
+        auto* window = new LookWindow({300, 200}, true);
+        QMdiSubWindow* frame = area.addSubWindow(window);
+        frame->show();
+        area.setActiveSubWindow(frame);
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(window, &activate);
+        EXPECT_EQ(frame->isMaximized(), c.maximised);
+    }
+}
+
+class ListWindow : public TfrmBaseForm {
+public:
+    ListWindow()
+    {
+        resize(636, 455);
+        toolbar = new QToolBar(this);
+        for (const auto& [name, caption] : QList<QPair<QString, QString>>{
+                 {"tbAdd", "增加"}, {"tbDelete", "删除"}, {"tbFind", "查找"}, {"tbPaste", "粘贴(&V)"}, {"tbExit", "退出"}}) {
+            QAction* item = toolbar->addAction(caption);
+            item->setObjectName(name);
+            if (name == "tbPaste")
+                item->setProperty("Tag", 100000);
+        }
+        panel = new QWidget(this);
+        panel->setObjectName("pnlBottom");
+        panel->setGeometry(0, 420, 636, 35);
+        BuildBottomButtons(panel, toolbar);
+    }
+    QPushButton* Button(const char* name) const { return panel->findChild<QPushButton*>(name); }
+    QToolBar* toolbar;
+    QWidget* panel;
+};
+
+TEST_F(BaseFormTest, BottomButtonsTakeTheirCaptionsAcceleratorsAndPlaces)
+{
+    ListWindow window;
+    QPushButton* add = window.Button("bb_tbAdd");
+    QPushButton* del = window.Button("bb_tbDelete");
+    ASSERT_TRUE(add && del);
+    EXPECT_EQ(add->text(), "增加(&Z)");
+    EXPECT_EQ(del->text(), "删除(&S)");
+    EXPECT_EQ(window.toolbar->actions()[0]->text(), "增加(&Z)");
+    EXPECT_EQ(window.Button("bb_tbPaste")->text(), "粘贴(&V)") << "a tag of 100000 or more gives no accelerator";
+    EXPECT_TRUE(window.Button("bb_tbFind")->isHidden());
+    EXPECT_TRUE(window.Button("bbExit")) << "on pnlBottom the exit button is renamed";
+    EXPECT_TRUE(window.toolbar->isHidden());
+    EXPECT_EQ(add->height(), 21);
+    EXPECT_LT(add->x(), del->x()) << "the first toolbar item is leftmost";
+
+    // Hiding an item hides its button and closes the gap.
+    const int deleteLeft = del->x();
+    const int addLeft = add->x();
+    window.toolbar->actions()[1]->setVisible(false);
+    EXPECT_TRUE(del->isHidden());
+    EXPECT_EQ(add->x(), deleteLeft + del->width() - add->width());
+    EXPECT_GT(add->x(), addLeft);
+
+    // A click on a bottom button runs the toolbar item.
+    int runs = 0;
+    QObject::connect(window.toolbar->actions()[0], &QAction::triggered, [&] { ++runs; });
+    add->click();
+    EXPECT_EQ(runs, 1);
+}
+
+}  // namespace
