@@ -208,16 +208,31 @@ void TMoneyStyle::DrawMoney(QPainter& p, const QString& value, const QRect& cell
             p.drawStaticText(QPoint(x, y), DigitText(text.at(n - k)));
         }
     }
-    // Separator lines from the right edge leftwards, one box apart.
+    // Separator lines from the right edge leftwards, one box apart, drawn in one call per colour.
+    QVector<QLine> edge, radix, kilo, compart;
     int i = 0;
     for (int x = cell.right() + 1; x > cell.left(); x -= box, ++i) {
         if (x - cell.left() < box / 2.0)
             continue;
-        p.setPen(i == 0 ? kEdgeLineColor
-                        : MoneyLineColor(i, digits, radixColor_, kilobitColor_, compartColor_));
-        const int lx = i == 0 ? cell.right() : x;
-        p.drawLine(lx, cell.top(), lx, cell.bottom());
+        if (i == 0) {
+            edge << QLine(cell.right(), cell.top(), cell.right(), cell.bottom());
+            continue;
+        }
+        const QLine line(x, cell.top(), x, cell.bottom());
+        if (i == digits)
+            radix << line;
+        else if ((i - digits) % 3 == 0)
+            kilo << line;
+        else
+            compart << line;
     }
+    const std::pair<const QVector<QLine>*, QColor> sets[] = {
+        {&compart, compartColor_}, {&kilo, kilobitColor_}, {&radix, radixColor_}, {&edge, kEdgeLineColor}};
+    for (const auto& [lines, color] : sets)
+        if (!lines->isEmpty()) {
+            p.setPen(color);
+            p.drawLines(*lines);
+        }
 }
 
 void TMoneyStyle::DrawHeader(QPainter& p, const QRect& rect) const
