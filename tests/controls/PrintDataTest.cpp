@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "PrintTestWindow.h"
+#include "controls/StringExGrid.h"
 #include "controls/print/FormPrintData.h"
+#include "controls/print/PrintGrid.h"
 
 namespace {
 
@@ -161,4 +163,31 @@ TEST(PrintData, SizeColumnsGiveNumberFieldsAndAHeaderDataSet)
     EXPECT_EQ(FieldNames(*header), (QStringList{QStringLiteral("尺码1"), QStringLiteral("尺码2")}));
     EXPECT_EQ(header->Rows[0][1].toString(), QStringLiteral("M"));
     EXPECT_EQ(SizeHeaderName(grid.Hint), QStringLiteral("尺码表头1"));
+}
+
+TEST(PrintData, StringGridPrintsUnderItsHint)
+{
+    QWidget window;
+    auto* grid = new TStringExGrid(&window);
+    grid->setObjectName(QStringLiteral("sgVoucher"));
+    grid->setProperty("Hint", QStringLiteral("明细数据"));
+    grid->SetColCount(3);
+    grid->SetRowCount(3);
+    grid->SetCellsPos(1, 0, QStringLiteral("摘要"));
+    grid->SetCellsPos(2, 0, QStringLiteral("借方"));
+    grid->GridCols()->Items(2)->SetDataTypePro(dpCurrency);
+    grid->SetCellsPos(1, 1, QStringLiteral("提现"));
+    grid->SetCellsPos(2, 1, QStringLiteral("500.00"));
+    IPrintableGrid* print = PrintableGridOf(grid);
+    ASSERT_TRUE(print);
+    EXPECT_EQ(print->PrintHint(), QStringLiteral("明细数据"));
+    EXPECT_EQ(PrintableGridOf(grid), print);  // one print view per grid
+    const auto ds = BuildGridDataSet(*print);
+    ASSERT_TRUE(ds);
+    EXPECT_EQ(FieldNames(*ds), (QStringList{QStringLiteral("摘要"), QStringLiteral("借方")}));
+    ASSERT_EQ(ds->Rows.size(), 1);
+    EXPECT_EQ(ds->Rows[0][1].toDouble(), 500.0);
+    // The grid's own parts are no fields of the window.
+    for (QWidget* w : WindowComponents(&window))
+        EXPECT_TRUE(w == grid || !grid->isAncestorOf(w)) << w->metaObject()->className();
 }

@@ -163,6 +163,7 @@ TEST_F(PrintMenuTest, DesignEditSaveThenPrintLoadsTheStyleFile)
         EXPECT_EQ(doc.Lines[0].Height, 40);
         // Add the operator after it, delete the page-number line's last cell, type a field
         // the window does not have.
+        doc.SelectCell(1, 0);
         d.AddField(QStringLiteral("主项数据.操作员"));
         EXPECT_EQ(doc.Cell(1, 1).Text, QStringLiteral("=主项数据.操作员"));
         doc.SelectCell(6, 5);
