@@ -59,6 +59,7 @@ enum TGridState { gsNormal, gsSelecting, gsRowSizing, gsColSizing, gsRowMoving, 
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TBorderStyle { bsNone, bsSingle };
 enum TButtonGlyphMode { bmDETAIL, bmDOWN, bmSEARCH };
+// Directions of TimedScroll, combined as bits.
 enum TScrollDirection : unsigned { sdLeft = 1, sdRight = 2, sdUp = 4, sdDown = 8 };
 
 struct TGridCoord {
@@ -325,7 +326,6 @@ protected:
     void InvalidateEditor();
     void UpdateEdit();
     void MoveCurrent(int col, int row, bool moveAnchor, bool show);
-    bool Designing() const { return false; }
     int SortedCol = -1;       // the column last clicked for sorting
     int SortColumn = -1;      // the current sort column
     bool SortDescending = false;

@@ -196,3 +196,51 @@ TEST_F(GridTest, NumericCellsShowTheirDisplayForm)
     grid->repaint();
     EXPECT_EQ(c->CurValue, QStringLiteral("12.35"));
 }
+
+TEST_F(GridTest, HeaderEdgesFollowTheThickness)
+{
+    struct Case {
+        int thickness;
+        QColor bottom;
+        QColor top;
+    };
+    const QColor grey(0x80, 0x80, 0x80);
+    const Case cases[] = {{0, grid->HeaderColor(), grid->HeaderColor()},
+                          {1, grey, QColor(Qt::white)},
+                          {2, QColor(Qt::black), QColor(Qt::white)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.thickness);
+        grid->SetCtl3DThickNess(c.thickness);
+        const QImage img = Render(*grid);
+        const QRect h = grid->CellRect(2, 0);
+        EXPECT_EQ(img.pixelColor(h.center().x(), h.bottom()), c.bottom);
+        EXPECT_EQ(img.pixelColor(h.center().x(), h.top()), c.top);
+        if (c.thickness == 0)  // a flat frame one pixel outside the cell
+            EXPECT_EQ(img.pixelColor(h.center().x(), h.bottom() + 1), grey);
+    }
+}
+
+TEST_F(GridTest, SortArrowAndPinMarkAreDrawnInTheHeader)
+{
+    grid->SetRowCount(4);
+    for (int r = 1; r <= 3; ++r)
+        grid->SetCells(2, r, QString::number(4 - r));
+    const QRect h = grid->CellRect(2, 0);
+    const QImage before = Render(*grid);
+    QTest::mouseClick(grid.get(), Qt::LeftButton, Qt::NoModifier, h.center());
+    const QImage after = Render(*grid);
+    int changed = 0;
+    for (int x = h.left() - 3; x < h.left() + 14; ++x)
+        for (int y = h.top(); y <= h.bottom(); ++y)
+            if (before.pixelColor(x, y) != after.pixelColor(x, y))
+                ++changed;
+    EXPECT_GT(changed, 10);
+
+    grid->SetShowLock(true);
+    const QRect f = grid->CellRect(0, 0);
+    const QImage locked = Render(*grid);
+    EXPECT_EQ(locked.pixelColor(f.right() - 3 + 3, f.top() + 3), QApplication::palette().color(QPalette::ToolTipBase));
+    grid->SetFixedRows(0);
+    const QImage noHeader = Render(*grid);
+    EXPECT_NE(noHeader.pixelColor(f.right() - 3 + 3, f.top() + 3), QApplication::palette().color(QPalette::ToolTipBase));
+}
