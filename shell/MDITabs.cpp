@@ -47,8 +47,9 @@ TMDITabs::TMDITabs(QWidget* owner, QMdiArea* clientWindow) : QTabBar(owner), Cli
 
 TMDITabs::~TMDITabs()
 {
-    if (Hooked && ClientWindow && ClientWindow->viewport())
-        ClientWindow->viewport()->removeEventFilter(this);
+    // The area may be going away too; only a viewport that still exists is given back.
+    if (Hooked && Viewport)
+        Viewport->removeEventFilter(this);
 }
 
 void TMDITabs::Loaded()
@@ -56,7 +57,8 @@ void TMDITabs::Loaded()
     if (Hooked)
         return;
     Hooked = true;
-    ClientWindow->viewport()->installEventFilter(this);
+    Viewport = ClientWindow->viewport();
+    Viewport->installEventFilter(this);
     connect(ClientWindow, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) {
         if (Synchronising)
             SelectActiveChild();
@@ -77,16 +79,15 @@ int TMDITabs::TabOf(const QObject* child) const
 
 bool TMDITabs::eventFilter(QObject* watched, QEvent* event)
 {
-    // The area is told of every sub-window added to it; the sub-window is complete only once
-    // addSubWindow returns, so it is taken up from the event queue.
-    if (watched == ClientWindow->viewport() && event->type() == QEvent::ChildAdded) {
-        if (auto* child = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(event)->child())) {
-            QPointer<QMdiSubWindow> guard(child);
-            QTimer::singleShot(0, this, [this, guard] {
-                if (guard && TabOf(guard) < 0)
-                    ChildCreated(guard);
-            });
-        }
+    // A sub-window is announced while it is still being built, so the area's list is read once
+    // the current event has finished.
+    if (watched == Viewport && event->type() == QEvent::ChildAdded && !ScanPending) {
+        ScanPending = true;
+        QTimer::singleShot(0, this, [this] {
+            ScanPending = false;
+            for (QMdiSubWindow* child : ClientWindow->subWindowList(QMdiArea::CreationOrder))
+                ChildCreated(child);
+        });
     }
     return QTabBar::eventFilter(watched, event);
 }

@@ -47,12 +47,14 @@ private:
     int TabOf(const QObject* child) const;
     void ScheduleRefresh();
 
-    QMdiArea* ClientWindow;
+    QPointer<QMdiArea> ClientWindow;
+    QPointer<QWidget> Viewport;
     QList<QMdiSubWindow*> Children;  // parallel to the tabs
     bool Hooked = false;
     bool Updating = false;
     bool Synchronising = true;
     bool RefreshPending = false;
+    bool ScanPending = false;
 };
 
 // Whether a child window gets a tab, and whether a double click on its tab closes it.
