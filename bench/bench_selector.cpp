@@ -1,0 +1,73 @@
+// What users wait for in account-set setup: the selector opening on a class level of 5,000
+// records (from the call to the filled grid) and turning a date into its period, each with its
+// server round trips on loopback.
+#include "setup/AccSelBasicInfo.h"
+#include "setup/OtherUserCustomBursarMonth.h"
+#include "shell/ConfigSwitches.h"
+#include "shell/DataModule1.h"
+#include "shell/SystemValues.h"
+#include "support/ServerFixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDate>
+
+namespace {
+
+// One server with a standard account set of 5,000 top-level departments, and a logged-in client.
+struct TSelectorBench {
+    TSelectorBench()
+    {
+        Fixture.Start();
+        Fixture.CreateStandardAccountSet();
+        auto db = Fixture.OpenAccountSet();
+        db->Exec("BEGIN");
+        for (int i = 1; i <= 5000; ++i)
+            db->Query("INSERT INTO AAAAABS (SelfID, ParentID, CodeName, LongName, NodeSum, NodeIndex, "
+                      "IndexID, deleted) VALUES (?, '00000', ?, ?, 0, 1, ?, 0)",
+                      {QString("%1").arg(i, 5, 10, QChar('0')), QString("D%1").arg(i),
+                       QStringLiteral("部门%1").arg(i), i});
+        db->Exec("COMMIT");
+        Module = std::make_unique<TDataModule1>();
+        DataModule1 = Module.get();
+        Module->ComConnect->Port = Fixture.Port();
+        Module->CurrentDatabase = TServerFixture::kDbName;
+        Module->ReconnectServer();
+        VerifyOperatorPassword(TServerFixture::kAdminId, TServerFixture::kAdminPassword);
+        Module->SetLoggedInOperator(TServerFixture::kAdminId, "系统管理员", false, QString(500, '1'));
+        Module->LoginDate = QDate::currentDate();
+        SetConfigSwitches({});
+    }
+    TServerFixture Fixture;
+    std::unique_ptr<TDataModule1> Module;
+};
+
+TSelectorBench& Bench()
+{
+    static TSelectorBench bench;
+    return bench;
+}
+
+void BM_OpenSelectorOn5000Records(benchmark::State& state)
+{
+    Bench();
+    for (auto _ : state) {
+        TfrmSelectBasicInfo window;
+        window.Inidata('D', '0', "", "", "", 0);
+        window.LoadFirstList();
+        benchmark::DoNotOptimize(window.HasRecords);
+        QApplication::restoreOverrideCursor();
+    }
+}
+BENCHMARK(BM_OpenSelectorOn5000Records)->Unit(benchmark::kMillisecond);
+
+void BM_PeriodOfDate(benchmark::State& state)
+{
+    Bench();
+    const QString date = QDate::currentDate().toString("yyyy-MM-dd");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PeriodOfDate(date));
+}
+BENCHMARK(BM_PeriodOfDate)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
