@@ -7,4 +7,5 @@ void RegisterAllMethods(TMethodTable& table)
     RegisterConnectionMethods(table);
     RegisterPrintMethods(table);
     RegisterSetupMethods(table);
+    RegisterShellMethods(table);
 }

@@ -12,3 +12,5 @@ void RegisterConnectionMethods(TMethodTable& table);
 void RegisterPrintMethods(TMethodTable& table);
 // Account-set setup: basic-information lists, finds and names, the account tree and the periods.
 void RegisterSetupMethods(TMethodTable& table);
+// The shared client utilities: the server's folder (1226) and its date and time (1078).
+void RegisterShellMethods(TMethodTable& table);

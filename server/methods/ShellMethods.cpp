@@ -1,0 +1,33 @@
+// Server methods of the client's shared utilities: the server's folder and its clock.
+#include "server/methods/Methods.h"
+
+#include "server/methods/MethodTable.h"
+#include "server/session/Session.h"
+
+#include <QDateTime>
+#include <QDir>
+
+namespace {
+
+// 1226 (kind, var value): the folder on this computer below which the client's backup window
+// places its backup and demo folders: the server's data folder.
+QVariant GetServerPath(TSession& session, QVariantList& args)
+{
+    args[1] = QDir::toNativeSeparators(QDir(session.Context.Storage.DataDir()).absolutePath());
+    return QVariant();
+}
+
+// 1078 (var date-time): the server's date and time.
+QVariant GetServerDateTime(TSession&, QVariantList& args)
+{
+    args[0] = QDateTime::currentDateTime();
+    return QVariant();
+}
+
+}  // namespace
+
+void RegisterShellMethods(TMethodTable& table)
+{
+    table.Add({1226, "GetServerPath", 2, -1, false, GetServerPath});
+    table.Add({1078, "GetServerDateTime", 1, -1, false, GetServerDateTime});
+}
