@@ -6,6 +6,7 @@
 #include "platform/ClientDataSet.h"
 #include "platform/Frame.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -39,18 +40,6 @@ TServerFixture& SharedServer()
 }
 
 const QVariantList kSmallArgs{QString("CW"), 0};
-
-void BM_DispatchRoundTrip(benchmark::State& state)
-{
-    auto client = SharedServer().Connect();
-    AppServer& server = *client->GetAppServer();
-    for (auto _ : state) {
-        QVariantList args = kSmallArgs;
-        server.Call(1206, args);
-        benchmark::DoNotOptimize(args);
-    }
-}
-BENCHMARK(BM_DispatchRoundTrip)->MinTime(2.0);
 
 // A thread that echoes every frame it receives, the least a server could do per call.
 class TEchoServer {
@@ -90,8 +79,13 @@ private:
     std::atomic<bool> Stopping{false};
 };
 
-void BM_BareSocketEcho(benchmark::State& state)
+// A dispatch call with two small arguments and a bare echo of a frame of the same size,
+// interleaved so that both see the same machine load; the counters give the mean of each and
+// their ratio.
+void BM_DispatchVersusBareEcho(benchmark::State& state)
 {
+    auto client = SharedServer().Connect();
+    AppServer& server = *client->GetAppServer();
     TEchoServer echo;
     QTcpSocket socket;
     socket.connectToHost("127.0.0.1", echo.Port);
@@ -99,15 +93,42 @@ void BM_BareSocketEcho(benchmark::State& state)
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     const QByteArray payload =
         Frame::EncodeRequest({Frame::TRequestKind::CallById, 1206, QString(), kSmallArgs});
-    state.counters["frame_bytes"] = double(payload.size() + 4);
     QByteArray answer;
-    for (auto _ : state) {
+    QElapsedTimer timer;
+    qint64 dispatchNs = 0;
+    qint64 echoNs = 0;
+    auto dispatch = [&] {
+        timer.start();
+        QVariantList args = kSmallArgs;
+        server.Call(1206, args);
+        dispatchNs += timer.nsecsElapsed();
+    };
+    auto bareEcho = [&] {
+        timer.start();
         Frame::WriteFrame(socket, payload, 5000);
         Frame::ReadFrame(socket, answer, Frame::kDefaultMaxFrameBytes, 5000);
+        echoNs += timer.nsecsElapsed();
+    };
+    // The second exchange of a pair runs faster (the threads are awake), so the order swaps.
+    bool dispatchFirst = true;
+    for (auto _ : state) {
+        if (dispatchFirst) {
+            dispatch();
+            bareEcho();
+        } else {
+            bareEcho();
+            dispatch();
+        }
+        dispatchFirst = !dispatchFirst;
     }
+    const double n = double(state.iterations());
+    state.counters["dispatch_us"] = dispatchNs / n / 1000.0;
+    state.counters["echo_us"] = echoNs / n / 1000.0;
+    state.counters["ratio"] = double(dispatchNs) / double(echoNs);
+    state.counters["frame_bytes"] = double(payload.size() + 4);
     socket.disconnectFromHost();
 }
-BENCHMARK(BM_BareSocketEcho)->MinTime(2.0);
+BENCHMARK(BM_DispatchVersusBareEcho)->MinTime(3.0);
 
 void BM_LargeResultIntoClientDataSet(benchmark::State& state)
 {
