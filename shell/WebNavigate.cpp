@@ -4,7 +4,9 @@
 #include "shell/ClientSettings.h"
 #include "shell/DataModule1.h"
 #include "shell/Identity.h"
+#include "shell/Login.h"
 #include "shell/MainMenu.h"
+#include "shell/PublicUtils.h"
 #include "shell/SystemValues.h"
 
 #include <QApplication>
@@ -18,7 +20,6 @@
 #include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QVBoxLayout>
-#include <zip.h>
 
 TfrmWebNavigate* frmWebNavigate = nullptr;
 
@@ -34,70 +35,6 @@ namespace {
 constexpr int kMaintainAccountPeriods = 5054;
 const QString kClientConfig = QStringLiteral("ClientConfig");
 
-// Deletes a file or a folder with its whole contents; false when nothing was there or a part
-// could not be deleted.
-bool DeleteFiles(const QString& path)
-{
-    const QFileInfo info(path);
-    if (info.isDir() && !info.isSymLink())
-        return QDir(path).removeRecursively();
-    return QFile::remove(path);
-}
-
-// An entry name that stays inside the folder it is unpacked into.
-bool IsSafeEntryName(const QString& name)
-{
-    if (name.isEmpty() || name.startsWith(u'/') || name.startsWith(u'\\') || name.contains(u':'))
-        return false;
-    const QStringList parts = QString(name).replace(u'\\', u'/').split(u'/');
-    return !parts.contains(QStringLiteral(".."));
-}
-
-bool CopyEntry(zip_t* archive, zip_uint64_t index, const QString& target)
-{
-    zip_file_t* entry = zip_fopen_index(archive, index, 0);
-    if (!entry)
-        return false;
-    QFile out(target);
-    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    char buffer[16384];
-    zip_int64_t got = 0;
-    while (ok && (got = zip_fread(entry, buffer, sizeof buffer)) > 0)
-        ok = out.write(buffer, got) == got;
-    ok = ok && got == 0;  // -1: wrong password or damaged data
-    zip_fclose(entry);
-    return ok;
-}
-
-// Unpacks every entry of the archive into the folder, re-creating its folders and overwriting
-// files, with the password for encrypted entries. An entry whose name would leave the folder
-// makes the archive count as damaged: nothing outside the folder is ever written.
-bool UnzipToFolder(const QString& zipFile, const QString& destDir, const QString& password)
-{
-    int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY, &error);
-    if (!archive)
-        return false;
-    zip_set_default_password(archive, password.toUtf8().constData());
-    bool ok = QDir().mkpath(destDir);
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; ok && i < count; ++i) {
-        const QString name = QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), 0));
-        if (!IsSafeEntryName(name)) {
-            ok = false;
-            break;
-        }
-        const QString target = QDir(destDir).filePath(name);
-        if (name.endsWith(u'/')) {
-            ok = QDir().mkpath(target);
-            continue;
-        }
-        ok = QDir().mkpath(QFileInfo(target).path()) && CopyEntry(archive, zip_uint64_t(i), target);
-    }
-    zip_discard(archive);
-    return ok;
-}
-
 // The page as shipped inside the program, with its pictures taken out.
 QString PageWithoutPictures()
 {
@@ -108,11 +45,6 @@ QString PageWithoutPictures()
     html.remove(QRegularExpression(QStringLiteral("<img\\b[^>]*>"),
                                    QRegularExpression::CaseInsensitiveOption));
     return html;
-}
-
-QString CurrentAccountSetName()
-{
-    return DataModule1 ? DataModule1->CurrentDatabase : QString();
 }
 
 }  // namespace
@@ -231,7 +163,7 @@ TfrmWebNavigate::~TfrmWebNavigate()
 
 QString TfrmWebNavigate::WorkFolder()
 {
-    return QDir::tempPath() + u'/' + GetDesktopFolderName();
+    return QDir::tempPath() + u'/' + GetDesktopFolderName() + u'/';
 }
 
 QString TfrmWebNavigate::PageFile()
@@ -312,21 +244,26 @@ void TfrmWebNavigate::resizeEvent(QResizeEvent* event)
 
 void TfrmWebNavigate::RefreshStatus()
 {
-    lblAccount->setText(QStringLiteral("账套：") + CurrentAccountSetName());
+    lblAccount->setText(QStringLiteral("账套：") + GetCurrentAccountSetName());
     lblOperator->setText(QStringLiteral("操作员：") + GetCurrentUserName());
     if (!DataModule1)
         return;
-    const int period = GetAccountPeriod().toInt();
-    QVariantList args{period, QString(), QString(), QStringLiteral("S"), -1};
-    DataModule1->GetServer()->Call(kMaintainAccountPeriods, args);
-    if (args.value(4).toInt() <= 0)
-        return;
-    ClientDataSet->Close();
-    ClientDataSet->SetRemoteServer(DataModule1->ComConnect);
-    ClientDataSet->Open();
-    if (!ClientDataSet->IsEmpty())
-        lblDateTime->setText(QStringLiteral("系统会计期间：第") + QString::number(period)
-                             + QStringLiteral("期"));
+    // A failing period request leaves the period text as it was.
+    try {
+        const int period = GetAccountPeriod().toInt();
+        QVariantList args{period, QString(), QString(), QStringLiteral("S"), -1};
+        DataModule1->GetServer()->Call(kMaintainAccountPeriods, args);
+        if (args.value(4).toInt() <= 0)
+            return;
+        ClientDataSet->Close();
+        ClientDataSet->SetRemoteServer(DataModule1->ComConnect);
+        ClientDataSet->Open();
+        if (!ClientDataSet->IsEmpty())
+            lblDateTime->setText(QStringLiteral("系统会计期间：第") + QString::number(period)
+                                 + QStringLiteral("期"));
+    } catch (const std::exception& error) {
+        qWarning("start page period request failed: %s", error.what());
+    }
 }
 
 bool TfrmWebNavigate::event(QEvent* event)
