@@ -476,8 +476,11 @@ bool TInfoaForm::SaveSubject()
                             QStringLiteral("myok"), QString(), QString());
             return false;
         }
-    } catch (const std::exception&) {
-        // A save whose answer was lost counts as done; the list shows what the server holds.
+    } catch (const std::exception& error) {
+        // A save that failed on its way is not reported as done: the card stays open.
+        ShowMessageForm(QStringLiteral("提示"), QString::fromUtf8(error.what()), QStringLiteral("myok"),
+                        QString(), QString());
+        return false;
     }
     return true;
 }

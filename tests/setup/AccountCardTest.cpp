@@ -229,6 +229,17 @@ TEST_F(AccountCardTest, ChangingKeepsSystemDirectionsAndLocksUsedAuxiliaryBoxes)
     EXPECT_EQ(Value("SELECT Memo FROM AAAAAGE WHERE SelfID = ?", {kBank}).toString(), "开户行");
 }
 
+TEST_F(AccountCardTest, ASaveThatFailsOnTheServerIsNotReportedAsDone)
+{
+    Sql("CREATE TRIGGER refuse_accounts BEFORE INSERT ON AAAAAGE BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    auto card = Card('S');
+    card->EditFull->setText("工商银行");
+    card->EditCode->setText("100201");
+    EXPECT_TRUE(PressOk(*card).contains("disk full"));
+    EXPECT_FALSE(card->Saved);
+    EXPECT_EQ(Value("SELECT NodeSum FROM AAAAAGE WHERE SelfID = ?", {kBank}).toInt(), 0);
+}
+
 TEST_F(AccountCardTest, ReadOnlyCardClosesOnEscapeWithoutAQuestion)
 {
     auto card = Card('R');
