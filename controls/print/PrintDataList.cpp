@@ -11,7 +11,7 @@ void TPrintDataList::Add(const QString& name, std::unique_ptr<TDataPacket> dataS
 
 int TPrintDataList::IndexOf(const QString& name) const
 {
-    for (int i = 0; i < entries_.size(); ++i)
+    for (int i = 0; i < int(entries_.size()); ++i)
         if (entries_[i].Name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
