@@ -530,7 +530,9 @@ void TfrmLogin::ServerPageNext()
     if (GetDeploymentMode() == 'y' && !CloudLogin())
         return;
     if (!ConnectToServer(serverName)) {
-        ShowError(kConnectFailed);
+        // The upgrader has taken over when the server offered an upgrade.
+        if (!UpgradeOffered)
+            ShowError(kConnectFailed);
         return;
     }
     int restricted = 0;
@@ -598,6 +600,7 @@ void TfrmLogin::RememberServerName(const QString& name)
 
 bool TfrmLogin::ConnectToServer(const QString& serverName)
 {
+    UpgradeOffered = false;
     StartLocalServer(serverName);
     TSocketConnection* connection = DataModule1->ComConnect;
     connection->Close();
@@ -629,13 +632,17 @@ bool TfrmLogin::ConnectToServer(const QString& serverName)
         QVariantList version{kSystemCode, kVersionNumber, programDate, 0};
         const int result = Server()->Call(kCheckClientVersion, version).toInt();
         if (result == 1 && version[3].toInt() == 1) {
+            UpgradeOffered = true;
             const QStringList args = QCoreApplication::arguments();
             auAutoUpgrader->RestartParams = {args.value(1), "-" + QString(GetDeploymentMode())};
             auAutoUpgrader->InfoFileURL = "http://" + name + "/AutoUpdate" + GetBrandWord() + "/Update" +
                                           kSystemCode + ".inf";
             auAutoUpgrader->VersionDate = programDate.date().toString("yyyy-MM-dd");
-            auAutoUpgrader->CheckUpdate();
             connection->Close();
+            const TAutoUpgrader::TResult upgrade = auAutoUpgrader->CheckUpdate();
+            // A refused or failed upgrade says why; the installed client stays as it was.
+            if (upgrade != TAutoUpgrader::urInstalled && upgrade != TAutoUpgrader::urNoUpdate)
+                ShowSystemMessageBox(auAutoUpgrader->LastError(), "自动升级", MB_OK, MB_ICONSTOP);
             return false;
         }
         if (result == 1) {

@@ -160,7 +160,7 @@ private:
 
     bool CodeMode = false;
     bool ListingHidden = false;
-    bool AllowedCodeExit = false;
+    bool UpgradeOffered = false;
     int SavedConnectTimeout = 0;
     int SavedCallTimeout = 0;
 };
