@@ -1,0 +1,102 @@
+#include "app/MainMenuEntries.h"
+#include "shell/DataModuleFixture.h"
+#include "shell/MainMenu.h"
+#include "shell/SystemValues.h"
+#include "support/ModalResponder.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every modal message, answered with OK; a dialog fails the test.
+class TMessageRecorder : public TModalResponder {
+public:
+    TMessageRecorder() : previous_(SetModalResponder(this)) {}
+    ~TMessageRecorder() override { SetModalResponder(previous_); }
+
+    void RespondDialog(QDialog& dialog) override
+    {
+        ADD_FAILURE() << "unexpected dialog " << dialog.metaObject()->className();
+        dialog.reject();
+    }
+    std::optional<QString> RespondMessage(const TMessageRequest& request) override
+    {
+        Messages.append(request.Caption + "|" + request.Text);
+        return QStringLiteral("myok");
+    }
+    std::optional<int> RespondSystemMessage(const TSystemMessageRequest& request) override
+    {
+        Messages.append(request.Caption + "|" + request.Text);
+        return IDOK;
+    }
+
+    QStringList Messages;
+
+private:
+    TModalResponder* previous_;
+};
+
+// Commands bound elsewhere: the account-set setup windows and the main window's own commands.
+const QSet<QString> kBoundElsewhere{
+    "mniAccountInit", "mniPeriodSet", "mniSubjectSet", "mniSubjectMoney", "N19", "N23", "N27",
+    "N24", "mniDeptSet", "mniEmpSet", "mniAreaSet", "mniCustSet", "mniIniAccountData",
+    "mniStartAccount", "N90", "mniBaseInfoRole", "N44", "N30", "N34", "N54", "N55", "N57",
+    "N58", "N60"};
+// Commands that reach outside the program: the help pages and the calculator.
+const QSet<QString> kLeavesTheProgram{"N139", "N56"};
+
+const QString kUnderConstruction = QStringLiteral("提示|该功能正在建设中");
+
+class MainMenuEntriesTest : public DataModuleTest {
+protected:
+    void SetUp() override
+    {
+        DataModuleTest::SetUp();
+        BindMainMenuEntries();
+    }
+
+    QStringList Run(const QString& component)
+    {
+        TMessageRecorder messages;
+        EXPECT_TRUE(RunMenuCommand(component));
+        return messages.Messages;
+    }
+};
+
+}  // namespace
+
+TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministrator)
+{
+    for (const TMenuCommand& command : MainMenuCommands()) {
+        if (command.IsSubMenu || kBoundElsewhere.contains(command.Component))
+            continue;
+        SCOPED_TRACE(command.Component.toStdString());
+        EXPECT_TRUE(HasMenuEntry(command.Component));
+        if (kLeavesTheProgram.contains(command.Component))
+            continue;
+        QStringList expected{kUnderConstruction};
+        if (command.Component == "mniFixAdd")
+            expected = {"提示|系统还未开账，不能增加固定资产！"};
+        if (command.Component == "mniFixDec")
+            expected = {"提示|系统还未开账，不能减少固定资产！"};
+        // "自定义报表": only the report list is shown; nothing chosen opens no report.
+        EXPECT_EQ(Run(command.Component), expected);
+    }
+}
+
+TEST_F(MainMenuEntriesTest, AssetAdditionsAndDecreasesOpenOnceTheAccountSetIsStarted)
+{
+    ASSERT_TRUE(SetSysValue("iniover", "1", ""));
+    EXPECT_EQ(Run("mniFixAdd"), QStringList{kUnderConstruction});
+    EXPECT_EQ(Run("mniFixDec"), QStringList{kUnderConstruction});
+}
+
+TEST_F(MainMenuEntriesTest, AnOperatorWithoutRightsIsRefusedBeforeAnyEntry)
+{
+    Module->SetLoggedInOperator("00009", "无权限", false, QString(500, '0'));
+    EXPECT_EQ(Run("mniInputVoucher"), QStringList{"提示|对不起，您没有使用此项功能的权限！"});
+    EXPECT_EQ(Run("mniFixAdd"), QStringList{"提示|对不起，您没有使用此项功能的权限！"});
+    EXPECT_EQ(Run("N62"), QStringList{"错误|此项功能只有系统管理员才能使用！"});
+    EXPECT_EQ(Run("N282"), QStringList{kUnderConstruction});  // 修改密码 needs no right
+}
