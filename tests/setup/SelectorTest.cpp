@@ -5,6 +5,7 @@
 #include "controls/ExEdit.h"
 #include "controls/StringExGrid.h"
 #include "platform/Gbk.h"
+#include "setup/AccBasicAInfo.h"
 #include "setup/AccSelBasicInfo.h"
 #include "setup/SubjectSelect.h"
 
@@ -264,6 +265,44 @@ TEST_F(SelectorTest, AfterAFilterInTheWindowAddingStaysOff)
     });
     TAccBaseArray result;
     SelectBasicInfo('Q', 'D', '0', "", "", "", 0, result, 0);
+}
+
+TEST_F(SelectorTest, AddingGoesThroughTheCardAndRefreshesTheLevel)
+{
+    ScopedResponder modal;
+    modal.OnDialogOf<TfrmSelectBasicInfo>([&](TfrmSelectBasicInfo& w) {
+        EXPECT_TRUE(w.tbAdd->isVisible());
+        w.tbAddClick();
+        EXPECT_TRUE(Names(w).contains("备用金"));
+        w.reject();
+    });
+    modal.OnDialogOf<TInfoaForm>([](TInfoaForm& card) {
+        EXPECT_EQ(card.ModeLetter, QChar('A'));
+        card.EditFull->setText("备用金");
+        card.EditCode->setText("1003");
+        card.OkActionExecute();
+    });
+    TAccBaseArray result;
+    SelectBasicInfo('Q', 'A', '0', "", GetSystemAccountID("ACCOUNT_CASH_MONEY_ID"), "", 0, result, 0);
+    EXPECT_EQ(Value("SELECT ParentID FROM AAAAAGE WHERE CodeName = '1003'").toString(), "00001");
+}
+
+TEST_F(SelectorTest, AddingNeedsTheKindsRight)
+{
+    ScopedResponder modal;
+    modal.OnDialogOf<TfrmSelectBasicInfo>([&](TfrmSelectBasicInfo& w) {
+        const QString admin = Module->UserID;
+        Module->UserID = "00007";
+        Module->UserLimit = QString(500, '0');
+        w.tbAddClick();
+        Module->UserID = admin;
+        w.reject();
+    });
+    modal.AnswerMessage("myok");
+    TAccBaseArray result;
+    SelectBasicInfo('Q', 'D', '0', "", "", "", 0, result, 0);
+    ASSERT_EQ(modal.Shown().size(), 2);
+    EXPECT_EQ(modal.Shown()[1].Text, "您没新增此类其本信息的权限。");
 }
 
 }  // namespace
