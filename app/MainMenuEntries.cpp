@@ -5,11 +5,11 @@
 #include "fixedassets/FixedAssets.h"
 #include "maintenance/Maintenance.h"
 #include "payroll/Payroll.h"
+#include "setup/Setup.h"
 #include "shell/ClientSettings.h"
 #include "shell/MainMenu.h"
 #include "shell/MessageForm.h"
 #include "shell/SystemValues.h"
-#include "shell/WebNavigate.h"
 #include "statements/Statements.h"
 #include "vouchers/Vouchers.h"
 
@@ -42,6 +42,12 @@ void OpenChosenReport()
         if (reportId > 4)
             ShowFinancialReport(244, reportId);
     }
+}
+
+// The rest of account-set setup's commands are bound as its windows are built.
+void BindSetupCommands()
+{
+    Bind("mniPeriodSet", [] { ShowPeriodSetup(290); });
 }
 
 void BindVoucherCommands()
@@ -175,12 +181,6 @@ void BindReportCommands()
 
 void BindMaintenanceCommands()
 {
-    Bind("N282", [] { ShowChangePass(); });
-    Bind("N61", [] {
-        ShowEditSkinSetup();
-        if (frmWebNavigate)
-            frmWebNavigate->ApplyBackground();
-    });
     Bind("N93", [] { ShowAccSystemReBuild(); });
     Bind("N301", [] { (void)ShowUpdateForm(1); });
     Bind("N342", [] { ShowInterCheckAccount(); });
@@ -202,6 +202,7 @@ void BindMaintenanceCommands()
 
 void BindMainMenuEntries()
 {
+    BindSetupCommands();
     BindVoucherCommands();
     BindBookCommands();
     BindCashierCommands();

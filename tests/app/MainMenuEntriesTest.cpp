@@ -9,7 +9,7 @@
 
 namespace {
 
-// Every modal message, answered with OK; a dialog fails the test.
+// Every modal message, answered with OK, and every dialog, rejected.
 class TMessageRecorder : public TModalResponder {
 public:
     TMessageRecorder() : previous_(SetModalResponder(this)) {}
@@ -17,7 +17,7 @@ public:
 
     void RespondDialog(QDialog& dialog) override
     {
-        ADD_FAILURE() << "unexpected dialog " << dialog.metaObject()->className();
+        Messages.append(QStringLiteral("dialog|") + dialog.windowTitle());
         dialog.reject();
     }
     std::optional<QString> RespondMessage(const TMessageRequest& request) override
@@ -39,10 +39,10 @@ private:
 
 // Commands bound elsewhere: the account-set setup windows and the main window's own commands.
 const QSet<QString> kBoundElsewhere{
-    "mniAccountInit", "mniPeriodSet", "mniSubjectSet", "mniSubjectMoney", "N19", "N23", "N27",
+    "mniAccountInit", "mniSubjectSet", "mniSubjectMoney", "N19", "N23", "N27",
     "N24", "mniDeptSet", "mniEmpSet", "mniAreaSet", "mniCustSet", "mniIniAccountData",
-    "mniStartAccount", "N90", "mniBaseInfoRole", "N44", "N30", "N34", "N54", "N55", "N57",
-    "N58", "N60"};
+    "mniStartAccount", "N90", "mniBaseInfoRole", "N44", "N30", "N282", "N34", "N61", "N54",
+    "N55", "N57", "N58", "N60"};
 // Commands that reach outside the program: the help pages and the calculator.
 const QSet<QString> kLeavesTheProgram{"N139", "N56"};
 
@@ -76,6 +76,8 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
         if (kLeavesTheProgram.contains(command.Component))
             continue;
         QStringList expected{kUnderConstruction};
+        if (command.Component == "mniPeriodSet")
+            expected = {"dialog|用户自定义期间号"};
         if (command.Component == "mniFixAdd")
             expected = {"提示|系统还未开账，不能增加固定资产！"};
         if (command.Component == "mniFixDec")
@@ -98,5 +100,5 @@ TEST_F(MainMenuEntriesTest, AnOperatorWithoutRightsIsRefusedBeforeAnyEntry)
     EXPECT_EQ(Run("mniInputVoucher"), QStringList{"提示|对不起，您没有使用此项功能的权限！"});
     EXPECT_EQ(Run("mniFixAdd"), QStringList{"提示|对不起，您没有使用此项功能的权限！"});
     EXPECT_EQ(Run("N62"), QStringList{"错误|此项功能只有系统管理员才能使用！"});
-    EXPECT_EQ(Run("N282"), QStringList{kUnderConstruction});  // 修改密码 needs no right
+    EXPECT_EQ(Run("N204"), QStringList{kUnderConstruction});  // Sql查询分析器 needs no right
 }
