@@ -8,4 +8,5 @@ void RegisterAllMethods(TMethodTable& table)
     RegisterPrintMethods(table);
     RegisterSetupMethods(table);
     RegisterShellMethods(table);
+    RegisterWorkLogMethods(table);
 }

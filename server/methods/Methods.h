@@ -14,3 +14,5 @@ void RegisterPrintMethods(TMethodTable& table);
 void RegisterSetupMethods(TMethodTable& table);
 // The shared client utilities: the server's folder (1226) and its date and time (1078).
 void RegisterShellMethods(TMethodTable& table);
+// The operation log of the list windows (1324): write, list and delete.
+void RegisterWorkLogMethods(TMethodTable& table);

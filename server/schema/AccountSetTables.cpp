@@ -1,4 +1,5 @@
 #include "server/schema/AccountSetTables.h"
+#include "server/schema/WorkLogTable.h"
 
 #include <cstdio>
 
@@ -442,6 +443,6 @@ std::string FirstMigration()
 
 const std::vector<std::string>& AccountSetMigrations()
 {
-    static const std::vector<std::string> migrations = {FirstMigration()};
+    static const std::vector<std::string> migrations = {FirstMigration(), WorkLogMigration()};
     return migrations;
 }
