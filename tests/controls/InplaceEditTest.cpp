@@ -1,4 +1,5 @@
 #include <QClipboard>
+#include <QTableView>
 #include <QToolButton>
 
 #include "GridFixture.h"
@@ -185,6 +186,25 @@ TEST_F(InplaceEditTest, CalendarStaysOpenForNavigationAndClosesWithoutChangeElse
     QApplication::processEvents();
     EXPECT_FALSE(cal->isVisible());
     EXPECT_EQ(grid->Cells(2, 2), QStringLiteral("2024-03-15"));
+    // A click on a day closes it with that day.
+    QTest::keyClick(e, Qt::Key_F2);
+    ASSERT_TRUE(cal->isVisible());
+    auto* view = cal->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    ASSERT_NE(view, nullptr);
+    QModelIndex day;
+    for (int r = 0; r < view->model()->rowCount() && !day.isValid(); ++r)
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            const QModelIndex i = view->model()->index(r, c);
+            if (i.data().toString() == QStringLiteral("20") && r > 1) {
+                day = i;
+                break;
+            }
+        }
+    ASSERT_TRUE(day.isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(day).center());
+    EXPECT_FALSE(cal->isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(grid->Cells(2, 2), QStringLiteral("2024-03-20"));
 }
 
 TEST_F(InplaceEditTest, ButtonCellsRunTheGridHandlerWithTheEditorAsSender)
