@@ -1,6 +1,8 @@
 #include "controls/print/PrintDesigner.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -265,6 +267,19 @@ TfrmDesignel::TfrmDesignel(QWidget* parent) : QDialog(parent)
                        QStringLiteral("合计"), QStringLiteral("页脚")});
     textRow->addWidget(new QLabel(QStringLiteral("区域："), this));
     textRow->addWidget(cbxBand);
+    spnFontSize = new QSpinBox(this);
+    spnFontSize->setObjectName(QStringLiteral("spnFontSize"));
+    spnFontSize->setRange(5, 72);
+    chkBold = new QCheckBox(QStringLiteral("粗体"), this);
+    chkBold->setObjectName(QStringLiteral("chkBold"));
+    cbxAlign = new QComboBox(this);
+    cbxAlign->setObjectName(QStringLiteral("cbxAlign"));
+    cbxAlign->addItems({QStringLiteral("左对齐"), QStringLiteral("居中"), QStringLiteral("右对齐")});
+    chkFrame = new QCheckBox(QStringLiteral("边框"), this);
+    chkFrame->setObjectName(QStringLiteral("chkFrame"));
+    textRow->addWidget(new QLabel(QStringLiteral("字号："), this));
+    for (QWidget* w : std::initializer_list<QWidget*>{spnFontSize, chkBold, cbxAlign, chkFrame})
+        textRow->addWidget(w);
 
     auto* root = new QVBoxLayout(this);
     root->addLayout(tools);
@@ -275,8 +290,21 @@ TfrmDesignel::TfrmDesignel(QWidget* parent) : QDialog(parent)
     connect(ReportCanvas, &TReportCanvas::DocumentChanged, this, &TfrmDesignel::RefreshUnbound);
     connect(edtCellText, &QLineEdit::textEdited, this, &TfrmDesignel::CellTextEdited);
     connect(cbxBand, &QComboBox::activated, this, [this](int band) {
-        if (report_ && report_->Document.Selection().size() == 1)
-            report_->Document.Lines[report_->Document.Selection().first().Line].Band = TBand(band);
+        EditSelected([this, band](TReportCell&, TCellPos pos) { report_->Document.Lines[pos.Line].Band = TBand(band); });
+    });
+    connect(spnFontSize, &QSpinBox::valueChanged, this, [this](int size) {
+        EditSelected([size](TReportCell& c, TCellPos) { c.Font.Size = size; });
+    });
+    connect(chkBold, &QCheckBox::clicked, this, [this](bool bold) {
+        EditSelected([bold](TReportCell& c, TCellPos) { c.Font.Bold = bold; });
+    });
+    connect(cbxAlign, &QComboBox::activated, this, [this](int align) {
+        EditSelected([align](TReportCell& c, TCellPos) { c.HAlign = THAlign(align); });
+    });
+    connect(chkFrame, &QCheckBox::clicked, this, [this](bool framed) {
+        EditSelected([this, framed](TReportCell&, TCellPos pos) {
+            report_->Document.SetAllSides(pos.Line, pos.Cell, framed ? TPenStyle::psSolid : TPenStyle::psNone);
+        });
     });
     connect(btnSave, &QPushButton::clicked, this, [this] { SaveReport(); });
     connect(btnAddField, &QPushButton::clicked, this, [this] { AddField(cbxFields->currentText()); });
@@ -331,15 +359,31 @@ void TfrmDesignel::RefreshUnbound()
 void TfrmDesignel::SelectionChanged()
 {
     const bool one = report_ && report_->Document.Selection().size() == 1;
-    edtCellText->setEnabled(one);
-    cbxBand->setEnabled(one);
+    for (QWidget* w : std::initializer_list<QWidget*>{edtCellText, cbxBand, spnFontSize, chkBold, cbxAlign, chkFrame})
+        w->setEnabled(one);
     if (one) {
         const TCellPos pos = report_->Document.Selection().first();
-        edtCellText->setText(report_->Document.Cell(pos.Line, pos.Cell).Text);
+        const TReportCell& cell = report_->Document.Cell(pos.Line, pos.Cell);
+        const QSignalBlocker quiet(spnFontSize);
+        edtCellText->setText(cell.Text);
         cbxBand->setCurrentIndex(int(report_->Document.Lines[pos.Line].Band));
+        spnFontSize->setValue(cell.Font.Size);
+        chkBold->setChecked(cell.Font.Bold);
+        cbxAlign->setCurrentIndex(int(cell.HAlign));
+        chkFrame->setChecked(cell.Left.Style != TPenStyle::psNone && cell.Top.Style != TPenStyle::psNone
+                             && cell.Right.Style != TPenStyle::psNone && cell.Bottom.Style != TPenStyle::psNone);
     } else {
         edtCellText->clear();
     }
+}
+
+void TfrmDesignel::EditSelected(const std::function<void(TReportCell&, TCellPos)>& edit)
+{
+    if (!report_ || report_->Document.Selection().size() != 1)
+        return;
+    const TCellPos pos = report_->Document.Selection().first();
+    edit(report_->Document.Cell(pos.Line, pos.Cell), pos);
+    ReportCanvas->update();
 }
 
 void TfrmDesignel::CellTextEdited(const QString& text)

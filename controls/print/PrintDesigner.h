@@ -5,10 +5,13 @@
 // not have are listed beside the document.
 #include <QDialog>
 #include <QWidget>
+#include <functional>
 
 #include "controls/print/PrintTemplate.h"
 
+class QCheckBox;
 class QComboBox;
+class QSpinBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -75,6 +78,10 @@ public:
     QComboBox* cbxFields;
     QLineEdit* edtCellText;
     QComboBox* cbxBand;  // the band of the selected cell's line
+    QSpinBox* spnFontSize;
+    QCheckBox* chkBold;
+    QComboBox* cbxAlign;
+    QCheckBox* chkFrame;  // all four sides of the selected cell
     QPushButton* btnSave;
     QPushButton* btnAddField;
     QPushButton* btnDeleteField;
@@ -85,6 +92,8 @@ public:
 private:
     void SelectionChanged();
     void CellTextEdited(const QString& text);
+    // Applies an edit to the selected cell, when there is exactly one.
+    void EditSelected(const std::function<void(TReportCell&, TCellPos)>& edit);
 
     TPrintReport* report_ = nullptr;
 };

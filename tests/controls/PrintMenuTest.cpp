@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QSpinBox>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
@@ -155,6 +156,11 @@ TEST_F(PrintMenuTest, DesignEditSaveThenPrintLoadsTheStyleFile)
         QTest::mouseClick(canvas, Qt::LeftButton, {}, canvas->CellRect({3, 0}).center());
         EXPECT_EQ(d.cbxBand->currentIndex(), int(TBand::Detail));
         EXPECT_EQ(d.edtCellText->text(), QStringLiteral("=明细数据.摘要"));
+        EXPECT_TRUE(d.chkFrame->isChecked());
+        d.spnFontSize->setValue(12);
+        QTest::mouseClick(d.chkBold, Qt::LeftButton);
+        EXPECT_EQ(doc.Cell(3, 0).Font.Size, 12);
+        EXPECT_TRUE(doc.Cell(3, 0).Font.Bold);
         const QRect title = canvas->CellRect({0, 0});
         const QPoint bottom(title.center().x(), title.bottom() - 1);
         QTest::mousePress(canvas, Qt::LeftButton, {}, bottom);
@@ -180,6 +186,7 @@ TEST_F(PrintMenuTest, DesignEditSaveThenPrintLoadsTheStyleFile)
     const TReportDocument saved = TReportDocument::LoadFromFile(StyleFile(1));
     EXPECT_EQ(saved.Cell(1, 0).Text, QStringLiteral("=主项数据.日期："));
     EXPECT_EQ(saved.Lines[6].Cells.size(), 5);
+    EXPECT_TRUE(saved.Cell(3, 0).Font.Bold);
 
     // Printing now uses the saved style; the unknown field prints empty.
     const QString text = PdfText(PrintToPdf());
