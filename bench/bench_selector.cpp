@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QDate>
 
 namespace {
