@@ -342,3 +342,88 @@ TEST_F(LoginTest, StandaloneStartsTheLocalServerOnlyForThisComputer)
 }
 
 }  // namespace
+
+namespace {
+
+// A web service that answers every request with one fixed body and keeps the last request.
+class SignInService : public QThread {
+public:
+    explicit SignInService(QByteArray body) : body_(std::move(body)) {}
+    quint16 Port() const { return port_; }
+    QByteArray LastRequest() const { return request_; }
+    void WaitReady() { while (!ready_) QThread::msleep(1); }
+
+protected:
+    void run() override
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, 0);
+        port_ = server.serverPort();
+        ready_ = true;
+        if (!server.waitForNewConnection(5000))
+            return;
+        QTcpSocket* client = server.nextPendingConnection();
+        QByteArray request;
+        while (client->waitForReadyRead(500)) {
+            request += client->readAll();
+            const int headerEnd = request.indexOf("\r\n\r\n");
+            if (headerEnd < 0)
+                continue;
+            const int length = request.mid(request.toLower().indexOf("content-length:") + 15, 8).trimmed().split('\r')[0].toInt();
+            if (request.size() >= headerEnd + 4 + length)
+                break;
+        }
+        request_ = request;
+        client->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                      QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_);
+        client->flush();
+        client->waitForBytesWritten(1000);
+        client->disconnectFromHost();
+        delete client;
+    }
+
+private:
+    QByteArray body_;
+    QByteArray request_;
+    std::atomic<quint16> port_{0};
+    std::atomic<bool> ready_{false};
+};
+
+TEST_F(LoginTest, CloudSignInReadsTheServicesAnswer)
+{
+    struct Case {
+        QByteArray body;
+        bool ok;
+        QString message;
+    };
+    const QList<Case> cases{
+        {R"({"result":"ok"})", true, ""},
+        {R"({"result":"error","message":"密码不正确"})", false, "密码不正确"},
+        {"<html>busy</html>", false, "访问网页失败"},
+    };
+    SetDeploymentMode(u'y');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body.toStdString());
+        SignInService service(c.body);
+        service.start();
+        service.WaitReady();
+        WriteClientIni("CloudLoginService", "http://127.0.0.1:" + QString::number(service.Port()), "ClientConfig");
+        TfrmLogin cloud;
+        cloud.PrepareForMode();
+        cloud.edtTelePhone->setText(" @13800001111@x");
+        cloud.edtTelePassword->setText("p&w");
+        ScopedResponder modal;
+        if (!c.ok)
+            modal.AnswerMessage("myok");
+        EXPECT_EQ(cloud.CloudLogin(), c.ok);
+        service.wait();
+        EXPECT_TRUE(service.LastRequest().startsWith("POST /mfc_login/getInfo.htm"));
+        EXPECT_TRUE(service.LastRequest().endsWith("phone=13800001111&password=p%26w"));
+        if (!c.ok) {
+            ASSERT_EQ(modal.Shown().size(), 1);
+            EXPECT_EQ(modal.Shown()[0].Text, c.message);
+        }
+    }
+}
+
+}  // namespace
