@@ -138,7 +138,7 @@ bool ReadList(const QString& sql, const char* nameField, const char* idField, QC
 
 }  // namespace
 
-TInfoaForm::TInfoaForm(QWidget* owner) : QDialog(owner)
+TInfoaForm::TInfoaForm(QWidget* owner) : TfrmBaseEditForm(owner)
 {
     setObjectName(QStringLiteral("InfoaForm"));
     setWindowTitle(QStringLiteral("基本信息--会计科目录入框"));
@@ -214,6 +214,7 @@ TInfoaForm::TInfoaForm(QWidget* owner) : QDialog(owner)
     for (QWidget* child : findChildren<QWidget*>())
         if (child != EditMemo)
             child->installEventFilter(this);
+    FormCreate();
 }
 
 void TInfoaForm::LoadFixedLists()

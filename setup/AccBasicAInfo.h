@@ -1,7 +1,7 @@
 #pragma once
 // The account card: adds, changes or shows one accounting subject of the chart of accounts,
 // saving through the stored procedures AAAABEX (add) and AAAABHO (change).
-#include <QDialog>
+#include "shell/BaseEditForm.h"
 
 class QCheckBox;
 class QComboBox;
@@ -11,7 +11,7 @@ class QPushButton;
 class TClientDataSet;
 class TExEdit;
 
-class TInfoaForm : public QDialog {
+class TInfoaForm : public TfrmBaseEditForm {
     Q_OBJECT
 public:
     explicit TInfoaForm(QWidget* owner = nullptr);

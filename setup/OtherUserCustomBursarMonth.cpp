@@ -231,7 +231,7 @@ bool ShowPeriodSetup(int /*moduleNumber*/)
     return window.Changed();
 }
 
-TfrmAccCustomMonth::TfrmAccCustomMonth(QWidget* owner) : QDialog(owner)
+TfrmAccCustomMonth::TfrmAccCustomMonth(QWidget* owner) : TfrmBaseEditForm(owner)
 {
     setObjectName(QStringLiteral("frmAccCustomMonth"));
     setWindowTitle(QStringLiteral("用户自定义期间号"));
@@ -291,6 +291,7 @@ TfrmAccCustomMonth::TfrmAccCustomMonth(QWidget* owner) : QDialog(owner)
     ClientDataSet->setObjectName(QStringLiteral("ClientDataSet"));
     ClientDataSet->SetProviderName(QStringLiteral("QueryProvider"));
     ClientDataSet->SetRemoteServer(DataModule1->ComConnect);
+    FormCreate();
 }
 
 TfrmAccCustomMonth::~TfrmAccCustomMonth() = default;

@@ -2,7 +2,7 @@
 // Accounting periods: the twelve period rows kept by the server (method 5054), the process-wide
 // period cache, the shared functions that turn periods into dates and dates into periods, and
 // the period set-up dialog.
-#include <QDialog>
+#include "shell/BaseEditForm.h"
 #include <QString>
 
 class QComboBox;
@@ -28,7 +28,7 @@ bool ShowPeriodSetup(int moduleNumber);
 QString PeriodStartDate(int index);
 QString PeriodEndDate(int index);
 
-class TfrmAccCustomMonth : public QDialog {
+class TfrmAccCustomMonth : public TfrmBaseEditForm {
     Q_OBJECT
 public:
     explicit TfrmAccCustomMonth(QWidget* owner = nullptr);

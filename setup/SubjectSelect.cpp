@@ -198,7 +198,7 @@ void TSubjectList::SetIDsText(const QString& text) { IDs = FromCommaText(text); 
 void TSubjectList::SetNamesText(const QString& text) { Names = FromCommaText(text); }
 void TSubjectList::SetCodesText(const QString& text) { Codes = FromCommaText(text); }
 
-TfrmSubjectSelect::TfrmSubjectSelect(QWidget* owner) : QDialog(owner)
+TfrmSubjectSelect::TfrmSubjectSelect(QWidget* owner) : TfrmBaseEditForm(owner)
 {
     setObjectName(QStringLiteral("frmSubjectSelect"));
     setWindowTitle(QStringLiteral("选择科目"));
@@ -275,6 +275,7 @@ TfrmSubjectSelect::TfrmSubjectSelect(QWidget* owner) : QDialog(owner)
     tvSubjectList->installEventFilter(this);
     lbSelected->installEventFilter(this);
     edtFilter->installEventFilter(this);
+    FormCreate();
 }
 
 TfrmSubjectSelect::~TfrmSubjectSelect() { Chosen.Clear(); }

@@ -3,7 +3,7 @@
 // accounts, loaded as one depth-first result set (method 5053).
 #include "setup/AccBaseArray.h"
 
-#include <QDialog>
+#include "shell/BaseEditForm.h"
 #include <QStringList>
 
 class QLabel;
@@ -45,7 +45,7 @@ extern QString SubjectRootIDs[16];
 // Entries 1 to 15 from the system account ids (the configuration dialog's refresh).
 void RefreshSubjectRootIDs();
 
-class TfrmSubjectSelect : public QDialog {
+class TfrmSubjectSelect : public TfrmBaseEditForm {
     Q_OBJECT
 public:
     explicit TfrmSubjectSelect(QWidget* owner = nullptr);

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-TfrmEditInputBox::TfrmEditInputBox(QWidget* owner) : QDialog(owner)
+TfrmEditInputBox::TfrmEditInputBox(QWidget* owner) : TfrmBaseEditForm(owner)
 {
     setObjectName(QStringLiteral("frmEditInputBox"));
     setFixedSize(359, 96);
@@ -33,6 +33,7 @@ TfrmEditInputBox::TfrmEditInputBox(QWidget* owner) : QDialog(owner)
     connect(ok_button, &QPushButton::clicked, this, confirm);
     connect(Edit1, &QLineEdit::returnPressed, this, confirm);
     connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
+    FormCreate();
 }
 
 void TfrmEditInputBox::showEvent(QShowEvent* event)

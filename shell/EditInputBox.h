@@ -1,12 +1,12 @@
 #pragma once
 // The one-line input box.
-#include <QDialog>
+#include "shell/BaseEditForm.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TfrmEditInputBox : public QDialog {
+class TfrmEditInputBox : public TfrmBaseEditForm {
     Q_OBJECT
 public:
     explicit TfrmEditInputBox(QWidget* owner = nullptr);

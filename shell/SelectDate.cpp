@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-TdlgSelectDate::TdlgSelectDate(QWidget* owner) : QDialog(owner)
+TdlgSelectDate::TdlgSelectDate(QWidget* owner) : TfrmBaseEditForm(owner)
 {
     setObjectName(QStringLiteral("dlgSelectDate"));
     setWindowTitle(QStringLiteral("选择日期"));
@@ -42,6 +42,7 @@ TdlgSelectDate::TdlgSelectDate(QWidget* owner) : QDialog(owner)
     CancelBtn->setGeometry(184, 80, 75, 25);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    FormCreate();
 }
 
 bool SelectYearMonth(quint16& year, quint16& month)

@@ -1,13 +1,13 @@
 #pragma once
 // The year-and-month dialog.
-#include <QDialog>
+#include "shell/BaseEditForm.h"
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
-class TdlgSelectDate : public QDialog {
+class TdlgSelectDate : public TfrmBaseEditForm {
     Q_OBJECT
 public:
     explicit TdlgSelectDate(QWidget* owner = nullptr);

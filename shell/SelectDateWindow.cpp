@@ -46,7 +46,7 @@ QDateEdit* NewPicker(QWidget* owner, const char* name, int top)
 
 }  // namespace
 
-TfrmSelectDateWindow::TfrmSelectDateWindow(QWidget* owner) : QDialog(owner)
+TfrmSelectDateWindow::TfrmSelectDateWindow(QWidget* owner) : TfrmBaseEditForm(owner)
 {
     setObjectName(QStringLiteral("frmSelectDateWindow"));
     setWindowTitle(QStringLiteral("选择日期段"));
@@ -74,6 +74,7 @@ TfrmSelectDateWindow::TfrmSelectDateWindow(QWidget* owner) : QDialog(owner)
     connect(Cancel_Button, &QPushButton::clicked, this, &TfrmSelectDateWindow::CloseAction);
     DateTime1->installEventFilter(this);
     DateTime2->installEventFilter(this);
+    FormCreate();
 }
 
 void TfrmSelectDateWindow::ShowAction()

@@ -1,13 +1,13 @@
 #pragma once
 // The date-range dialog: proposes the current accounting period, or the range remembered as the
 // default for the rest of the run.
-#include <QDialog>
+#include "shell/BaseEditForm.h"
 
 class QCheckBox;
 class QDateEdit;
 class QPushButton;
 
-class TfrmSelectDateWindow : public QDialog {
+class TfrmSelectDateWindow : public TfrmBaseEditForm {
     Q_OBJECT
 public:
     explicit TfrmSelectDateWindow(QWidget* owner = nullptr);
