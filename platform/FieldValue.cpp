@@ -1,12 +1,11 @@
 #include "platform/FieldValue.h"
 
+#include "platform/Variant.h"
+
 #include <cmath>
 #include <limits>
 
 namespace {
-
-// Day 0 of the day numbers the client counts dates in.
-const QDate kDayZero(1899, 12, 30);
 
 [[noreturn]] void NotConvertible(const QVariant& value, const char* what, const QString& owner)
 {
@@ -23,20 +22,6 @@ bool IsDateTime(const QVariant& value)
 {
     const int id = TypeId(value);
     return id == QMetaType::QDateTime || id == QMetaType::QDate;
-}
-
-double DayNumber(const QDateTime& dt)
-{
-    if (!dt.isValid())
-        return 0;
-    return double(kDayZero.daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
-}
-
-QDateTime FromDayNumber(double days)
-{
-    const double whole = std::floor(days);
-    const qint64 msecs = qRound64((days - whole) * 86400000.0);
-    return QDateTime(kDayZero.addDays(qint64(whole)), QTime(0, 0)).addMSecs(msecs);
 }
 
 QDateTime ParseDateTime(const QString& text)
@@ -84,7 +69,7 @@ qint64 FieldValueToLargeint(const QVariant& value, const QString& owner)
     case QMetaType::Double:
     case QMetaType::Float: return qRound64(value.toDouble());
     case QMetaType::QDate:
-    case QMetaType::QDateTime: return qint64(std::floor(DayNumber(value.toDateTime())));
+    case QMetaType::QDateTime: return qint64(std::trunc(DateTimeToTDateTime(value.toDateTime())));
     case QMetaType::QString: {
         const QString text = value.toString().trimmed();
         if (text.isEmpty())
@@ -118,7 +103,7 @@ double FieldValueToFloat(const QVariant& value, const QString& owner)
     if (IsNullValue(value))
         return 0;
     if (IsDateTime(value))
-        return DayNumber(value.toDateTime());
+        return DateTimeToTDateTime(value.toDateTime());
     if (TypeId(value) == QMetaType::QString) {
         const QString text = value.toString().trimmed();
         if (text.isEmpty())
@@ -170,7 +155,7 @@ QDateTime FieldValueToDateTime(const QVariant& value, const QString& owner)
             NotConvertible(value, "date-time", owner);
         return dt;
     }
-    default: return FromDayNumber(FieldValueToFloat(value, owner));
+    default: return TDateTimeToDateTime(FieldValueToFloat(value, owner));
     }
 }
 
