@@ -14,11 +14,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 TfrmWebNavigate* frmWebNavigate = nullptr;
@@ -53,33 +54,6 @@ TNavigationBrowser::TNavigationBrowser(QWidget* parent) : QTextBrowser(parent)
 {
     setOpenLinks(false);
     setOpenExternalLinks(false);
-}
-
-static bool IsCtrlShortcutKey(const QKeyEvent& key)
-{
-    const int code = key.key();
-    return (key.modifiers() & Qt::ControlModifier)
-        && ((code >= Qt::Key_A && code <= Qt::Key_Z) || (code >= Qt::Key_0 && code <= Qt::Key_9));
-}
-
-bool TNavigationBrowser::event(QEvent* event)
-{
-    // Leaving a Ctrl shortcut unclaimed lets the main window's menu shortcut take it.
-    if (event->type() == QEvent::ShortcutOverride
-        && IsCtrlShortcutKey(*static_cast<QKeyEvent*>(event))) {
-        event->ignore();
-        return false;
-    }
-    return QTextBrowser::event(event);
-}
-
-void TNavigationBrowser::keyPressEvent(QKeyEvent* event)
-{
-    if (event->modifiers() & Qt::ControlModifier) {
-        event->ignore();  // goes on to the parent windows
-        return;
-    }
-    QTextBrowser::keyPressEvent(event);
 }
 
 void TNavigationBrowser::mousePressEvent(QMouseEvent* event)
@@ -163,7 +137,9 @@ TfrmWebNavigate::~TfrmWebNavigate()
 
 QString TfrmWebNavigate::WorkFolder()
 {
-    return QDir::tempPath() + u'/' + GetDesktopFolderName() + u'/';
+    // In the user's own cache folder: nobody else can plant or remove anything on its path.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + u'/'
+        + GetDesktopFolderName() + u'/';
 }
 
 QString TfrmWebNavigate::PageFile()

@@ -18,8 +18,8 @@ inline constexpr QEvent::Type WM_NAVIGATE_LAYOUT = QEvent::Type(QEvent::User + 1
 inline constexpr QEvent::Type WM_NAVIGATE_REFRESH = QEvent::Type(QEvent::User + 101);  // $465
 
 // The page's browser: a click on a link hands its address, as written in the page, to
-// LinkClicked (QUrl would turn the Chinese caption of a command link into its ACE form). While
-// Ctrl is held, letter and digit keys go on to the main window, so its shortcuts work here.
+// LinkClicked (QUrl would turn the Chinese caption of a command link into its ACE form). The
+// page claims no Ctrl key, so the main window's shortcuts work over it.
 class TNavigationBrowser : public QTextBrowser {
     Q_OBJECT
 public:
@@ -29,8 +29,6 @@ signals:
     void LinkClicked(const QString& address);
 
 protected:
-    bool event(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -61,7 +59,8 @@ public:
     // Reloads the account set, operator and current period of the status line.
     void RefreshStatus();
 
-    // This run's working folder (ends with "/") and the page file inside it.
+    // This run's working folder in the user's cache folder (ends with "/") and the page file
+    // inside it.
     static QString WorkFolder();
     static QString PageFile();
     // The page archive next to the program.

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -284,4 +285,27 @@ TEST_F(WebNavigateTest, StartPageFillsTheWorkAreaAndFollowsItsSize)
     frame->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(frmWebNavigate, nullptr);
+}
+
+TEST_F(WebNavigateTest, CtrlShortcutsOverThePageReachTheMainWindow)
+{
+    QMainWindow window;
+    int selectAll = 0, digit = 0;
+    QAction* first = window.addAction("A");
+    first->setShortcut(QKeySequence("Ctrl+A"));
+    QObject::connect(first, &QAction::triggered, [&] { ++selectAll; });
+    QAction* second = window.addAction("5");
+    second->setShortcut(QKeySequence("Ctrl+5"));
+    QObject::connect(second, &QAction::triggered, [&] { ++digit; });
+    auto* page = new TfrmWebNavigate;
+    window.setCentralWidget(page);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    page->WebBrowser->setFocus();
+
+    QTest::keyClick(page->WebBrowser, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(page->WebBrowser, Qt::Key_5, Qt::ControlModifier);
+    EXPECT_EQ(selectAll, 1);
+    EXPECT_EQ(digit, 1);
+    EXPECT_FALSE(page->WebBrowser->textCursor().hasSelection());  // the page did not select all
 }
