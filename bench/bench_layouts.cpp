@@ -1,12 +1,14 @@
-// Figures of finding and exporting grid rows: the list windows' speed find through pinyin
-// initials over 100,000 rows, and the export of 10,000 rows of 10 columns to .xlsx.
+// Figures of finding and exporting grid rows: a pinyin "包含" filter and the list windows' speed
+// find over 100,000 rows, and the export of 10,000 rows of 10 columns to .xlsx.
 #include <QTemporaryDir>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <memory>
 
 #include "controls/GridExport.h"
+#include "controls/GridFilter.h"
 #include "controls/StringExGrid.h"
+#include "support/ModalResponder.h"
 
 namespace {
 
@@ -40,7 +42,22 @@ std::unique_ptr<TStringExGrid> NewGrid(int rows, int cols)
     return g;
 }
 
-// Steady state: the copy of the rows is taken; every speed find starts from it.
+// One "包含" condition on the name column, typed as pinyin initials.
+void BM_FilterPinyinContains100k(benchmark::State& state)
+{
+    auto g = NewGrid(100000, 10);
+    ScopedResponder modal;
+    for (auto _ : state) {
+        modal.OnDialogOf<TfrmGridFilter>([](TfrmGridFilter& d) {
+            d.SetConditions({{QString(), QStringLiteral("列1"), QStringLiteral("包含"), QStringLiteral("XJ")}});
+            d.Apply();
+        });
+        g->ShowFilterDialog(false, QString());
+    }
+}
+BENCHMARK(BM_FilterPinyinContains100k)->Unit(benchmark::kMillisecond);
+
+// The speed find: one "包含" condition per column. Steady state: the copy of the rows is taken; every speed find starts from it.
 void BM_SpeedFindPinyin100k(benchmark::State& state)
 {
     auto g = NewGrid(100000, 10);
@@ -59,7 +76,9 @@ void BM_SpeedFindPinyin100kFirst(benchmark::State& state)
 {
     auto g = NewGrid(100000, 10);
     for (auto _ : state) {
-        g->FilterCopyStale = true;
+        state.PauseTiming();
+        g->ShowFilterDialog(true, QString());  // all rows back, the copy to be taken again
+        state.ResumeTiming();
         g->ShowFilterDialog(true, QStringLiteral("XJYH"));
     }
 }

@@ -21,14 +21,6 @@ const QStringList kOperators{kContains, QStringLiteral("不包含"), QStringLite
 // Days since 1899-12-30, the time of day as the fraction.
 constexpr qint64 kDayZeroJulian = 2415019;  // QDate(1899, 12, 30).toJulianDay()
 
-bool HasHan(const QString& text)
-{
-    for (QChar ch : text)
-        if (ch.unicode() >= 0x4E00 && ch.unicode() <= 0x9FA5)
-            return true;
-    return false;
-}
-
 double DateValue(const QString& text)
 {
     for (const char* format : {"yyyy-M-d", "yyyy/M/d", "yyyy.M.d", "yyyyMMdd"}) {
@@ -131,27 +123,60 @@ std::vector<TSavedGridRow> TakeRows(TStringExGrid& source, int rowCount)
     return rows;
 }
 
-void PrepareKeys(TStringExGrid& grid, TGridFilterState& state, int position)
+// The readings of every polyphone, looked up once: the filter asks for them for every cell.
+const QString& PolyphoneReadings(char16_t ch)
 {
-    if (state.KeysReady.size() < size_t(grid.ColCount())) {
-        state.KeysReady.resize(size_t(grid.ColCount()), 0);
-        state.Texts.resize(size_t(grid.ColCount()));
-        state.PinYin.resize(size_t(grid.ColCount()));
+    static const std::vector<QString> table = [] {
+        std::vector<QString> readings(0x9FA5 - 0x4E00 + 1);
+        for (char16_t u = 0x4E00; u <= 0x9FA5; ++u)
+            FindPolyphone(QChar(u), readings[u - 0x4E00]);
+        return readings;
+    }();
+    return table[ch - 0x4E00];
+}
+
+bool IsHan(char16_t u) { return u >= 0x4E00 && u <= 0x9FA5; }
+
+// True when v occurs in one of the pinyin lines StrToPinYinVariants gives for c (the code-table
+// initials, then one more line per other reading of each polyphone, earlier changes kept),
+// built one after the other in a reused buffer instead of as a list.
+bool PinYinLinesContain(const QString& c, const QString& v, QString& line)
+{
+    line.resize(c.size());
+    bool han = false, polyphone = false;
+    for (qsizetype k = 0; k < c.size(); ++k) {
+        const char16_t u = c.at(k).unicode();
+        if (IsHan(u)) {
+            han = true;
+            polyphone = polyphone || !PolyphoneReadings(u).isEmpty();
+        }
+        line[k] = CodeTableLetter(c.at(k));
     }
-    if (state.KeysReady[size_t(position)])
-        return;
-    const TDataTypePro kind = grid.GridCols()->Items(position)->DataTypePro();
-    auto& texts = state.Texts[size_t(position)];
-    auto& pinyin = state.PinYin[size_t(position)];
-    texts.resize(state.Rows.size());
-    pinyin.resize(state.Rows.size());
-    for (size_t i = 0; i < state.Rows.size(); ++i) {
-        const QStringList& row = state.Rows[i].Texts;
-        texts[i] = position < row.size() ? FilterNormalise(row[position], kind) : QString();
-        if (HasHan(texts[i]))
-            pinyin[i] = StrToPinYinVariants(texts[i]).join(QLatin1Char('\n'));
+    if (!han)
+        return false;
+    if (QStringView(line).contains(v))
+        return true;
+    if (!polyphone)
+        return false;
+    for (qsizetype k = 0; k < c.size(); ++k) {
+        const char16_t u = c.at(k).unicode();
+        if (!IsHan(u))
+            continue;
+        const QChar base = CodeTableLetter(c.at(k));
+        for (QChar letter : PolyphoneReadings(u)) {
+            if (letter == base)
+                continue;
+            line[k] = letter;
+            if (QStringView(line).contains(v))
+                return true;
+        }
     }
-    state.KeysReady[size_t(position)] = 1;
+    return false;
+}
+
+bool ContainsWithPinYin(const QString& c, const QString& v, QString& line)
+{
+    return c.contains(v) || PinYinLinesContain(c, v, line);
 }
 
 }  // namespace
@@ -160,6 +185,17 @@ QString FilterNormalise(const QString& text, TDataTypePro kind)
 {
     if (kind == dpDateTime)
         return text.trimmed();
+    // Most cells are Chinese, digits and capitals: nothing to change, no copy to make.
+    bool unchanged = true;
+    for (QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u == u' ' || (u >= u'a' && u <= u'z') || (u >= 0x80 && !IsHan(u))) {
+            unchanged = false;
+            break;
+        }
+    }
+    if (unchanged)
+        return text;
     QString out = text.toUpper();
     out.remove(QLatin1Char(' '));
     return out;
@@ -186,12 +222,8 @@ bool FilterConditionPasses(const QString& op, const QString& cell, const QString
         return false;
     const QString c = FilterNormalise(cell, kind), v = FilterNormalise(value, kind);
     if (op == kContains) {
-        if (c.contains(v))
-            return true;
-        for (const QString& line : StrToPinYinVariants(c))
-            if (line.contains(v))
-                return true;
-        return false;
+        QString line;
+        return ContainsWithPinYin(c, v, line);
     }
     if (op == QStringLiteral("不包含"))
         return !c.contains(v);
@@ -215,9 +247,6 @@ void SaveFilterRows(TStringExGrid& grid, TGridFilterState& state)
 {
     state.Rows = TakeRows(grid, grid.RowCount());
     state.LinkRows = grid.LinkGrid() ? TakeRows(*grid.LinkGrid(), grid.RowCount()) : std::vector<TSavedGridRow>();
-    state.Texts.clear();
-    state.PinYin.clear();
-    state.KeysReady.clear();
 }
 
 void ApplyGridFilter(TStringExGrid& grid, TGridFilterState& state, const QList<QStringList>& conditions)
@@ -250,11 +279,10 @@ void ApplyGridFilter(TStringExGrid& grid, TGridFilterState& state, const QList<Q
         if (position < 0)
             continue;
         const TDataTypePro kind = grid.GridCols()->Items(position)->DataTypePro();
-        // The common speed-find case compares against texts prepared once per saved copy.
+        // The speed find's case: the value is normalised once, not once per row.
+        const bool contains = op == kContains && !value.isEmpty();
         const QString v = FilterNormalise(value, kind);
-        const bool fast = op == kContains && !value.isEmpty() && !v.contains(QLatin1Char('\n'));
-        if (fast)
-            PrepareKeys(grid, state, position);
+        QString line;
         for (size_t k = 0; k < candidates.size(); ++k) {
             if (!alive[k])
                 continue;
@@ -262,13 +290,10 @@ void ApplyGridFilter(TStringExGrid& grid, TGridFilterState& state, const QList<Q
             const TSavedGridRow& saved = state.Rows[size_t(index)];
             if (saved.Blank)
                 continue;
-            bool pass;
-            if (fast) {
-                const QString& c = state.Texts[size_t(position)][size_t(index)];
-                pass = !c.isEmpty() && (c.contains(v) || state.PinYin[size_t(position)][size_t(index)].contains(v));
-            } else {
-                pass = FilterConditionPasses(op, saved.Texts.value(position), value, kind);
-            }
+            static const QString kNone;
+            const QString& cell = position < saved.Texts.size() ? saved.Texts.at(position) : kNone;
+            const bool pass = contains ? !cell.isEmpty() && ContainsWithPinYin(FilterNormalise(cell, kind), v, line)
+                                       : FilterConditionPasses(op, cell, value, kind);
             if (!pass)
                 continue;
             const int out = int(written.size()) + 1;

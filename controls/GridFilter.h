@@ -36,10 +36,6 @@ struct TSavedGridRow {
 struct TGridFilterState {
     std::vector<TSavedGridRow> Rows, LinkRows;
     QList<QStringList> Conditions;  // each: relation, column caption, operator, value
-    // Per column position, the normalised text of every saved row and, for Chinese texts, its
-    // pinyin readings (one per line); computed on first use, dropped with the copy.
-    std::vector<std::vector<QString>> Texts, PinYin;
-    std::vector<char> KeysReady;
 };
 
 constexpr int kMaxFilterConditions = 20;
