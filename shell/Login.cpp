@@ -1080,6 +1080,11 @@ bool TfrmLogin::eventFilter(QObject* watched, QEvent* event)
             edtPersonIDExit();
         return false;
     }
+    if (event->type() == QEvent::FocusIn && watched == Memo1) {
+        // The note is read only: entering it moves on to the action button.
+        QMetaObject::invokeMethod(btnNext, qOverload<>(&QWidget::setFocus), Qt::QueuedConnection);
+        return false;
+    }
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
