@@ -115,8 +115,6 @@ void ListAccountTree(const QString& root)
     DataModule1->GetServer()->Call(kListAccountTree, args);
 }
 
-QList<TSubjectRow> g_rows;  // the rows of the tree being built (window thread only)
-
 }  // namespace
 
 void TSubjectList::Clear()
@@ -295,15 +293,16 @@ QTreeWidgetItem* TfrmSubjectSelect::AddNode(QTreeWidgetItem* parent)
     return parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tvSubjectList);
 }
 
-void TfrmSubjectSelect::AddSubjectNodes(QTreeWidgetItem* /*root*/)
+void TfrmSubjectSelect::AddSubjectNodes()
 {
+    const QList<TSubjectRow> rows = RowsOf(*dstSubject);
     // One pass over the rows: a class takes the rows that follow it while their ParentID is the
     // class's id; every row no class took becomes a top-level node.
     int i = 0;
     std::function<void(QTreeWidgetItem*, const QString&)> walk = [&](QTreeWidgetItem* parent,
                                                                      const QString& parentId) {
-        while (i < g_rows.size()) {
-            const TSubjectRow& row = g_rows[i];
+        while (i < rows.size()) {
+            const TSubjectRow& row = rows[i];
             if (parent && row.ParentID != parentId)
                 return;
             QTreeWidgetItem* node = AddNode(parent);
@@ -334,9 +333,7 @@ void TfrmSubjectSelect::LoadSubjectTree()
     tvSubjectList->setUpdatesEnabled(false);
     tvSubjectList->clear();
     nodeCount_ = 0;
-    g_rows = RowsOf(*dstSubject);
-    AddSubjectNodes(nullptr);
-    g_rows.clear();
+    AddSubjectNodes();
     tvSubjectList->setUpdatesEnabled(true);
 }
 

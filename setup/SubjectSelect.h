@@ -96,7 +96,7 @@ protected:
 
 private:
     QTreeWidgetItem* AddNode(QTreeWidgetItem* parent);
-    void AddSubjectNodes(QTreeWidgetItem* parent);
+    void AddSubjectNodes();
     QTreeWidgetItem* FindNode(const QString& selfId) const;
     bool IsNodeOrAncestorMarked(const QTreeWidgetItem* node) const;
     void MarkNode(QTreeWidgetItem* node, bool chosen);

@@ -137,6 +137,10 @@ protected:
 TEST_F(PeriodDialogTest, DayCountsAreCheckedAndCarriedForward)
 {
     EXPECT_EQ(Cell(3, 2), "29");
+    EXPECT_TRUE(Edit(3, 3, "1"));
+    EXPECT_EQ(Cell(2, 3), "2024-03-01");  // a one-day period
+    EXPECT_EQ(Cell(1, 4), "2024-03-02");
+    Window->FillPeriodGrid();
     for (const QString& bad : {QString("0"), QString("")}) {
         ScopedResponder modal;
         modal.AnswerMessage("myok");
