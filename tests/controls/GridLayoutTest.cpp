@@ -266,3 +266,24 @@ TEST_F(GridLayoutTest, AGridWithoutWindowOrKeyKeepsNothing)
         custom += a->objectName() == "HMenuItem10" ? 1 : 0;
     EXPECT_EQ(custom, 1);
 }
+
+TEST_F(GridLayoutTest, ColumnsThatStayVisibleCannotBeHiddenInTheFirstThreeStyles)
+{
+    LayoutWindow w(QStringLiteral("现金日记账"));
+    w.Col(2)->IsFixedVisible = true;
+    w.grid->LoadColSetup();
+    TfrmGridCustom d(*w.grid);
+    d.show();
+    const int fixedRow = 2, otherRow = 3;  // rows in logical order 1..5
+    ASSERT_EQ(d.CustomGrid->Cells(TfrmGridCustom::colFixed, fixedRow), "1");
+    d.CustomGrid->FocusCell(d.CustomGrid->ColIndexToPos(TfrmGridCustom::colShow), fixedRow, true);
+    EXPECT_TRUE(d.CustomGrid->ReadOnly());
+    d.CustomGrid->FocusCell(d.CustomGrid->ColIndexToPos(TfrmGridCustom::colShow), otherRow, true);
+    EXPECT_FALSE(d.CustomGrid->ReadOnly());
+    d.cbxColSetup->setCurrentIndex(3);
+    d.CustomGrid->FocusCell(d.CustomGrid->ColIndexToPos(TfrmGridCustom::colShow), fixedRow, true);
+    EXPECT_FALSE(d.CustomGrid->ReadOnly()) << "style 四 lets it be hidden";
+    d.ShowLeast();
+    EXPECT_EQ(d.CustomGrid->Cells(TfrmGridCustom::colShow, fixedRow), "1");
+    EXPECT_EQ(d.CustomGrid->Cells(TfrmGridCustom::colShow, otherRow), "0");
+}
