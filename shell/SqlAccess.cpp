@@ -86,7 +86,9 @@ void PrepareProcedure(TQueryDataSet& dataSet, const QString& procedureName)
 
 int ProcedureReturnValue(const TQueryDataSet& dataSet)
 {
-    return dataSet.Params().Count() > 0 ? dataSet.Params().Items(0)->AsInteger() : 0;
+    // A list without its return value is no answer, and never counts as success.
+    constexpr int kNoReturnValue = -1;
+    return dataSet.Params().Count() > 0 ? dataSet.Params().Items(0)->AsInteger() : kNoReturnValue;
 }
 
 void LoadProcedureRows(TQueryDataSet& dataSet)

@@ -26,7 +26,7 @@ std::unique_ptr<TQueryDataSet> NewProcedureDataSet(QObject* owner = nullptr);
 // Closes the dataset, names the procedure, clears its parameters and filter, fetches the
 // procedure's parameter list.
 void PrepareProcedure(TQueryDataSet& dataSet, const QString& procedureName);
-// Parameter 0 after Execute.
+// Parameter 0 after Execute; -1 when the list holds none.
 int ProcedureReturnValue(const TQueryDataSet& dataSet);
 // Loads the rows of the procedure executed last (an empty data request) and moves to the first.
 void LoadProcedureRows(TQueryDataSet& dataSet);
