@@ -172,6 +172,20 @@ TEST_F(LoginTest, AccountSetListHidesVirtualFoldersAndAltF2ShowsHiddenSets)
     EXPECT_EQ(grid->Row(), 2);
 }
 
+TEST_F(LoginTest, LinkedProductWithoutItsTableIsRefused)
+{
+    Login->btnNext->click();
+    ASSERT_EQ(Login->ActivePage(), TfrmLogin::kAccountSetPage);
+    ScopedResponder modal;
+    modal.AnswerSystemMessage(IDOK);
+    Login->cbxAccountLink->setCurrentIndex(1);
+    Login->cbxAccountLinkChange();
+    ASSERT_EQ(modal.Shown().size(), 1);
+    EXPECT_EQ(modal.Shown()[0].Text, "你没有安装" + Login->cbxAccountLink->itemText(1) + "产品，不能选择该财务接口！");
+    EXPECT_EQ(Login->cbxAccountLink->currentIndex(), 0);
+    EXPECT_EQ(Login->MainGrid->CellsPos(2, 1), TServerFixture::kDbName) << "the list is left as it was";
+}
+
 TEST_F(LoginTest, CodeModeFindsTheOperatorWithoutRegardToCase)
 {
     ReachPasswordPage();
