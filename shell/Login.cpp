@@ -950,7 +950,10 @@ bool TfrmLogin::CheckLoginPassword(int position)
     try {
         verified = VerifyOperatorPassword(personId, edtPassword->text().trimmed());
     } catch (const std::exception&) {
-        verified = false;
+        // A server that went away is no wrong password.
+        DataModule1->ComConnect->Close();
+        ShowSystemMessageBox("连接失败，请确认输入正确的服务器名！", "错误", MB_OK, MB_ICONSTOP);
+        return false;
     }
     if (!verified) {
         ShowSystemMessageBox("密码输入错误,请重新输入！", "警告", MB_OK, MB_ICONWARNING);

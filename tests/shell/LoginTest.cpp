@@ -328,6 +328,24 @@ TEST_F(LoginTest, ServerGoneBeforeTheAccountSetOpensShowsTheOpenError)
     Fixture.Start();
 }
 
+TEST_F(LoginTest, ServerGoneBeforeThePasswordCheckIsNoWrongPassword)
+{
+    ReachPasswordPage();
+    Fixture.Stop();
+    Login->edtPassword->setText(TServerFixture::kAdminPassword);
+    ScopedResponder modal;
+    modal.AnswerSystemMessage(IDOK);
+    QElapsedTimer clock;
+    clock.start();
+    Login->btnNext->click();
+    EXPECT_LT(clock.elapsed(), 4000);
+    ASSERT_EQ(modal.Shown().size(), 1);
+    EXPECT_EQ(modal.Shown()[0].Text, "连接失败，请确认输入正确的服务器名！");
+    EXPECT_EQ(Login->ActivePage(), TfrmLogin::kPasswordPage);
+    EXPECT_EQ(Login->result(), 0);
+    Fixture.Start();
+}
+
 TEST_F(LoginTest, StandaloneStartsTheLocalServerOnlyForThisComputer)
 {
     QStringList started;
