@@ -222,3 +222,31 @@ TEST_F(MainWindowTest, LookSettingsHaveTheirDefaultsAndReadColourTexts)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, CloseAllSparesTheStartPageAndChangeOfOperatorReloadsTheSwitches)
+{
+    ScopedResponder modal;
+    modal.OnDialog(LogInTo(2));
+    StartUp();
+    OpenChild("凭证列表");
+    OpenChild("科目余额表");
+    ASSERT_EQ(Window->OpenWindowCount(), 2);
+    Window->CloseAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Window->OpenWindowCount(), 0);
+    ASSERT_EQ(Window->MdiArea->subWindowList().size(), 1);
+    EXPECT_EQ(Window->MdiArea->subWindowList()[0]->widget()->objectName(), "frmWebNavigate");
+
+    Calls.clear();
+    bool changed = false;
+    MainWindowServices().ShowOperatorLogin = [&] { return changed; };
+    Window->ChangeOperator();
+    EXPECT_TRUE(Calls.isEmpty()) << "a cancelled change loads nothing";
+    changed = true;
+    Window->ChangeOperator();
+    EXPECT_EQ(Calls, QStringList({"LoadSystemConfig"}));
+}
+
+}  // namespace
