@@ -41,11 +41,14 @@ int ProjectAccount(TProcedureCall& call)
 }
 
 // AAAABIH (@szOperatorID, @szOldPassword, @szNewPassword): 0 when the old password was right
-// and the new one is stored.
+// and the new one is stored. Operators change only their own password; the administrator sets
+// other operators' passwords through the operator editor.
 int ChangePassword(TProcedureCall& call)
 {
     TDatabase& set = *call.Session.AccountSet();
     const QString operatorId = call.Text("@szOperatorID").trimmed();
+    if (!call.Session.IsOperator(operatorId))
+        return kRefused;
     const QList<QVariantList> rows = set.Query(
         "SELECT PersonID, Password FROM AAAAAHA WHERE lower(trim(PersonID)) = lower(?)",
         {operatorId});

@@ -152,9 +152,14 @@ void TSession::Logout()
     LastProcedureRows = TDataPacket();
 }
 
+bool TSession::IsOperator(const QString& operatorId) const
+{
+    return LoggedIn() && SameName(operatorId, Operator);
+}
+
 void TSession::RequireOperator(const QString& operatorId) const
 {
-    if (!LoggedIn() || !SameName(operatorId, Operator))
+    if (!IsOperator(operatorId))
         throw EMethodError("Operator " + operatorId.trimmed() +
                            " is not the operator logged in to this session");
 }

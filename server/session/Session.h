@@ -51,6 +51,8 @@ public:
     // Logs the operator in to the open account set and gives the transport a new token.
     void Login(const QString& operatorId);
     void Logout();
+    // True when the session is logged in and id names its operator.
+    bool IsOperator(const QString& operatorId) const;
     // Raises EMethodError unless id names the session's operator.
     void RequireOperator(const QString& operatorId) const;
 

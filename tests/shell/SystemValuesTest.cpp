@@ -210,6 +210,14 @@ TEST_F(DataModuleTest, PasswordsAreCheckedAndChangedByTheServer)
     EXPECT_FALSE(stored.contains("new secret"));
 }
 
+TEST_F(DataModuleTest, OnlyTheLoggedInOperatorChangesHisPassword)
+{
+    Fixture.AddOperator(TServerFixture::kDbName, "00001", "会计", "old secret");
+    ASSERT_TRUE(VerifyOperatorPassword(TServerFixture::kAdminId, TServerFixture::kAdminPassword));
+    EXPECT_FALSE(ChangeOperatorPassword("00001", "old secret", "taken over"));
+    EXPECT_TRUE(VerifyOperatorPassword("00001", "old secret"));
+}
+
 TEST_F(DataModuleTest, SystemAccountIdsAreLoadedByRole)
 {
     auto set = Fixture.OpenAccountSet();
