@@ -120,8 +120,9 @@ TEST_F(GridTest, FooterShowsTheCaptionAndTotalsAboveTheScrollBar)
     for (QScrollBar* sb : grid->findChildren<QScrollBar*>())
         if (sb->orientation() == Qt::Horizontal) {
             shown = sb->isVisible();
-            if (shown)
+            if (shown) {
                 EXPECT_EQ(footer.bottom() + 1, sb->geometry().top());
+            }
         }
     (void)hsb;
     EXPECT_TRUE(shown);
@@ -215,8 +216,9 @@ TEST_F(GridTest, HeaderEdgesFollowTheThickness)
         const QRect h = grid->CellRect(2, 0);
         EXPECT_EQ(img.pixelColor(h.center().x(), h.bottom()), c.bottom);
         EXPECT_EQ(img.pixelColor(h.center().x(), h.top()), c.top);
-        if (c.thickness == 0)  // a flat frame one pixel outside the cell
+        if (c.thickness == 0) {  // a flat frame one pixel outside the cell
             EXPECT_EQ(img.pixelColor(h.center().x(), h.bottom() + 1), grey);
+        }
     }
 }
 
