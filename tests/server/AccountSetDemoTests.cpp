@@ -5,6 +5,7 @@
 #include "server/accountset/ChartOfAccounts.h"
 #include "server/accountset/DemoAccountSet.h"
 #include "server/schema/Schema.h"
+#include "TestDb.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -17,56 +18,16 @@
 
 namespace {
 
-class Db {
-public:
-    explicit Db(const QString& path)
-    {
-        sqlite3_open(QFile::encodeName(path).constData(), &db_);
-        RegisterTextCollation(db_);
-        RegisterRoundingFunctions(db_);
-    }
-    ~Db() { sqlite3_close(db_); }
-    operator sqlite3*() const { return db_; }
-
-    std::string Scalar(const std::string& sql) const
-    {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-            return "error: " + std::string(sqlite3_errmsg(db_));
-        std::string result;
-        if (sqlite3_step(statement) == SQLITE_ROW) {
-            const auto* text = sqlite3_column_text(statement, 0);
-            result = text ? reinterpret_cast<const char*>(text) : "NULL";
-        }
-        sqlite3_finalize(statement);
-        return result;
-    }
-    void Exec(const std::string& sql) const { ExecSql(db_, sql, "test statement"); }
-
-private:
-    sqlite3* db_ = nullptr;
-};
-
-std::string ErrorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return {};
-}
-
 // One demo set for the whole suite: the tests only read it.
 class DemoAccountSet : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         dir = new QTemporaryDir;
-        master = new Db(dir->filePath("master.db"));
+        master = new TestDb(dir->filePath("master.db"));
         PrepareMasterConnection(*master);
         created = CreateDemoAccountSet(*master, dir->filePath("data"), "demo-secret");
-        set = new Db(created.filePath);
+        set = new TestDb(created.filePath);
         PrepareAccountSetConnection(*set);
     }
     static void TearDownTestSuite()
@@ -77,8 +38,8 @@ protected:
     }
 
     static inline QTemporaryDir* dir = nullptr;
-    static inline Db* master = nullptr;
-    static inline Db* set = nullptr;
+    static inline TestDb* master = nullptr;
+    static inline TestDb* set = nullptr;
     static inline CreatedAccountSet created;
 };
 
@@ -100,7 +61,7 @@ TEST_F(DemoAccountSet, IsListedAsDemo)
 TEST(DemoOnFirstStart, CreatesTheDemoInAnEmptyMasterList)
 {
     QTemporaryDir dir;
-    Db master(dir.filePath("master.db"));
+    TestDb master(dir.filePath("master.db"));
     PrepareMasterConnection(master);
     EXPECT_TRUE(CreateDemoOnFirstStart(master, dir.filePath("data"), "first"));
     EXPECT_EQ(master.Scalar("SELECT DBName FROM QuillDataBaseCW"), "DEMO");
@@ -214,7 +175,7 @@ class Posting : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        db = std::make_unique<Db>(":memory:");
+        db = std::make_unique<TestDb>(":memory:");
         PrepareAccountSetConnection(*db);
         NewAccountSetOptions options;
         options.year = 2024;
@@ -235,7 +196,7 @@ protected:
         return id;
     }
 
-    std::unique_ptr<Db> db;
+    std::unique_ptr<TestDb> db;
 };
 
 TEST_F(Posting, AddsToTheAccountItsParentsAndThePeriod)

@@ -4,6 +4,7 @@
 #include "server/accountset/ChartOfAccounts.h"
 #include "server/accountset/Passwords.h"
 #include "server/schema/Schema.h"
+#include "TestDb.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -16,51 +17,12 @@
 
 namespace {
 
-class Db {
-public:
-    explicit Db(const QString& path)
-    {
-        sqlite3_open(QFile::encodeName(path).constData(), &db_);
-        RegisterTextCollation(db_);
-        RegisterRoundingFunctions(db_);
-    }
-    ~Db() { sqlite3_close(db_); }
-    operator sqlite3*() const { return db_; }
-
-    std::string Scalar(const std::string& sql) const
-    {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-            return "error: " + std::string(sqlite3_errmsg(db_));
-        std::string result;
-        if (sqlite3_step(statement) == SQLITE_ROW) {
-            const auto* text = sqlite3_column_text(statement, 0);
-            result = text ? reinterpret_cast<const char*>(text) : "NULL";
-        }
-        sqlite3_finalize(statement);
-        return result;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
-
-std::string ErrorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::runtime_error& error) {
-        return error.what();
-    }
-    return {};
-}
-
 class AccountSetCreation : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        master = std::make_unique<Db>(dir.filePath("master.db"));
+        master = std::make_unique<TestDb>(dir.filePath("master.db"));
         PrepareMasterConnection(*master);
     }
 
@@ -79,7 +41,7 @@ protected:
     QString DataDir() const { return dir.filePath("data"); }
 
     QTemporaryDir dir;
-    std::unique_ptr<Db> master;
+    std::unique_ptr<TestDb> master;
 };
 
 TEST_F(AccountSetCreation, WritesTheMasterRowAndAPreparedFile)
@@ -92,7 +54,7 @@ TEST_F(AccountSetCreation, WritesTheMasterRowAndAPreparedFile)
                              " FROM QuillDataBaseCW WHERE ID = " + std::to_string(created.id)),
               "测试账套|CW0001|null");
 
-    Db set(created.filePath);
+    TestDb set(created.filePath);
     PrepareAccountSetConnection(set);
     EXPECT_EQ(set.Scalar("PRAGMA journal_mode"), "wal");
     const std::pair<const char*, const char*> values[] = {
@@ -111,7 +73,7 @@ TEST_F(AccountSetCreation, WritesTheMasterRowAndAPreparedFile)
 TEST_F(AccountSetCreation, PeriodsCoverTheYearWithoutGaps)
 {
     const auto created = CreateAccountSet(*master, DataDir(), Options("Periods"));
-    Db set(created.filePath);
+    TestDb set(created.filePath);
     EXPECT_EQ(set.Scalar("SELECT count(*) FROM AAAAAGH"), "12");
     EXPECT_EQ(set.Scalar("SELECT StartDate FROM AAAAAGH WHERE Period = 1"), "2024-01-01");
     EXPECT_EQ(set.Scalar("SELECT EndDate FROM AAAAAGH WHERE Period = 2"), "2024-02-29");
@@ -126,7 +88,7 @@ TEST_F(AccountSetCreation, PeriodsCoverTheYearWithoutGaps)
 TEST_F(AccountSetCreation, HoldsVoucherTypesSwitchesAndTheAdministrator)
 {
     const auto created = CreateAccountSet(*master, DataDir(), Options("Basics"));
-    Db set(created.filePath);
+    TestDb set(created.filePath);
     EXPECT_EQ(set.Scalar("SELECT group_concat(vtName) FROM AAAAAHS WHERE GroupNo = 1"), "记账凭证");
     EXPECT_EQ(set.Scalar("SELECT group_concat(vtShortName) FROM (SELECT * FROM AAAAAHS"
                          " WHERE GroupNo = 2 ORDER BY vtid)"),
@@ -157,7 +119,7 @@ class ChartOfAccountsFile : public AccountSetCreation,
 TEST_P(ChartOfAccountsFile, SystemAccountsResolveToAccountsOfTheChart)
 {
     const auto created = CreateAccountSet(*master, DataDir(), Options("Chart", GetParam()));
-    Db set(created.filePath);
+    TestDb set(created.filePath);
     for (const QString& key : SystemAccountKeys()) {
         SCOPED_TRACE(key.toStdString());
         const std::string account = set.Scalar(
@@ -279,7 +241,7 @@ TEST_F(AccountSetCreation, FailuresLeaveNeitherRowNorFile)
 TEST_F(AccountSetCreation, TheChartIsReplacedOnlyWhileUnused)
 {
     const auto created = CreateAccountSet(*master, DataDir(), Options("Replace"));
-    Db set(created.filePath);
+    TestDb set(created.filePath);
     const Chart enterprise = LoadChart(DefaultResourceDir(), "企业会计准则");
     ReplaceChart(set, enterprise);
     EXPECT_EQ(set.Scalar("SELECT LongName FROM AAAAAGE WHERE CodeName = '6001'"), "主营业务收入");

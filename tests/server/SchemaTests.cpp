@@ -2,6 +2,7 @@
 // of the client's quoted numbers, rounding of amounts, quantities and prices, and migrations.
 #include "server/schema/AccountSetTables.h"
 #include "server/schema/Schema.h"
+#include "TestDb.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -11,33 +12,7 @@
 
 namespace {
 
-class MemoryDb {
-public:
-    MemoryDb() { sqlite3_open(":memory:", &db_); }
-    ~MemoryDb() { sqlite3_close(db_); }
-    operator sqlite3*() const { return db_; }
-
-    // First column of the first row as text ("" when no row, "NULL" for NULL).
-    std::string Scalar(const std::string& sql) const
-    {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-            return "error: " + std::string(sqlite3_errmsg(db_));
-        std::string result;
-        if (sqlite3_step(statement) == SQLITE_ROW) {
-            const auto* text = sqlite3_column_text(statement, 0);
-            result = text ? reinterpret_cast<const char*>(text) : "NULL";
-        }
-        sqlite3_finalize(statement);
-        return result;
-    }
-    void Exec(const std::string& sql) const { ExecSql(db_, sql, "test statement"); }
-
-private:
-    sqlite3* db_ = nullptr;
-};
-
-std::set<std::string> ColumnsOf(const MemoryDb& db, const std::string& table)
+std::set<std::string> ColumnsOf(const TestDb& db, const std::string& table)
 {
     std::set<std::string> names;
     sqlite3_stmt* statement = nullptr;
@@ -51,7 +26,7 @@ std::set<std::string> ColumnsOf(const MemoryDb& db, const std::string& table)
 class AccountSetSchema : public ::testing::Test {
 protected:
     void SetUp() override { PrepareAccountSetConnection(db); }
-    MemoryDb db;
+    TestDb db;
 };
 
 TEST_F(AccountSetSchema, EveryDescribedTableExistsWithItsColumns)
@@ -206,7 +181,7 @@ TEST(RoundToDecimals, RoundsHalfAwayFromZeroOnTheWrittenDigits)
 
 TEST(SchemaMigration, PreparingAgainKeepsDataAndVersion)
 {
-    MemoryDb db;
+    TestDb db;
     PrepareAccountSetConnection(db);
     db.Exec("INSERT INTO AAAAAHJ (SysName, SysValue) VALUES ('TabVersion', 'CW9.31')");
     PrepareAccountSetConnection(db);
@@ -216,7 +191,7 @@ TEST(SchemaMigration, PreparingAgainKeepsDataAndVersion)
 
 TEST(SchemaMigration, NewerDatabaseIsRefused)
 {
-    MemoryDb db;
+    TestDb db;
     db.Exec("PRAGMA user_version = 999");
     try {
         PrepareAccountSetConnection(db);
@@ -228,7 +203,7 @@ TEST(SchemaMigration, NewerDatabaseIsRefused)
 
 TEST(MasterSchema, DatabaseNamesAreUniqueWithoutRegardToCase)
 {
-    MemoryDb db;
+    TestDb db;
     PrepareMasterConnection(db);
     db.Exec("INSERT INTO QuillDataBaseCW (DBCaption, DBName) VALUES ('演示账套', 'DEMO')");
     EXPECT_NE(sqlite3_exec(db, "INSERT INTO QuillDataBaseCW (DBCaption, DBName) VALUES ('x', 'demo')",
