@@ -17,12 +17,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScreen>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -134,49 +131,35 @@ bool InitBasicInfoCache()
 
 const TPtypeRember& BasicInfoCacheSlot(int slot) { return g_cache[qBound(0, slot, kCacheSlots - 1)]; }
 
-TfrmSelectBasicInfo::TfrmSelectBasicInfo(QWidget* owner) : QDialog(owner)
+TfrmSelectBasicInfo::TfrmSelectBasicInfo(QWidget* owner) : TfrmBaseQueryForm(owner)
 {
     setObjectName(QStringLiteral("frmSelectBasicInfo"));
     setWindowTitle(QStringLiteral("基础信息选择框"));
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     resize(526, 526);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    ToolBar = new QToolBar(this);
-    ToolBar->setObjectName(QStringLiteral("ToolBar"));
-    auto action = [this](const char* name, const QString& caption) {
-        QAction* a = ToolBar->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        return a;
-    };
-    tbSelect = action("tbSelect", QStringLiteral("选择"));
-    tbAdd = action("tbAdd", QStringLiteral("增加"));
-    tbClass = action("tbClass", QStringLiteral("选择类"));
-    tbAll = action("tbAll", QString());
-    tbExit = action("tbExit", QStringLiteral("退出"));
-    tbClass->setVisible(false);
-    tbAll->setVisible(false);
-    layout->addWidget(ToolBar);
+    tbSelect = ToolItem(QStringLiteral("tbSelect"));
+    tbAdd = ToolItem(QStringLiteral("tbAdd"));
+    tbClass = ToolItem(QStringLiteral("tbClass"));
+    tbAll = ToolItem(QStringLiteral("tbAll"));
+    tbExit = ToolItem(QStringLiteral("tbExit"));
+    tbClass->setText(QStringLiteral("选择类"));
+    tbSelect->setVisible(true);
+    tbAdd->setVisible(true);
 
-    auto* title = new QWidget(this);
-    title->setObjectName(QStringLiteral("TitlePanel"));
-    title->setFixedHeight(32);
-    lblCaption = new QLabel(title);
-    lblCaption->setObjectName(QStringLiteral("lblCaption"));
-    lblCaption->setGeometry(8, 6, 300, 20);
+    // The filter choice and text lead the title panel; kind A shows lblCaption in their place.
+    auto* title = qobject_cast<QHBoxLayout*>(pnlTitle->layout());
     lblCaption->setVisible(false);
-    ComboBox2 = new QComboBox(title);
+    ComboBox2 = new QComboBox(pnlTitle);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setGeometry(8, 5, 110, 22);
-    edtFiltrate = new TExEdit(title);
+    ComboBox2->setFixedWidth(110);
+    edtFiltrate = new TExEdit(pnlTitle);
     edtFiltrate->setObjectName(QStringLiteral("edtFiltrate"));
-    edtFiltrate->setGeometry(124, 5, 220, 22);
+    edtFiltrate->setMinimumWidth(80);
     edtFiltrate->Button()->SetVisible(true);
     edtFiltrate->OnButtonClick = [this](QObject*) { edtFiltrateButtonClick(); };
-    layout->addWidget(title);
+    title->insertWidget(title->indexOf(lblCaption), ComboBox2);
+    title->insertWidget(title->indexOf(lblCaption), edtFiltrate, 1);
 
-    MainGrid = new TStringExGrid(this);
-    MainGrid->setObjectName(QStringLiteral("MainGrid"));
     MainGrid->SetColCount(3);
     MainGrid->SetCreateLinkGrid(true);
     LinkGrid = MainGrid->LinkGrid();
@@ -189,21 +172,13 @@ TfrmSelectBasicInfo::TfrmSelectBasicInfo(QWidget* owner) : QDialog(owner)
     MainGrid->SetColWidths(colCode, 150);
     MainGrid->SetColWidths(colName, 290);
     MainGrid->SetOptions(MainGrid->Options() | goRowSelect);
-    MainGrid->OnDblClick = [this](QObject*) { tbSelectClick(); };
-    MainGrid->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers shift) {
-        MainGridKeyDown(key, shift);
-    };
-    MainGrid->OnMouseDown = [this](QObject*, Qt::MouseButton button, Qt::KeyboardModifiers shift, int,
-                                   int) { MainGridMouseDown(button, shift); };
-    layout->addWidget(MainGrid, 1);
 
     connect(tbSelect, &QAction::triggered, this, &TfrmSelectBasicInfo::tbSelectClick);
-    connect(tbAdd, &QAction::triggered, this, &TfrmSelectBasicInfo::tbAddClick);
-    connect(tbClass, &QAction::triggered, this, &TfrmSelectBasicInfo::tbClassClick);
     connect(tbAll, &QAction::triggered, this, &TfrmSelectBasicInfo::tbAllClick);
     connect(tbExit, &QAction::triggered, this, &TfrmSelectBasicInfo::LeaveClass);
     ComboBox2->installEventFilter(this);
     edtFiltrate->installEventFilter(this);
+    FormCreate();
 }
 
 TfrmSelectBasicInfo::~TfrmSelectBasicInfo() = default;
@@ -484,14 +459,13 @@ void TfrmSelectBasicInfo::ApplyToolbar()
     tbAdd->setVisible(!QStringLiteral("FORX").contains(Kind));
     tbAll->setVisible(Options & (sbAllButton | sbAllButton2));
     tbClass->setVisible(Options & sbChooseClass);
+    MainGrid->LoadColSetup();
 }
 
 bool TfrmSelectBasicInfo::LoadData()
 {
     if (LoadFirstList())
         return true;
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
     QApplication::restoreOverrideCursor();
     ExecModal(*this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -702,6 +676,7 @@ void TfrmSelectBasicInfo::LeaveClass()
 
 void TfrmSelectBasicInfo::tbAddClick()
 {
+    TfrmBaseQueryForm::tbAddClick();
     if (FilterActive || m_addDisabled)
         return;
     const TKindInfo* info = KindInfo(Kind);
@@ -721,6 +696,7 @@ void TfrmSelectBasicInfo::tbAddClick()
 
 void TfrmSelectBasicInfo::tbClassClick()
 {
+    TfrmBaseQueryForm::tbClassClick();
     const int row = MainGrid->Row();
     if (IsRecordRow(row) && IsClassRow(row)) {
         Accepted = true;
@@ -784,7 +760,9 @@ void TfrmSelectBasicInfo::MainGridKeyDown(int& key, Qt::KeyboardModifiers shift)
     }
 }
 
-void TfrmSelectBasicInfo::MainGridMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift)
+void TfrmSelectBasicInfo::MainGridDblClick() { tbSelectClick(); }
+
+void TfrmSelectBasicInfo::MainGridMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int, int)
 {
     const bool multi = Options & sbMultiSelect;
     const Qt::KeyboardModifiers mods = shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
@@ -855,7 +833,7 @@ bool TfrmSelectBasicInfo::eventFilter(QObject* watched, QEvent* event)
             }
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return TfrmBaseQueryForm::eventFilter(watched, event);
 }
 
 bool SelectBasicInfo(QChar modeLetter, QChar kind, QChar filterField, const QString& filterText,

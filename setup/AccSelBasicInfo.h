@@ -1,16 +1,15 @@
 #pragma once
 // The shared basic-information selector: every kind of basic record is chosen through one modal
 // window that lists one class level at a time, enters and leaves classes, filters, marks several
-// records, returns whole classes and remembers the class path per kind.
+// records, returns whole classes and remembers the class path per kind. It is a list window, so
+// it keeps the speed find, print, column set-up and operation log of its base.
 #include "setup/AccBaseArray.h"
+#include "shell/BaseQueryForm.h"
 
-#include <QDialog>
 #include <QString>
 
 class QAction;
 class QComboBox;
-class QLabel;
-class QToolBar;
 class TExEdit;
 class TStringExGrid;
 
@@ -41,13 +40,13 @@ struct TCashRecordEntry {
 };
 using Tcashrecord = TCashRecordEntry[5];
 
-class TfrmSelectBasicInfo : public QDialog {
+class TfrmSelectBasicInfo : public TfrmBaseQueryForm {
     Q_OBJECT
 public:
     explicit TfrmSelectBasicInfo(QWidget* owner = nullptr);
     ~TfrmSelectBasicInfo() override;
 
-    QToolBar* ToolBar;
+    // Items of the inherited toolbar TBToolbar1 (their bottom buttons follow them).
     QAction* tbSelect;
     QAction* tbAdd;
     QAction* tbClass;
@@ -55,8 +54,6 @@ public:
     QAction* tbExit;
     QComboBox* ComboBox2;
     TExEdit* edtFiltrate;
-    QLabel* lblCaption;
-    TStringExGrid* MainGrid;
     TStringExGrid* LinkGrid;
     int ModuleNumber = 0;
 
@@ -105,12 +102,14 @@ public:
     bool IsMarked(int row) const;
 
     void tbSelectClick();
-    void tbAddClick();
-    void tbClassClick();
+    void tbAddClick() override;
+    void tbClassClick() override;
     void tbAllClick();
     void edtFiltrateButtonClick();
-    void MainGridKeyDown(int& key, Qt::KeyboardModifiers shift);
-    void MainGridMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift);
+    void MainGridDblClick() override;
+    void MainGridKeyDown(int& key, Qt::KeyboardModifiers shift) override;
+    void MainGridMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x = 0,
+                           int y = 0) override;
 
     bool IsUnitKind() const;
 

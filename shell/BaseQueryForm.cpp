@@ -247,7 +247,13 @@ void TfrmBaseQueryForm::FormCreate()
     sb_ql_Setup->show();
 }
 
-void TfrmBaseQueryForm::FormClose() { deleteLater(); }
+// A list window in the main window's area frees itself; one run modally (a selector) belongs to
+// the function that runs it, which frees it after reading its result.
+void TfrmBaseQueryForm::FormClose()
+{
+    if (!isModal())
+        deleteLater();
+}
 
 void TfrmBaseQueryForm::closeEvent(QCloseEvent* e)
 {

@@ -56,6 +56,7 @@ public:
     QString HelpTopic() const;
 
     virtual void FormCreate();
+    // Frees the window, unless it is running modally.
     virtual void FormClose();
     virtual void tbFindClick();
     virtual void tbFiltrateClick();

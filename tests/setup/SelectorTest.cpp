@@ -8,9 +8,13 @@
 #include "setup/AccBasicAInfo.h"
 #include "setup/AccSelBasicInfo.h"
 #include "setup/SubjectSelect.h"
+#include "server/schema/WorkLogTable.h"
+#include "shell/ConfigSwitches.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QPushButton>
+#include <QToolBar>
 #include <QTest>
 
 namespace {
@@ -303,6 +307,44 @@ TEST_F(SelectorTest, AddingNeedsTheKindsRight)
     SelectBasicInfo('Q', 'D', '0', "", "", "", 0, result, 0);
     ASSERT_EQ(modal.Shown().size(), 2);
     EXPECT_EQ(modal.Shown()[1].Text, "您没新增此类其本信息的权限。");
+}
+
+TEST_F(SelectorTest, TheSelectorIsAListWindowWithItsBottomButtonsSpeedFindAndLog)
+{
+    SetConfigSwitches({{95, true}});
+    ScopedResponder modal;
+    modal.OnDialogOf<TfrmSelectBasicInfo>([&](TfrmSelectBasicInfo& w) {
+        auto bottom = [&](const char* item) {
+            return w.pnlButtomBar->findChild<QPushButton*>(QStringLiteral("bb_") + item);
+        };
+        EXPECT_TRUE(w.TBToolbar1->isHidden());
+        for (const char* shown : {"tbSelect", "tbAdd", "tbAll", "tbExit"}) {
+            ASSERT_TRUE(bottom(shown)) << shown;
+            EXPECT_TRUE(bottom(shown)->isVisible()) << shown;
+        }
+        EXPECT_FALSE(bottom("tbClass")->isVisible());
+        EXPECT_EQ(bottom("tbAll")->text(), "全部部门");
+        EXPECT_EQ(bottom("tbSelect")->text(), "选择(&X)");
+
+        w.edtSpeedFind->setText("二部");
+        w.edtSpeedFindButtonClick();
+        EXPECT_EQ(w.MainGrid->Cells(2, 1), "销售二部");
+        EXPECT_TRUE(w.MainGrid->Cells(2, 2).isEmpty());
+
+        w.FilterActive = true;  // adding is off, its log record is still written
+        QTest::mouseClick(bottom("tbAdd"), Qt::LeftButton);
+        w.close();  // the system menu's close: no choice
+    });
+    TAccBaseArray result{TAccBaseRecord{}};
+    result[0].SelfID = "untouched";
+    EXPECT_FALSE(SelectBasicInfo('Q', 'D', '0', "", "", "", sbAllButton, result, 0));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(result[0].SelfID, "untouched");
+    const QList<QVariantList> log = Sql(QStringLiteral("SELECT ModuleName, ModuleEvent FROM ") + kWorkLogTable);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0][0].toString(), "部门选择框");
+    EXPECT_EQ(log[0][1].toString(), "增加(&Z)");
+    SetConfigSwitches({});
 }
 
 }  // namespace

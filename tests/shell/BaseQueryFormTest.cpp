@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -18,6 +19,7 @@
 #include "server/schema/WorkLogTable.h"
 #include "shell/BaseQueryForm.h"
 #include "shell/ConfigSwitches.h"
+#include "support/ModalResponder.h"
 #include "support/TypeText.h"
 
 namespace {
@@ -83,6 +85,25 @@ TEST(BaseQueryForm, CreationTurnsTheToolbarIntoBottomButtonsAndShowsTheTitleButt
     w->MainGrid->OnHeaderDblClick(1, canLock);
     EXPECT_TRUE(canLock);
     w->close();
+}
+
+TEST(BaseQueryForm, AChildWindowFreesItselfWhenClosedButAModalOneStaysWithItsCaller)
+{
+    QPointer<TfrmBaseQueryForm> child = new ListWindow(QStringLiteral("科目列表"));
+    child->show();
+    child->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(child.isNull());
+
+    // Closed from its system menu while modal: the caller still reads it and frees it.
+    QPointer<TfrmBaseQueryForm> modal = new ListWindow(QStringLiteral("选择框"));
+    ScopedResponder responder;
+    responder.OnDialog([](QDialog& d) { d.close(); });
+    EXPECT_EQ(ExecModal(*modal), QDialog::Rejected);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(modal.isNull());
+    EXPECT_EQ(modal->windowTitle(), QStringLiteral("选择框"));
+    delete modal;
 }
 
 TEST(BaseQueryForm, HelpTopicIsTheCaptionBeforeTheBracket)
