@@ -29,3 +29,15 @@ protected:
     QPoint CellCenter(int col, int row) const { return grid->CellRect(col, row).center(); }
     std::unique_ptr<TStringExGrid> grid;
 };
+
+// The grid holding the keyboard focus, for tests that type into it.
+class FocusedGridTest : public GridTest {
+protected:
+    void SetUp() override
+    {
+        GridTest::SetUp();
+        grid->activateWindow();
+        grid->setFocus();
+        QApplication::processEvents();
+    }
+};

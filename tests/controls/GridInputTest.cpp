@@ -2,15 +2,8 @@
 #include "controls/InplaceEdit.h"
 
 namespace {
-class GridInputTest : public GridTest {
+class GridInputTest : public FocusedGridTest {
 protected:
-    void SetUp() override
-    {
-        GridTest::SetUp();
-        grid->activateWindow();
-        grid->setFocus();
-        QApplication::processEvents();
-    }
     // Sends a key to whatever has the focus (the grid or its editor).
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {

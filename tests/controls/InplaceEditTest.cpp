@@ -8,15 +8,8 @@
 #include "controls/WindowMessages.h"
 
 namespace {
-class InplaceEditTest : public GridTest {
+class InplaceEditTest : public FocusedGridTest {
 protected:
-    void SetUp() override
-    {
-        GridTest::SetUp();
-        grid->activateWindow();
-        grid->setFocus();
-        QApplication::processEvents();
-    }
     TInplaceEdit* OpenEditor(int col, int row)
     {
         grid->FocusCell(col, row, true);
