@@ -115,7 +115,6 @@ TEST_F(GridTest, FooterShowsTheCaptionAndTotalsAboveTheScrollBar)
     QApplication::processEvents();
     const QRect footer = grid->FooterRect();
     ASSERT_FALSE(footer.isEmpty());
-    const QScrollBar* hsb = grid->findChild<QScrollBar*>();
     bool shown = false;
     for (QScrollBar* sb : grid->findChildren<QScrollBar*>())
         if (sb->orientation() == Qt::Horizontal) {
@@ -124,7 +123,6 @@ TEST_F(GridTest, FooterShowsTheCaptionAndTotalsAboveTheScrollBar)
                 EXPECT_EQ(footer.bottom() + 1, sb->geometry().top());
             }
         }
-    (void)hsb;
     EXPECT_TRUE(shown);
     const QImage img = Render(*grid);
     const QRect c1 = grid->CellRect(1, 1);
