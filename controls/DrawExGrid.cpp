@@ -24,11 +24,10 @@ void TDrawExGrid::DrawSpecialCell(QPainter& p, int col, int row, const QRect& re
     }
 }
 
-void TDrawExGrid::DrawCell(QPainter& p, int col, int row, const QRect& rect, TGridDrawState state)
+void TDrawExGrid::DrawCell(QPainter&, int col, int row, const QRect& rect, TGridDrawState state)
 {
     if (OnDrawCell)
         OnDrawCell(this, col, row, rect, state);
-    (void)p;
 }
 
 bool TDrawExGrid::SelectCell(int col, int row)
