@@ -33,7 +33,7 @@ double ToDays(const QDate& d, const QTime& t)
     return double(kDateBase.daysTo(d)) + t.msecsSinceStartOfDay() / 86400000.0;
 }
 
-// Delphi-style date and time format letters turned into Qt's.
+// The windows' date and time format letters ("ddddd", "t", "nn" for minutes) turned into Qt's.
 QString QtDateFormat(const QString& f)
 {
     if (f == QStringLiteral("ddddd"))
