@@ -29,8 +29,9 @@ protected:
         DataModule1->GetServer()->Call(5036, args);
         EXPECT_EQ(args[3].toInt(), 0);
         data->Open();
-        if (!selfId.isEmpty())
+        if (!selfId.isEmpty()) {
             EXPECT_TRUE(data->Locate("SelfID", selfId));
+        }
         return data->RecNo();
     }
     // A card on the bank account in the mode, prepared but not shown.

@@ -361,7 +361,7 @@ TEST_F(LoginTest, StandaloneStartsTheLocalServerOnlyForThisComputer)
     file.close();
     StartLocalServer("192.168.1.20");
     EXPECT_TRUE(started.isEmpty());
-    for (const QString& name : {"本地计算机", " localHost ", "127.0.0.1"})
+    for (const char* name : {"本地计算机", " localHost ", "127.0.0.1"})
         StartLocalServer(name);
     EXPECT_EQ(started, QStringList({program, program, program}));
     {
