@@ -132,11 +132,11 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 
 } // namespace
 
-TfrmMessageForm::TfrmMessageForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+TfrmMessageForm::TfrmMessageForm(QWidget* parent) : TfrmBaseForm(parent)
 {
     setObjectName(QStringLiteral("frmMessageForm"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     Image1 = MakePicture(this, "Image1", QStyle::SP_MessageBoxInformation);
     Image2 = MakePicture(this, "Image2", QStyle::SP_MessageBoxCritical);
     Image3 = MakePicture(this, "Image3", QStyle::SP_MessageBoxQuestion);
@@ -154,6 +154,7 @@ TfrmMessageForm::TfrmMessageForm(QWidget* parent)
     connect(OkBtn, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(IgnoreBtn, &QPushButton::clicked, this, [this] { done(mrIgnore); });
+    FormCreate();
 }
 
 void TfrmMessageForm::ChoosePicture(const QString& icon, const QString& text)
@@ -314,7 +315,7 @@ void TfrmMessageForm::FormShow()
 
 void TfrmMessageForm::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    TfrmBaseForm::showEvent(event);
     FormShow();
 }
 
@@ -338,7 +339,7 @@ void TfrmMessageForm::keyPressEvent(QKeyEvent* event)
             IgnoreBtn->click();
         return;
     default:
-        QDialog::keyPressEvent(event);
+        TfrmBaseForm::keyPressEvent(event);
     }
 }
 

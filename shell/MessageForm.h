@@ -2,13 +2,14 @@
 // The program's own message window: the caller names caption, text, a button set, option words
 // and an icon as short texts and branches on the text that comes back ("myok", "mycancel" or
 // "myignore"). The window sizes itself to its text and buttons.
-#include <QDialog>
+#include "shell/BaseForm.h"
+
 #include <QString>
 
 class QLabel;
 class QPushButton;
 
-class TfrmMessageForm : public QDialog {
+class TfrmMessageForm : public TfrmBaseForm {
     Q_OBJECT
 public:
     explicit TfrmMessageForm(QWidget* parent = nullptr);
