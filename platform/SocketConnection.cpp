@@ -108,12 +108,16 @@ QVariant TSocketConnection::CallByName(const QString& name, QVariantList& args)
     return Request(TRequestKind::CallByName, 0, name, args, CallTimeoutMs);
 }
 
+QVariant TSocketConnection::ProviderRequest(TProviderOp op, const QString& providerName,
+                                            QVariantList& args)
+{
+    return Request(TRequestKind::Provider, int(op), providerName, args, CallTimeoutMs);
+}
+
 QVariant TSocketConnection::AS_GetParams(const QString& providerName, QVariant& ownerData)
 {
     QVariantList args{ownerData};
-    const QVariant result = Request(TRequestKind::Provider, int(TProviderOp::GetParams),
-                                    providerName, args,
-                   CallTimeoutMs);
+    const QVariant result = ProviderRequest(TProviderOp::GetParams, providerName, args);
     ownerData = args.value(0);
     return result;
 }
@@ -123,9 +127,7 @@ QVariant TSocketConnection::AS_GetRecords(const QString& providerName, int count
                                           QVariant& params, QVariant& ownerData)
 {
     QVariantList args{count, 0, options, commandText, params, ownerData};
-    const QVariant result = Request(TRequestKind::Provider, int(TProviderOp::GetRecords),
-                                    providerName, args,
-                   CallTimeoutMs);
+    const QVariant result = ProviderRequest(TProviderOp::GetRecords, providerName, args);
     recsOut = args.value(1).toInt();
     params = args.value(4);
     ownerData = args.value(5);
@@ -135,17 +137,14 @@ QVariant TSocketConnection::AS_GetRecords(const QString& providerName, int count
 QVariant TSocketConnection::AS_DataRequest(const QString& providerName, const QVariant& data)
 {
     QVariantList args{data};
-    return Request(TRequestKind::Provider, int(TProviderOp::DataRequest), providerName, args,
-                   CallTimeoutMs);
+    return ProviderRequest(TProviderOp::DataRequest, providerName, args);
 }
 
 QVariant TSocketConnection::AS_Execute(const QString& providerName, const QString& commandText,
                                        QVariant& params, QVariant& ownerData)
 {
     QVariantList args{commandText, params, ownerData};
-    const QVariant result = Request(TRequestKind::Provider, int(TProviderOp::Execute),
-                                    providerName, args,
-                   CallTimeoutMs);
+    const QVariant result = ProviderRequest(TProviderOp::Execute, providerName, args);
     params = args.value(1);
     ownerData = args.value(2);
     return result;
@@ -155,9 +154,7 @@ QVariant TSocketConnection::AS_RowRequest(const QString& providerName, const QVa
                                           int requestType, QVariant& ownerData)
 {
     QVariantList args{row, requestType, ownerData};
-    const QVariant result = Request(TRequestKind::Provider, int(TProviderOp::RowRequest),
-                                    providerName, args,
-                   CallTimeoutMs);
+    const QVariant result = ProviderRequest(TProviderOp::RowRequest, providerName, args);
     ownerData = args.value(2);
     return result;
 }

@@ -58,6 +58,8 @@ private:
     // Sends one request and returns the reply's result; by-reference arguments come back in args.
     QVariant Request(Frame::TRequestKind kind, int dispId, const QString& name, QVariantList& args,
                      int timeoutMs);
+    // One provider call on the named provider; by-reference arguments come back in args.
+    QVariant ProviderRequest(Frame::TProviderOp op, const QString& providerName, QVariantList& args);
     [[noreturn]] void Broken(const QString& why);
 
     std::unique_ptr<QTcpSocket> Socket;
