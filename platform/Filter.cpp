@@ -121,13 +121,15 @@ bool Holds(Op op, const T& a, const T& b)
     return false;
 }
 
-class NumberCompare : public Node {
+// Compares both sides as the values Convert makes of them; a side it cannot convert fails.
+template <auto Convert>
+class ConvertedCompare : public Node {
 public:
-    NumberCompare(Operand a, Op op, Operand b) : m_a(std::move(a)), m_b(std::move(b)), m_op(op) {}
+    ConvertedCompare(Operand a, Op op, Operand b) : m_a(std::move(a)), m_b(std::move(b)), m_op(op) {}
     bool Eval(const QVector<QVariant>& row) const override
     {
-        const auto a = NumberOf(m_a.Get(row));
-        const auto b = NumberOf(m_b.Get(row));
+        const auto a = Convert(m_a.Get(row));
+        const auto b = Convert(m_b.Get(row));
         return a && b && Holds(m_op, *a, *b);
     }
 
@@ -136,20 +138,8 @@ private:
     Op m_op;
 };
 
-class DateTimeCompare : public Node {
-public:
-    DateTimeCompare(Operand a, Op op, Operand b) : m_a(std::move(a)), m_b(std::move(b)), m_op(op) {}
-    bool Eval(const QVector<QVariant>& row) const override
-    {
-        const auto a = DateTimeOf(m_a.Get(row));
-        const auto b = DateTimeOf(m_b.Get(row));
-        return a && b && Holds(m_op, *a, *b);
-    }
-
-private:
-    Operand m_a, m_b;
-    Op m_op;
-};
+using NumberCompare = ConvertedCompare<NumberOf>;
+using DateTimeCompare = ConvertedCompare<DateTimeOf>;
 
 class TextCompare : public Node {
 public:
