@@ -44,8 +44,8 @@ void TQuillServer::Start()
 {
     if (Listener)
         return;
-    const TServerSettings& start = Shared->Settings;
-    if (Shared->Storage.Initialise(start.CreateDemoOnFirstStart, start.AdminPassword))
+    const TServerSettings& settings = Shared->Settings;
+    if (Shared->Storage.Initialise(settings.CreateDemoOnFirstStart, settings.AdminPassword))
         qCInfo(lcServer) << "first start: created the demo account set DEMO";
     if (Shared->Methods.Count() == 0) {
         RegisterAllMethods(Shared->Methods);
@@ -55,7 +55,6 @@ void TQuillServer::Start()
     Stopping = false;
     std::promise<QString> listening;  // empty text = listening, else the error
     std::future<QString> listened = listening.get_future();
-    const TServerSettings& settings = Shared->Settings;
     Listener = QThread::create([this, &listening, settings] {
         TAcceptor acceptor([this](qintptr descriptor) { Accept(descriptor); });
         if (!acceptor.listen(QHostAddress(settings.ListenAddress), quint16(settings.Port))) {
