@@ -4,7 +4,7 @@
 // installed.
 #include "support/ServerFixture.h"
 #include "setup/Setup.h"
-#include "shell/DataModule1.h"
+#include "shell/DataModuleFixture.h"
 #include "shell/SystemValues.h"
 
 #include <QDate>
@@ -16,13 +16,7 @@ protected:
     {
         Fixture.Start();
         Fixture.CreateStandardAccountSet();
-        Module = std::make_unique<TDataModule1>();
-        DataModule1 = Module.get();
-        Module->ComConnect->Port = Fixture.Port();
-        Module->CurrentDatabase = TServerFixture::kDbName;
-        ASSERT_TRUE(Module->ReconnectServer());
-        ASSERT_TRUE(VerifyOperatorPassword(TServerFixture::kAdminId, TServerFixture::kAdminPassword));
-        Module->SetLoggedInOperator(TServerFixture::kAdminId, "系统管理员", false, QString(500, '1'));
+        ASSERT_NO_FATAL_FAILURE(LogInAdministrator(Module, Fixture));
         Module->LoginDate = QDate(2024, 3, 15);
         ASSERT_TRUE(LoadSystemAccountIDs());
         SetConfigSwitches({});

@@ -7,18 +7,25 @@
 
 #include <memory>
 
+// Makes module a data module installed as DataModule1, connected to the fixture's account set
+// kDbName and logged in as the administrator with every right.
+inline void LogInAdministrator(std::unique_ptr<TDataModule1>& module, const TServerFixture& fixture)
+{
+    module = std::make_unique<TDataModule1>();
+    DataModule1 = module.get();
+    module->ComConnect->Port = fixture.Port();
+    module->CurrentDatabase = TServerFixture::kDbName;
+    ASSERT_TRUE(module->ReconnectServer());
+    ASSERT_TRUE(VerifyOperatorPassword(TServerFixture::kAdminId, TServerFixture::kAdminPassword));
+    module->SetLoggedInOperator(TServerFixture::kAdminId, "系统管理员", false, QString(500, '1'));
+}
+
 class DataModuleTest : public ServerTest {
 protected:
     void SetUp() override
     {
         ServerTest::SetUp();
-        Module = std::make_unique<TDataModule1>();
-        DataModule1 = Module.get();
-        Module->ComConnect->Port = Fixture.Port();
-        Module->CurrentDatabase = TServerFixture::kDbName;
-        ASSERT_TRUE(Module->ReconnectServer());
-        ASSERT_TRUE(VerifyOperatorPassword(TServerFixture::kAdminId, TServerFixture::kAdminPassword));
-        Module->SetLoggedInOperator(TServerFixture::kAdminId, "系统管理员", false, QString(500, '1'));
+        ASSERT_NO_FATAL_FAILURE(LogInAdministrator(Module, Fixture));
     }
 
     void TearDown() override { Module.reset(); }

@@ -1,6 +1,7 @@
 #include "support/ModalResponder.h"
 #include "support/QtPrinters.h"
 #include "support/ServerFixture.h"
+#include "DataModuleFixture.h"
 
 #include "platform/ClientDataSet.h"
 #include "shell/BasicInfoCard.h"
@@ -18,13 +19,7 @@ protected:
     {
         Fixture.Start();
         Fixture.CreateStandardAccountSet();
-        Module = std::make_unique<TDataModule1>();
-        DataModule1 = Module.get();
-        Module->ComConnect->Port = Fixture.Port();
-        Module->CurrentDatabase = TServerFixture::kDbName;
-        ASSERT_TRUE(Module->ReconnectServer());
-        ASSERT_TRUE(VerifyOperatorPassword(TServerFixture::kAdminId, TServerFixture::kAdminPassword));
-        Module->SetLoggedInOperator(TServerFixture::kAdminId, "系统管理员", false, QString(500, '1'));
+        ASSERT_NO_FATAL_FAILURE(LogInAdministrator(Module, Fixture));
         ASSERT_TRUE(LoadSystemAccountIDs());
         SetConfigSwitches({});
     }
