@@ -2,40 +2,12 @@
 #include "shell/DataModuleFixture.h"
 #include "shell/MainMenu.h"
 #include "shell/SystemValues.h"
-#include "support/ModalResponder.h"
+#include "shell/MessageRecorder.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
-
-// Every modal message, answered with OK, and every dialog, rejected.
-class TMessageRecorder : public TModalResponder {
-public:
-    TMessageRecorder() : previous_(SetModalResponder(this)) {}
-    ~TMessageRecorder() override { SetModalResponder(previous_); }
-
-    void RespondDialog(QDialog& dialog) override
-    {
-        Messages.append(QStringLiteral("dialog|") + dialog.windowTitle());
-        dialog.reject();
-    }
-    std::optional<QString> RespondMessage(const TMessageRequest& request) override
-    {
-        Messages.append(request.Caption + "|" + request.Text);
-        return QStringLiteral("myok");
-    }
-    std::optional<int> RespondSystemMessage(const TSystemMessageRequest& request) override
-    {
-        Messages.append(request.Caption + "|" + request.Text);
-        return IDOK;
-    }
-
-    QStringList Messages;
-
-private:
-    TModalResponder* previous_;
-};
 
 // Commands bound elsewhere: the account-set setup windows and the main window's own commands.
 const QSet<QString> kBoundElsewhere{
@@ -58,7 +30,7 @@ protected:
 
     QStringList Run(const QString& component)
     {
-        TMessageRecorder messages;
+        TMessageRecorder messages(TMessageRecorder::RecordDialogs);
         EXPECT_TRUE(RunMenuCommand(component));
         return messages.Messages;
     }

@@ -1,7 +1,7 @@
 #include "shell/DataModule1.h"
 #include "shell/MainMenu.h"
 #include "shell/SystemValues.h"
-#include "support/ModalResponder.h"
+#include "shell/MessageRecorder.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -221,34 +221,6 @@ bool SeparatorBefore(QMenu& menu, QAction* action)
     const qsizetype index = actions.indexOf(action);
     return index > 0 && actions.at(index - 1)->isSeparator();
 }
-
-// Every modal message, answered with OK.
-class TMessageRecorder : public TModalResponder {
-public:
-    TMessageRecorder() : previous_(SetModalResponder(this)) {}
-    ~TMessageRecorder() override { SetModalResponder(previous_); }
-
-    void RespondDialog(QDialog& dialog) override
-    {
-        ADD_FAILURE() << "unexpected dialog " << dialog.metaObject()->className();
-        dialog.reject();
-    }
-    std::optional<QString> RespondMessage(const TMessageRequest& request) override
-    {
-        Messages.append(request.Caption + "|" + request.Text);
-        return QStringLiteral("myok");
-    }
-    std::optional<int> RespondSystemMessage(const TSystemMessageRequest& request) override
-    {
-        Messages.append(request.Caption + "|" + request.Text);
-        return IDOK;
-    }
-
-    QStringList Messages;
-
-private:
-    TModalResponder* previous_;
-};
 
 // A logged-in operator (no server needed: the rights check is local) and every command bound to
 // an entry that counts its runs; the earlier bindings come back afterwards.
