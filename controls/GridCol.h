@@ -137,8 +137,8 @@ public:
     void SetOwnerFont(const QFont& font) { ownerFont_ = font; }
     const QFont& OwnerFont() const { return ownerFont_; }
 
-    // Refreshes one section of the owner (all without an item); the owner has no window, so this
-    // only tells listeners.
+    // Would refresh one section of the owner's header strip (all without an item); the owner
+    // never gets a window, so there is nothing to refresh and nobody is told.
     void Update(TGridCol* item);
 
     TNotifyEvent OnChange;
