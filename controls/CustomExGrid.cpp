@@ -1125,6 +1125,18 @@ void TCustomExGrid::SetRowFont(int row, const QFont& f)
     update();
 }
 
+QColor TCustomExGrid::GetRowFontColor(int row) const
+{
+    const auto it = rowFontColors_.find(row);
+    return it == rowFontColors_.end() ? QApplication::palette().color(QPalette::Text) : it->second;
+}
+
+void TCustomExGrid::SetRowFontColor(int row, const QColor& color)
+{
+    rowFontColors_[row] = color;
+    update();
+}
+
 void TCustomExGrid::BeginUpdate()
 {
     if (updating_)

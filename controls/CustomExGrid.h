@@ -240,6 +240,10 @@ public:
     void SetRowFont(int row, const QFont& font);
     bool HasRowFont(int row) const { return rowFonts_.count(row) != 0; }
     bool HasRowColor(int row) const { return rowColors_.count(row) != 0; }
+    // The colour of a row's text; the palette's text colour unless set.
+    QColor GetRowFontColor(int row) const;
+    void SetRowFontColor(int row, const QColor& color);
+    bool HasRowFontColor(int row) const { return rowFontColors_.count(row) != 0; }
 
     virtual void BeginUpdate();
     virtual void EndUpdate();
@@ -420,6 +424,7 @@ protected:
     bool keyMoveLeft_ = false;
     std::unordered_map<int, QColor> rowColors_;
     std::unordered_map<int, QFont> rowFonts_;
+    std::unordered_map<int, QColor> rowFontColors_;
     std::unordered_map<int, bool> rowFlags_;
     bool updating_ = false;
     TInplaceEdit* editor_ = nullptr;

@@ -179,6 +179,8 @@ void TCustomExGrid::PaintGrid(QPainter& p, const QRect& clip)
                         bg = GetRowColor(r.index);
                         if (HasRowFont(r.index))
                             f = rowFonts_.at(r.index);
+                        if (HasRowFontColor(r.index))
+                            fg = rowFontColors_.at(r.index);
                         if (drawZebra_ && r.index % 2 == 0 && bg == color_)
                             bg = zebraColor_;
                         if (bg == color_)

@@ -317,6 +317,7 @@ void TStringExGrid::ClearRow(int row)
         }
         rowColors_.erase(row);
         rowFonts_.erase(row);
+        rowFontColors_.erase(row);
         rowFlags_.erase(row);
     } else {
         for (int c = 0; c < ColCount(); ++c) {
@@ -364,6 +365,7 @@ bool TStringExGrid::DeleteRow(int row)
         };
         shift(rowColors_);
         shift(rowFonts_);
+        shift(rowFontColors_);
         shift(rowFlags_);
     }
     SetRowCount(RowCount() - 1);

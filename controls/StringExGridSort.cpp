@@ -203,6 +203,7 @@ void TStringExGrid::ApplyRowOrder(const std::vector<int>& order)
             g.rows_[i + 1] = std::move(moved[i]);
         PermuteMap(g.rowColors_, order);
         PermuteMap(g.rowFonts_, order);
+        PermuteMap(g.rowFontColors_, order);
         PermuteMap(g.rowFlags_, order);
     };
     permute(*this);

@@ -36,6 +36,7 @@ const QString kMarked = QStringLiteral("Selected");
 const QString kClassMark = QStringLiteral(" ↓");
 const QString kChosenMark = QStringLiteral("√");
 const QColor kMarkedColor(0x00, 0x80, 0x80);  // teal ($808000)
+const QColor kMarkedTextColor(Qt::white);
 
 // LinkGrid columns.
 constexpr int lnkSelfID = 1, lnkMark = 3, lnkIndexID = 5, lnkPrepPrice = 6, lnkNodeSum = 7;
@@ -525,14 +526,14 @@ void TfrmSelectBasicInfo::FillSelectGrid()
         LinkGrid->SetCells(lnkIndexID, r, QString::number(row.IndexID));
         LinkGrid->SetCells(lnkPrepPrice, r, IsUnitKind() ? QString::number(row.PrepPrice) : QString());
         LinkGrid->SetCells(lnkNodeSum, r, QString::number(row.NodeSum));
-        if (MainGrid->HasRowColor(r))
-            MainGrid->SetRowColor(r, QColor(Qt::white));
+        if (MainGrid->HasRowColor(r) || MainGrid->HasRowFontColor(r))
+            PaintUnmarked(r);
     }
     for (int r = filled + 1; r < MainGrid->RowCount(); ++r) {
         MainGrid->ClearRow(r);
         LinkGrid->ClearRow(r);
-        if (MainGrid->HasRowColor(r))
-            MainGrid->SetRowColor(r, QColor(Qt::white));
+        if (MainGrid->HasRowColor(r) || MainGrid->HasRowFontColor(r))
+            PaintUnmarked(r);
     }
     MainGrid->setUpdatesEnabled(true);
 }
@@ -550,16 +551,23 @@ bool TfrmSelectBasicInfo::MarkRow(int row, QChar action)
         return true;
     if (mark) {
         MainGrid->SetRowColor(row, kMarkedColor);
+        MainGrid->SetRowFontColor(row, kMarkedTextColor);
         LinkGrid->SetCells(lnkMark, row, kMarked);
         MainGrid->SetCells(colRowNo, row, MainGrid->Cells(colRowNo, row) + kChosenMark);
     } else {
-        MainGrid->SetRowColor(row, QColor(Qt::white));
+        PaintUnmarked(row);
         LinkGrid->SetCells(lnkMark, row, QString());
         const QString number = MainGrid->Cells(colRowNo, row).trimmed();
         MainGrid->SetCells(colRowNo, row, number.left(number.indexOf(kChosenMark)));
     }
     MainGrid->update();
     return true;
+}
+
+void TfrmSelectBasicInfo::PaintUnmarked(int row)
+{
+    MainGrid->SetRowColor(row, QColor(Qt::white));
+    MainGrid->SetRowFontColor(row, palette().color(QPalette::ButtonText));
 }
 
 int TfrmSelectBasicInfo::SelectedRows()

@@ -126,6 +126,8 @@ private:
     void SaveCacheSlot();
     void StoreLevelRows();
     void SetResultFromRow(TAccBaseRecord& record, int row) const;
+    // The colours of a row without a mark.
+    void PaintUnmarked(int row);
     bool m_addDisabled = false;
 };
 

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QImage>
 #include <QPushButton>
 #include <QToolBar>
 #include <QTest>
@@ -50,6 +51,16 @@ protected:
         for (int r = 1; r < w.MainGrid->RowCount() && !w.LinkGrid->Cells(1, r).isEmpty(); ++r)
             names << w.MainGrid->Cells(2, r);
         return names;
+    }
+    // How many near-white pixels the grid paints inside the rectangle (text drawn in white).
+    static int LightPixels(QWidget& grid, const QRect& rect)
+    {
+        const QImage image = grid.grab(rect).toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += qGray(image.pixel(x, y)) > 200;
+        return count;
     }
     int LastIndex = 0;
 };
@@ -168,9 +179,15 @@ TEST_F(SelectorTest, MarksOfMultipleSelection)
         EXPECT_TRUE(w.IsMarked(2) && w.IsMarked(3) && w.IsMarked(4));
         EXPECT_EQ(w.MainGrid->Row(), 2);
         EXPECT_TRUE(w.MainGrid->Cells(0, 2).endsWith("√"));
+        // A marked row is painted teal with white text.
+        EXPECT_EQ(w.MainGrid->GetRowColor(3), QColor(0x00, 0x80, 0x80));
+        EXPECT_EQ(w.MainGrid->GetRowFontColor(3), QColor(Qt::white));
+        EXPECT_GT(LightPixels(*w.MainGrid, w.MainGrid->CellRect(2, 3)), 0);
         QTest::keyClick(w.MainGrid, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_FALSE(w.IsMarked(2) || w.IsMarked(3) || w.IsMarked(4));
         EXPECT_EQ(w.MainGrid->Cells(0, 2), "2");
+        EXPECT_EQ(w.MainGrid->GetRowColor(3), QColor(Qt::white));
+        EXPECT_EQ(w.MainGrid->GetRowFontColor(3), w.palette().color(QPalette::ButtonText));
         // A range from an unmarked anchor marks it.
         w.MainGrid->SetRow(2);
         w.MainGridMouseDown(Qt::LeftButton, Qt::NoModifier);
