@@ -99,15 +99,6 @@ void TQuillServer::Stop()
     }
 }
 
-int TQuillServer::OpenSessions() const
-{
-    QMutexLocker lock(&SessionsLock);
-    int open = 0;
-    for (QThread* thread : Sessions)
-        open += thread->isFinished() ? 0 : 1;
-    return open;
-}
-
 void TQuillServer::Accept(qintptr descriptor)
 {
     ReapFinishedSessions();

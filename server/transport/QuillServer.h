@@ -23,12 +23,10 @@ public:
     void Start();
     // Stops listening and ends every session (each finishes the request it is answering).
     void Stop();
-    bool Running() const { return Listener != nullptr; }
 
     // The port listened on (the one chosen when the settings asked for port 0).
     quint16 Port() const { return BoundPort; }
     TServerContext& Context() { return *Shared; }
-    int OpenSessions() const;
 
 private:
     void Accept(qintptr descriptor);
@@ -38,6 +36,6 @@ private:
     QThread* Listener = nullptr;
     quint16 BoundPort = 0;
     std::atomic<bool> Stopping{false};
-    mutable QMutex SessionsLock;
+    QMutex SessionsLock;
     QList<QThread*> Sessions;
 };
