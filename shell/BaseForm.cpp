@@ -145,6 +145,8 @@ QWidget* TfrmBaseForm::MakeBottomControl(QWidget* panel, QAction* item)
         const char* menuName = name == "tbPrint" ? "PrintPopupMenu" : "pmBarCode";
         if (auto* menu = findChild<TPrintPopupMenu*>(menuName))
             button->SetDropDownMenu(menu);
+        // The item's handler replaces the button's own print, so one click prints once.
+        button->OnClick = [item](QObject*) { item->trigger(); };
         control = button;
     } else if (item->menu()) {
         auto* button = new TPopMenuButton(this);
@@ -170,11 +172,8 @@ QWidget* TfrmBaseForm::MakeBottomControl(QWidget* panel, QAction* item)
         connect(button, &QPushButton::clicked, item, &QAction::trigger);
         control = button;
     }
-    if (auto* push = qobject_cast<QPushButton*>(control)) {
+    if (auto* push = qobject_cast<QPushButton*>(control))
         push->setText(item->text());
-        if (name == "tbPrint" || name == "tbBarCode")
-            connect(push, &QPushButton::clicked, item, &QAction::trigger);
-    }
     return control;
 }
 

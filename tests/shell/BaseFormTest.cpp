@@ -3,13 +3,16 @@
 #include "controls/Colors.h"
 #include "controls/ExEdit.h"
 #include "controls/MoneyStyle.h"
+#include "controls/PrintTestWindow.h"
 #include "controls/StringExGrid.h"
+#include "controls/print/PrintReport.h"
 #include "shell/BaseEditForm.h"
 #include "shell/BaseForm.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -181,6 +184,63 @@ TEST_F(BaseFormTest, BottomButtonsTakeTheirCaptionsAcceleratorsAndPlaces)
     QObject::connect(window.toolbar->actions()[0], &QAction::triggered, [&] { ++runs; });
     add->click();
     EXPECT_EQ(runs, 1);
+}
+
+// A grid that counts how often a print job reads it.
+class CountingGrid : public TestPrintGrid {
+public:
+    using TestPrintGrid::TestPrintGrid;
+    int PrintRowCount() const override
+    {
+        ++Reads;
+        return TestPrintGrid::PrintRowCount();
+    }
+    mutable int Reads = 0;
+};
+
+// A window whose toolbar print command prints with the current style, as the list windows' does.
+class PrintingWindow : public TfrmBaseForm {
+public:
+    PrintingWindow()
+    {
+        resize(636, 455);
+        grid = new CountingGrid(this);
+        grid->AddCol("序号", dpString, 30);
+        grid->AddCol("摘要", dpString, 200);
+        grid->SetRowCount(2);
+        auto* menu = new TPrintPopupMenu(this);
+        menu->setObjectName("PrintPopupMenu");
+        toolbar = new QToolBar(this);
+        QAction* print = toolbar->addAction("打印");
+        print->setObjectName("tbPrint");
+        QObject::connect(print, &QAction::triggered, menu, [menu] { menu->MenuItemClick(nullptr); });
+        toolbar->addAction("退出")->setObjectName("tbExit");
+        panel = new QWidget(this);
+        panel->setObjectName("pnlBottom");
+        panel->setGeometry(0, 420, 636, 35);
+        BuildBottomButtons(panel, toolbar);
+    }
+    CountingGrid* grid;
+    QToolBar* toolbar;
+    QWidget* panel;
+};
+
+TEST_F(BaseFormTest, OneClickOfTheBottomPrintButtonPrintsOnce)
+{
+    TempProgramFolder folder;
+    TPrintReport::SetPrintToFile(folder.Path("print.pdf"));
+    PrintingWindow window;
+    window.toolbar->actions()[0]->trigger();
+    const int readsPerJob = window.grid->Reads;
+    ASSERT_GT(readsPerJob, 0) << "the toolbar command prints";
+    ASSERT_TRUE(QFile::exists(folder.Path("print.pdf")));
+
+    window.grid->Reads = 0;
+    auto* button = window.panel->findChild<QPushButton*>("bb_tbPrint");
+    ASSERT_TRUE(button);
+    button->click();
+    EXPECT_EQ(window.grid->Reads, readsPerJob) << "one click, one print job";
+    TPrintReport::SetPrintToFile(QString());
 }
 
 }  // namespace
