@@ -172,6 +172,7 @@ TfrmSelectBasicInfo::TfrmSelectBasicInfo(QWidget* owner) : TfrmBaseQueryForm(own
     MainGrid->SetColWidths(colRowNo, 60);
     MainGrid->SetColWidths(colCode, 150);
     MainGrid->SetColWidths(colName, 290);
+    MainGrid->AutoColWidth = false;  // a layout never saved keeps these widths
     MainGrid->SetOptions(MainGrid->Options() | goRowSelect);
 
     connect(tbSelect, &QAction::triggered, this, &TfrmSelectBasicInfo::tbSelectClick);

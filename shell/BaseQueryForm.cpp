@@ -154,6 +154,7 @@ TfrmBaseQueryForm::TfrmBaseQueryForm(QWidget* parent, bool mdiChild) : TfrmBaseF
     pnlButtomBar->setObjectName(QStringLiteral("pnlButtomBar"));
     pnlButtomBar->setFixedHeight(29);
     pnlButtomBar->hide();
+    pnlButtomBar->installEventFilter(this);
     layout->addWidget(pnlButtomBar);
 
     PrintPopupMenu = new TPrintPopupMenu(this);
@@ -271,6 +272,9 @@ void TfrmBaseQueryForm::resizeEvent(QResizeEvent* e)
 
 bool TfrmBaseQueryForm::eventFilter(QObject* watched, QEvent* e)
 {
+    // The bottom buttons keep to the right edge as the window is sized.
+    if (watched == pnlButtomBar && e->type() == QEvent::Resize)
+        LayoutBottomButtons(pnlButtomBar);
     if (watched == edtSpeedFind && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -81,6 +81,13 @@ TEST(BaseQueryForm, CreationTurnsTheToolbarIntoBottomButtonsAndShowsTheTitleButt
     EXPECT_TRUE(w->TreeView->isHidden());
     EXPECT_EQ(w->MainGrid->GridCols()->Items(0)->Caption(), QStringLiteral("行号"));
     EXPECT_EQ(w->ToolItem("tbPrint")->shortcut(), QKeySequence(Qt::Key_F12));
+    // The row keeps to the right edge of the sized window: 退出 last, 5 pixels from the edge.
+    const QWidget* exit = Bottom(*w, "tbExit");
+    EXPECT_EQ(exit->x() + exit->width() + 4, w->pnlButtomBar->width() - 5);
+    w->resize(900, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(exit->x() + exit->width() + 4, w->pnlButtomBar->width() - 5);
+    EXPECT_EQ(w->pnlButtomBar->width(), 900);
     bool canLock = false;
     w->MainGrid->OnHeaderDblClick(1, canLock);
     EXPECT_TRUE(canLock);
