@@ -23,8 +23,6 @@ bool IsCardKind(QChar kind) { return QStringLiteral("ABCSDEJMZ").contains(kind);
 
 void RegisterBasicInfoCard(QChar kind, TBasicInfoCard card) { Cards().insert(kind, std::move(card)); }
 
-bool HasBasicInfoCard(QChar kind) { return Cards().contains(kind); }
-
 bool ShowBasicInfoCard(int rowNo, int mode, QChar kind, QChar modeLetter, TClientDataSet* dataSet)
 {
     if (!IsCardKind(kind))

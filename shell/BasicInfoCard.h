@@ -15,7 +15,6 @@ using TBasicInfoCard = std::function<bool(int rowNo, int mode, QChar modeLetter,
 // Kind letters: A accounts; B, C, S business units; D departments; E employees; J settlement
 // methods; M projects; Z areas.
 void RegisterBasicInfoCard(QChar kind, TBasicInfoCard card);
-bool HasBasicInfoCard(QChar kind);
 
 // Opens the card of the kind; false for a kind without a card. A kind whose card is not part of
 // this build says so.
