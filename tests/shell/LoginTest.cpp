@@ -48,6 +48,16 @@ protected:
         ASSERT_EQ(Login->ActivePage(), TfrmLogin::kPasswordPage) << Login->lblErrMsg->text().toStdString();
     }
 
+    // Clicks Next, which must show one standard message; its text (answered with OK).
+    QString NextRefusal()
+    {
+        ScopedResponder modal;
+        modal.AnswerSystemMessage(IDOK);
+        Login->btnNext->click();
+        EXPECT_EQ(modal.Shown().size(), 1);
+        return modal.Shown().isEmpty() ? QString() : modal.Shown()[0].Text;
+    }
+
     std::unique_ptr<TfrmLogin> Login;
 };
 
@@ -110,13 +120,7 @@ TEST_F(LoginTest, LogsInAndRemembersServerAndOperator)
 
     Login->cbxUserList->setCurrentIndex(1);
     Login->edtPassword->setText("wrong");
-    {
-        ScopedResponder modal;
-        modal.AnswerSystemMessage(IDOK);
-        Login->btnNext->click();
-        ASSERT_EQ(modal.Shown().size(), 1);
-        EXPECT_EQ(modal.Shown()[0].Text, "密码输入错误,请重新输入！");
-    }
+    EXPECT_EQ(NextRefusal(), "密码输入错误,请重新输入！");
     EXPECT_EQ(Login->result(), 0);
 
     Login->edtPassword->setText("pw1");
@@ -207,11 +211,7 @@ TEST_F(LoginTest, UnknownOperatorCodeIsRefused)
     ReachPasswordPage();
     Login->SetCodeMode(true);
     Login->edtPersonID->setText("ZZZ");
-    ScopedResponder modal;
-    modal.AnswerSystemMessage(IDOK);
-    Login->btnNext->click();
-    ASSERT_EQ(modal.Shown().size(), 1);
-    EXPECT_EQ(modal.Shown()[0].Text, "没用此编号,请重新输入！");
+    EXPECT_EQ(NextRefusal(), "没用此编号,请重新输入！");
     EXPECT_EQ(Login->result(), 0);
 }
 
