@@ -84,11 +84,7 @@ TEST_F(PrintButtonTest, PressingTheArrowDropsTheMenuUnderTheMainPartWithoutPrint
 TEST_F(PrintButtonTest, MainPartPrintsTheStoredStyleWithoutAskingTheWindow)
 {
     TIniFile(WinPrintFileName()).WriteInteger(QStringLiteral("费用明细表"), QStringLiteral("PrintMenuIndex"), 2);
-    QDir().mkpath(folder.Path(QStringLiteral("Report")));
-    TReportDocument style2;
-    style2.MakeTable(1, 1);
-    style2.Cell(0, 0).Text = QStringLiteral("第二样式");
-    style2.SaveToFile(folder.Path(QStringLiteral("Report/费用明细表(2).APT")));
+    SaveOneCellTemplate(folder.Path(QStringLiteral("Report/费用明细表(2).APT")), QStringLiteral("第二样式"));
     EXPECT_EQ(menu->CurrentStyle(), 0);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(menu->CurrentStyle(), 2);

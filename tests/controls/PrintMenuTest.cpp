@@ -196,12 +196,8 @@ TEST_F(PrintMenuTest, DesignEditSaveThenPrintLoadsTheStyleFile)
 
 TEST_F(PrintMenuTest, DesignWithOnlyAStartingTemplateSavesTheStyleFileBesideIt)
 {
-    TReportDocument start;
-    start.MakeTable(1, 1);
-    start.Cell(0, 0).Text = QStringLiteral("起始模板");
-    QDir().mkpath(folder.Path(QStringLiteral("Report")));
     const QString startFile = folder.Path(QStringLiteral("Report/费用明细表(模板).APT"));
-    start.SaveToFile(startFile);
+    const TReportDocument start = SaveOneCellTemplate(startFile, QStringLiteral("起始模板"));
     ScopedResponder modal;
     modal.OnDialogOf<TfrmDesignel>([](TfrmDesignel& d) {
         EXPECT_EQ(d.Report()->Document.Cell(0, 0).Text, QStringLiteral("起始模板"));
@@ -288,11 +284,7 @@ TEST_F(PrintMenuTest, SettingsDialogWritesTheStyleList)
 TEST_F(PrintMenuTest, PrintWithoutSenderRebuildsTheStylesFirst)
 {
     TIniFile(WinPrintFileName()).WriteInteger(QStringLiteral("费用明细表"), QStringLiteral("PrintMenuIndex"), 9);
-    QDir().mkpath(folder.Path(QStringLiteral("Report")));
-    TReportDocument style9;
-    style9.MakeTable(1, 1);
-    style9.Cell(0, 0).Text = QStringLiteral("第九样式");
-    style9.SaveToFile(StyleFile(9));
+    SaveOneCellTemplate(StyleFile(9), QStringLiteral("第九样式"));
     EXPECT_EQ(menu->CurrentStyle(), 0);
     const QString pdf = folder.Path(QStringLiteral("direct.pdf"));
     TPrintReport::SetPrintToFile(pdf);

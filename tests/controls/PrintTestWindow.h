@@ -2,6 +2,8 @@
 // A small printable window for the print tests: a grid that prints through IPrintableGrid and a
 // window with a caption, a row of fields and that grid; and a temporary program folder.
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -11,6 +13,7 @@
 #include "controls/GridCol.h"
 #include "controls/print/PrintButton.h"
 #include "controls/print/PrintGrid.h"
+#include "controls/print/PrintTemplate.h"
 
 class TestPrintGrid : public QWidget, public IPrintableGrid {
 public:
@@ -101,3 +104,14 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// A one-cell template showing text, saved as the print file at path (its folder made first).
+inline TReportDocument SaveOneCellTemplate(const QString& path, const QString& text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    TReportDocument doc;
+    doc.MakeTable(1, 1);
+    doc.Cell(0, 0).Text = text;
+    doc.SaveToFile(path);
+    return doc;
+}
