@@ -110,7 +110,6 @@ void TPrintPopupMenu::RebuildStyleMenu()
         items[currentStyle_ - 1]->setChecked(true);
 }
 
-
 void TPrintPopupMenu::Run(int action)
 {
     RunReporting([&] {
