@@ -17,14 +17,7 @@ TServerFixture& SharedServer()
         auto* f = new TServerFixture;
         f->Start();
         f->CreateAccountSet();
-        auto set = f->OpenAccountSet();
-        set->Exec("CREATE TABLE Lines8 (ID INTEGER, Code varchar(20), Name varchar(60), "
-                  "Debit REAL, Credit REAL, Period INTEGER, Date varchar(10), Memo varchar(100))");
-        TTransaction transaction(set->Handle());
-        set->Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000)"
-                  " INSERT INTO Lines8 SELECT i, printf('%010d', i), '银行存款—工商银行' || i,"
-                  " i * 1.25, i * 0.5, i % 12 + 1, '2024-03-15', '摘要' || i FROM n");
-        transaction.Commit();
+        f->CreateSampleLines("Lines8", 10000);
 
         DataModule1 = new TDataModule1();
         DataModule1->ComConnect->Port = f->Port();

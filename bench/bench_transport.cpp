@@ -23,17 +23,7 @@ TServerFixture& SharedServer()
         auto* f = new TServerFixture;
         f->Start();
         f->CreateAccountSet();
-        auto set = f->OpenAccountSet();
-        set->Exec("CREATE TABLE Wide (ID INTEGER, Code varchar(20), Name varchar(60), "
-                  "Debit REAL, Credit REAL, Qty REAL, Period INTEGER, Date varchar(10), "
-                  "Memo varchar(100), Flag INTEGER)");
-        TTransaction transaction(set->Handle());
-        set->Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)"
-                  " INSERT INTO Wide SELECT i, printf('%010d', i), '银行存款—工商银行' || i,"
-                  " i * 1.25, i * 0.5, i % 17, i % 12 + 1, '2024-03-15', '摘要' || i, i % 2"
-                  " FROM n");
-        set->Exec("CREATE INDEX WideByID ON Wide (ID)");
-        transaction.Commit();
+        f->CreateSampleLines("Wide", 100000);
         return f;
     }();
     return *fixture;

@@ -91,6 +91,23 @@ void TServerFixture::AddOperator(const QString& dbName, const QString& personId,
         {personId, name, personId, name, manager ? 1 : 0, rights, LowCostHash(password)});
 }
 
+void TServerFixture::CreateSampleLines(const QString& table, int rows) const
+{
+    auto set = OpenAccountSet();
+    set->Exec(QString("CREATE TABLE %1 (ID INTEGER, Code varchar(20), Name varchar(60), "
+                      "Debit REAL, Credit REAL, Qty REAL, Period INTEGER, Date varchar(10), "
+                      "Memo varchar(100), Flag INTEGER)")
+                  .arg(table));
+    TTransaction transaction(set->Handle());
+    // Concatenated, not QString::arg: the printf format's "%010d" would read as a placeholder.
+    set->Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+              QString::number(rows) + ") INSERT INTO " + table +
+              " SELECT i, printf('%010d', i), '银行存款—工商银行' || i, i * 1.25, i * 0.5, i % 17,"
+              " i % 12 + 1, '2024-03-15', '摘要' || i, i % 2 FROM n");
+    set->Exec(QString("CREATE INDEX %1ByID ON %1 (ID)").arg(table));
+    transaction.Commit();
+}
+
 std::unique_ptr<TDatabase> TServerFixture::OpenAccountSet(const QString& dbName) const
 {
     TStorage storage(DataDir());

@@ -43,6 +43,9 @@ public:
                      const QString& password, bool manager = false, const QString& rights = "");
     // Direct access to an account set's file (seeding rows, checking what a call wrote).
     std::unique_ptr<TDatabase> OpenAccountSet(const QString& dbName = kDbName) const;
+    // A table of `rows` generated ledger-like lines of ten columns (ID, Code, Name, Debit,
+    // Credit, Qty, Period, Date, Memo, Flag) with Chinese texts, indexed by ID, in the test set.
+    void CreateSampleLines(const QString& table, int rows) const;
 
     // A connection to the server, opened.
     std::unique_ptr<TSocketConnection> Connect() const;
