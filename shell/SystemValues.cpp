@@ -1,5 +1,7 @@
 #include "shell/SystemValues.h"
 
+#include "platform/SystemAccountKeys.h"
+
 #include "shell/Conversions.h"
 #include "shell/DataModule1.h"
 #include "shell/MessageForm.h"
@@ -198,22 +200,6 @@ bool ChangeOperatorPassword(const QString& operatorId, const QString& oldPasswor
     return ProcedureReturnValue(*dataSet) == 0;
 }
 
-const QStringList& SystemAccountRoleKeys()
-{
-    static const QStringList keys{
-        "ACCOUNT_STOCK_GOODS_ID",     "ACCOUNT_CASH_MONEY_ID",       "ACCOUNT_CASH_BANK_ID",
-        "ACCOUNT_SHOULD_RECEIVE_ID",  "ACCOUNT_PAYOUT_ARREAR_ID",    "ACCOUNT_SHOULD_SALE_TAX_ID",
-        "ACCOUNT_SHOULD_BUY_TAX_ID",  "ACCOUNT_ROOT_COST_ID",        "ACCOUNT_PUBLIC_CUSTOM_ID",
-        "ACCOUNT_SEND_GOODS_ID",      "ACCOUNT_COMMISSION_GOODS_ID", "ACCOUNT_RECOMMISSION_GOODS_ID",
-        "ACCOUNT_FIX_VALUE_ID",       "ACCOUNT_SELL_INCOME_ID",      "ACCOUNT_SELL_COST_ID",
-        "ACCOUNT_SHOULD_WAGE_ID",     "ACCOUNT_BUSINESS_FEE_ID",     "ACCOUNT_OVERHEAD_FEE_ID",
-        "ACCOUNT_FINANCIAL_FEE_ID",   "ACCOUNT_OTHER_INCOME_ID",     "ACCOUNT_ROOT_INCOME_ID",
-        "ACCOUNT_ROOT_OUTLAY_ID",     "ACCOUNT_ROOT_CAPITAL_ID",     "ACCOUNT_ROOT_DEBT_ID",
-        "ACCOUNT_ROOT_POWER_ID",
-    };
-    return keys;
-}
-
 QString GetSystemAccountID(const QString& key)
 {
     return SystemAccounts().value(key);
@@ -222,7 +208,7 @@ QString GetSystemAccountID(const QString& key)
 bool LoadSystemAccountIDs()
 {
     try {
-        for (const QString& key : SystemAccountRoleKeys())
+        for (const QString& key : SystemAccountKeys())
             SystemAccounts()[key] = GetProjectAccountID(key);
         return true;
     } catch (const std::exception&) {

@@ -47,8 +47,7 @@ bool VerifyOperatorPassword(const QString& operatorId, const QString& password);
 bool ChangeOperatorPassword(const QString& operatorId, const QString& oldPassword,
                             const QString& newPassword);
 
-// System accounts: the 25 keys, in the order they are read.
-const QStringList& SystemAccountRoleKeys();
+// System accounts: the 25 keys are SystemAccountKeys() of platform/SystemAccountKeys.h.
 // The SelfID of the account in the role; empty until loaded.
 QString GetSystemAccountID(const QString& key);
 bool LoadSystemAccountIDs();

@@ -1,5 +1,7 @@
 #include "server/accountset/ChartOfAccounts.h"
 
+#include "platform/SystemAccountKeys.h"
+
 #include "server/accountset/AccountSet.h"
 #include "server/accountset/Bopomofo.h"
 #include "server/accountset/SqlStatement.h"
@@ -348,22 +350,6 @@ const ChartAccount* Chart::FindById(const QString& selfId) const
         if (account.selfId == selfId)
             return &account;
     return nullptr;
-}
-
-const QStringList& SystemAccountKeys()
-{
-    static const QStringList keys = {
-        "ACCOUNT_STOCK_GOODS_ID",       "ACCOUNT_CASH_MONEY_ID",         "ACCOUNT_CASH_BANK_ID",
-        "ACCOUNT_SHOULD_RECEIVE_ID",    "ACCOUNT_PAYOUT_ARREAR_ID",      "ACCOUNT_SHOULD_SALE_TAX_ID",
-        "ACCOUNT_SHOULD_BUY_TAX_ID",    "ACCOUNT_ROOT_COST_ID",          "ACCOUNT_PUBLIC_CUSTOM_ID",
-        "ACCOUNT_SEND_GOODS_ID",        "ACCOUNT_COMMISSION_GOODS_ID",   "ACCOUNT_RECOMMISSION_GOODS_ID",
-        "ACCOUNT_FIX_VALUE_ID",         "ACCOUNT_SELL_INCOME_ID",        "ACCOUNT_SELL_COST_ID",
-        "ACCOUNT_SHOULD_WAGE_ID",       "ACCOUNT_BUSINESS_FEE_ID",       "ACCOUNT_OVERHEAD_FEE_ID",
-        "ACCOUNT_FINANCIAL_FEE_ID",     "ACCOUNT_OTHER_INCOME_ID",       "ACCOUNT_ROOT_INCOME_ID",
-        "ACCOUNT_ROOT_OUTLAY_ID",       "ACCOUNT_ROOT_CAPITAL_ID",       "ACCOUNT_ROOT_DEBT_ID",
-        "ACCOUNT_ROOT_POWER_ID",
-    };
-    return keys;
 }
 
 Chart ParseChart(const QString& text, const QString& sourceName)

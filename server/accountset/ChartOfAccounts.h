@@ -45,9 +45,6 @@ struct Chart {
     const ChartAccount* FindById(const QString& selfId) const;
 };
 
-// The 25 system account keys in the order the client reads them.
-const QStringList& SystemAccountKeys();
-
 // Parses chart text; sourceName prefixes every error message ("小企业会计准则.txt line 12: …").
 Chart ParseChart(const QString& text, const QString& sourceName);
 // Reads <resourceDir>/charts/<chartName>.txt.

@@ -3,6 +3,7 @@
 #include "server/accountset/AccountSet.h"
 #include "server/accountset/ChartOfAccounts.h"
 #include "server/accountset/Passwords.h"
+#include "platform/SystemAccountKeys.h"
 #include "server/schema/Schema.h"
 #include "TestDb.h"
 

@@ -3,6 +3,7 @@
 
 #include "shell/QueryDataSet.h"
 #include "shell/SqlAccess.h"
+#include "platform/SystemAccountKeys.h"
 
 namespace {
 
@@ -226,7 +227,7 @@ TEST_F(DataModuleTest, SystemAccountIdsAreLoadedByRole)
                " ('00000', 0, '银行存款', 'ACCOUNT_CASH_BANK_ID', '0000100004'),"
                " ('00004', 1, '固定资产', '', '0000100020')");
     EXPECT_TRUE(LoadSystemAccountIDs());
-    EXPECT_EQ(SystemAccountRoleKeys().size(), 25);
+    EXPECT_EQ(SystemAccountKeys().size(), 25);
     EXPECT_EQ(GetSystemAccountID("ACCOUNT_CASH_MONEY_ID"), "0000100003");
     EXPECT_EQ(GetSystemAccountID("ACCOUNT_CASH_BANK_ID"), "0000100004");
     EXPECT_EQ(GetSystemAccountID("ACCOUNT_ROOT_POWER_ID"), "");
