@@ -73,44 +73,18 @@ void BM_SimpleSelectThroughDialect(benchmark::State& state)
 }
 BENCHMARK(BM_SimpleSelectThroughDialect);
 
-// Both ways in turn within one loop, so that the load of the machine weighs on both alike; the
-// counter "ratio" is the figure to compare with 1.1.
-void BM_SimpleSelectRatio(benchmark::State& state)
-{
-    using Clock = std::chrono::steady_clock;
-    sqlite3* db = OpenAccounts();
-    const QString text = QString::fromUtf8(kQuery);
-    Clock::duration alone{};
-    Clock::duration dialect{};
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(RunOnSqlite(db, kQuery));
-        const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(RunSqlText(db, text, ExecHandler()));
-        const auto t2 = Clock::now();
-        alone += t1 - t0;
-        dialect += t2 - t1;
-    }
-    const double n = double(state.iterations());
-    state.counters["sqlite_ns"] = std::chrono::duration<double, std::nano>(alone).count() / n;
-    state.counters["dialect_ns"] = std::chrono::duration<double, std::nano>(dialect).count() / n;
-    state.counters["ratio"] = double(dialect.count()) / double(alone.count());
-    sqlite3_close(db);
-}
-BENCHMARK(BM_SimpleSelectRatio);
-
-// Texts that differ in the value they carry (as most client texts do) miss the translation cache:
-// this is the cost of translating every time.
-void BM_SimpleSelectRatioUncached(benchmark::State& state)
+// Times SQLite alone and the dialect on the same text, side by side in one loop, so machine load
+// weighs on both alike; textFor(i) gives the text of iteration i.
+template <typename TextFor>
+void MeasureAgainstSqlite(benchmark::State& state, TextFor textFor)
 {
     using Clock = std::chrono::steady_clock;
     sqlite3* db = OpenAccounts();
     Clock::duration alone{};
     Clock::duration dialect{};
-    int id = 0;
+    int i = 0;
     for (auto _ : state) {
-        const QString text = QStringLiteral("select SelfID, CodeName, LongName, NodeSum from AAAAAGE where SelfID = '%1'")
-                                 .arg(1000000 + (++id % 1000000), 10, 10, QChar(u'0'));
+        const QString text = textFor(++i);
         const QByteArray utf8 = text.toUtf8();
         const auto t0 = Clock::now();
         benchmark::DoNotOptimize(RunOnSqlite(db, utf8.constData()));
@@ -125,6 +99,25 @@ void BM_SimpleSelectRatioUncached(benchmark::State& state)
     state.counters["dialect_ns"] = std::chrono::duration<double, std::nano>(dialect).count() / n;
     state.counters["ratio"] = double(dialect.count()) / double(alone.count());
     sqlite3_close(db);
+}
+
+// The counter "ratio" is the figure to compare with 1.1.
+void BM_SimpleSelectRatio(benchmark::State& state)
+{
+    const QString text = QString::fromUtf8(kQuery);
+    MeasureAgainstSqlite(state, [&](int) { return text; });
+}
+BENCHMARK(BM_SimpleSelectRatio);
+
+// Texts that differ in the value they carry (as most client texts do) miss the translation cache:
+// this is the cost of translating every time.
+void BM_SimpleSelectRatioUncached(benchmark::State& state)
+{
+    MeasureAgainstSqlite(state, [](int i) {
+        return QStringLiteral(
+                   "select SelfID, CodeName, LongName, NodeSum from AAAAAGE where SelfID = '%1'")
+            .arg(1000000 + (i % 1000000), 10, 10, QChar(u'0'));
+    });
 }
 BENCHMARK(BM_SimpleSelectRatioUncached);
 
