@@ -1,7 +1,7 @@
 // The whole login without the windows, on loopback: connect, version handshake, system check,
 // account-set list, opening the account set, the operator list and the password check, each as
 // the login wizard sends it. Against a set whose password hash uses libsodium's lowest limits,
-// and against a newly created set whose hash uses the interactive limits the server stores.
+// and against a newly created set whose hash uses the limits the server stores.
 #include "support/ServerFixture.h"
 
 #include "platform/ClientDataSet.h"

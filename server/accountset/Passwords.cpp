@@ -13,6 +13,11 @@ void EnsureSodium()
         throw std::runtime_error("libsodium cannot be initialised");
 }
 
+// Argon2id with two passes over 19 MiB: the common minimum recommended for stored passwords,
+// and cheap enough that a login stays well under a user's notice.
+constexpr unsigned long long kHashOpsLimit = 2;
+constexpr size_t kHashMemLimit = 19 * 1024 * 1024;
+
 } // namespace
 
 QString HashPassword(const QString& password)
@@ -21,7 +26,7 @@ QString HashPassword(const QString& password)
     const QByteArray text = password.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(hash, text.constData(), static_cast<unsigned long long>(text.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
+                          kHashOpsLimit, kHashMemLimit)
         != 0)
         throw std::runtime_error("Cannot hash the password (out of memory)");
     return QString::fromLatin1(hash);

@@ -1,6 +1,7 @@
 #pragma once
-// Operator passwords are stored as libsodium crypto_pwhash_str hashes (Argon2id, interactive
-// limits) in AAAAAHA.Password; the text hashed is the password's UTF-8 form.
+// Operator passwords are stored as libsodium crypto_pwhash_str hashes (Argon2id, 2 passes over
+// 19 MiB) in AAAAAHA.Password; the text hashed is the password's UTF-8 form. Verifying reads the
+// limits from the stored hash, so hashes made with other limits still verify.
 
 #include <QString>
 
