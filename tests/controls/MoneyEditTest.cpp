@@ -118,3 +118,25 @@ TEST_F(MoneyEditTest, BoxesAreDrawnWithTheDecimalLineAndAClickMovesTheCursor)
     edit.clearFocus();
     EXPECT_FALSE(edit.CursorTimer()->isActive());
 }
+
+TEST(MoneyStyle, AmountsThatRoundToZeroDrawLikeZero)
+{
+    TMoneyStyle style;
+    style.SetMinusColor(QColor(255, 0, 0));
+    style.MeasureFonts();
+    const QRect cell(0, 0, 160, 22);
+    const auto draw = [&](const char* value) {
+        QImage img(cell.size(), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setPen(Qt::black);
+        style.DrawMoney(p, QString::fromLatin1(value), cell, false, Qt::white);
+        return img;
+    };
+    const QImage zero = draw("0");
+    EXPECT_NE(draw("-0.01"), zero);  // a real amount does show
+    for (const char* tiny : {"-0.00001", "0.00004", "-0.000049"}) {
+        SCOPED_TRACE(tiny);
+        EXPECT_EQ(draw(tiny), zero);  // no digits, no minus colour
+    }
+}

@@ -187,6 +187,7 @@ TEST(ClientDataSet, LocateByOneOrSeveralFieldsWithOptions)
         {"CodeName", "1002", 0, "00002"},
         {"CodeName", "1002", loPartialKey, "00002"},  // the first row starting with it
         {"LongName", "银行存款-", loPartialKey, "00003"},
+        {"LongName", "工行", loPartialKey, ""},  // found only inside a value, never at its start
         {"CodeName;Qty", QVariantList{"1002", 0}, 0, "00002"},
         {"CodeName; Qty", QVariantList{"1002", 3}, 0, ""},
         {"Qty", 12, 0, "00004"},

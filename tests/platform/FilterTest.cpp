@@ -79,6 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"BillDate >= '2026-01-01'", {0, 1}},
         FilterCase{"BillDate < '2026-02-01 09:30:00'", {0, 2}},
         FilterCase{"BillDate = '2026-01-15'", {0}},
+        FilterCase{"Qty <= 5", {0, 1}},  // a bound equal to a value passes <=
+        FilterCase{"Amount <= -3.25", {1}},
+        FilterCase{"CodeName <= '1001'", {0}},
+        FilterCase{"BillDate <= '2026-01-15'", {0, 2}},
         FilterCase{"CodeName IS NULL", {3}},
         FilterCase{"Qty IS NOT NULL", {0, 1, 2}},
         FilterCase{"NOT (Qty = 5)", {1, 2, 3}},

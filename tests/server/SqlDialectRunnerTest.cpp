@@ -113,12 +113,19 @@ TEST_F(SqlDialectTest, UpdateElseInsertTakesOneBranch)
 
 TEST_F(SqlDialectTest, FailingBatchLeavesNothingWritten)
 {
-    const SqlTextResult result = Run("delete from AAAAAGQ where SelfID=7 delete from AAAAAGX where Id=5 "
-                                     "insert into AAAAAZZ values (1)");
-    EXPECT_EQ(result.Status, -2);
-    EXPECT_FALSE(result.Error.isEmpty());
-    EXPECT_EQ(Render(Run("select count(*) from AAAAAGQ").Rows), "1");
-    EXPECT_EQ(Render(Run("select count(*) from AAAAAGX").Rows), "2");
+    const char* batches[] = {
+        "delete from AAAAAGQ where SelfID=7 delete from AAAAAGX where Id=5 insert into AAAAAZZ values (1)",
+        // The delete-then-update form: the failing second statement must undo the first.
+        "delete from AAAAAGQ where SelfID=7\r\nupdate AAAAAGX set NoSuchColumn=0 where Limit=5",
+    };
+    for (const char* batch : batches) {
+        SCOPED_TRACE(batch);
+        const SqlTextResult result = Run(QString::fromUtf8(batch));
+        EXPECT_EQ(result.Status, -2);
+        EXPECT_FALSE(result.Error.isEmpty());
+        EXPECT_EQ(Render(Run("select count(*) from AAAAAGQ").Rows), "1");
+        EXPECT_EQ(Render(Run("select count(*) from AAAAAGX").Rows), "2");
+    }
 }
 
 TEST_F(SqlDialectTest, BatchNestsInTheCallersTransaction)

@@ -69,6 +69,8 @@ const DialectCase kDialectCases[] = {
     {"cast_numbers", "select cast(2.5 as varchar(10)), cast(500.0 as varchar), cast(2.675 as decimal(10,2)), "
                      "cast(7.9 as int), cast('ab' as char(4)) + '|'",
      "2.5,500,2.68,7,ab  |"},
+    {"cast_to_varchar_without_length_cuts_at_30", "select cast('1234567890123456789012345678901234' as varchar)",
+     "123456789012345678901234567890"},
     {"convert_to_text", "select convert(varchar(10), '2024-05-06 12:00:00', 120), convert(int, '12')", "2024-05-06,12"},
     {"reserved_column_names", "select Id,GroupName,SysId,Limit,Memo,[Order] from AAAAAGX where Limit = 5",
      "1,系统管理员,True,5,NULL,2"},

@@ -268,6 +268,14 @@ TEST_F(SelectorTest, AccountsWithoutAParentGoToTheSubjectTree)
         w.reject();
     });
     SelectBasicInfo('Q', 'A', '0', "", GetSystemAccountID("ACCOUNT_CASH_BANK_ID"), "", 0, result, 0);
+
+    // A deleted account is never offered.
+    Sql("UPDATE AAAAAGE SET deleted = 1 WHERE LongName = '银行存款'");
+    modal.OnDialogOf<TfrmSelectBasicInfo>([](TfrmSelectBasicInfo& w) {
+        EXPECT_EQ(Names(w), QStringList({"库存现金"}));
+        w.reject();
+    });
+    SelectBasicInfo('Q', 'A', '0', "", GetSystemAccountID("ACCOUNT_CASH_BANK_ID"), "", 0, result, 0);
 }
 
 TEST_F(SelectorTest, AfterAFilterInTheWindowAddingStaysOff)

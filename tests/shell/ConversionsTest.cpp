@@ -58,9 +58,11 @@ TEST(Conversions, RoundByKindWritesTheShortestForm)
         {3, 99.999, "100"}, {1, 1.23456, "1.2346"}, {3, -1234567.891, "-1234567.89"},
         {3, 0.1 + 0.2, "0.3"}, {3, 1e20, "100000000000000000000"},
         {3, std::numeric_limits<double>::quiet_NaN(), "0"},
+        // Kinds 3, 4 and 5 keep two decimals, every other kind four.
+        {2, 1.23456, "1.2346"}, {4, 1.23456, "1.23"}, {5, 1.23456, "1.23"}, {6, 1.23456, "1.2346"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.expected);
+        SCOPED_TRACE(std::string(c.expected) + " kind " + std::to_string(c.kind));
         EXPECT_EQ(RoundByKind(c.kind, c.value), QString::fromLatin1(c.expected));
     }
 }
