@@ -2,7 +2,8 @@
 
 #include "server/accountset/ChartOfAccounts.h"
 #include "server/accountset/Passwords.h"
-#include "server/accountset/SqlStatement.h"
+#include "server/storage/Statement.h"
+#include "server/storage/UnitOfWork.h"
 #include "server/schema/Schema.h"
 
 #include <QDate>
@@ -103,7 +104,7 @@ void WriteSystemValues(sqlite3* db, const NewAccountSetOptions& options, const C
 // The 12 calendar months of the year.
 void WritePeriods(sqlite3* db, int year)
 {
-    SqlStatement insert(db, "INSERT INTO AAAAAGH (Period, StartDate, EndDate) VALUES (?, ?, ?)");
+    TStatement insert(db, "INSERT INTO AAAAAGH (Period, StartDate, EndDate) VALUES (?, ?, ?)");
     for (int period = 1; period <= 12; ++period) {
         const QDate start(year, period, 1);
         const QDate end = start.addMonths(1).addDays(-1);
@@ -138,7 +139,7 @@ void WriteVoucherTypes(sqlite3* db, const Chart& chart)
         {8, "银行付款凭证", "银付", 3, {}, bank, {}},
         {9, "转账凭证", "转", 3, {}, {}, both},
     };
-    SqlStatement insert(db, "INSERT INTO AAAAAHS (vtid, vtName, vtShortName, GroupNo, dContain,"
+    TStatement insert(db, "INSERT INTO AAAAAHS (vtid, vtName, vtShortName, GroupNo, dContain,"
                             " lContain, dlNotContain) VALUES (?, ?, ?, ?, ?, ?, ?)");
     for (const auto& type : types) {
         insert.Bind(type.id).Bind(QString::fromUtf8(type.name)).Bind(QString::fromUtf8(type.shortName))
@@ -178,7 +179,7 @@ void WriteConfigurationSwitches(sqlite3* db)
         {91, "会计主管可以修改其他操作员录入的凭证", 0},
         {95, "记录系统操作日志", 1},
     };
-    SqlStatement insert(db, "INSERT INTO AAAAAHK (ConID, ShortName, Stats, ISJINXIAOCUN, RENZHEN)"
+    TStatement insert(db, "INSERT INTO AAAAAHK (ConID, ShortName, Stats, ISJINXIAOCUN, RENZHEN)"
                             " VALUES (?, ?, ?, 0, 0)");
     for (const auto& entry : switches) {
         insert.Bind(entry.id).Bind(QString::fromUtf8(entry.caption)).Bind(entry.on);
@@ -190,7 +191,7 @@ void WriteConfigurationSwitches(sqlite3* db)
 // the voucher lines' custom values are.
 void WriteCustomItems(sqlite3* db)
 {
-    SqlStatement insert(db, "INSERT INTO AAAAAGS (ItemId, ItemName, DataType, MaxLength, NotNeed)"
+    TStatement insert(db, "INSERT INTO AAAAAGS (ItemId, ItemName, DataType, MaxLength, NotNeed)"
                             " VALUES (?, ?, ?, ?, 0)");
     for (int item = 1; item <= 16; ++item) {
         QString type = "字符";
@@ -212,7 +213,7 @@ void WriteCustomItems(sqlite3* db)
 
 void WriteAdministrator(sqlite3* db, const QString& password)
 {
-    SqlStatement insert(db, "INSERT INTO AAAAAHA (PersonID, ShortName, CodeName, LongName, IsManager,"
+    TStatement insert(db, "INSERT INTO AAAAAHA (PersonID, ShortName, CodeName, LongName, IsManager,"
                             " [Limit], Password) VALUES ('00000', ?, '00000', ?, 1, ?, ?)");
     insert.Bind(QString("系统管理员")).Bind(QString("系统管理员")).Bind(QString(500, '1'))
         .Bind(HashPassword(password));
@@ -222,20 +223,20 @@ void WriteAdministrator(sqlite3* db, const QString& password)
 // The income-tax pay item is protected (id 0) and present in every account set.
 void WriteIncomeTaxPayItem(sqlite3* db)
 {
-    ExecStatement(db, "INSERT INTO AAAAAIR (Id, orderid, ShortName, type, state, Tax, Undel)"
+    ExecSql(db, "INSERT INTO AAAAAIR (Id, orderid, ShortName, type, state, Tax, Undel)"
                       " VALUES (0, 0, '个人所得税', 'D', 'Enabled', 0, 1)");
 }
 
 int InsertMasterRow(sqlite3* master, const NewAccountSetOptions& options)
 {
     {
-        SqlStatement existing(master, "SELECT DBCaption FROM QuillDataBaseCW WHERE DBName = ?");
+        TStatement existing(master, "SELECT DBCaption FROM QuillDataBaseCW WHERE DBName = ?");
         existing.Bind(options.dbName);
         if (existing.Step())
             Refuse("The database name \"" + options.dbName + "\" already exists (account set \""
                    + existing.Text(0) + "\")");
     }
-    SqlStatement insert(master,
+    TStatement insert(master,
                         "INSERT INTO QuillDataBaseCW (DBCaption, DBName, SetHide) VALUES (?, ?, ?)");
     const QString caption = options.caption.isEmpty() ? options.companyName : options.caption;
     insert.Bind(caption).Bind(options.dbName).Bind(options.hidden ? QVariant(1) : QVariant());
@@ -263,12 +264,12 @@ void WriteAccountSetFile(const QString& path, const NewAccountSetOptions& option
             Refuse("Cannot create the database file " + path + ": "
                    + QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory"));
         PrepareAccountSetConnection(db);
-        SqlTransaction transaction(db);
+        TUnitOfWork transaction(db, "create the account set");
         InitializeAccountSet(db, options, chart);
         if (fill)
             fill(db, chart);
         transaction.Commit();
-        ExecStatement(db, "PRAGMA journal_mode = WAL");
+        ExecSql(db, "PRAGMA journal_mode = WAL");
         if (sqlite3_close(db) != SQLITE_OK)
             Refuse("Cannot close the database file " + path);
         db = nullptr;
@@ -309,7 +310,7 @@ void ValidateDatabaseName(const QString& dbName)
 void WriteSystemValue(sqlite3* db, const QString& name, const QString& value,
                       const QString& description)
 {
-    SqlStatement upsert(db, "INSERT INTO AAAAAHJ (SysName, SysValue, Comment) VALUES (?, ?, ?)"
+    TStatement upsert(db, "INSERT INTO AAAAAHJ (SysName, SysValue, Comment) VALUES (?, ?, ?)"
                             " ON CONFLICT (SysName) DO UPDATE SET SysValue = excluded.SysValue,"
                             " Comment = CASE WHEN excluded.Comment <> '' THEN excluded.Comment"
                             " ELSE Comment END");
@@ -319,7 +320,7 @@ void WriteSystemValue(sqlite3* db, const QString& name, const QString& value,
 
 QString ReadSystemValue(sqlite3* db, const QString& name)
 {
-    SqlStatement select(db, "SELECT SysValue FROM AAAAAHJ WHERE SysName = ?");
+    TStatement select(db, "SELECT SysValue FROM AAAAAHJ WHERE SysName = ?");
     select.Bind(name);
     return select.Step() ? select.Text(0) : QString();
 }
@@ -355,7 +356,7 @@ CreatedAccountSet CreateAccountSetWith(sqlite3* master, const QString& dataDir,
     created.filePath = AccountSetFilePath(dataDir, options.dbName);
     const QString pending = created.filePath + ".creating";
 
-    SqlTransaction masterTransaction(master);
+    TUnitOfWork masterTransaction(master, "list the new account set");
     created.id = InsertMasterRow(master, options);
     if (QFileInfo::exists(created.filePath))
         Refuse("The database file " + created.filePath + " already exists");

@@ -1,6 +1,6 @@
 #include "server/accountset/Balances.h"
 
-#include "server/accountset/SqlStatement.h"
+#include "server/storage/Statement.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -38,7 +38,7 @@ QString Money(double value)
 
 void CheckVoucherBalances(sqlite3* db, qint64 billId)
 {
-    SqlStatement totals(db, "SELECT count(*), coalesce(sum(DebitTotal), 0), coalesce(sum(LendTotal), 0)"
+    TStatement totals(db, "SELECT count(*), coalesce(sum(DebitTotal), 0), coalesce(sum(LendTotal), 0)"
                             " FROM AAAAAHO WHERE BillID = ?");
     totals.Bind(billId);
     totals.Step();
@@ -62,7 +62,7 @@ void ApplyVoucherToBalances(sqlite3* db, qint64 billId, int sign)
           " DebitQty = DebitQty + excluded.DebitQty, LendQty = LendQty + excluded.LendQty,"
           " DebitForeign = DebitForeign + excluded.DebitForeign,"
           " LendForeign = LendForeign + excluded.LendForeign";
-    SqlStatement apply(db, sql.c_str());
+    TStatement apply(db, sql.c_str());
     apply.Bind(billId).Bind(sign);
     apply.Run();
 }
@@ -70,7 +70,7 @@ void ApplyVoucherToBalances(sqlite3* db, qint64 billId, int sign)
 void PostVoucher(sqlite3* db, qint64 billId, const QString& posterId)
 {
     const QString voucher = "Voucher " + QString::number(billId);
-    SqlStatement header(db, "SELECT trim(CheckE), trim(AccountE) FROM AAAAAHR WHERE BillID = ?");
+    TStatement header(db, "SELECT trim(CheckE), trim(AccountE) FROM AAAAAHR WHERE BillID = ?");
     header.Bind(billId);
     if (!header.Step())
         throw std::runtime_error((voucher + " does not exist").toStdString());
@@ -82,7 +82,7 @@ void PostVoucher(sqlite3* db, qint64 billId, const QString& posterId)
         throw std::runtime_error(("The poster id \"" + posterId + "\" is not an operator id").toStdString());
     CheckVoucherBalances(db, billId);
 
-    SqlStatement mark(db, "UPDATE AAAAAHR SET AccountE = ? WHERE BillID = ?");
+    TStatement mark(db, "UPDATE AAAAAHR SET AccountE = ? WHERE BillID = ?");
     mark.Bind(posterId).Bind(billId);
     mark.Run();
     ApplyVoucherToBalances(db, billId, 1);
@@ -90,32 +90,32 @@ void PostVoucher(sqlite3* db, qint64 billId, const QString& posterId)
 
 void RebuildOpeningBalances(sqlite3* db)
 {
-    ExecStatement(db, "DELETE FROM AAAAAIM WHERE Period = 0");
+    ExecSql(db, "DELETE FROM AAAAAIM WHERE Period = 0");
     const std::string sql = std::string(kPathOpeningsSql)
         + " INSERT INTO AAAAAIM (AccountID, Period, DebitTotal, LendTotal, DebitQty)"
           " SELECT AccountID, 0, sum(d), sum(l), sum(q) FROM opening GROUP BY AccountID";
-    ExecStatement(db, sql.c_str());
+    ExecSql(db, sql.c_str());
 }
 
 QStringList CheckBalances(sqlite3* db)
 {
-    ExecStatement(db, "DROP TABLE IF EXISTS temp.ComputedTotals");
-    ExecStatement(db, "CREATE TEMP TABLE ComputedTotals (AccountID TEXT COLLATE SQLSRV, Period INTEGER,"
+    ExecSql(db, "DROP TABLE IF EXISTS temp.ComputedTotals");
+    ExecSql(db, "CREATE TEMP TABLE ComputedTotals (AccountID TEXT COLLATE SQLSRV, Period INTEGER,"
                       " d REAL, l REAL, PRIMARY KEY (AccountID, Period))");
     const std::string openings = std::string(kPathOpeningsSql)
         + " INSERT INTO temp.ComputedTotals SELECT AccountID, 0, sum(d), sum(l) FROM opening"
           " GROUP BY AccountID";
-    ExecStatement(db, openings.c_str());
+    ExecSql(db, openings.c_str());
     const std::string lines = std::string(kPathLinesSql)
         + " INSERT INTO temp.ComputedTotals SELECT AccountID, Period, sum(d), sum(l) FROM line"
           " GROUP BY AccountID, Period";
     {
-        SqlStatement posted(db, lines.c_str());
+        TStatement posted(db, lines.c_str());
         posted.Bind(QVariant());
         posted.Run();
     }
     // Rows on either side; a missing row counts as zero.
-    SqlStatement compare(
+    TStatement compare(
         db, "SELECT AccountID, Period, sum(kd), sum(kl), sum(cd), sum(cl) FROM ("
             " SELECT AccountID, Period, DebitTotal AS kd, LendTotal AS kl, 0 AS cd, 0 AS cl FROM AAAAAIM"
             " UNION ALL SELECT AccountID, Period, 0, 0, d, l FROM temp.ComputedTotals)"
@@ -129,6 +129,6 @@ QStringList CheckBalances(sqlite3* db)
                            .arg(compare.Text(0)).arg(compare.Integer(1)).arg(Money(compare.Real(2)))
                            .arg(Money(compare.Real(4))).arg(Money(compare.Real(3)))
                            .arg(Money(compare.Real(5)));
-    ExecStatement(db, "DROP TABLE temp.ComputedTotals");
+    ExecSql(db, "DROP TABLE temp.ComputedTotals");
     return differences;
 }

@@ -4,7 +4,7 @@
 
 #include "server/accountset/AccountSet.h"
 #include "server/accountset/Bopomofo.h"
-#include "server/accountset/SqlStatement.h"
+#include "server/storage/Statement.h"
 
 #include <QFile>
 #include <QHash>
@@ -373,7 +373,7 @@ Chart LoadChart(const QString& resourceDir, const QString& chartName)
 
 void WriteChart(sqlite3* db, const Chart& chart)
 {
-    SqlStatement insertAccount(
+    TStatement insertAccount(
         db, "INSERT INTO AAAAAGE (SelfID, ParentID, CodeName, LongName, ShortName, Bopomofo,"
             " NodeSum, NodeCount, NodeIndex, Direction, SYSROW, CheckMoneySpare, CheckDep,"
             " CheckBType, CheckEType, CheckClient, CheckMType, CheckJType, CheckQty)"
@@ -390,7 +390,7 @@ void WriteChart(sqlite3* db, const Chart& chart)
         insertAccount.Run();
     }
 
-    SqlStatement insertRole(db, "INSERT INTO AAAAAGF (ProjectID, ModelID, ProjectName, ProjectNameEn,"
+    TStatement insertRole(db, "INSERT INTO AAAAAGF (ProjectID, ModelID, ProjectName, ProjectNameEn,"
                                 " AccountID, IsCheck, IsLeafage) VALUES (?, ?, ?, ?, ?, 0, ?)");
     auto isLeaf = [&](const QString& selfId) {
         const ChartAccount* account = chart.FindById(selfId);
@@ -412,16 +412,16 @@ void WriteChart(sqlite3* db, const Chart& chart)
 
 void ReplaceChart(sqlite3* db, const Chart& chart)
 {
-    SqlStatement used(db, "SELECT (SELECT count(*) FROM AAAAAHO)"
+    TStatement used(db, "SELECT (SELECT count(*) FROM AAAAAHO)"
                           " + (SELECT count(*) FROM AAAAAGE WHERE DebitTTL00 <> 0 OR LendTTL00 <> 0)"
                           " + (SELECT count(*) FROM AAAAAGP WHERE Quantity <> 0)");
     used.Step();
     if (used.Integer(0) > 0)
         throw std::runtime_error("The chart of accounts is in use by vouchers or opening balances"
                                  " and cannot be replaced");
-    ExecStatement(db, "DELETE FROM AAAAAGE");
-    ExecStatement(db, "DELETE FROM AAAAAGP");
-    ExecStatement(db, "DELETE FROM AAAAAGF WHERE ProjectID = '00000' OR ModelID = 1");
+    ExecSql(db, "DELETE FROM AAAAAGE");
+    ExecSql(db, "DELETE FROM AAAAAGP");
+    ExecSql(db, "DELETE FROM AAAAAGF WHERE ProjectID = '00000' OR ModelID = 1");
     WriteChart(db, chart);
     WriteSystemValue(db, "AccountVocation", QString::number(chart.accountVocation), "科目类型");
     for (int level = 1; level <= 9; ++level)

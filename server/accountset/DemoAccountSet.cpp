@@ -4,7 +4,7 @@
 #include "server/accountset/Bopomofo.h"
 #include "server/accountset/ChartOfAccounts.h"
 #include "server/accountset/Passwords.h"
-#include "server/accountset/SqlStatement.h"
+#include "server/storage/Statement.h"
 
 #include <QFile>
 #include <QHash>
@@ -63,7 +63,7 @@ public:
             marks += ", ?";
         }
         const QString shortName = item["short"].toString(name);
-        SqlStatement insert(db_, QString("INSERT INTO %1 (%2) VALUES (%3)")
+        TStatement insert(db_, QString("INSERT INTO %1 (%2) VALUES (%3)")
                                      .arg(table_, columns, marks).toUtf8().constData());
         insert.Bind(selfId).Bind(parentId).Bind(code).Bind(name).Bind(shortName)
             .Bind(BopomofoOf(name)).Bind(int(selfId.size() / 5)).Bind(++lastIndex_);
@@ -71,7 +71,7 @@ public:
             insert.Bind(value);
         insert.Run();
         if (parentId != "00000") {
-            SqlStatement parent(db_, QString("UPDATE %1 SET NodeSum = NodeSum + 1 WHERE SelfID = ?")
+            TStatement parent(db_, QString("UPDATE %1 SET NodeSum = NodeSum + 1 WHERE SelfID = ?")
                                          .arg(table_).toUtf8().constData());
             parent.Bind(parentId);
             parent.Run();
@@ -186,7 +186,7 @@ private:
     void WriteOperators(const QJsonArray& operators)
     {
         const QString hash = HashPassword(password_);
-        SqlStatement insert(db_, "INSERT INTO AAAAAHA (PersonID, ShortName, CodeName, LongName,"
+        TStatement insert(db_, "INSERT INTO AAAAAHA (PersonID, ShortName, CodeName, LongName,"
                                  " IsManager, [Limit], Password) SELECT SelfID, LongName, CodeName,"
                                  " LongName, ?, ?, ? FROM AAAAADG WHERE SelfID = ?");
         for (const auto value : operators) {
@@ -197,7 +197,7 @@ private:
             insert.Run();
             if (manager) {
                 WriteSystemValue(db_, "AdminID", id, "账套主管ID");
-                SqlStatement name(db_, "SELECT LongName FROM AAAAADG WHERE SelfID = ?");
+                TStatement name(db_, "SELECT LongName FROM AAAAADG WHERE SelfID = ?");
                 name.Bind(id);
                 name.Step();
                 WriteSystemValue(db_, "AdminName", name.Text(0), "账套主管");
@@ -208,7 +208,7 @@ private:
     void LoadAccounts()
     {
         accounts_.clear();
-        SqlStatement select(db_, "SELECT CodeName, SelfID, Direction, NodeSum, CheckDep, CheckClient,"
+        TStatement select(db_, "SELECT CodeName, SelfID, Direction, NodeSum, CheckDep, CheckClient,"
                                  " CheckBType, CheckEType, CheckMType, CheckJType, CheckQty"
                                  " FROM AAAAAGE WHERE CodeName <> ''");
         while (select.Step()) {
@@ -255,19 +255,19 @@ private:
             Refuse("The demo account code " + code + " exists already");
         const QString parentCode = code.left(code.size() - 2);
         const AccountInfo parent = Account(parentCode);
-        SqlStatement last(db_, "SELECT coalesce(max(CAST(substr(SelfID, -5) AS INTEGER)), 0) FROM AAAAAGE"
+        TStatement last(db_, "SELECT coalesce(max(CAST(substr(SelfID, -5) AS INTEGER)), 0) FROM AAAAAGE"
                                " WHERE ParentID = ?");
         last.Bind(parent.selfId);
         last.Step();
         const QString selfId = parent.selfId + Segment(int(last.Integer(0)) + 1);
-        SqlStatement insert(db_, "INSERT INTO AAAAAGE (SelfID, ParentID, CodeName, LongName, ShortName,"
+        TStatement insert(db_, "INSERT INTO AAAAAGE (SelfID, ParentID, CodeName, LongName, ShortName,"
                                  " Bopomofo, NodeIndex, Direction, CheckMoneySpare, QtyUnit)"
                                  " SELECT ?, SelfID, ?, ?, ?, ?, ?, Direction, CheckMoneySpare, ?"
                                  " FROM AAAAAGE WHERE SelfID = ?");
         insert.Bind(selfId).Bind(code).Bind(name).Bind(name).Bind(BopomofoOf(name))
             .Bind(int(selfId.size() / 5)).Bind(unit).Bind(parent.selfId);
         insert.Run();
-        SqlStatement grow(db_, "UPDATE AAAAAGE SET NodeSum = NodeSum + 1, NodeCount = NodeCount + 1"
+        TStatement grow(db_, "UPDATE AAAAAGE SET NodeSum = NodeSum + 1, NodeCount = NodeCount + 1"
                                " WHERE SelfID = ?");
         grow.Bind(parent.selfId);
         grow.Run();
@@ -288,7 +288,7 @@ private:
         for (const QString& option : options.split(' ', Qt::SkipEmptyParts)) {
             if (!columns.contains(option))
                 Refuse("Unknown option \"" + option + "\" of the demo account " + code);
-            SqlStatement update(db_, ("UPDATE AAAAAGE SET [" + columns.value(option)
+            TStatement update(db_, ("UPDATE AAAAAGE SET [" + columns.value(option)
                                       + "] = 1 WHERE SelfID = ?").toUtf8().constData());
             update.Bind(Account(code).selfId);
             update.Run();
@@ -297,16 +297,16 @@ private:
 
     void WriteOpenings(const QJsonArray& openings)
     {
-        SqlStatement debit(db_, "UPDATE AAAAAGE SET DebitTTL00 = ? WHERE SelfID = ?");
-        SqlStatement credit(db_, "UPDATE AAAAAGE SET LendTTL00 = ? WHERE SelfID = ?");
-        SqlStatement quantity(db_, "INSERT INTO AAAAAGP (AccountID, Quantity) VALUES (?, ?)");
+        TStatement debit(db_, "UPDATE AAAAAGE SET DebitTTL00 = ? WHERE SelfID = ?");
+        TStatement credit(db_, "UPDATE AAAAAGE SET LendTTL00 = ? WHERE SelfID = ?");
+        TStatement quantity(db_, "INSERT INTO AAAAAGP (AccountID, Quantity) VALUES (?, ?)");
         for (const auto value : openings) {
             const QJsonObject opening = value.toObject();
             const QString code = opening["code"].toString();
             const AccountInfo& account = Account(code);
             if (!account.leaf)
                 Refuse("The demo opening of " + code + " is on an account with sub-accounts");
-            SqlStatement& side = account.direction == 'd' ? debit : credit;
+            TStatement& side = account.direction == 'd' ? debit : credit;
             side.Bind(opening["amount"].toDouble()).Bind(account.selfId);
             side.Run();
             if (opening.contains("quantity")) {
@@ -314,7 +314,7 @@ private:
                 quantity.Run();
             }
         }
-        SqlStatement totals(db_, "SELECT sum(DebitTTL00), sum(LendTTL00) FROM AAAAAGE WHERE NodeSum = 0");
+        TStatement totals(db_, "SELECT sum(DebitTTL00), sum(LendTTL00) FROM AAAAAGE WHERE NodeSum = 0");
         totals.Step();
         if (std::fabs(totals.Real(0) - totals.Real(1)) >= 0.005)
             Refuse(QString("The demo openings do not balance: debit %1, credit %2")
@@ -326,9 +326,9 @@ private:
     // Parents show the sums of their children, deepest level first.
     void RollUpOpenings()
     {
-        SqlStatement depth(db_, "SELECT max(length(SelfID)) FROM AAAAAGE");
+        TStatement depth(db_, "SELECT max(length(SelfID)) FROM AAAAAGE");
         depth.Step();
-        SqlStatement rollUp(db_, "UPDATE AAAAAGE SET"
+        TStatement rollUp(db_, "UPDATE AAAAAGE SET"
                                  " DebitTTL00 = (SELECT sum(c.DebitTTL00) FROM AAAAAGE c WHERE c.ParentID = AAAAAGE.SelfID),"
                                  " LendTTL00 = (SELECT sum(c.LendTTL00) FROM AAAAAGE c WHERE c.ParentID = AAAAAGE.SelfID)"
                                  " WHERE NodeSum > 0 AND length(SelfID) = ?");
@@ -340,7 +340,7 @@ private:
 
     int PeriodOf(const QString& date) const
     {
-        SqlStatement select(db_, "SELECT Period FROM AAAAAGH WHERE StartDate <= ?1 AND EndDate >= ?1");
+        TStatement select(db_, "SELECT Period FROM AAAAAGH WHERE StartDate <= ?1 AND EndDate >= ?1");
         select.Bind(date);
         if (!select.Step())
             Refuse("The demo voucher date " + date + " lies in no accounting period");
@@ -380,7 +380,7 @@ private:
 
     QString ReadRole(const char* key) const
     {
-        SqlStatement select(db_, "SELECT AccountID FROM AAAAAGF WHERE ProjectID = '00000' AND ProjectNameEn = ?");
+        TStatement select(db_, "SELECT AccountID FROM AAAAAGF WHERE ProjectID = '00000' AND ProjectNameEn = ?");
         select.Bind(QString(key));
         if (!select.Step() || select.Text(0).isEmpty())
             Refuse(QString("The demo chart has no account for ") + key);
@@ -389,7 +389,7 @@ private:
 
     qint64 InsertVoucherHeader(const QJsonObject& voucher, int period, int number, const QString& auditor)
     {
-        SqlStatement insert(db_, "INSERT INTO AAAAAHR (Date, VoucherNo, CountType, Summary, Period,"
+        TStatement insert(db_, "INSERT INTO AAAAAHR (Date, VoucherNo, CountType, Summary, Period,"
                                  " AdjunctCount, Draft, VchType, AuditingMan, CheckE, ModeNo)"
                                  " VALUES (?, ?, 1, ?, ?, ?, 2, 1000, ?, ?, 0)");
         insert.Bind(voucher["date"].toString()).Bind(number).Bind(voucher["summary"].toString())
@@ -433,7 +433,7 @@ private:
             return line.contains(key) ? tree.IdOf(line[key].toString()) : QString();
         };
         const QString billNo = line["billNo"].toString();
-        SqlStatement insert(db_, "INSERT INTO AAAAAHO (BillID, AccountID, DebitTotal, LendTotal, debitqty,"
+        TStatement insert(db_, "INSERT INTO AAAAAHO (BillID, AccountID, DebitTotal, LendTotal, debitqty,"
                                  " lendqty, Quantity, Price, ClientID, PersonID, ProjectID, ItemsID, SettleID,"
                                  " JBillNo, JDate, Comment, date, period, vchtype, Abolish)"
                                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1000, 'F')");
@@ -449,7 +449,7 @@ private:
 
     void SetCashier(qint64 billId, const QString& cashier)
     {
-        SqlStatement update(db_, "UPDATE AAAAAHR SET CasherID = ? WHERE BillID = ?");
+        TStatement update(db_, "UPDATE AAAAAHR SET CasherID = ? WHERE BillID = ?");
         update.Bind(cashier).Bind(billId);
         update.Run();
     }
@@ -489,7 +489,7 @@ CreatedAccountSet CreateDemoAccountSet(sqlite3* master, const QString& dataDir,
 bool CreateDemoOnFirstStart(sqlite3* master, const QString& dataDir, const QString& adminPassword,
                             const QString& resourceDir)
 {
-    SqlStatement count(master, "SELECT count(*) FROM QuillDataBaseCW");
+    TStatement count(master, "SELECT count(*) FROM QuillDataBaseCW");
     count.Step();
     if (count.Integer(0) > 0)
         return false;

@@ -4,6 +4,7 @@
 #include "server/methods/MethodTable.h"
 #include "server/session/ClientSql.h"
 #include "server/session/Session.h"
+#include "server/storage/UnitOfWork.h"
 
 #include <QLoggingCategory>
 
@@ -142,7 +143,7 @@ QVariant SetSysValue(TSession& session, QVariantList& args)
         args[3] = kStatusFailed;
         return QVariant();
     }
-    TTransaction transaction(set.Handle());
+    TUnitOfWork transaction(set.Handle(), "store the system value");
     set.Query("UPDATE AAAAAHJ SET SysValue = ?, Comment = ? WHERE lower(trim(SysName)) = lower(?)",
               {args[1].toString(), args[2].toString(), name});
     if (set.Changes() == 0)

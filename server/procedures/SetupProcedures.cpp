@@ -7,6 +7,7 @@
 #include "server/procedures/ProcedureTable.h"
 #include "server/session/Session.h"
 #include "server/storage/Database.h"
+#include "server/storage/UnitOfWork.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ int AddAccount(TProcedureCall& call)
         QString parentId = call.Text("@prm_Parid").trimmed();
         if (parentId.isEmpty())
             parentId = kRootId;
-        TTransaction transaction(set.Handle());
+        TUnitOfWork transaction(set.Handle(), "add the account");
         const TParentRow parent = ReadParent(set, parentId);
         if (parent.SelfId.size() > kIdStep && std::abs(parent.Balances) > 0.000001)
             throw ERefusal{QStringLiteral("会计科目有期初或当前的余额，不能添加或分类")};
@@ -223,7 +224,7 @@ int ChangeAccount(TProcedureCall& call)
     try {
         const TAccountFields f = ReadFields(call);
         const QString selfId = call.Text("@prm_TypeId").trimmed();
-        TTransaction transaction(set.Handle());
+        TUnitOfWork transaction(set.Handle(), "change the account");
         const QList<QVariantList> rows = set.Query(
             "SELECT ParentID, SYSROW, Direction FROM AAAAAGE WHERE SelfID = ? AND deleted = 0",
             {selfId});

@@ -1,6 +1,7 @@
 #include "server/schema/Schema.h"
 
 #include "server/schema/AccountSetTables.h"
+#include "server/storage/UnitOfWork.h"
 
 #include <charconv>
 #include <cmath>
@@ -54,14 +55,8 @@ void QuillRoundFunction(sqlite3_context* context, int, sqlite3_value** argv)
 
 int UserVersion(sqlite3* db)
 {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr) != SQLITE_OK)
-        throw std::runtime_error(std::string("Cannot read the schema version: ") + sqlite3_errmsg(db));
-    int version = 0;
-    if (sqlite3_step(statement) == SQLITE_ROW)
-        version = sqlite3_column_int(statement, 0);
-    sqlite3_finalize(statement);
-    return version;
+    TStatement statement(db, "PRAGMA user_version");
+    return int(statement.Scalar().toLongLong());
 }
 
 // Runs every migration above the stored user_version, each in its own transaction, so a failed one
@@ -75,16 +70,10 @@ void Migrate(sqlite3* db, const std::vector<std::string>& migrations, const char
                                  + ", newer than this server's " + std::to_string(target));
     for (int version = stored + 1; version <= target; ++version) {
         const std::string step = std::string(what) + " migration " + std::to_string(version);
-        ExecSql(db, "SAVEPOINT quill_migration", step.c_str());
-        try {
-            ExecSql(db, migrations[version - 1], step.c_str());
-            ExecSql(db, "PRAGMA user_version = " + std::to_string(version), step.c_str());
-            ExecSql(db, "RELEASE quill_migration", step.c_str());
-        } catch (...) {
-            sqlite3_exec(db, "ROLLBACK TO quill_migration; RELEASE quill_migration", nullptr, nullptr,
-                         nullptr);
-            throw;
-        }
+        TUnitOfWork unit(db, step.c_str());
+        ExecSql(db, migrations[version - 1], step.c_str());
+        ExecSql(db, "PRAGMA user_version = " + std::to_string(version), step.c_str());
+        unit.Commit();
     }
 }
 
@@ -141,16 +130,6 @@ double RoundToDecimals(double value, int decimals)
     double result = 0;
     std::from_chars(digits.data(), digits.data() + digits.size(), result);
     return negative ? -result : result;
-}
-
-void ExecSql(sqlite3* db, const std::string& sql, const char* what)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::string message = std::string(what) + " failed: " + (error ? error : sqlite3_errmsg(db));
-        sqlite3_free(error);
-        throw std::runtime_error(message);
-    }
 }
 
 void RegisterTextCollation(sqlite3* db)

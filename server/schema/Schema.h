@@ -15,6 +15,8 @@
 // (AccountID, Period 0 = opening, DebitTotal, LendTotal, DebitQty, LendQty, DebitForeign,
 // LendForeign); AAAAAGF rows with ProjectID "00000" hold the system accounts by ProjectNameEn.
 
+#include "server/storage/Statement.h"
+
 #include <sqlite3.h>
 
 #include <string>
@@ -40,6 +42,3 @@ void RegisterRoundingFunctions(sqlite3* db);
 
 // Rounds half away from zero on the value's shortest decimal form, so 2.675 gives 2.68.
 double RoundToDecimals(double value, int decimals);
-
-// Runs SQL text (any number of statements); throws std::runtime_error naming what failed.
-void ExecSql(sqlite3* db, const std::string& sql, const char* what);

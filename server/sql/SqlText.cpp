@@ -3,6 +3,7 @@
 #include "server/sql/ClientSqlAuthorizer.h"
 #include "server/sql/SqlBatch.h"
 #include "server/sql/SqlServerFunctions.h"
+#include "server/storage/UnitOfWork.h"
 
 #include <QHash>
 #include <QMutex>
@@ -13,6 +14,7 @@
 #include <limits>
 #include <list>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -587,25 +589,25 @@ SqlTextResult RunSqlText(sqlite3* db, const QString& text, const ExecHandler& ex
     } catch (const std::exception& e) {
         return Failed(QString::fromUtf8(e.what()));
     }
-    const bool oneStep = batch->StepCount() <= 1;
-    if (!oneStep && sqlite3_exec(db, "SAVEPOINT sqlsrv_batch", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return Failed(ErrorOf(db));
+    // A batch of several steps is one unit of work, so it leaves nothing written when it fails.
+    std::optional<TUnitOfWork> unit;
+    try {
+        if (batch->StepCount() > 1)
+            unit.emplace(db, "the SQL batch");
+    } catch (const std::exception& e) {
+        return Failed(QString::fromUtf8(e.what()));
+    }
 
     BatchRunner runner(db, exec);
     QString error;
     try {
         runner.RunAll(batch->Nodes);
+        if (unit)
+            unit->Commit();
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
     }
-    if (!oneStep) {
-        if (error.isEmpty() && sqlite3_exec(db, "RELEASE sqlsrv_batch", nullptr, nullptr, nullptr) != SQLITE_OK)
-            error = ErrorOf(db);
-        if (!error.isEmpty()) {
-            sqlite3_exec(db, "ROLLBACK TO sqlsrv_batch", nullptr, nullptr, nullptr);
-            sqlite3_exec(db, "RELEASE sqlsrv_batch", nullptr, nullptr, nullptr);
-        }
-    }
+    unit.reset();
     if (!error.isEmpty())
         return Failed(error);
     if (!runner.RanAnything())

@@ -10,7 +10,7 @@
 //    (an IF whose condition is false and that has no ELSE, an empty text): -2 and no rows; SET
 //    options (SET NOCOUNT ON) count as run;
 //  - anything that fails (syntax, missing object, constraint, a refused action): -2, no rows, the
-//    reason in Error; a batch of several steps runs under one savepoint and leaves nothing
+//    reason in Error; a batch of several steps runs as one unit of work and leaves nothing
 //    written when it fails.
 // Client statements are prepared under ClientSqlAuthorizerGuard. The connection needs
 // RegisterSqlServerFunctions (and the server's text collation in its tables).
@@ -35,8 +35,8 @@ struct SqlExecResult {
 
 // Runs a procedure that the text calls with EXEC: its name (without owner prefix) and its
 // positional arguments (texts, qint32 or qlonglong, doubles, nulls). An exception it raises
-// fails the text. In a batch of several steps it runs inside the batch's savepoint, so a
-// procedure that needs a transaction of its own must nest it (SAVEPOINT), not BEGIN.
+// fails the text. In a batch of several steps it runs inside the batch's unit of work; a
+// TUnitOfWork the procedure opens then nests inside it.
 using ExecHandler = std::function<SqlExecResult(const QString& procedure, const QVariantList& args)>;
 
 struct SqlTextResult {

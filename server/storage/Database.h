@@ -1,7 +1,8 @@
 #pragma once
 // One SQLite connection of the server (WAL, a busy timeout so concurrent sessions wait for each
-// other's writes instead of failing), the scoped transaction every multi-row change runs in, and
-// small helpers for the server's own statements.
+// other's writes instead of failing) and short forms of TStatement for one-off queries.
+
+#include "server/storage/StorageError.h"
 
 #include <sqlite3.h>
 
@@ -9,12 +10,6 @@
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
-#include <stdexcept>
-
-class EStorageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 class TDatabase {
 public:
@@ -29,7 +24,7 @@ public:
 
     // Runs statements without results; throws EStorageError with SQLite's message.
     void Exec(const QString& sql);
-    // Runs one statement with positional bindings; returns the rows as variants.
+    // Runs one statement with positional bindings (TStatement::Rows); returns the rows.
     QList<QVariantList> Query(const QString& sql, const QVariantList& binds = {});
     // The first column of the first row (invalid when there is no row).
     QVariant Scalar(const QString& sql, const QVariantList& binds = {});
@@ -39,18 +34,4 @@ private:
     TDatabase(sqlite3* db, const QString& path) : Db(db), FilePath(path) {}
     sqlite3* Db = nullptr;
     QString FilePath;
-};
-
-// BEGIN IMMEDIATE on creation; rolls back on destruction unless Commit() was called.
-class TTransaction {
-public:
-    explicit TTransaction(sqlite3* db);
-    ~TTransaction();
-    TTransaction(const TTransaction&) = delete;
-    TTransaction& operator=(const TTransaction&) = delete;
-    void Commit();
-
-private:
-    sqlite3* Db;
-    bool Done = false;
 };

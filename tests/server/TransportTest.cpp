@@ -4,6 +4,7 @@
 
 #include "platform/DataPacket.h"
 #include "server/session/Session.h"
+#include "server/storage/UnitOfWork.h"
 #include "platform/Frame.h"
 
 #include <QDataStream>
@@ -201,7 +202,7 @@ TEST_F(TransportTest, LargeResultComesWhole)
     auto set = Fixture.OpenAccountSet();
     set->Exec("CREATE TABLE Big (ID INTEGER, Name varchar(40))");
     {
-        TTransaction transaction(set->Handle());
+        TUnitOfWork transaction(set->Handle(), "fill the large table");
         set->Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)"
                   " INSERT INTO Big SELECT i, '科目名称' || i FROM n");
         transaction.Commit();

@@ -2,6 +2,7 @@
 
 #include "server/accountset/AccountSet.h"
 #include "server/schema/Schema.h"
+#include "server/storage/UnitOfWork.h"
 
 #include <sodium.h>
 
@@ -98,7 +99,7 @@ void TServerFixture::CreateSampleLines(const QString& table, int rows) const
                       "Debit REAL, Credit REAL, Qty REAL, Period INTEGER, Date varchar(10), "
                       "Memo varchar(100), Flag INTEGER)")
                   .arg(table));
-    TTransaction transaction(set->Handle());
+    TUnitOfWork transaction(set->Handle(), "fill the sample table");
     // Concatenated, not QString::arg: the printf format's "%010d" would read as a placeholder.
     set->Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
               QString::number(rows) + ") INSERT INTO " + table +

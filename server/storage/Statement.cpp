@@ -1,0 +1,182 @@
+#include "server/storage/Statement.h"
+
+#include "server/sql/SqlText.h"
+
+#include <sqlite3.h>
+
+#include <string>
+
+TStatement::TStatement(sqlite3* db, const char* sql) : Db(db)
+{
+    if (sqlite3_prepare_v2(db, sql, -1, &Statement, nullptr) != SQLITE_OK)
+        throw EStorageError(std::string("Cannot prepare \"") + sql + "\": " + sqlite3_errmsg(db));
+}
+
+TStatement::TStatement(sqlite3* db, const QString& sql) : TStatement(db, sql.toUtf8().constData())
+{
+}
+
+TStatement::~TStatement()
+{
+    sqlite3_finalize(Statement);
+}
+
+TStatement& TStatement::Bind(const QVariant& value)
+{
+    const int index = Next++;
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(Statement, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(Statement, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(Statement, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob(Statement, index, bytes.constData(), int(bytes.size()),
+                                   SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text(Statement, index, text.constData(), int(text.size()),
+                                   SQLITE_TRANSIENT);
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        Fail("Cannot bind a value of");
+    return *this;
+}
+
+TStatement& TStatement::BindAll(const QVariantList& values)
+{
+    for (const QVariant& value : values)
+        Bind(value);
+    return *this;
+}
+
+bool TStatement::Step()
+{
+    const int rc = sqlite3_step(Statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    Fail("Statement failed");
+}
+
+void TStatement::Run()
+{
+    while (Step()) {
+    }
+    Reset();
+}
+
+void TStatement::Reset()
+{
+    sqlite3_reset(Statement);
+    sqlite3_clear_bindings(Statement);
+    Next = 1;
+}
+
+int TStatement::ColumnCount() const
+{
+    return sqlite3_column_count(Statement);
+}
+
+QString TStatement::Text(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(Statement, column));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(Statement, column)) : QString();
+}
+
+qint64 TStatement::Integer(int column) const
+{
+    return sqlite3_column_int64(Statement, column);
+}
+
+double TStatement::Real(int column) const
+{
+    return sqlite3_column_double(Statement, column);
+}
+
+bool TStatement::IsNull(int column) const
+{
+    return sqlite3_column_type(Statement, column) == SQLITE_NULL;
+}
+
+QVariant TStatement::Value(int column) const
+{
+    switch (sqlite3_column_type(Statement, column)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(Integer(column)));
+    case SQLITE_FLOAT: return QVariant(Real(column));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(Statement, column)),
+                                   sqlite3_column_bytes(Statement, column)));
+    case SQLITE_NULL: return QVariant();
+    default: return QVariant(Text(column));
+    }
+}
+
+QList<QVariantList> TStatement::Rows()
+{
+    QList<QVariantList> rows;
+    const int columns = ColumnCount();
+    while (Step()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row.append(Value(c));
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
+QVariant TStatement::Scalar()
+{
+    return Step() && ColumnCount() > 0 ? Value(0) : QVariant();
+}
+
+TDataPacket TStatement::Packet()
+{
+    try {
+        return ReadSqlRows(Statement);
+    } catch (const SqlRunError& e) {
+        throw EStorageError(std::string("Statement \"") + sqlite3_sql(Statement) + "\" failed: "
+                            + e.what());
+    }
+}
+
+void TStatement::Fail(const char* what) const
+{
+    throw EStorageError(std::string(what) + " \"" + sqlite3_sql(Statement) + "\": "
+                        + sqlite3_errmsg(Db));
+}
+
+void ExecSql(sqlite3* db, const std::string& sql, const char* what)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK)
+        return;
+    const std::string subject = what ? std::string(what) : "\"" + sql + "\"";
+    const std::string message = subject + " failed: " + (error ? error : sqlite3_errmsg(db));
+    sqlite3_free(error);
+    throw EStorageError(message);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The server's one prepared statement: values bound in order (or all at once), stepped row by
+// row with typed column getters, or read whole into a data packet for a provider. Server code
+// builds its queries with "?" and binds every value; it never quotes a literal into the text.
+
+#include "platform/DataPacket.h"
+#include "server/storage/StorageError.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class TStatement {
+public:
+    // Throws EStorageError with SQLite's reason when the text does not prepare.
+    TStatement(sqlite3* db, const char* sql);
+    TStatement(sqlite3* db, const QString& sql);
+    ~TStatement();
+    TStatement(const TStatement&) = delete;
+    TStatement& operator=(const TStatement&) = delete;
+
+    // Binds the next parameter (1, 2, … in order): null (or an invalid variant) as NULL; booleans
+    // and whole numbers as integers; doubles as reals; byte arrays as blobs; anything else as its
+    // text.
+    TStatement& Bind(const QVariant& value);
+    TStatement& BindAll(const QVariantList& values);
+
+    // Steps once; true while a row is ready. Throws EStorageError when the step fails.
+    bool Step();
+    // Steps to the end, then resets for the next set of values.
+    void Run();
+    // Clears the bindings and rewinds, so the statement runs again with new values.
+    void Reset();
+
+    int ColumnCount() const;
+    QString Text(int column) const;
+    qint64 Integer(int column) const;
+    double Real(int column) const;
+    bool IsNull(int column) const;
+    // The column as SQLite holds it: qlonglong, double, QString, QByteArray or a null variant.
+    QVariant Value(int column) const;
+
+    // Every remaining row, each as its column values.
+    QList<QVariantList> Rows();
+    // The first column of the next row; a null variant when there is no row.
+    QVariant Scalar();
+    // Every remaining row as a data packet, fields typed from the declared columns the way
+    // client SQL results are.
+    TDataPacket Packet();
+
+    sqlite3_stmt* Handle() const { return Statement; }
+
+private:
+    [[noreturn]] void Fail(const char* what) const;
+
+    sqlite3* Db;
+    sqlite3_stmt* Statement = nullptr;
+    int Next = 1;
+};
+
+// Runs SQL text without results (any number of statements); throws EStorageError naming what
+// failed (the text itself when `what` is null) with SQLite's reason.
+void ExecSql(sqlite3* db, const std::string& sql, const char* what = nullptr);
