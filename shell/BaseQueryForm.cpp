@@ -16,6 +16,7 @@
 
 #include "controls/ExEdit.h"
 #include "controls/StringExGrid.h"
+#include "controls/WindowBuilder.h"
 #include "controls/WindowMessages.h"
 #include "controls/print/PrintButton.h"
 #include "shell/ClientSettings.h"
@@ -55,82 +56,55 @@ const TToolItemDef kToolItems[] = {
     {"tbSmall", "短信", false}, {"tbHelp", "帮助", true}, {"tbExit", "退出", true},
 };
 
-QToolButton* TitleButton(QWidget* parent, const char* name, const QString& hint)
+// The title panel's small buttons: flat, hinted, hidden until the window is created.
+void SetTitleButtonLook(QToolButton* button, const char* hint)
 {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setAutoRaise(true);
-    b->setFixedSize(23, 22);
-    b->hide();
-    return b;
+    button->setToolTip(QString::fromUtf8(hint));
+    button->setAutoRaise(true);
+    button->setFixedSize(23, 22);
+    button->hide();
 }
 
 }  // namespace
 
 TfrmBaseQueryForm::TfrmBaseQueryForm(QWidget* parent, bool mdiChild) : TfrmBaseForm(parent, mdiChild)
 {
-    setObjectName(QStringLiteral("frmBaseQueryForm"));
-    setWindowTitle(QStringLiteral("通用进销存查询"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    TWindowBuilder b(this);
+    b.Window("frmBaseQueryForm", "通用进销存查询");
+    QVBoxLayout* column = b.Column(this);
 
-    TBDockTop = new QWidget(this);
-    TBDockTop->setObjectName(QStringLiteral("TBDockTop"));
-    auto* dockLayout = new QHBoxLayout(TBDockTop);
-    dockLayout->setContentsMargins(0, 0, 0, 0);
-    TBToolbar1 = new QToolBar(QStringLiteral("功能按钮窗口"), TBDockTop);
-    TBToolbar1->setObjectName(QStringLiteral("TBToolbar1"));
+    TBDockTop = b.Add<QWidget>(this, "TBDockTop", {}, column);
+    TBToolbar1 = b.Add<QToolBar>(TBDockTop, "TBToolbar1", "功能按钮窗口", b.Row(TBDockTop));
     TBToolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    dockLayout->addWidget(TBToolbar1);
-    layout->addWidget(TBDockTop);
 
-    pnlTitle = new QFrame(this);
-    pnlTitle->setObjectName(QStringLiteral("pnlTitle"));
+    pnlTitle = b.Add<QFrame>(this, "pnlTitle", {}, column);
     pnlTitle->setAutoFillBackground(true);
     QPalette white = pnlTitle->palette();
     white.setColor(QPalette::Window, Qt::white);
     pnlTitle->setPalette(white);
     pnlTitle->setFixedHeight(32);
-    auto* titleLayout = new QHBoxLayout(pnlTitle);
-    titleLayout->setContentsMargins(6, 2, 6, 2);
-    imgTitle = new QLabel(pnlTitle);
-    imgTitle->setObjectName(QStringLiteral("imgTitle"));
-    lblCaption = new QLabel(pnlTitle);
-    lblCaption->setObjectName(QStringLiteral("lblCaption"));
-    lblSpeedFind = new QLabel(QStringLiteral("快速过滤"), pnlTitle);
-    lblSpeedFind->setObjectName(QStringLiteral("lblSpeedFind"));
-    edtSpeedFind = new TExEdit(pnlTitle);
-    edtSpeedFind->setObjectName(QStringLiteral("edtSpeedFind"));
+    QHBoxLayout* title = b.Row(pnlTitle, QMargins(6, 2, 6, 2), -1);
+    imgTitle = b.Add<QLabel>(pnlTitle, "imgTitle", {}, title);
+    lblCaption = b.Add<QLabel>(pnlTitle, "lblCaption", {}, {title, 1});
+    lblSpeedFind = b.Add<QLabel>(pnlTitle, "lblSpeedFind", "快速过滤", title);
+    edtSpeedFind = b.Add<TExEdit>(pnlTitle, "edtSpeedFind", {}, title);
     edtSpeedFind->setFixedWidth(150);
     edtSpeedFind->Button()->SetVisible(true);
     edtSpeedFind->OnButtonClick = [this](QObject*) { edtSpeedFindButtonClick(); };
     edtSpeedFind->installEventFilter(this);
-    sb_ql_Filtrate = TitleButton(pnlTitle, "sb_ql_Filtrate", QStringLiteral("筛选"));
-    sb_ql_Find = TitleButton(pnlTitle, "sb_ql_Find", QStringLiteral("定位"));
-    sb_ql_Setup = TitleButton(pnlTitle, "sb_ql_Setup", QStringLiteral("列配置"));
-    connect(sb_ql_Filtrate, &QToolButton::clicked, this, [this] { tbFiltrateClick(); });
-    connect(sb_ql_Find, &QToolButton::clicked, this, [this] { tbFindClick(); });
-    connect(sb_ql_Setup, &QToolButton::clicked, this, [this] { tbSetupClick(); });
-    titleLayout->addWidget(imgTitle);
-    titleLayout->addWidget(lblCaption, 1);
-    titleLayout->addWidget(lblSpeedFind);
-    titleLayout->addWidget(edtSpeedFind);
-    titleLayout->addWidget(sb_ql_Filtrate);
-    titleLayout->addWidget(sb_ql_Find);
-    titleLayout->addWidget(sb_ql_Setup);
-    layout->addWidget(pnlTitle);
+    sb_ql_Filtrate = b.Add<QToolButton>(pnlTitle, "sb_ql_Filtrate", {}, title, &TfrmBaseQueryForm::tbFiltrateClick);
+    SetTitleButtonLook(sb_ql_Filtrate, "筛选");
+    sb_ql_Find = b.Add<QToolButton>(pnlTitle, "sb_ql_Find", {}, title, &TfrmBaseQueryForm::tbFindClick);
+    SetTitleButtonLook(sb_ql_Find, "定位");
+    sb_ql_Setup = b.Add<QToolButton>(pnlTitle, "sb_ql_Setup", {}, title, &TfrmBaseQueryForm::tbSetupClick);
+    SetTitleButtonLook(sb_ql_Setup, "列配置");
 
-    SplitterTree = new QSplitter(Qt::Horizontal, this);
-    SplitterTree->setObjectName(QStringLiteral("SplitterTree"));
-    TreeView = new QTreeWidget(SplitterTree);
-    TreeView->setObjectName(QStringLiteral("TreeView"));
+    SplitterTree = b.Add<QSplitter>(this, "SplitterTree", {}, {column, 1});
+    TreeView = b.Add<QTreeWidget>(SplitterTree, "TreeView");
     TreeView->setHeaderHidden(true);
     TreeView->hide();
     connect(TreeView, &QTreeWidget::itemDoubleClicked, this, [this] { TreeViewDblClick(); });
-    MainGrid = new TStringExGrid(SplitterTree);
-    MainGrid->setObjectName(QStringLiteral("MainGrid"));
+    MainGrid = b.Add<TStringExGrid>(SplitterTree, "MainGrid");
     MainGrid->GridCols()->Items(0)->SetCaption(QStringLiteral("行号"));
     MainGrid->OnHeaderDblClick = [this](int col, bool& canLock) { MainGridHeaderDblClick(col, canLock); };
     MainGrid->OnDblClick = [this](QObject*) { MainGridDblClick(); };
@@ -138,46 +112,29 @@ TfrmBaseQueryForm::TfrmBaseQueryForm(QWidget* parent, bool mdiChild) : TfrmBaseF
     MainGrid->OnMouseDown = [this](QObject*, Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) {
         MainGridMouseDown(b, s, x, y);
     };
-    GridImage = new QLabel(SplitterTree);
-    GridImage->setObjectName(QStringLiteral("GridImage"));
+    GridImage = b.Add<QLabel>(SplitterTree, "GridImage");
     GridImage->hide();
     SplitterTree->setStretchFactor(1, 1);
-    layout->addWidget(SplitterTree, 1);
 
-    pnlStatus = new QFrame(this);
-    pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
-    lblStatus = new QLabel(QStringLiteral("lblStatus"), pnlStatus);
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    pnlStatus = b.Add<QFrame>(this, "pnlStatus", {}, column);
+    lblStatus = b.Add<QLabel>(pnlStatus, "lblStatus", "lblStatus");
     pnlStatus->hide();
-    layout->addWidget(pnlStatus);
-    pnlButtomBar = new QFrame(this);
-    pnlButtomBar->setObjectName(QStringLiteral("pnlButtomBar"));
+    pnlButtomBar = b.Add<QFrame>(this, "pnlButtomBar", {}, column);
     pnlButtomBar->setFixedHeight(29);
     pnlButtomBar->hide();
     pnlButtomBar->installEventFilter(this);
-    layout->addWidget(pnlButtomBar);
 
-    PrintPopupMenu = new TPrintPopupMenu(this);
-    PrintPopupMenu->setObjectName(QStringLiteral("PrintPopupMenu"));
+    PrintPopupMenu = b.Add<TPrintPopupMenu>(this, "PrintPopupMenu");
     PrintPopupMenu->OnBeforePrint = [this](QObject* sender, bool& canPrint) {
         PrintPopupMenuBeforePrint(sender, canPrint);
     };
-    PopupGridExport = new QMenu(this);
-    PopupGridExport->setObjectName(QStringLiteral("PopupGridExport"));
-    mSaveToDoc = PopupGridExport->addAction(QStringLiteral("导出到Word"));
-    mSaveToDoc->setObjectName(QStringLiteral("mSaveToDoc"));
-    mSaveToExcel = PopupGridExport->addAction(QStringLiteral("导出到Excel"));
-    mSaveToExcel->setObjectName(QStringLiteral("mSaveToExcel"));
-    mSaveToHTML = PopupGridExport->addAction(QStringLiteral("导出到HTML"));
-    mSaveToHTML->setObjectName(QStringLiteral("mSaveToHTML"));
-    connect(mSaveToDoc, &QAction::triggered, this, [this] { mSaveToDocClick(); });
-    connect(mSaveToExcel, &QAction::triggered, this, [this] { mSaveToExcelClick(); });
-    connect(mSaveToHTML, &QAction::triggered, this, [this] { mSaveToHTMLClick(); });
+    PopupGridExport = b.Add<QMenu>(this, "PopupGridExport");
+    mSaveToDoc = b.Add<QAction>(PopupGridExport, "mSaveToDoc", "导出到Word", {}, &TfrmBaseQueryForm::mSaveToDocClick);
+    mSaveToExcel = b.Add<QAction>(PopupGridExport, "mSaveToExcel", "导出到Excel", {}, &TfrmBaseQueryForm::mSaveToExcelClick);
+    mSaveToHTML = b.Add<QAction>(PopupGridExport, "mSaveToHTML", "导出到HTML", {}, &TfrmBaseQueryForm::mSaveToHTMLClick);
 
-    TimerTree = new QTimer(this);
-    TimerTree->setObjectName(QStringLiteral("TimerTree"));
+    TimerTree = b.Add<QTimer>(this, "TimerTree", {}, {}, &TfrmBaseQueryForm::TimerTreeTimer);
     TimerTree->setInterval(kTreeTimerMs);
-    connect(TimerTree, &QTimer::timeout, this, [this] { TimerTreeTimer(); });
     BuildToolbar();
 }
 

@@ -1,5 +1,6 @@
 #include "shell/EditInputBox.h"
 
+#include "controls/WindowBuilder.h"
 #include "platform/gui/Modal.h"
 
 #include <QApplication>
@@ -10,30 +11,22 @@
 
 TfrmEditInputBox::TfrmEditInputBox(QWidget* owner) : TfrmBaseEditForm(owner)
 {
-    setObjectName(QStringLiteral("frmEditInputBox"));
-    setFixedSize(359, 96);
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(12, 10, 335, 18);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    TWindowBuilder b(this);
+    b.Window("frmEditInputBox", QString(), {359, 96});
+    Label1 = b.Add<QLabel>(this, "Label1", {}, {12, 10, 335, 18});
+    Edit1 = b.Add<QLineEdit>(this, "Edit1", {}, {12, 32, 335, 22});
     Edit1->setMaxLength(120);
-    Edit1->setGeometry(12, 32, 335, 22);
-    ok_button = new QPushButton(QStringLiteral("确认"), this);
-    ok_button->setObjectName(QStringLiteral("ok_button"));
-    ok_button->setGeometry(190, 64, 75, 25);
+    connect(Edit1, &QLineEdit::returnPressed, this, &TfrmEditInputBox::Confirm);
+    ok_button = b.Add<QPushButton>(this, "ok_button", "确认", {190, 64, 75, 25}, &TfrmEditInputBox::Confirm);
     ok_button->setDefault(true);
-    cancel_button = new QPushButton(QStringLiteral("放弃"), this);
-    cancel_button->setObjectName(QStringLiteral("cancel_button"));
-    cancel_button->setGeometry(272, 64, 75, 25);
-    auto confirm = [this] {
-        Result = 1;
-        accept();
-    };
-    connect(ok_button, &QPushButton::clicked, this, confirm);
-    connect(Edit1, &QLineEdit::returnPressed, this, confirm);
-    connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
+    cancel_button = b.Add<QPushButton>(this, "cancel_button", "放弃", {272, 64, 75, 25}, &QDialog::reject);
     FormCreate();
+}
+
+void TfrmEditInputBox::Confirm()
+{
+    Result = 1;
+    accept();
 }
 
 void TfrmEditInputBox::showEvent(QShowEvent* event)

@@ -19,6 +19,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    void Confirm();
 };
 
 // Mode 1 hides the cancel button, mode 2 shows it. Text receives what the box holds when it
