@@ -1,10 +1,8 @@
-#include "app/MainMenuEntries.h"
-#include "app/ShellServices.h"
+#include "app/Services.h"
 #include "shell/Program.h"
 
 int main(int argc, char* argv[])
 {
-    BindMainMenuEntries();
-    BindMainWindowServices();
+    BindServices();
     return ProgramMain(argc, argv);
 }

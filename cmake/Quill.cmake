@@ -4,6 +4,7 @@ set(QUILL_WARNINGS -Wall -Wextra)
 
 # quill_library(<name> [RECURSE] [DEPS <targets>...])
 # One library per source folder: every .cpp of the folder (and, with RECURSE, of its subfolders).
+# A folder without sources yet gives an interface library, so that its users need not change.
 function(quill_library name)
   cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
   if(ARG_RECURSE)
@@ -15,6 +16,14 @@ function(quill_library name)
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h"
        "${CMAKE_CURRENT_SOURCE_DIR}/*.qrc")
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  set(compiled ${sources})
+  list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+  if(NOT compiled)
+    # A subsystem none of whose windows is built yet: only what it depends on.
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})

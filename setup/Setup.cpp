@@ -1,13 +1,13 @@
 #include "setup/Setup.h"
 
-#include "shell/BasicInfoCard.h"
-#include "shell/DateDialogs.h"
+#include "shell/Services.h"
 
-void InitSetupServices()
+void RegisterSetupServices()
 {
-    RegisterBasicInfoCard(QLatin1Char('A'), [](int rowNo, int mode, QChar modeLetter,
-                                               TClientDataSet* dataSet) {
-        return ShowAccountCard(rowNo, mode, modeLetter, dataSet);
-    });
-    SetCurrentPeriodSource(CurrentPeriodDates);
+    TSetupServices& services = Services().Setup;
+    services.LoadSystemConfig = [] { LoadSystemConfig(); };
+    services.InitBasicInfoCache = [] { InitBasicInfoCache(); };
+    services.CurrentPeriodDates = CurrentPeriodDates;
+    services.ShowAccountCard = ShowAccountCard;
+    services.ShowPeriodSetup = ShowPeriodSetup;
 }

@@ -7,6 +7,6 @@
 #include "setup/SubjectSelect.h"
 #include "setup/SystemConfig.h"
 
-// Installs setup's services into the shell: the account card in the card dispatcher and the
-// current period's dates for the date-range dialog. The main window calls it once at start-up.
-void InitSetupServices();
+// Binds the services of setup that are built into the registry (shell/Services.h): the
+// configuration switches, the selector's cache, the periods and the account card.
+void RegisterSetupServices();

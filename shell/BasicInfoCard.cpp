@@ -3,32 +3,37 @@
 #include "shell/DataModule1.h"
 #include "shell/MessageForm.h"
 #include "shell/ServerResult.h"
+#include "shell/Services.h"
 
-#include <QHash>
 
 namespace {
 
 constexpr int kGetBusinessUnit = 5050;
 
-QHash<QChar, TBasicInfoCard>& Cards()
+// The card service of the kind letter, or null for a kind without a card.
+const TCardService* CardOfKind(QChar kind)
 {
-    static QHash<QChar, TBasicInfoCard> cards;
-    return cards;
+    TSetupServices& setup = Services().Setup;
+    switch (kind.unicode()) {
+    case 'A': return &setup.ShowAccountCard;
+    case 'B': case 'C': case 'S': return &setup.ShowUnitCard;
+    case 'D': return &setup.ShowDepartmentCard;
+    case 'E': return &setup.ShowEmployeeCard;
+    case 'J': return &setup.ShowSettlementCard;
+    case 'M': return &setup.ShowProjectCard;
+    case 'Z': return &setup.ShowAreaCard;
+    default: return nullptr;
+    }
 }
-
-// The kinds that have a card of their own.
-bool IsCardKind(QChar kind) { return QStringLiteral("ABCSDEJMZ").contains(kind); }
 
 }  // namespace
 
-void RegisterBasicInfoCard(QChar kind, TBasicInfoCard card) { Cards().insert(kind, std::move(card)); }
-
 bool ShowBasicInfoCard(int rowNo, int mode, QChar kind, QChar modeLetter, TClientDataSet* dataSet)
 {
-    if (!IsCardKind(kind))
+    const TCardService* card = CardOfKind(kind);
+    if (!card)
         return false;
-    const auto card = Cards().constFind(kind);
-    if (card == Cards().constEnd()) {
+    if (!*card) {
         ShowMessageForm(QStringLiteral("提示"), QStringLiteral("此类基本信息的录入框尚未提供。"),
                         QStringLiteral("myok"), QString(), QString());
         return false;

@@ -2,6 +2,7 @@
 
 #include "shell/Conversions.h"
 #include "shell/DataModule1.h"
+#include "shell/Services.h"
 
 #include <QDate>
 
@@ -24,12 +25,6 @@ int LastDayOfMonth(int year, int month)
     }
 }
 
-TCurrentPeriodSource& PeriodSource()
-{
-    static TCurrentPeriodSource source;
-    return source;
-}
-
 }  // namespace
 
 bool IsBadDateText(const QString& text)
@@ -50,8 +45,6 @@ bool IsBadDateText(const QString& text)
     return day <= 9 && dayTens != QLatin1Char('0');
 }
 
-void SetCurrentPeriodSource(TCurrentPeriodSource source) { PeriodSource() = std::move(source); }
-
 QString DayNumberText(int dayNumber)
 {
     return QDate(1899, 12, 30).addDays(dayNumber).toString(QStringLiteral("yyyy-MM-dd"));
@@ -65,7 +58,8 @@ QString LoginDateText()
 
 bool CurrentPeriodDatesOrLoginDate(QString& startDate, QString& endDate)
 {
-    if (PeriodSource() && PeriodSource()(startDate, endDate))
+    const auto& periodDates = Services().Setup.CurrentPeriodDates;
+    if (periodDates && periodDates(startDate, endDate))
         return true;
     startDate = endDate = LoginDateText();
     return false;

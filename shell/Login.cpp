@@ -13,6 +13,7 @@
 #include "shell/Identity.h"
 #include "shell/LoginUpgrader.h"
 #include "shell/MessageForm.h"
+#include "shell/Services.h"
 #include "shell/SqlAccess.h"
 #include "shell/SystemValues.h"
 
@@ -141,12 +142,6 @@ QString FieldText(const TClientDataSet& dataSet, const QString& name)
 
 QString GetCurrentDatabase() { return CurrentDatabaseName(); }
 QString GetCurrentAccountSetName() { return CurrentAccountSetName(); }
-
-TLoginMaintenance& LoginMaintenance()
-{
-    static TLoginMaintenance hooks;
-    return hooks;
-}
 
 TProcessStarter SetLocalServerStarter(TProcessStarter starter)
 {
@@ -832,7 +827,7 @@ int TfrmLogin::OpenSelectedAccountSet()
                                      MB_OK, MB_ICONSTOP);
                 return -1;
             }
-        } else if (!LoginMaintenance().ShowUpdateForm || !LoginMaintenance().ShowUpdateForm(5)) {
+        } else if (!Services().Maintenance.ShowUpdateForm || !Services().Maintenance.ShowUpdateForm(5)) {
             return -2;
         }
         QVariantList args{copy, false, 0};
@@ -983,10 +978,11 @@ void TfrmLogin::PasswordPageNext()
     accept();
 }
 
-void TfrmLogin::RunAccountSetCommand(const std::function<void()>& command, const QString& errorText)
+void TfrmLogin::RunAccountSetCommand(bool bound, const std::function<void()>& command,
+                                     const QString& errorText)
 {
     try {
-        if (!command)
+        if (!bound)
             throw std::runtime_error(errorText.toStdString());
         command();
         lblErrMsg->hide();
@@ -998,10 +994,8 @@ void TfrmLogin::RunAccountSetCommand(const std::function<void()>& command, const
 
 void TfrmLogin::btnCreateClick()
 {
-    RunAccountSetCommand(LoginMaintenance().ShowCreateAccountSet ? std::function<void()>([] {
-                             LoginMaintenance().ShowCreateAccountSet();
-                         })
-                                                                 : std::function<void()>(),
+    RunAccountSetCommand(bool(Services().Maintenance.ShowCreateAccountSet),
+                         [] { Services().Maintenance.ShowCreateAccountSet(); },
                          "创建账套出错，请同管理员联系。");
 }
 
@@ -1012,19 +1006,15 @@ void TfrmLogin::btnDeleteClick()
         return;
     const int id = MainGrid->LinkGrid() ? StrToIntSafe(MainGrid->LinkGrid()->CellsPos(1, row)) : 0;
     const QString dbName = MainGrid->CellsPos(2, row);
-    RunAccountSetCommand(LoginMaintenance().ShowDeleteAccountSet ? std::function<void()>([id, dbName] {
-                             LoginMaintenance().ShowDeleteAccountSet(id, dbName);
-                         })
-                                                                 : std::function<void()>(),
+    RunAccountSetCommand(bool(Services().Maintenance.ShowDeleteAccountSet),
+                         [id, dbName] { Services().Maintenance.ShowDeleteAccountSet(id, dbName); },
                          "删除账套出错，请同管理员联系。");
 }
 
 void TfrmLogin::sbCreateDemoClick()
 {
-    RunAccountSetCommand(LoginMaintenance().ShowDataBackup ? std::function<void()>([] {
-                             LoginMaintenance().ShowDataBackup("DEMO");
-                         })
-                                                           : std::function<void()>(),
+    RunAccountSetCommand(bool(Services().Maintenance.ShowDataBackup),
+                         [] { Services().Maintenance.ShowDataBackup("DEMO"); },
                          "创建演示账套出错，请同管理员联系。");
 }
 

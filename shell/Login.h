@@ -41,16 +41,6 @@ void StartLocalServer(const QString& serverName);
 using TProcessStarter = std::function<bool(const QString& program, const QStringList& arguments)>;
 TProcessStarter SetLocalServerStarter(TProcessStarter starter);
 
-// The maintenance dialogs the account-set page calls; subsystem 10 installs them. One that is
-// missing raises, and the page reports the failure.
-struct TLoginMaintenance {
-    std::function<void()> ShowCreateAccountSet;
-    std::function<void(int id, const QString& dbName)> ShowDeleteAccountSet;
-    std::function<void(const QString& dbName)> ShowDataBackup;
-    std::function<bool(int mode)> ShowUpdateForm;
-};
-TLoginMaintenance& LoginMaintenance();
-
 class TfrmLogin : public TfrmBaseForm {
     Q_OBJECT
 public:
@@ -150,7 +140,8 @@ private:
     void OpenServerChosenSet(const QString& dbName, const QString& operatorName);
     void RememberServerName(const QString& name);
     void ShowError(const QString& text);
-    void RunAccountSetCommand(const std::function<void()>& command, const QString& errorText);
+    // A dialog of maintenance that is missing counts as its failure.
+    void RunAccountSetCommand(bool bound, const std::function<void()>& command, const QString& errorText);
     bool MainGridKey(int key);
     int StoredUserPosition() const;
     int FindOperatorRowByCode(const QString& code) const;

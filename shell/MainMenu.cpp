@@ -1,6 +1,6 @@
 #include "shell/MainMenu.h"
 
-#include "platform/gui/SystemMessageBox.h"
+#include "shell/MainMenuEntries.h"
 #include "shell/SystemValues.h"
 #include "shell/WebNavigate.h"
 
@@ -276,7 +276,7 @@ QList<TMenuCommand> BuildRows()
 
 QHash<QString, TMenuEntry>& Entries()
 {
-    static QHash<QString, TMenuEntry> entries;
+    static QHash<QString, TMenuEntry> entries = ServiceMenuEntries();
     return entries;
 }
 
@@ -356,16 +356,10 @@ bool RunMenuCommand(const QString& component)
     // Copied: an entry may rebind commands while it runs.
     const TMenuEntry entry = Entries().value(component);
     if (entry)
-        entry();
+        entry(*command);
     else
         ShowUnderConstruction();
     if (command->RefreshStartPage)
         PostStartPageMessage(WM_NAVIGATE_REFRESH);
     return true;
-}
-
-void ShowUnderConstruction()
-{
-    ShowSystemMessageBox(QStringLiteral("该功能正在建设中"), QStringLiteral("提示"), MB_OK,
-                         MB_ICONINFORMATION);
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The main menu: every command of the program with its caption, component name, place and the
-// module number of its rights check. A command runs the rights check and then its entry; the
-// entries of the other subsystems are bound from above the subsystems (SetMenuEntry), so the
-// shell depends on none of them. A command whose entry is not bound says that it is not built.
+// module number of its rights check. A command runs the rights check and then its entry, which
+// receives the command's row. The entries call the subsystems' services through the registry
+// (shell/Services.h), so the shell depends on none of them; the main window binds its own.
 #include <QList>
 #include <QString>
 #include <functional>
+
+#include "shell/Services.h"
 
 class QMainWindow;
 
@@ -36,8 +38,8 @@ const TMenuCommand* FindMenuCommandByFramedCaption(const QString& framedCaption)
 // window), each named after its component; a command's triggered signal runs RunMenuCommand.
 void BuildMainMenu(QMainWindow& window);
 
-// The entry a command calls once its rights check has passed.
-using TMenuEntry = std::function<void()>;
+// The entry a command calls once its rights check has passed, with the command's row.
+using TMenuEntry = std::function<void(const TMenuCommand& command)>;
 // Binds the entry (an empty one unbinds) and returns the entry it replaces.
 TMenuEntry SetMenuEntry(const QString& component, TMenuEntry entry);
 bool HasMenuEntry(const QString& component);
@@ -47,5 +49,3 @@ bool HasMenuEntry(const QString& component);
 // it. False for a component that is no command.
 bool RunMenuCommand(const QString& component);
 
-// The message of an entry whose window is not part of this build: "该功能正在建设中".
-void ShowUnderConstruction();

@@ -10,6 +10,7 @@
 #include "shell/MDITabs.h"
 #include "shell/MainMenu.h"
 #include "shell/MessageForm.h"
+#include "shell/Services.h"
 #include "shell/SystemValues.h"
 #include "shell/WebNavigate.h"
 #include "platform/gui/SystemMessageBox.h"
@@ -78,13 +79,15 @@ const TMenuCommand* CommandByCaption(const QString& caption)
     return nullptr;
 }
 
-}  // namespace
-
-TMainWindowServices& MainWindowServices()
+// Start-up and a change of operator reload the switches when account-set setup is part of the
+// program; without it there are none to load.
+void LoadSystemConfigIfBound()
 {
-    static TMainWindowServices services;
-    return services;
+    if (Services().Setup.LoadSystemConfig)
+        Services().Setup.LoadSystemConfig();
 }
+
+}  // namespace
 
 QWidget* CreateMainWindow() { return new TfrmMainWindow; }
 
@@ -154,16 +157,16 @@ void TfrmMainWindow::BuildToolBars()
 
 void TfrmMainWindow::BindMenuCommands()
 {
-    SetMenuEntry("N34", [this] { ChangeAccountSet(); });
-    SetMenuEntry("N30", [this] { ChangeOperator(); });
-    SetMenuEntry("N282", [this] { ChangePassword(); });
-    SetMenuEntry("N61", [this] { InterfaceSetup(); });
-    SetMenuEntry("N44", [this] { close(); });
-    SetMenuEntry("N54", [this] { TileWindows(); });
-    SetMenuEntry("N55", [this] { CascadeWindows(); });
-    SetMenuEntry("N57", [this] { PreviousWindow(); });
-    SetMenuEntry("N58", [this] { NextWindow(); });
-    SetMenuEntry("N60", [this] { CloseAllWindows(); });
+    SetMenuEntry("N34", [this](auto&) { ChangeAccountSet(); });
+    SetMenuEntry("N30", [this](auto&) { ChangeOperator(); });
+    SetMenuEntry("N282", [this](auto&) { ChangePassword(); });
+    SetMenuEntry("N61", [this](auto&) { InterfaceSetup(); });
+    SetMenuEntry("N44", [this](auto&) { close(); });
+    SetMenuEntry("N54", [this](auto&) { TileWindows(); });
+    SetMenuEntry("N55", [this](auto&) { CascadeWindows(); });
+    SetMenuEntry("N57", [this](auto&) { PreviousWindow(); });
+    SetMenuEntry("N58", [this](auto&) { NextWindow(); });
+    SetMenuEntry("N60", [this](auto&) { CloseAllWindows(); });
 }
 
 void TfrmMainWindow::FormCreate()
@@ -256,8 +259,7 @@ void TfrmMainWindow::Timer1Timer()
     UpdateCaption();
     if (!CheckDatabaseVersion())
         return;
-    if (MainWindowServices().LoadSystemConfig)
-        MainWindowServices().LoadSystemConfig();
+    LoadSystemConfigIfBound();
 }
 
 void TfrmMainWindow::UpdateCaption()
@@ -283,13 +285,13 @@ bool TfrmMainWindow::CheckDatabaseVersion()
         close();
         return false;
     }
-    if (!MainWindowServices().ShowUpdateForm) {
+    if (!Services().Maintenance.ShowUpdateForm) {
         ShowSystemMessageBox("您连接的数据库版本" + version + "比当前客户端旧，本程序还不能升级该数据库！", "错误",
                              MB_OK, MB_ICONSTOP);
         close();
         return false;
     }
-    if (!MainWindowServices().ShowUpdateForm(1)) {
+    if (!Services().Maintenance.ShowUpdateForm(1)) {
         close();
         return false;
     }
@@ -302,39 +304,31 @@ void TfrmMainWindow::ChangeAccountSet()
         ShowMessageForm("提示", "你有窗口还未关闭，请先关闭所有打开的窗口使用该功能！", "myok", "", "info");
         return;
     }
-    if (MainWindowServices().InitBasicInfoCache)
-        MainWindowServices().InitBasicInfoCache();
+    if (Services().Setup.InitBasicInfoCache)
+        Services().Setup.InitBasicInfoCache();
     Timer1->start();
 }
 
 void TfrmMainWindow::ChangeOperator()
 {
-    if (!MainWindowServices().ShowOperatorLogin) {
-        ShowUnderConstruction();
+    if (!Services().Maintenance.ShowOperatorLogin())
         return;
-    }
-    if (!MainWindowServices().ShowOperatorLogin())
-        return;
-    if (MainWindowServices().LoadSystemConfig)
-        MainWindowServices().LoadSystemConfig();
+    LoadSystemConfigIfBound();
     PostStartPageMessage(WM_NAVIGATE_REFRESH);
 }
 
 void TfrmMainWindow::ChangePassword()
 {
-    if (MainWindowServices().ShowChangePass)
-        MainWindowServices().ShowChangePass();
-    else
-        ShowUnderConstruction();
+    Services().Maintenance.ShowChangePass();
 }
 
 void TfrmMainWindow::InterfaceSetup()
 {
-    if (!MainWindowServices().ShowEditSkinSetup) {
+    if (!Services().Maintenance.ShowEditSkinSetup) {
         ShowUnderConstruction();
         return;
     }
-    MainWindowServices().ShowEditSkinSetup();
+    Services().Maintenance.ShowEditSkinSetup();
     ApplySkin();
 }
 
@@ -368,8 +362,8 @@ bool TfrmMainWindow::FormCloseQuery()
     if (OpenWindowCount() > 0 &&
         ShowMessageForm("提示", "你有窗口还未关闭，是否强制退出系统？", "myokcancel", "", "info") != "myok")
         return false;
-    if (MainWindowServices().RunAutoBackup)
-        MainWindowServices().RunAutoBackup();
+    if (Services().Maintenance.RunAutoBackup)
+        Services().Maintenance.RunAutoBackup();
     return true;
 }
 

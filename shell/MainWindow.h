@@ -13,19 +13,6 @@ class QToolBar;
 class QWidget;
 class TMDITabs;
 
-// What the main window calls in the subsystems above the shell; the program entry installs
-// them. A missing one is skipped, except the database upgrade, whose absence refuses an older
-// database.
-struct TMainWindowServices {
-    std::function<void()> LoadSystemConfig;
-    std::function<void()> InitBasicInfoCache;
-    std::function<bool()> ShowOperatorLogin;
-    std::function<void()> ShowChangePass;
-    std::function<void()> ShowEditSkinSetup;
-    std::function<bool(int mode)> ShowUpdateForm;
-    std::function<void()> RunAutoBackup;
-};
-TMainWindowServices& MainWindowServices();
 
 // Creates the main window (owned by the caller).
 QWidget* CreateMainWindow();

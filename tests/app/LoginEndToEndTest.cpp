@@ -12,6 +12,7 @@
 #include "shell/Identity.h"
 #include "shell/Login.h"
 #include "shell/MainWindow.h"
+#include "shell/Services.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -54,9 +55,9 @@ TEST(LoginEndToEnd, AdministratorLogsInToTheDemoSetAndReachesTheMainWindow)
 
     TDataModule1 module;
     DataModule1 = &module;
-    const TMainWindowServices saved = MainWindowServices();
+    const TServices saved = Services();
     bool switchesLoaded = false;
-    MainWindowServices().LoadSystemConfig = [&] {
+    Services().Setup.LoadSystemConfig = [&] {
         LoadSystemConfig();
         switchesLoaded = true;
     };
@@ -91,7 +92,7 @@ TEST(LoginEndToEnd, AdministratorLogsInToTheDemoSetAndReachesTheMainWindow)
         EXPECT_EQ(modal.Shown().size(), 1) << "the wizard and nothing else";
     }
 
-    MainWindowServices() = saved;
+    Services() = saved;
     DataModule1 = nullptr;
     qunsetenv("QUILL_SERVER_PORT");
     SetExeFileName(QString());

@@ -1,4 +1,4 @@
-#include "app/MainMenuEntries.h"
+#include "app/Services.h"
 #include "shell/DataModuleFixture.h"
 #include "shell/MainMenu.h"
 #include "shell/SystemValues.h"
@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         DataModuleTest::SetUp();
-        BindMainMenuEntries();
+        BindServices();
     }
 
     QStringList Run(const QString& component)

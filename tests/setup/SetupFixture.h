@@ -20,7 +20,7 @@ protected:
         Module->LoginDate = QDate(2024, 3, 15);
         ASSERT_TRUE(LoadSystemAccountIDs());
         SetConfigSwitches({});
-        InitSetupServices();
+        RegisterSetupServices();
         InitBasicInfoCache();
     }
 

@@ -5,6 +5,7 @@
 #include "shell/EditInputBox.h"
 #include "shell/SelectDate.h"
 #include "shell/SelectDateWindow.h"
+#include "shell/Services.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,15 +37,15 @@ protected:
     void SetUp() override
     {
         ForgetDefaultDateRange();
-        SetCurrentPeriodSource([](QString& start, QString& end) {
+        Services().Setup.CurrentPeriodDates = [](QString& start, QString& end) {
             start = "2024-03-01";
             end = "2024-03-31";
             return true;
-        });
+        };
     }
     void TearDown() override
     {
-        SetCurrentPeriodSource(nullptr);
+        Services().Setup.CurrentPeriodDates = nullptr;
         ForgetDefaultDateRange();
     }
 };

@@ -8,6 +8,7 @@
 #include "shell/BaseForm.h"
 #include "shell/Login.h"
 #include "shell/MainWindow.h"
+#include "shell/Services.h"
 
 #include <QLineEdit>
 #include <QMdiArea>
@@ -25,17 +26,17 @@ protected:
         LoginFixture::SetUp();
         Fixture.CreateStandardAccountSet("STD", "标准账套");
         SetValue("CO_LongName", "翎羽商贸有限公司");
-        SavedServices = MainWindowServices();
-        MainWindowServices() = TMainWindowServices();
-        MainWindowServices().LoadSystemConfig = [this] { Calls << "LoadSystemConfig"; };
-        MainWindowServices().RunAutoBackup = [this] { Calls << "RunAutoBackup"; };
-        MainWindowServices().InitBasicInfoCache = [this] { Calls << "InitBasicInfoCache"; };
+        SavedServices = Services();
+        Services() = TServices();
+        Services().Setup.LoadSystemConfig = [this] { Calls << "LoadSystemConfig"; };
+        Services().Maintenance.RunAutoBackup = [this] { Calls << "RunAutoBackup"; };
+        Services().Setup.InitBasicInfoCache = [this] { Calls << "InitBasicInfoCache"; };
         SavedLook = ClientLook();
     }
     void TearDown() override
     {
         Window.reset();
-        MainWindowServices() = SavedServices;
+        Services() = SavedServices;
         ClientLook() = SavedLook;
         LoginFixture::TearDown();
     }
@@ -81,7 +82,7 @@ protected:
     }
 
     std::unique_ptr<TfrmMainWindow> Window;
-    TMainWindowServices SavedServices;
+    TServices SavedServices;
     TClientLook SavedLook;
     QStringList Calls;
 };
@@ -241,7 +242,7 @@ TEST_F(MainWindowTest, CloseAllSparesTheStartPageAndChangeOfOperatorReloadsTheSw
 
     Calls.clear();
     bool changed = false;
-    MainWindowServices().ShowOperatorLogin = [&] { return changed; };
+    Services().Maintenance.ShowOperatorLogin = [&] { return changed; };
     Window->ChangeOperator();
     EXPECT_TRUE(Calls.isEmpty()) << "a cancelled change loads nothing";
     changed = true;

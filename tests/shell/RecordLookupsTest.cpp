@@ -8,6 +8,7 @@
 #include "shell/ConfigSwitches.h"
 #include "shell/DataModule1.h"
 #include "shell/RecordLookups.h"
+#include "shell/Services.h"
 #include "shell/SystemValues.h"
 
 namespace {
@@ -93,12 +94,13 @@ TEST_F(RecordLookupsTest, TheDispatcherOpensOnlyRegisteredCards)
 
     QChar opened;
     QString ledRow;
-    RegisterBasicInfoCard('S', [&](int row, int, QChar letter, TClientDataSet* data) {
+    const TServices saved = Services();
+    Services().Setup.ShowUnitCard = [&](int row, int, QChar letter, TClientDataSet* data) {
         opened = letter;
         data->SetRecNo(row);
         ledRow = data->FieldByName("LongName")->AsString();
         return false;
-    });
+    };
     Fixture.OpenAccountSet()->Query(
         "INSERT INTO AAAAABY (SelfID, ParentID, CodeName, LongName, isClient) VALUES "
         "('00001', '00000', 'B01', '华东公司', 0)");
@@ -110,6 +112,7 @@ TEST_F(RecordLookupsTest, TheDispatcherOpensOnlyRegisteredCards)
     modal.AnswerMessage("myok");
     EXPECT_FALSE(ShowBusinessUnitCard('C', "09999"));
     EXPECT_EQ(modal.Shown().last().Text, "数据库未能查询到符合条件的记录！");
+    Services() = saved;
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ protected:
         InitIdentity();
         for (const TMenuCommand& row : MainMenuCommands())
             if (!row.IsSubMenu)
-                saved_.append({row.Component, SetMenuEntry(row.Component, [this, c = row.Component] {
+                saved_.append({row.Component, SetMenuEntry(row.Component, [this, c = row.Component](const TMenuCommand&) {
                                    Ran.append(c);
                                })});
     }

@@ -1,0 +1,10 @@
+#include "app/Services.h"
+
+#include "setup/Setup.h"
+
+// The other subsystems register theirs here as their windows are built; until then their
+// services answer that they are being built.
+void BindServices()
+{
+    RegisterSetupServices();
+}
