@@ -9,4 +9,7 @@ void RegisterAllMethods(TMethodTable& table)
     RegisterSetupMethods(table);
     RegisterShellMethods(table);
     RegisterWorkLogMethods(table);
+    RegisterVoucherReadMethods(table);
+    RegisterCashFlowMethods(table);
+    RegisterSummaryPhraseMethods(table);
 }

@@ -13,3 +13,6 @@ void RegisterShellProcedures(TProcedureTable& table);
 
 // AAAABEX and AAAABHO (add and change an account), AAAABDN (account in use), AAAABET (switches).
 void RegisterSetupProcedures(TProcedureTable& table);
+
+// AAAABHD (voucher search list and its voucher types), AAAABDS (an import line's records).
+void RegisterVoucherSearchProcedures(TProcedureTable& table);
