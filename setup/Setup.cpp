@@ -10,4 +10,5 @@ void RegisterSetupServices()
     services.CurrentPeriodDates = CurrentPeriodDates;
     services.ShowAccountCard = ShowAccountCard;
     services.ShowPeriodSetup = ShowPeriodSetup;
+    services.ShowSystemConfig = ShowSystemConfig;
 }

@@ -2,11 +2,12 @@
 // Account-set setup: what other subsystems call. Periods, the account card, the subject tree
 // selector, the shared basic-information selector and the configuration switches.
 #include "setup/AccBasicAInfo.h"
+#include "setup/AccSystemConfig.h"
 #include "setup/AccSelBasicInfo.h"
 #include "setup/OtherUserCustomBursarMonth.h"
 #include "setup/SubjectSelect.h"
 #include "setup/SystemConfig.h"
 
 // Binds the services of setup that are built into the registry (shell/Services.h): the
-// configuration switches, the selector's cache, the periods and the account card.
+// configuration switches and window, the selector's cache, the periods and the account card.
 void RegisterSetupServices();

@@ -7,9 +7,7 @@ void RegisterAllMethods(TMethodTable& table)
     RegisterConnectionMethods(table);
     RegisterPrintMethods(table);
     RegisterSetupMethods(table);
+    RegisterSetupRecordMethods(table);
     RegisterShellMethods(table);
     RegisterWorkLogMethods(table);
-    RegisterVoucherReadMethods(table);
-    RegisterCashFlowMethods(table);
-    RegisterSummaryPhraseMethods(table);
 }

@@ -7,5 +7,5 @@ void RegisterAllProcedures(TProcedureTable& table)
     RegisterSystemProcedures(table);
     RegisterShellProcedures(table);
     RegisterSetupProcedures(table);
-    RegisterVoucherSearchProcedures(table);
+    RegisterSetupWindowProcedures(table);
 }

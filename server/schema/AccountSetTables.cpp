@@ -1,5 +1,4 @@
 #include "server/schema/AccountSetTables.h"
-#include "server/schema/VoucherSideTables.h"
 #include "server/schema/WorkLogTable.h"
 
 #include <cstdio>
@@ -444,7 +443,6 @@ std::string FirstMigration()
 
 const std::vector<std::string>& AccountSetMigrations()
 {
-    static const std::vector<std::string> migrations = {FirstMigration(), WorkLogMigration(),
-                                                          VoucherSideTablesMigration()};
+    static const std::vector<std::string> migrations = {FirstMigration(), WorkLogMigration()};
     return migrations;
 }
