@@ -10,4 +10,7 @@ void RegisterAllMethods(TMethodTable& table)
     RegisterSetupRecordMethods(table);
     RegisterShellMethods(table);
     RegisterWorkLogMethods(table);
+    RegisterVoucherReadMethods(table);
+    RegisterCashFlowMethods(table);
+    RegisterSummaryPhraseMethods(table);
 }

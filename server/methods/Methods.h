@@ -19,3 +19,10 @@ void RegisterSetupRecordMethods(TMethodTable& table);
 void RegisterShellMethods(TMethodTable& table);
 // The operation log of the list windows (1324): write, list and delete.
 void RegisterWorkLogMethods(TMethodTable& table);
+// Reading vouchers for the voucher window: paging and locating, the account check, header and
+// lines (5016, 5017, 5038, 5039), and the SQL function of a line's current balance.
+void RegisterVoucherReadMethods(TMethodTable& table);
+// The cash-flow items and the allocation of a voucher (5019, 5031, 5033).
+void RegisterCashFlowMethods(TMethodTable& table);
+// The summary-phrase library (5010, 5027, 5051).
+void RegisterSummaryPhraseMethods(TMethodTable& table);

@@ -7,5 +7,6 @@ void RegisterAllProcedures(TProcedureTable& table)
     RegisterSystemProcedures(table);
     RegisterShellProcedures(table);
     RegisterSetupProcedures(table);
+    RegisterVoucherSearchProcedures(table);
     RegisterSetupWindowProcedures(table);
 }

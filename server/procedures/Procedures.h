@@ -14,6 +14,8 @@ void RegisterShellProcedures(TProcedureTable& table);
 // AAAABEX and AAAABHO (add and change an account), AAAABDN (account in use), AAAABET (switches).
 void RegisterSetupProcedures(TProcedureTable& table);
 
+// AAAABHD (voucher search list and its voucher types), AAAABDS (an import line's records).
+void RegisterVoucherSearchProcedures(TProcedureTable& table);
 // The set-up windows: switches, the system-values table, department, settlement and project
 // cards, the unit check, custom items, currencies and rates.
 void RegisterSetupWindowProcedures(TProcedureTable& table);

@@ -1,4 +1,5 @@
 #include "server/schema/AccountSetTables.h"
+#include "server/schema/VoucherSideTables.h"
 #include "server/schema/WorkLogTable.h"
 
 #include <cstdio>
@@ -443,6 +444,7 @@ std::string FirstMigration()
 
 const std::vector<std::string>& AccountSetMigrations()
 {
-    static const std::vector<std::string> migrations = {FirstMigration(), WorkLogMigration()};
+    static const std::vector<std::string> migrations = {FirstMigration(), WorkLogMigration(),
+                                                          VoucherSideTablesMigration()};
     return migrations;
 }

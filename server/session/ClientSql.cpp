@@ -2,8 +2,13 @@
 
 #include "server/session/Session.h"
 #include "server/sql/SqlText.h"
+#include "server/storage/Database.h"
+
+#include <sqlite3.h>
 
 #include <QLoggingCategory>
+
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcClientSql, "quill.server.sql")
 
@@ -24,34 +29,27 @@ SqlExecResult RunExec(TSession& session, const QString& procedure, const QVarian
     return result;
 }
 
-// query_only for the length of one text; the client's own text cannot change it back, since
-// the client authorizer refuses every PRAGMA that sets something.
-class TReadOnlyScope {
-public:
-    TReadOnlyScope(TDatabase& db, bool active) : Db(db), Active(active)
-    {
-        if (Active)
-            Db.Exec("PRAGMA query_only = 1");
-    }
-    ~TReadOnlyScope()
-    {
-        if (Active)
-            sqlite3_exec(Db.Handle(), "PRAGMA query_only = 0", nullptr, nullptr, nullptr);
-    }
-
-private:
-    TDatabase& Db;
-    bool Active;
-};
-
 }  // namespace
+
+TClientReadOnlyScope::TClientReadOnlyScope(sqlite3* db) : Db(db)
+{
+    if (sqlite3_exec(Db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw EStorageError(std::string("Cannot make the connection read-only: ") + sqlite3_errmsg(Db));
+}
+
+TClientReadOnlyScope::~TClientReadOnlyScope()
+{
+    sqlite3_exec(Db, "PRAGMA query_only = 0", nullptr, nullptr, nullptr);
+}
 
 TClientSqlResult RunClientSql(TSession& session, TDatabase& db, const QString& text,
                               TClientSqlAccess access)
 {
     SqlDialectOptions options;
     options.MasterSchema = &db == session.AccountSet() ? QStringLiteral("Master") : QString();
-    const TReadOnlyScope readOnly(db, access == TClientSqlAccess::ReadOnly);
+    std::optional<TClientReadOnlyScope> readOnly;
+    if (access == TClientSqlAccess::ReadOnly)
+        readOnly.emplace(db.Handle());
     const SqlTextResult run = RunSqlText(
         db.Handle(), text,
         [&session](const QString& procedure, const QVariantList& args) {

@@ -9,6 +9,7 @@
 
 class TSession;
 class TDatabase;
+struct sqlite3;
 
 struct TClientSqlResult {
     int Status = -2;
@@ -16,6 +17,19 @@ struct TClientSqlResult {
 };
 
 enum class TClientSqlAccess { ReadWrite, ReadOnly };
+
+// query_only for its lifetime: the client's own text cannot change it back, since the client
+// authorizer refuses every PRAGMA that sets something.
+class TClientReadOnlyScope {
+public:
+    explicit TClientReadOnlyScope(sqlite3* db);
+    ~TClientReadOnlyScope();
+    TClientReadOnlyScope(const TClientReadOnlyScope&) = delete;
+    TClientReadOnlyScope& operator=(const TClientReadOnlyScope&) = delete;
+
+private:
+    sqlite3* Db;
+};
 
 TClientSqlResult RunClientSql(TSession& session, TDatabase& db, const QString& text,
                               TClientSqlAccess access = TClientSqlAccess::ReadWrite);

@@ -1,0 +1,49 @@
+#include "server/ledger/VoucherViewer.h"
+
+namespace {
+
+const QString kAdministrator = QStringLiteral("00000");
+constexpr int kSeeOthersRight = 418;
+
+bool HasRight(const QString& rights, int right)
+{
+    return right <= rights.size() && rights.at(right - 1) == QLatin1Char('1');
+}
+
+}  // namespace
+
+TVoucherViewer VoucherViewerOf(sqlite3* db, const QString& operatorId)
+{
+    TVoucherViewer viewer;
+    viewer.OperatorID = operatorId.trimmed();
+    if (viewer.OperatorID == kAdministrator) {
+        viewer.SeesOthers = true;
+        return viewer;
+    }
+    TStatement row(db, "SELECT IsManager, [Limit] FROM AAAAAHA WHERE PersonID = ?");
+    row.Bind(viewer.OperatorID);
+    if (row.Step())
+        viewer.SeesOthers = row.Integer(0) == 1 || HasRight(row.Text(1), kSeeOthersRight);
+    return viewer;
+}
+
+QString VisibleVoucherCondition(const QString& header, TVoucherScope scope)
+{
+    const QString kept = scope == TVoucherScope::Finished ? QStringLiteral("%1.Draft = 2")
+                                                          : QStringLiteral("%1.Draft <> 3");
+    return QStringLiteral("(%1 AND (%2.AuditingMan = ? OR ? = 1))").arg(kept.arg(header), header);
+}
+
+TStatement& BindVoucherViewer(TStatement& statement, const TVoucherViewer& viewer)
+{
+    return statement.Bind(viewer.OperatorID).Bind(viewer.SeesOthers ? 1 : 0);
+}
+
+bool VoucherVisibleTo(sqlite3* db, const TVoucherViewer& viewer, qint64 billId,
+                      TVoucherScope scope)
+{
+    TStatement visible(db, "SELECT 1 FROM AAAAAHR h WHERE h.BillID = ? AND "
+                               + VisibleVoucherCondition("h", scope));
+    visible.Bind(billId);
+    return BindVoucherViewer(visible, viewer).Step();
+}

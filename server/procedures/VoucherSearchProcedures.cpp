@@ -1,0 +1,87 @@
+// Stored procedures of voucher search and import: the search list and the voucher types it
+// offers (AAAABHD), and the check of an exchange-file line against the records (AAAABDS).
+#include "server/procedures/Procedures.h"
+
+#include "server/ledger/VoucherImportChecks.h"
+#include "server/ledger/VoucherSearch.h"
+#include "server/procedures/ProcedureTable.h"
+#include "server/session/Session.h"
+#include "server/storage/Database.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcVoucherSearch, "quill.server.vouchers")
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kRefused = -1;
+constexpr int kFailed = -2;
+
+sqlite3* SetOf(TProcedureCall& call)
+{
+    return call.Session.AccountSet()->Handle();
+}
+
+// AAAABHD (@cMode "S" search / "V" voucher types, @OperateID, @szMainSQL).
+int SearchVouchers(TProcedureCall& call)
+{
+    if (!call.Session.IsOperator(call.Text("@OperateID")))
+        return kRefused;
+    const QString mode = call.Text("@cMode").trimmed().toUpper();
+    if (mode == "V") {
+        call.Rows = VoucherTypesInUse(SetOf(call));
+        return kOk;
+    }
+    if (mode != "S")
+        return kRefused;
+    try {
+        const TVoucherViewer viewer = VoucherViewerOf(SetOf(call), call.Session.OperatorID());
+        call.Rows = SearchVoucherLines(SetOf(call), viewer, call.Text("@szMainSQL"));
+        return kOk;
+    } catch (const EVoucherSearchError& error) {
+        qCDebug(lcVoucherSearch) << error.what();
+        return kFailed;
+    }
+}
+
+// AAAABDS (@InputOperName, @Etype, @Dtype, @Kmcode, @AAAAABY, @Ctype in/out, @CheckQTY): each
+// name or code comes back as the id it names, or as the not-found marker.
+int CheckImportLineProcedure(TProcedureCall& call)
+{
+    TImportLine line;
+    line.MakerName = call.Text("@InputOperName");
+    line.Employee = call.Text("@Etype");
+    line.Department = call.Text("@Dtype");
+    line.AccountCode = call.Text("@Kmcode");
+    line.Supplier = call.Text("@AAAAABY");
+    line.Customer = call.Text("@Ctype");
+    line.HasQuantity = call.Text("@CheckQTY").trimmed() == "1";
+    const TImportLineIds ids = CheckImportLine(SetOf(call), line);
+    call.SetOutput("@InputOperName", ids.Maker);
+    call.SetOutput("@Etype", ids.Employee);
+    call.SetOutput("@Dtype", ids.Department);
+    call.SetOutput("@Kmcode", ids.Account);
+    call.SetOutput("@AAAAABY", ids.Supplier);
+    call.SetOutput("@Ctype", ids.Customer);
+    return ids.Passed ? kOk : kRefused;
+}
+
+TProcParam Text(const char* name, TParamType direction = ptInput)
+{
+    return {QString::fromLatin1(name), TFieldType::ftString, direction, QString()};
+}
+
+}  // namespace
+
+void RegisterVoucherSearchProcedures(TProcedureTable& table)
+{
+    table.Add({"AAAABHD", {Text("@cMode"), Text("@OperateID"), Text("@szMainSQL")}, false,
+               SearchVouchers});
+    table.Add({"AAAABDS",
+               {Text("@InputOperName", ptInputOutput), Text("@Etype", ptInputOutput),
+                Text("@Dtype", ptInputOutput), Text("@Kmcode", ptInputOutput),
+                Text("@AAAAABY", ptInputOutput), Text("@Ctype", ptInputOutput),
+                Text("@CheckQTY")},
+               false, CheckImportLineProcedure});
+}

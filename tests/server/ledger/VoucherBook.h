@@ -1,0 +1,49 @@
+#pragma once
+// A small book for the voucher read tests: a standard account set with three operators besides
+// the administrator (a maker who sees only his own vouchers, a maker granted the right to see
+// others' vouchers, and the supervisor), one record of each kind a line refers to, and vouchers
+// written, audited and posted as a test asks.
+
+#include "support/ServerFixture.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+struct TBookLine {
+    QString AccountCode;
+    double Debit = 0;
+    double Credit = 0;
+    QString Summary;
+    bool WithRecords = false;  // the line names the book's department, employee and customer
+};
+
+enum class TBookState { Entered, Audited, Posted };
+
+class TVoucherBook {
+public:
+    static inline const QString kOwnOnly = QStringLiteral("00001");
+    static inline const QString kSeesOthers = QStringLiteral("00002");
+    static inline const QString kSupervisor = QStringLiteral("00003");
+
+    // Makes the set kDbName in the fixture's folder; the server need not run.
+    explicit TVoucherBook(TServerFixture& fixture);
+
+    sqlite3* Db() const { return Set->Handle(); }
+    // The first day of a period of the book's year, "YYYY-MM-DD".
+    QString DateOf(int period, int day = 1) const;
+    QString AccountID(const QString& code) const;
+
+    // Writes a finished voucher of type 1 in the date's period; number 0 takes the next one.
+    qint64 AddVoucher(const QString& maker, const QString& date, const std::vector<TBookLine>& lines,
+                      TBookState state = TBookState::Entered, int number = 0);
+    // A header still being written (Draft 3).
+    qint64 AddUnfinishedVoucher(const QString& maker, const QString& date);
+
+    QString DepartmentID, EmployeeID, CustomerID;
+
+private:
+    std::unique_ptr<TDatabase> Set;
+    int Year = 0;
+};
