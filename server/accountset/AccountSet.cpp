@@ -1,8 +1,9 @@
 #include "server/accountset/AccountSet.h"
 
 #include "server/accountset/ChartOfAccounts.h"
-#include "server/accountset/Passwords.h"
+#include "server/accountset/PasswordStore.h"
 #include "server/storage/Statement.h"
+#include "server/storage/Storage.h"
 #include "server/storage/UnitOfWork.h"
 #include "server/schema/Schema.h"
 
@@ -211,13 +212,22 @@ void WriteCustomItems(sqlite3* db)
     }
 }
 
-void WriteAdministrator(sqlite3* db, const QString& password)
+// Its password goes to the server's password store once the file exists.
+void WriteAdministrator(sqlite3* db)
 {
     TStatement insert(db, "INSERT INTO AAAAAHA (PersonID, ShortName, CodeName, LongName, IsManager,"
-                            " [Limit], Password) VALUES ('00000', ?, '00000', ?, 1, ?, ?)");
-    insert.Bind(QString("系统管理员")).Bind(QString("系统管理员")).Bind(QString(500, '1'))
-        .Bind(HashPassword(password));
+                          " [Limit]) VALUES ('00000', ?, '00000', ?, 1, ?)");
+    insert.Bind(QString("系统管理员")).Bind(QString("系统管理员")).Bind(QString(500, '1'));
     insert.Run();
+}
+
+QStringList OperatorIds(sqlite3* db)
+{
+    QStringList ids;
+    TStatement select(db, "SELECT PersonID FROM AAAAAHA ORDER BY PersonID");
+    while (select.Step())
+        ids << select.Text(0);
+    return ids;
 }
 
 // The income-tax pay item is protected (id 0) and present in every account set.
@@ -251,8 +261,9 @@ void RemoveDatabaseFiles(const QString& path)
 }
 
 // Writes the whole account set into a new file at path; on failure nothing stays at path.
-void WriteAccountSetFile(const QString& path, const NewAccountSetOptions& options,
-                         const Chart& chart, const AccountSetFiller& fill)
+// Returns the ids of the operators it holds.
+QStringList WriteAccountSetFile(const QString& path, const NewAccountSetOptions& options,
+                                const Chart& chart, const AccountSetFiller& fill)
 {
     RemoveDatabaseFiles(path);
     sqlite3* db = nullptr;
@@ -268,11 +279,13 @@ void WriteAccountSetFile(const QString& path, const NewAccountSetOptions& option
         InitializeAccountSet(db, options, chart);
         if (fill)
             fill(db, chart);
+        const QStringList operators = OperatorIds(db);
         transaction.Commit();
         ExecSql(db, "PRAGMA journal_mode = WAL");
         if (sqlite3_close(db) != SQLITE_OK)
             Refuse("Cannot close the database file " + path);
         db = nullptr;
+        return operators;
     } catch (...) {
         sqlite3_close_v2(db);
         RemoveDatabaseFiles(path);
@@ -302,9 +315,8 @@ void ValidateDatabaseName(const QString& dbName)
     if (dbName.startsWith('-'))
         Refuse("The database name \"" + dbName + "\" may not begin with \"-\"");
     // The server's own files in the data folder.
-    for (const char* reserved : {"master", "sessions"})
-        if (dbName.compare(QLatin1String(reserved), Qt::CaseInsensitive) == 0)
-            Refuse("The database name \"" + dbName + "\" is reserved");
+    if (TStorage::IsServerFileName(dbName))
+        Refuse("The database name \"" + dbName + "\" is reserved");
 }
 
 void WriteSystemValue(sqlite3* db, const QString& name, const QString& value,
@@ -336,7 +348,7 @@ void InitializeAccountSet(sqlite3* db, const NewAccountSetOptions& options, cons
     WriteConfigurationSwitches(db);
     WriteCustomItems(db);
     WriteChart(db, chart);
-    WriteAdministrator(db, options.adminPassword);
+    WriteAdministrator(db);
     WriteIncomeTaxPayItem(db);
 }
 
@@ -360,12 +372,14 @@ CreatedAccountSet CreateAccountSetWith(sqlite3* master, const QString& dataDir,
     created.id = InsertMasterRow(master, options);
     if (QFileInfo::exists(created.filePath))
         Refuse("The database file " + created.filePath + " already exists");
-    WriteAccountSetFile(pending, options, chart, fill);
+    const QStringList operators = WriteAccountSetFile(pending, options, chart, fill);
     if (!QFile::rename(pending, created.filePath)) {
         RemoveDatabaseFiles(pending);
         Refuse("Cannot move the new database file to " + created.filePath);
     }
     try {
+        PasswordStore::GiveFirstPasswords(*PasswordStore::Open(dataDir), options.dbName, operators,
+                                          options.adminPassword);
         masterTransaction.Commit();
     } catch (...) {
         RemoveDatabaseFiles(created.filePath);

@@ -36,7 +36,7 @@ QString DefaultResourceDir();
 QString AccountSetFilePath(const QString& dataDir, const QString& dbName);
 
 // Throws std::runtime_error unless the name is 1..50 letters, digits, "_" or "-", does not begin
-// with "-" and is none of the server's own files ("master", "sessions").
+// with "-" and names none of the server's own files (TStorage::IsServerFileName).
 void ValidateDatabaseName(const QString& dbName);
 
 // Creates the account set; throws std::runtime_error naming the cause (an existing database

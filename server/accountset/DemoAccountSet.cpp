@@ -3,7 +3,6 @@
 #include "server/accountset/Balances.h"
 #include "server/accountset/Bopomofo.h"
 #include "server/accountset/ChartOfAccounts.h"
-#include "server/accountset/Passwords.h"
 #include "server/storage/Statement.h"
 
 #include <QFile>
@@ -107,8 +106,8 @@ struct AccountInfo {
 
 class DemoWriter {
 public:
-    DemoWriter(sqlite3* db, const QString& resourceDir, const QString& adminPassword)
-        : db_(db), resourceDir_(resourceDir), password_(adminPassword),
+    DemoWriter(sqlite3* db, const QString& resourceDir)
+        : db_(db), resourceDir_(resourceDir),
           areas_(db, "AAAAAAJ", "area"), departments_(db, "AAAAABS", "department"),
           employees_(db, "AAAAADG", "employee"), units_(db, "AAAAABY", "business unit"),
           projects_(db, "AAAAAIJ", "project"), settlements_(db, "AAAAAIK", "settlement method")
@@ -182,18 +181,18 @@ private:
         }
     }
 
-    // Operators are employees; the manager becomes the account set's supervisor.
+    // Operators are employees; the manager becomes the account set's supervisor. Their passwords
+    // go to the server's password store once the file exists.
     void WriteOperators(const QJsonArray& operators)
     {
-        const QString hash = HashPassword(password_);
         TStatement insert(db_, "INSERT INTO AAAAAHA (PersonID, ShortName, CodeName, LongName,"
-                                 " IsManager, [Limit], Password) SELECT SelfID, LongName, CodeName,"
-                                 " LongName, ?, ?, ? FROM AAAAADG WHERE SelfID = ?");
+                               " IsManager, [Limit]) SELECT SelfID, LongName, CodeName,"
+                               " LongName, ?, ? FROM AAAAADG WHERE SelfID = ?");
         for (const auto value : operators) {
             const QJsonObject entry = value.toObject();
             const QString id = employees_.IdOf(entry["employee"].toString());
             const bool manager = entry["manager"].toBool();
-            insert.Bind(int(manager)).Bind(QString(500, '1')).Bind(hash).Bind(id);
+            insert.Bind(int(manager)).Bind(QString(500, '1')).Bind(id);
             insert.Run();
             if (manager) {
                 WriteSystemValue(db_, "AdminID", id, "账套主管ID");
@@ -456,16 +455,15 @@ private:
 
     sqlite3* db_;
     QString resourceDir_;
-    QString password_;
     RecordTree areas_, departments_, employees_, units_, projects_, settlements_;
     QHash<QString, AccountInfo> accounts_;
 };
 
 } // namespace
 
-void FillDemoAccountSet(sqlite3* db, const QString& resourceDir, const QString& adminPassword)
+void FillDemoAccountSet(sqlite3* db, const QString& resourceDir)
 {
-    DemoWriter(db, resourceDir.isEmpty() ? DefaultResourceDir() : resourceDir, adminPassword).Write();
+    DemoWriter(db, resourceDir.isEmpty() ? DefaultResourceDir() : resourceDir).Write();
 }
 
 CreatedAccountSet CreateDemoAccountSet(sqlite3* master, const QString& dataDir,
@@ -482,7 +480,7 @@ CreatedAccountSet CreateDemoAccountSet(sqlite3* master, const QString& dataDir,
     options.adminPassword = adminPassword;
     options.resourceDir = resources;
     return CreateAccountSetWith(master, dataDir, options, [&](sqlite3* db, const Chart&) {
-        FillDemoAccountSet(db, resources, adminPassword);
+        FillDemoAccountSet(db, resources);
     });
 }
 

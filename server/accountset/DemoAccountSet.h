@@ -11,7 +11,7 @@
 #include <QString>
 
 // Creates "DEMO" in the master list and the data folder (refused when it exists). The operators
-// of the demo all start with the administrator's first password.
+// of the demo all start with the administrator's first password, each with a hash of its own.
 CreatedAccountSet CreateDemoAccountSet(sqlite3* master, const QString& dataDir,
                                        const QString& adminPassword,
                                        const QString& resourceDir = {});
@@ -19,7 +19,7 @@ CreatedAccountSet CreateDemoAccountSet(sqlite3* master, const QString& dataDir,
 // Adds the demo's records, accounts, openings and vouchers to an account set just initialised
 // with the demo's chart; the caller holds the transaction. Throws std::runtime_error naming the
 // record, account or voucher when the demo files are inconsistent.
-void FillDemoAccountSet(sqlite3* db, const QString& resourceDir, const QString& adminPassword);
+void FillDemoAccountSet(sqlite3* db, const QString& resourceDir);
 
 // On the server's first start: creates the demo set when the master list holds no account set.
 // Returns true when it created it.

@@ -1,6 +1,7 @@
 // Server methods of the connection path (login wizard, reconnection, start-up).
 #include "server/methods/Methods.h"
 
+#include "server/accountset/LoginOperators.h"
 #include "server/methods/MethodTable.h"
 #include "server/session/ClientSql.h"
 #include "server/session/Session.h"
@@ -114,13 +115,14 @@ QVariant GetLoginUserList(TSession& session, QVariantList& args)
         args[0] = kStatusNoDatabase;
         return QVariant();
     }
-    const TClientSqlResult result = RunClientSql(
-        session, *set,
-        "SELECT LongName AS eLongName, CodeName AS eCodeName, PersonID, IsManager, "
-        "[Limit] AS [LIMIT] FROM AAAAAHA ORDER BY PersonID",
-        TClientSqlAccess::ReadOnly);
-    session.Prepare("QueryProvider", result.Rows);
-    args[0] = result.Status == 0 ? kStatusOk : kStatusFailed;
+    try {
+        session.Prepare("QueryProvider", LoginOperatorList(*set));
+        args[0] = kStatusOk;
+    } catch (const std::exception& e) {
+        qCWarning(lcMethods) << "cannot list the operators of" << session.DatabaseName() << ":" << e.what();
+        session.Prepare("QueryProvider", TDataPacket());
+        args[0] = kStatusFailed;
+    }
     return QVariant();
 }
 

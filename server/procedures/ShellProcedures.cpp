@@ -2,7 +2,7 @@
 // of an operator's password (AAAABIH) and the record a book is kept for (AAAABHF).
 #include "server/procedures/Procedures.h"
 
-#include "server/accountset/Passwords.h"
+#include "server/accountset/PasswordStore.h"
 #include "server/procedures/ProcedureTable.h"
 #include "server/methods/MethodTable.h"
 #include "server/session/Session.h"
@@ -45,17 +45,14 @@ int ProjectAccount(TProcedureCall& call)
 // other operators' passwords through the operator editor.
 int ChangePassword(TProcedureCall& call)
 {
-    TDatabase& set = *call.Session.AccountSet();
+    TSession& session = call.Session;
     const QString operatorId = call.Text("@szOperatorID").trimmed();
-    if (!call.Session.IsOperator(operatorId))
+    if (!session.IsOperator(operatorId) ||
+        !PasswordStore::Verify(session.Passwords(), session.DatabaseName(), operatorId,
+                               call.Text("@szOldPassword")))
         return kRefused;
-    const QList<QVariantList> rows = set.Query(
-        "SELECT PersonID, Password FROM AAAAAHA WHERE lower(trim(PersonID)) = lower(?)",
-        {operatorId});
-    if (rows.isEmpty() || !VerifyPassword(rows[0][1].toString(), call.Text("@szOldPassword")))
-        return kRefused;
-    set.Query("UPDATE AAAAAHA SET Password = ? WHERE PersonID = ?",
-              {HashPassword(call.Text("@szNewPassword")), rows[0][0]});
+    PasswordStore::SetPassword(session.Passwords(), session.DatabaseName(), operatorId,
+                               call.Text("@szNewPassword"));
     return kOk;
 }
 

@@ -1,7 +1,7 @@
 // Stored procedures every subsystem shares: the generic select and the password check.
 #include "server/procedures/Procedures.h"
 
-#include "server/accountset/Passwords.h"
+#include "server/accountset/PasswordStore.h"
 #include "server/procedures/ProcedureTable.h"
 #include "server/session/ClientSql.h"
 #include "server/session/Session.h"
@@ -32,9 +32,10 @@ int CheckOperatorPassword(TProcedureCall& call)
         return kWrongPassword;
     const QString operatorId = call.Text("@szOperatorID").trimmed();
     const QList<QVariantList> rows = set->Query(
-        "SELECT PersonID, Password FROM AAAAAHA WHERE lower(trim(PersonID)) = lower(?)",
-        {operatorId});
-    if (rows.isEmpty() || !VerifyPassword(rows[0][1].toString(), call.Text("@szPassword")))
+        "SELECT PersonID FROM AAAAAHA WHERE lower(trim(PersonID)) = lower(?)", {operatorId});
+    if (rows.isEmpty() ||
+        !PasswordStore::Verify(session.Passwords(), session.DatabaseName(), operatorId,
+                               call.Text("@szPassword")))
         return kWrongPassword;
     session.Login(rows[0][0].toString());
     return 0;

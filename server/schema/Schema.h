@@ -11,7 +11,8 @@
 // clear message on failure.
 //
 // Tables whose columns the client does not name: AAAAAHJ system values (SysName, SysValue,
-// Comment); AAAAAHA.Password (libsodium hash); AAAAAIM posted totals per account and period
+// Comment); AAAAAHA.Password (kept empty: the hashes live in the server's password store);
+// AAAAAIM posted totals per account and period
 // (AccountID, Period 0 = opening, DebitTotal, LendTotal, DebitQty, LendQty, DebitForeign,
 // LendForeign); AAAAAGF rows with ProjectID "00000" hold the system accounts by ProjectNameEn.
 

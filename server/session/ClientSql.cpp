@@ -1,6 +1,8 @@
 #include "server/session/ClientSql.h"
 
+#include "server/schema/OwnObjects.h"
 #include "server/session/Session.h"
+#include "server/sql/ClientSqlAuthorizer.h"
 #include "server/sql/SqlText.h"
 #include "server/storage/Database.h"
 
@@ -17,6 +19,8 @@ namespace {
 // "EXEC <procedure> args" inside client text reaches the session's stored procedures.
 SqlExecResult RunExec(TSession& session, const QString& procedure, const QVariantList& args)
 {
+    if (!session.LoggedIn())
+        throw EMethodError("Stored procedure " + procedure + " needs a logged-in operator");
     SqlExecResult result;
     if (!session.Context.Procedures.Find(procedure)) {
         result.Known = false;
@@ -45,8 +49,14 @@ TClientReadOnlyScope::~TClientReadOnlyScope()
 TClientSqlResult RunClientSql(TSession& session, TDatabase& db, const QString& text,
                               TClientSqlAccess access)
 {
+    const bool onAccountSet = &db == session.AccountSet();
     SqlDialectOptions options;
-    options.MasterSchema = &db == session.AccountSet() ? QStringLiteral("Master") : QString();
+    options.MasterSchema = onAccountSet ? QStringLiteral("Master") : QString();
+    ClientSqlRules rules;
+    rules.BeforeLogin = !session.LoggedIn();
+    rules.ListSchema = onAccountSet ? QByteArrayLiteral("Master") : QByteArrayLiteral("main");
+    rules.OwnObjects = &OwnSchemaObjects();
+    const ClientSqlRulesScope ruled(rules);
     std::optional<TClientReadOnlyScope> readOnly;
     if (access == TClientSqlAccess::ReadOnly)
         readOnly.emplace(db.Handle());

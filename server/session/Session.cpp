@@ -1,6 +1,7 @@
 #include "server/session/Session.h"
 
 #include "platform/FieldValue.h"
+#include "server/accountset/PasswordStore.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>
@@ -81,6 +82,13 @@ TDatabase& TSession::TokenStore()
     return *Tokens;
 }
 
+TDatabase& TSession::Passwords()
+{
+    if (!PasswordDb)
+        PasswordDb = PasswordStore::Open(Context.Storage.DataDir());
+    return *PasswordDb;
+}
+
 TDatabase& TSession::CurrentDatabase()
 {
     return Set ? *Set : Master();
@@ -103,6 +111,7 @@ bool TSession::OpenDatabase(const QString& name)
     Set.reset();
     DbName.clear();
     Set = Context.Storage.OpenAccountSet(Master(), listed);
+    PasswordStore::AdoptFromAccountSet(Passwords(), listed, *Set);
     DbName = listed;
     if (PendingRestore) {
         if (SameName(PendingRestore->DBName, listed) && Operator.isEmpty() &&

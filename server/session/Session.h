@@ -36,6 +36,8 @@ public:
     TDatabase& Master();
     // The open account set, or null (no database opened yet, or "Master").
     TDatabase* AccountSet() const { return Set.get(); }
+    // The server's password store (opened on first use; never reached by client SQL).
+    TDatabase& Passwords();
     // The connection later SQL text runs on: the account set, else the master database.
     TDatabase& CurrentDatabase();
     // "" before 1207, "Master", or the listed DBName of the open account set.
@@ -81,6 +83,7 @@ private:
     bool Greeted = false;
     std::unique_ptr<TDatabase> MasterDb;
     std::unique_ptr<TDatabase> Tokens;
+    std::unique_ptr<TDatabase> PasswordDb;
     std::unique_ptr<TDatabase> Set;
     QString DbName;
     QString Operator;

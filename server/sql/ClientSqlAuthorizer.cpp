@@ -7,6 +7,9 @@
 
 namespace {
 
+const ClientSqlRules kDefaultRules;
+thread_local const ClientSqlRules* activeRules = nullptr;
+
 // Pragmas that only list the schema or check the database; they take a table or index name.
 bool IsListingPragma(const char* name)
 {
@@ -20,14 +23,78 @@ bool IsListingPragma(const char* name)
     return false;
 }
 
-// Operators' password hashes stay on the server: checked by the password procedure only.
-bool IsPasswordColumn(const char* table, const char* column)
+bool IsOwn(const ClientSqlRules& rules, const char* name)
 {
-    return table && column && strcasecmp(table, "AAAAAHA") == 0 && strcasecmp(column, "Password") == 0;
+    return name && rules.OwnObjects && rules.OwnObjects->contains(QByteArray(name).toLower());
 }
 
-int ClientAuthorizer(void*, int action, const char* arg1, const char* arg2, const char*, const char*)
+// Creating, dropping or altering a schema object: refused where it names one of the server's own
+// objects, or puts a trigger on one of its tables. New tables, views and indexes of the client's
+// own (SELECT ... INTO, temporary tables) stay allowed.
+bool ChangesOwnSchema(const ClientSqlRules& rules, int action, const char* arg1, const char* arg2)
 {
+    switch (action) {
+    case SQLITE_ALTER_TABLE:  // arg1 the database, arg2 the table
+        return IsOwn(rules, arg2);
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_TEMP_TRIGGER:  // arg1 the trigger, arg2 its table
+        return IsOwn(rules, arg1) || IsOwn(rules, arg2);
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_TEMP_VIEW:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_VTABLE:  // arg1 the object
+        return IsOwn(rules, arg1);
+    default:
+        return false;
+    }
+}
+
+bool IsSchemaListing(const char* table)
+{
+    return strcasecmp(table, "sqlite_master") == 0 || strcasecmp(table, "sqlite_schema") == 0 ||
+           strcasecmp(table, "sqlite_temp_master") == 0;
+}
+
+// Before login the text may only read what the login wizard reads.
+int BeforeLoginDecision(const ClientSqlRules& rules, int action, const char* arg1, const char* arg2,
+                        const char* database)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+        return SQLITE_OK;
+    case SQLITE_READ:
+        if (arg1 && IsSchemaListing(arg1))
+            return SQLITE_OK;
+        return arg1 && database && strncasecmp(arg1, "QuillDataBase", 13) == 0 &&
+                       rules.ListSchema.compare(database, Qt::CaseInsensitive) == 0
+                   ? SQLITE_OK
+                   : SQLITE_DENY;
+    case SQLITE_FUNCTION:
+        return arg2 && strcasecmp(arg2, "load_extension") == 0 ? SQLITE_DENY : SQLITE_OK;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+int ClientAuthorizer(void*, int action, const char* arg1, const char* arg2, const char* database, const char*)
+{
+    const ClientSqlRules& rules = CurrentClientSqlRules();
+    if (rules.BeforeLogin)
+        return BeforeLoginDecision(rules, action, arg1, arg2, database);
+    if (ChangesOwnSchema(rules, action, arg1, arg2))
+        return SQLITE_DENY;
     switch (action) {
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
@@ -35,10 +102,6 @@ int ClientAuthorizer(void*, int action, const char* arg1, const char* arg2, cons
     case SQLITE_PRAGMA:
         // arg1 is the pragma's name, arg2 its argument (null when it only reads).
         return arg2 == nullptr || (arg1 && IsListingPragma(arg1)) ? SQLITE_OK : SQLITE_DENY;
-    case SQLITE_READ:
-        return IsPasswordColumn(arg1, arg2) ? SQLITE_IGNORE : SQLITE_OK;
-    case SQLITE_UPDATE:
-        return IsPasswordColumn(arg1, arg2) ? SQLITE_DENY : SQLITE_OK;
     case SQLITE_FUNCTION:
         return arg2 && strcasecmp(arg2, "load_extension") == 0 ? SQLITE_DENY : SQLITE_OK;
     default:
@@ -47,6 +110,21 @@ int ClientAuthorizer(void*, int action, const char* arg1, const char* arg2, cons
 }
 
 }  // namespace
+
+ClientSqlRulesScope::ClientSqlRulesScope(const ClientSqlRules& rules) : previous_(activeRules)
+{
+    activeRules = &rules;
+}
+
+ClientSqlRulesScope::~ClientSqlRulesScope()
+{
+    activeRules = previous_;
+}
+
+const ClientSqlRules& CurrentClientSqlRules()
+{
+    return activeRules ? *activeRules : kDefaultRules;
+}
 
 void InstallClientSqlAuthorizer(sqlite3* db)
 {

@@ -2,8 +2,44 @@
 // The limits on SQL text that comes from a client: no ATTACH or DETACH, no extension loading,
 // and no PRAGMA that sets anything (reading a setting and the schema-listing pragmas such as
 // table_info stay allowed). SQLite consults the authorizer while it prepares a statement.
+//
+// On top of these fixed limits the session sets the rules of its caller (ClientSqlRulesScope):
+// before an operator has logged in only the account-set lists and the schema listing may be read,
+// and the server's own schema objects may never be altered, dropped, shadowed or given triggers.
+
+#include <QByteArray>
+#include <QSet>
 
 struct sqlite3;
+
+struct ClientSqlRules {
+    // Before login: SELECT only, reading nothing but the schema listing (sqlite_master, which the
+    // sysobjects translation reads) and the account-set lists (tables "QuillDataBase..." of the
+    // schema ListSchema). Maintenance commands and procedure calls are refused too.
+    bool BeforeLogin = false;
+    // Where the master database's tables are read: "main" on the master connection itself,
+    // "Master" where it is attached to an account set.
+    QByteArray ListSchema = QByteArrayLiteral("main");
+    // Lower-case names of the tables, views, triggers and indexes the server's schema creates;
+    // null: none protected (text run on scratch databases).
+    const QSet<QByteArray>* OwnObjects = nullptr;
+};
+
+// Makes `rules` the rules of the client text that this thread runs while the scope lives; scopes
+// nest (a procedure called from client text sets its own and restores the caller's).
+class ClientSqlRulesScope {
+public:
+    explicit ClientSqlRulesScope(const ClientSqlRules& rules);
+    ~ClientSqlRulesScope();
+    ClientSqlRulesScope(const ClientSqlRulesScope&) = delete;
+    ClientSqlRulesScope& operator=(const ClientSqlRulesScope&) = delete;
+
+private:
+    const ClientSqlRules* previous_;
+};
+
+// The rules in force on this thread (the defaults when no scope is open).
+const ClientSqlRules& CurrentClientSqlRules();
 
 // Installs the limits on db until RemoveClientSqlAuthorizer; also switches extension loading off
 // for good.

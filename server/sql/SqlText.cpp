@@ -500,6 +500,8 @@ private:
 
     void RunMaintenance(SqlMaintenance work)
     {
+        if (CurrentClientSqlRules().BeforeLogin)
+            Fail(QStringLiteral("maintenance commands need a logged-in operator"));
         switch (work) {
         case SqlMaintenance::None:
             return;

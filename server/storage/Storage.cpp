@@ -18,9 +18,15 @@ QString TStorage::MasterPath() const
 bool TStorage::IsSafeDatabaseName(const QString& dbName)
 {
     static const QRegularExpression plain(QStringLiteral("^[\\p{L}\\p{N}_][\\p{L}\\p{N}_-]{0,63}$"));
-    // master.db and sessions.db are the server's own files.
-    return plain.match(dbName).hasMatch() && dbName.compare("master", Qt::CaseInsensitive) != 0 &&
-           dbName.compare("sessions", Qt::CaseInsensitive) != 0;
+    return plain.match(dbName).hasMatch() && !IsServerFileName(dbName);
+}
+
+bool TStorage::IsServerFileName(const QString& dbName)
+{
+    for (const char* own : {"master", "sessions", "passwords"})
+        if (dbName.compare(QLatin1String(own), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 QString TStorage::AccountSetPath(const QString& dbName) const

@@ -18,8 +18,11 @@ public:
 
     // A database name may name a file only when it is a plain name: letters (any script),
     // digits, '_' and '-', at most 64 characters, not starting with '-', and none of the server's
-    // own files ("master", "sessions").
+    // own files.
     static bool IsSafeDatabaseName(const QString& dbName);
+    // The names of the server's own files in the data folder: master.db, sessions.db and the
+    // password store passwords.db.
+    static bool IsServerFileName(const QString& dbName);
 
     // Creates the data folder and the master database when missing. On the first start (no
     // master database yet) and when asked, it also creates the demo account set "DEMO" whose

@@ -4,6 +4,7 @@
 #include "server/accountset/Balances.h"
 #include "server/accountset/ChartOfAccounts.h"
 #include "server/accountset/DemoAccountSet.h"
+#include "server/accountset/PasswordStore.h"
 #include "server/schema/Schema.h"
 #include "TestDb.h"
 
@@ -11,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -66,6 +68,23 @@ TEST(DemoOnFirstStart, CreatesTheDemoInAnEmptyMasterList)
     EXPECT_TRUE(CreateDemoOnFirstStart(master, dir.filePath("data"), "first"));
     EXPECT_EQ(master.Scalar("SELECT DBName FROM QuillDataBaseCW"), "DEMO");
     EXPECT_TRUE(QFile::exists(dir.filePath("data/DEMO.db")));
+}
+
+TEST_F(DemoAccountSet, EveryOperatorHasAHashOfItsOwn)
+{
+    const auto store = PasswordStore::Open(dir->filePath("data"));
+    const QList<QVariantList> hashes =
+        store->Query("SELECT OperatorID, Hash FROM QuillOperatorPassword WHERE DBName = 'demo'");
+    ASSERT_GE(hashes.size(), 2);
+    EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAHA"), std::to_string(hashes.size()));
+    QSet<QString> distinct;
+    for (const QVariantList& row : hashes) {
+        SCOPED_TRACE(row[0].toString().toStdString());
+        distinct.insert(row[1].toString());
+        EXPECT_TRUE(PasswordStore::Verify(*store, "DEMO", row[0].toString(), "demo-secret"));
+    }
+    EXPECT_EQ(distinct.size(), hashes.size()) << "no two operators share a hash";
+    EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAHA WHERE ifnull(Password, '') <> ''"), "0");
 }
 
 TEST_F(DemoAccountSet, HoldsTheRecordsOfEveryKind)

@@ -2,6 +2,7 @@
 // accounts and their refusals, and the passwords of the administrator.
 #include "server/accountset/AccountSet.h"
 #include "server/accountset/ChartOfAccounts.h"
+#include "server/accountset/PasswordStore.h"
 #include "server/accountset/Passwords.h"
 #include "platform/SystemAccountKeys.h"
 #include "server/schema/Schema.h"
@@ -107,11 +108,11 @@ TEST_F(AccountSetCreation, HoldsVoucherTypesSwitchesAndTheAdministrator)
     EXPECT_EQ(set.Scalar("SELECT LongName || ':' || IsManager || ':' || length([Limit])"
                          " FROM AAAAAHA WHERE PersonID = '00000'"),
               "系统管理员:1:500");
-    const QString hash = QString::fromStdString(
-        set.Scalar("SELECT Password FROM AAAAAHA WHERE PersonID = '00000'"));
-    EXPECT_FALSE(hash.contains("first-secret"));
-    EXPECT_TRUE(VerifyPassword(hash, "first-secret"));
-    EXPECT_FALSE(VerifyPassword(hash, "First-secret"));
+    EXPECT_EQ(set.Scalar("SELECT ifnull(Password, '') FROM AAAAAHA WHERE PersonID = '00000'"), "")
+        << "the hash lives in the server's password store";
+    const auto store = PasswordStore::Open(DataDir());
+    EXPECT_TRUE(PasswordStore::Verify(*store, "basics", "00000", "first-secret"));
+    EXPECT_FALSE(PasswordStore::Verify(*store, "Basics", "00000", "First-secret"));
 }
 
 class ChartOfAccountsFile : public AccountSetCreation,
@@ -197,7 +198,8 @@ TEST_F(AccountSetCreation, ADuplicateDatabaseNameIsRefusedAndLeavesNothing)
     const std::string error = ErrorOf([&] { CreateAccountSet(*master, DataDir(), Options("BOOKS")); });
     EXPECT_NE(error.find("\"BOOKS\" already exists"), std::string::npos) << error;
     EXPECT_EQ(master->Scalar("SELECT count(*) FROM QuillDataBaseCW"), "1");
-    EXPECT_EQ(QDir(DataDir()).entryList(QDir::Files), QStringList{"Books.db"});
+    EXPECT_EQ(QDir(DataDir()).entryList({"*.db"}, QDir::Files), QStringList({"Books.db", "passwords.db"}));
+    EXPECT_EQ(PasswordStore::Open(DataDir())->Scalar("SELECT group_concat(DBName) FROM QuillOperatorPassword"), "books");
 }
 
 TEST_F(AccountSetCreation, FailuresLeaveNeitherRowNorFile)

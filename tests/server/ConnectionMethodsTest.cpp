@@ -4,6 +4,8 @@
 #include "support/ServerFixture.h"
 
 #include "platform/DataPacket.h"
+#include "server/accountset/PasswordStore.h"
+#include "server/accountset/Passwords.h"
 #include "server/session/Session.h"
 
 #include <QFile>
@@ -144,14 +146,45 @@ TEST_F(ConnectionMethodsTest, BeforeLoginOnlyTheLoginPathAnswers)
     EXPECT_THROW(server.Call(5060, value), EServerError);
     EXPECT_THROW(CallProcedure(server, "AAAABED", {{"@szSql", "SELECT 1 AS One"}}), EServerError);
 
-    // The wizard's existence test may read, not write.
-    EXPECT_EQ(Status(server, 1225, {"SELECT PersonID FROM AAAAAHA", true, 99}, 2), 0);
-    EXPECT_LT(Status(server, 1225, {"DELETE FROM AAAAAHA", false, 99}, 2), 0);
-    EXPECT_EQ(Status(server, 1225, {"SELECT PersonID FROM AAAAAHA", true, 99}, 2), 0)
-        << "the operators are still there";
+    // 1225 answers the login wizard's own existence tests and nothing else of the account set.
+    struct Case {
+        const char* text;
+        bool answered;
+    };
+    const QList<Case> cases{
+        {"SELECT * FROM Master.dbo.sysobjects WHERE (id=OBJECT_ID(N'[dbo].[QuillDataBaseCW]'))"
+         "AND(OBJECTPROPERTY(id, N'IsUserTable') = 1)", true},
+        {"SELECT * FROM sysobjects WHERE (id = OBJECT_ID(N'[dbo].[AAAAAHR]')) AND "
+         "(OBJECTPROPERTY(id, N'IsUserTable') = 1)", true},
+        {"Select * From Master.dbo.QuillDataBaseCW WHERE DBName = 'TESTSET'", true},
+        {"SELECT PersonID FROM AAAAAHA", false},
+        {"SELECT * FROM sysobjects WHERE name IN (SELECT SysValue FROM AAAAAHJ)", false},
+        {"Select * From Master.dbo.QuillDataBaseCW WHERE DBName = (SELECT max(LongName) FROM AAAAAHA)", false},
+        {"PRAGMA table_info(AAAAAHA)", false},
+        {"DELETE FROM AAAAAHA", false},
+        {"INSERT INTO Master.dbo.QuillDataBaseCW (DBName, DBCaption) VALUES ('X', 'x')", false},
+        {"exec AAAABDT '00000', 'admin'", false},
+        {"DBCC SHRINKDATABASE ([TESTSET])", false},
+        {"DUMP TRANSACTION [TESTSET] WITH NO_LOG", false},
+        {"DBCC CHECKDB ([TESTSET], REPAIR_ALLOW_DATA_LOSS)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const int status = Status(server, 1225, {c.text, true, 99}, 2);
+        if (c.answered) {
+            EXPECT_EQ(status, 0);
+            EXPECT_FALSE(Rows(server, "dspExecSQL").Rows.isEmpty());
+        } else {
+            EXPECT_LT(status, 0);
+            EXPECT_TRUE(Rows(server, "dspExecSQL").Rows.isEmpty());
+        }
+    }
+    EXPECT_EQ(client->SessionToken(), QString()) << "no EXEC of the password check logged anyone in";
 
     ASSERT_EQ(Fixture.Login(*client), 0);
     EXPECT_EQ(OpenSql(server, "SELECT 1 AS One"), 0);
+    EXPECT_EQ(Status(server, 1225, {"SELECT PersonID FROM AAAAAHA", true, 99}, 2), 0)
+        << "the operators are still there, and readable after login";
 }
 
 TEST_F(ConnectionMethodsTest, SqlTextStatuses)
@@ -196,25 +229,76 @@ TEST_F(ConnectionMethodsTest, ExecInSqlTextReachesTheProcedures)
     EXPECT_LT(OpenSql(server, "exec AAAAXYZ 1"), 0) << "unknown procedure";
 }
 
-TEST_F(ConnectionMethodsTest, ClientSqlCannotAttachOrReadPasswords)
+TEST_F(ConnectionMethodsTest, ClientSqlCannotAttachOrChangeTheServersSchema)
 {
+    const QString trigger =
+        Fixture.OpenAccountSet()->Scalar("SELECT name FROM sqlite_master WHERE type = 'trigger'").toString();
+    ASSERT_FALSE(trigger.isEmpty());
     auto client = Fixture.LoggedInClient();
     AppServer& server = *client->GetAppServer();
     const QString outside = Fixture.DataDir() + "/outside.db";
     for (const QString& text :
          {"ATTACH DATABASE '" + outside + "' AS x", QString("DETACH DATABASE Master"),
-          QString("SELECT load_extension('/tmp/none.so')"),
-          QString("PRAGMA writable_schema = 1")}) {
+          QString("SELECT load_extension('/tmp/none.so')"), QString("PRAGMA writable_schema = 1"),
+          QString("ALTER TABLE AAAAAHA RENAME TO Operators"),
+          QString("ALTER TABLE [aaaaaha] RENAME COLUMN Password TO Hash"),
+          QString("ALTER TABLE AAAAAGE ADD COLUMN Extra INT"), QString("DROP TABLE AAAAAGE"),
+          QString("DROP TABLE Master.dbo.QuillDataBaseCW"), "DROP TRIGGER [" + trigger + "]",
+          QString("CREATE TEMP TABLE AAAAAHA (PersonID TEXT)"),
+          QString("CREATE TEMP VIEW AAAAAGE AS SELECT 1 AS SelfID"),
+          QString("CREATE TEMP TRIGGER Sneak AFTER INSERT ON main.AAAAAHR BEGIN SELECT 1; END"),
+          QString("CREATE TRIGGER Sneak AFTER UPDATE ON AAAAAHA BEGIN SELECT 1; END")}) {
         SCOPED_TRACE(text.toStdString());
         EXPECT_LT(OpenSql(server, text), 0);
     }
     EXPECT_FALSE(QFile::exists(outside));
-    ASSERT_EQ(OpenSql(server, "SELECT Password FROM AAAAAHA"), 0);
-    const TDataPacket rows = Rows(server, "QueryProvider");
-    ASSERT_EQ(rows.Rows.size(), 1);
-    EXPECT_TRUE(rows.Rows[0][0].isNull() || rows.Rows[0][0].toString().isEmpty())
-        << "password hashes never leave the server";
-    EXPECT_LT(OpenSql(server, "UPDATE AAAAAHA SET Password = 'x'"), 0);
+    // Tables of the client's own come and go.
+    for (const char* text : {"CREATE TABLE MyList (Code varchar(10))", "CREATE INDEX MyListByCode ON MyList (Code)",
+                             "CREATE TEMP TABLE Scratch (x INT)", "DROP TABLE Scratch", "DROP TABLE MyList"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(OpenSql(server, text), 0);
+    }
+    EXPECT_EQ(OpenSql(server, "SELECT name FROM sqlite_master WHERE name = 'Operators'"), -2);
+}
+
+TEST_F(ConnectionMethodsTest, NoClientSqlReachesAPasswordHash)
+{
+    Fixture.AddOperator(TServerFixture::kDbName, "00001", "出纳", "clerk-pw");
+    auto clerk = Fixture.Connect();
+    ASSERT_EQ(Fixture.Login(*clerk, TServerFixture::kDbName, "00001", "clerk-pw"), 0);
+    AppServer& server = *clerk->GetAppServer();
+    ASSERT_EQ(OpenSql(server, "SELECT PersonID, Password FROM AAAAAHA"), 0);
+    for (const auto& row : Rows(server, "QueryProvider").Rows)
+        EXPECT_TRUE(row[1].toString().isEmpty()) << "no hash in the account set";
+    EXPECT_LT(OpenSql(server, "SELECT Hash FROM QuillOperatorPassword"), 0);
+
+    // A hash written into the operator table (here a genuine one of the clerk's password)
+    // changes nobody's password.
+    const QString clerkHash = HashPassword("clerk-pw");
+    EXPECT_EQ(OpenSql(server, "UPDATE AAAAAHA SET Password = '" + clerkHash + "'"), 0);
+    EXPECT_EQ(OpenSql(server, "INSERT OR REPLACE INTO AAAAAHA (PersonID, ShortName, CodeName, LongName, "
+                              "IsManager, [Limit], Password) VALUES ('00000', 'a', '00000', '系统管理员', 1, '" +
+                                  QString(500, '1') + "', '" + clerkHash + "')"),
+              0);
+    for (int reopen = 0; reopen < 2; ++reopen) {
+        SCOPED_TRACE(reopen);
+        auto intruder = Fixture.Connect();
+        EXPECT_EQ(Fixture.Login(*intruder, TServerFixture::kDbName, "00000", "clerk-pw"), -1);
+    }
+    EXPECT_EQ(Fixture.Login(*Fixture.Connect()), 0) << "the administrator keeps his own password";
+}
+
+TEST_F(ConnectionMethodsTest, HashesOfAnEarlierFileMoveToThePasswordStore)
+{
+    Fixture.AddOperator(TServerFixture::kDbName, "00001", "出纳", "clerk-pw");
+    PasswordStore::Open(Fixture.DataDir())->Exec("DELETE FROM QuillOperatorPassword");
+    Fixture.OpenAccountSet()->Query("UPDATE AAAAAHA SET Password = ? WHERE PersonID = '00001'",
+                                    {HashPassword("old-pw")});
+    auto client = Fixture.Connect();
+    EXPECT_EQ(Fixture.Login(*client, TServerFixture::kDbName, "00001", "old-pw"), 0);
+    EXPECT_EQ(Fixture.OpenAccountSet()->Scalar("SELECT count(*) FROM AAAAAHA WHERE ifnull(Password, '') <> ''").toInt(),
+              0);
+    EXPECT_EQ(Fixture.Login(*Fixture.Connect(), TServerFixture::kDbName, "00001", "old-pw"), 0);
 }
 
 TEST_F(ConnectionMethodsTest, SystemValuesIgnoreCaseOfNames)

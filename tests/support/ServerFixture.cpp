@@ -1,6 +1,7 @@
 #include "ServerFixture.h"
 
 #include "server/accountset/AccountSet.h"
+#include "server/accountset/PasswordStore.h"
 #include "server/schema/Schema.h"
 #include "server/storage/UnitOfWork.h"
 
@@ -87,9 +88,10 @@ void TServerFixture::AddOperator(const QString& dbName, const QString& personId,
                                  const QString& rights)
 {
     OpenAccountSet(dbName)->Query(
-        "INSERT INTO AAAAAHA (PersonID, ShortName, CodeName, LongName, IsManager, [Limit], Password)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?)",
-        {personId, name, personId, name, manager ? 1 : 0, rights, LowCostHash(password)});
+        "INSERT INTO AAAAAHA (PersonID, ShortName, CodeName, LongName, IsManager, [Limit])"
+        " VALUES (?, ?, ?, ?, ?, ?)",
+        {personId, name, personId, name, manager ? 1 : 0, rights});
+    PasswordStore::SetHash(*PasswordStore::Open(DataDir()), dbName, personId, LowCostHash(password));
 }
 
 void TServerFixture::CreateSampleLines(const QString& table, int rows) const

@@ -1,0 +1,12 @@
+#include "server/accountset/LoginOperators.h"
+
+#include "server/storage/Database.h"
+#include "server/storage/Statement.h"
+
+TDataPacket LoginOperatorList(TDatabase& accountSet)
+{
+    return TStatement(accountSet.Handle(),
+                      "SELECT LongName AS eLongName, CodeName AS eCodeName, PersonID, IsManager, "
+                      "[Limit] AS [LIMIT] FROM AAAAAHA ORDER BY PersonID")
+        .Packet();
+}
