@@ -7,6 +7,8 @@
 #include "server/methods/MethodTable.h"
 #include "server/session/ClientSql.h"
 #include "server/session/Session.h"
+#include "server/setupdata/AccountPeriods.h"
+#include "server/setupdata/BasicInfo.h"
 #include "server/storage/Database.h"
 
 #include <QDate>
@@ -18,8 +20,6 @@ constexpr int kOk = 0;
 constexpr int kNotFound = -1;
 constexpr int kFailed = -2;
 
-const QString kRootId = QStringLiteral("00000");
-
 // A text as an SQL literal, every quote doubled.
 QString Literal(const QString& text)
 {
@@ -28,99 +28,20 @@ QString Literal(const QString& text)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-// A LIKE pattern that finds the text anywhere; the text's own wildcards match themselves.
-QString ContainsLiteral(const QString& text)
+// The LIKE test of the client's dialect that finds the text anywhere in the column.
+QString ContainsTest(const QString& column, const QString& text)
 {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('!'), QLatin1String("!!"));
-    escaped.replace(QLatin1Char('%'), QLatin1String("!%"));
-    escaped.replace(QLatin1Char('_'), QLatin1String("!_"));
-    escaped.replace(QLatin1Char('['), QLatin1String("!["));
-    return Literal(QLatin1Char('%') + escaped + QLatin1Char('%')) + QLatin1String(" ESCAPE '!'");
+    return QStringLiteral("%1 LIKE %2 ESCAPE '!'").arg(column, Literal(ContainsPattern(text)));
 }
 
-// Where one kind's records live, and which of the table's rows belong to the kind.
-struct TKindSource {
-    QString Table;      // empty: the kind's records are not kept by this server
-    QString Condition;  // extra condition on the rows (class rows always pass)
-    bool Units = false;
-};
-
-// isClient: 0 customer and supplier, 1 customer, 2 supplier, 3 other unit, 4 and 5 store units.
-const QString kCustomers = QStringLiteral("isClient IN (0, 1, 4, 5)");
-const QString kSuppliers = QStringLiteral("isClient IN (0, 2, 4, 5)");
-const QString kOtherUnits = QStringLiteral("isClient = 3");
-
-TKindSource UnitSource(const QString& condition) { return {"AAAAABY", condition, true}; }
-
-// A kind letter (5014, 5036, 5049 mode 5) or a data name (5015, 5046, 5049) to its table.
-TKindSource SourceOf(const QString& name)
+// Prepares the rows of the client-dialect SELECT for the provider; the number of rows, or
+// kFailed.
+int PrepareClientSelect(TSession& session, const QString& provider, const QString& sql)
 {
-    const QString key = name.trimmed();
-    const QString upper = key.toUpper();
-    if (upper == "A" || upper == "AAAAAGE")
-        return {"AAAAAGE", "", false};
-    if (upper == "B")
-        return UnitSource(QStringLiteral("isClient IN (0, 1, 2, 4, 5)"));
-    if (upper == "C" || upper == "CLIENT")
-        return UnitSource(kCustomers);
-    if (upper == "S" || upper == "SUPPLY")
-        return UnitSource(kSuppliers);
-    if (upper == "F" || upper == "AAAAABY")
-        return UnitSource("");
-    if (upper == "O" || upper == "R" || upper == "X")
-        return UnitSource(kOtherUnits);
-    if (upper == "D" || upper == "AAAAABS")
-        return {"AAAAABS", "", false};
-    if (upper == "E" || upper == "AAAAADG")
-        return {"AAAAADG", "", false};
-    if (upper == "J" || upper == "AAAAAIK")
-        return {"AAAAAIK", "", false};
-    if (upper == "M" || upper == "AAAAAIJ")
-        return {"AAAAAIJ", "", false};
-    if (upper == "Z" || upper == "AAAAAAJ")
-        return {"AAAAAAJ", "", false};
-    return {};  // warehouses ("K", "Stock") and collect-and-pay items ("T", "ZeroType")
-}
-
-// The columns every selector list delivers.
-QString ListColumns(const TKindSource& source)
-{
-    return QStringLiteral("SelfID, CodeName, LongName, IndexID, NodeSum, %1 AS prepPrice, ParentID, "
-                          "NodeIndex, Bopomofo")
-        .arg(source.Units ? QStringLiteral("prepPrice") : QStringLiteral("0"));
-}
-
-QString KindCondition(const TKindSource& source)
-{
-    return source.Condition.isEmpty()
-               ? QString()
-               : QStringLiteral(" AND (NodeSum > 0 OR %1)").arg(source.Condition);
-}
-
-// Runs a SELECT the server built itself (its literals quoted) on the session's account set.
-TClientSqlResult Select(TSession& session, const QString& sql)
-{
-    return RunClientSql(session, *session.AccountSet(), sql, TClientSqlAccess::ReadOnly);
-}
-
-// The columns of a list with no rows, so that the client's dataset still opens.
-TDataPacket EmptyList()
-{
-    TDataPacket packet;
-    for (const char* name : {"SelfID", "CodeName", "LongName", "ParentID", "Bopomofo"})
-        packet.Fields.append({QString::fromLatin1(name), TFieldType::ftString, 50});
-    for (const char* name : {"IndexID", "NodeSum", "prepPrice", "NodeIndex"})
-        packet.Fields.append({QString::fromLatin1(name), TFieldType::ftInteger, 0});
-    return packet;
-}
-
-// Prepares the rows of the SELECT for the provider; the number of rows, or kFailed.
-int PrepareSelect(TSession& session, const QString& provider, const QString& sql)
-{
-    TClientSqlResult result = Select(session, sql);
+    TClientSqlResult result =
+        RunClientSql(session, *session.AccountSet(), sql, TClientSqlAccess::ReadOnly);
     if (result.Status < 0 && result.Rows.Fields.isEmpty()) {
-        session.Prepare(provider, EmptyList());
+        session.Prepare(provider, EmptyBasicInfoList());
         return result.Status == -2 ? 0 : kFailed;
     }
     const int count = int(result.Rows.Rows.size());
@@ -128,56 +49,33 @@ int PrepareSelect(TSession& session, const QString& provider, const QString& sql
     return count;
 }
 
-// The children of a parent of one kind, in id order.
-QString ChildrenSql(const TKindSource& source, const QString& parentId, const QString& extra = {})
+// Prepares the rows the server read for the provider; their number.
+int PrepareRows(TSession& session, const QString& provider, TDataPacket rows)
 {
-    return QStringLiteral("SELECT %1 FROM %2 WHERE deleted = 0 AND SelfID <> '00000' AND "
-                          "ParentID = %3%4%5 ORDER BY SelfID")
-        .arg(ListColumns(source), source.Table, Literal(parentId.trimmed()), KindCondition(source),
-             extra);
+    const int count = int(rows.Rows.size());
+    session.Prepare(provider, std::move(rows));
+    return count;
 }
 
-// The column a filter text of field number n is compared with.
-QString FilterColumn(int field)
+sqlite3* AccountSetOf(TSession& session)
 {
-    switch (field) {
-    case 1: return QStringLiteral("CodeName");
-    case 2: return QStringLiteral("LongName");
-    case 3: return QStringLiteral("Bopomofo");
-    case 4: return QStringLiteral("ShortName");
-    default: return QStringLiteral("Memo");
-    }
+    return session.AccountSet()->Handle();
 }
 
 // 5014 ListBasicInfo (kind, ParentID, UnitMode, var status, operator id).
 QVariant ListBasicInfo(TSession& session, QVariantList& args)
 {
     session.RequireOperator(args[4].toString());
-    const TKindSource source = SourceOf(args[0].toString());
+    const TKindSource source = KindSourceOf(args[0].toString());
     if (source.Table.isEmpty() || !source.Units) {
-        session.Prepare("SubProvider", EmptyList());
+        session.Prepare("SubProvider", EmptyBasicInfoList());
         args[3] = kNotFound;
         return QVariant();
     }
-    const int count = PrepareSelect(session, "SubProvider", ChildrenSql(source, args[1].toString()));
-    args[3] = count > 0 ? kOk : count == 0 ? kNotFound : count;
+    const int count = PrepareRows(session, "SubProvider",
+                                  BasicInfoChildren(AccountSetOf(session), source, args[1].toString()));
+    args[3] = count > 0 ? kOk : kNotFound;
     return QVariant();
-}
-
-// Records of the source whose column matches the text, under the caller's parent; classes are
-// not records here.
-QString MatchSql(const TKindSource& source, const QString& column, const QString& matchTest,
-                 const QString& parentId)
-{
-    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE deleted = 0 AND SelfID <> '00000' AND "
-                                 "NodeSum = 0 AND %3 %4")
-                      .arg(ListColumns(source), source.Table, column, matchTest);
-    if (!source.Condition.isEmpty())
-        sql += QStringLiteral(" AND (%1)").arg(source.Condition);
-    const QString parent = parentId.trimmed();
-    if (!parent.isEmpty() && parent != kRootId)
-        sql += QStringLiteral(" AND SelfID LIKE %1").arg(Literal(parent + QLatin1Char('%')));
-    return sql + QStringLiteral(" ORDER BY SelfID");
 }
 
 // 5015 FindBasicInfo (data name, field, text, caller's parent, var status, operator id): status 1
@@ -186,116 +84,47 @@ QString MatchSql(const TKindSource& source, const QString& column, const QString
 QVariant FindBasicInfo(TSession& session, QVariantList& args)
 {
     session.RequireOperator(args[5].toString());
-    const TKindSource source = SourceOf(args[0].toString());
+    const TKindSource source = KindSourceOf(args[0].toString());
     const QString text = args[2].toString().trimmed();
     const int field = args[1].toString().trimmed().toInt();
     if (source.Table.isEmpty() || text.isEmpty() || field < 1 || field > 5) {
-        session.Prepare("SubProvider", EmptyList());
+        session.Prepare("SubProvider", EmptyBasicInfoList());
         args[4] = 0;
         return QVariant();
     }
-    const QString column = QStringLiteral("lower(trim(%1))").arg(FilterColumn(field));
-    const QString parent = args[3].toString();
-    int count = PrepareSelect(session, "SubProvider",
-                              MatchSql(source, column, "= lower(" + Literal(text) + ")", parent));
-    if (count != 1)
-        count = PrepareSelect(session, "SubProvider",
-                              MatchSql(source, FilterColumn(field),
-                                       "LIKE " + ContainsLiteral(text), parent));
-    args[4] = count;
+    args[4] = PrepareRows(session, "SubProvider",
+                          FindBasicInfoRecords(AccountSetOf(session), source, field, text, args[3].toString()));
     return QVariant();
 }
 
-// The cash and bank accounts with their sub-accounts.
-QString CashAndBankCondition(TDatabase& set)
-{
-    QStringList tests;
-    for (const QVariantList& row : set.Query(
-             "SELECT AccountID FROM AAAAAGF WHERE ProjectID = '00000' AND ProjectNameEn IN "
-             "('ACCOUNT_CASH_MONEY_ID', 'ACCOUNT_CASH_BANK_ID') ORDER BY ProjectNameEn DESC")) {
-        const QString id = row[0].toString().trimmed();
-        if (!id.isEmpty())
-            tests << QStringLiteral("g.SelfID LIKE %1").arg(Literal(id + QLatin1Char('%')));
-    }
-    return tests.isEmpty() ? QStringLiteral("0 = 1") : "(" + tests.join(" OR ") + ")";
-}
-
 // 5036 ListBasicInfoChildren (kind, parent id, operator id, var status): the children with every
-// card field. "CASHANDBANK" lists the cash and bank accounts, "9999399994" the accounts under the
-// income and outlay roots; an empty parent lists the whole chart.
+// card field.
 QVariant ListBasicInfoChildren(TSession& session, QVariantList& args)
 {
     session.RequireOperator(args[2].toString());
     const QString kind = args[0].toString().trimmed().toUpper();
-    const TKindSource source = SourceOf(kind);
-    const QString parent = args[1].toString().trimmed();
+    const TKindSource source = KindSourceOf(kind);
     if (source.Table.isEmpty()) {
-        session.Prepare("BasicProvider", EmptyList());
+        session.Prepare("BasicProvider", EmptyBasicInfoList());
         args[3] = kFailed;
         return QVariant();
     }
-    QString sql;
-    if (kind == "A") {
-        QString where = QStringLiteral("g.ParentID = %1").arg(Literal(parent));
-        if (parent.isEmpty())
-            where = QStringLiteral("g.SelfID <> '00000'");
-        else if (parent.compare("CASHANDBANK", Qt::CaseInsensitive) == 0)
-            where = CashAndBankCondition(*session.AccountSet());
-        else if (parent == "9999399994")
-            where = QStringLiteral("(g.SelfID LIKE '00003_%' OR g.SelfID LIKE '00004_%')");
-        sql = QStringLiteral("SELECT g.*, m.LongName AS MtypeName, v.ShortName AS WaibiName "
-                             "FROM AAAAAGE g LEFT JOIN AAAAAIJ m ON m.SelfID = g.CheckMtypeID "
-                             "LEFT JOIN AAAAAGV v ON v.ForeignId = g.CheckWaiBiID "
-                             "WHERE g.deleted = 0 AND %1 ORDER BY g.SelfID")
-                  .arg(where);
-    } else if (source.Units) {
-        sql = QStringLiteral("SELECT u.*, a.LongName AS AreaName FROM AAAAABY u LEFT JOIN "
-                             "AAAAAAJ a ON a.SelfID = u.AreaID WHERE u.deleted = 0 AND "
-                             "u.ParentID = %1 ORDER BY u.SelfID")
-                  .arg(Literal(parent));
-    } else if (kind == "E") {
-        sql = QStringLiteral("SELECT e.*, b.LongName AS BranchName FROM AAAAADG e LEFT JOIN "
-                             "AAAAABS b ON b.SelfID = e.BranchID WHERE e.deleted = 0 AND "
-                             "e.ParentID = %1 ORDER BY e.SelfID")
-                  .arg(Literal(parent));
-    } else if (kind == "M") {
-        sql = QStringLiteral("SELECT p.*, e.LongName AS EmployeeName FROM AAAAAIJ p LEFT JOIN "
-                             "AAAAADG e ON e.SelfID = p.FzRen WHERE p.deleted = 0 AND "
-                             "p.ParentID = %1 ORDER BY p.SelfID")
-                  .arg(Literal(parent));
-    } else {
-        sql = QStringLiteral("SELECT * FROM %1 WHERE deleted = 0 AND ParentID = %2 ORDER BY SelfID")
-                  .arg(source.Table, Literal(parent));
-    }
-    const int count = PrepareSelect(session, "BasicProvider", sql);
-    args[3] = count >= 0 ? kOk : count;
+    PrepareRows(session, "BasicProvider",
+                BasicInfoCardChildren(AccountSetOf(session), kind, source, args[1].toString()));
+    args[3] = kOk;
     return QVariant();
 }
 
-// The name of a table's record, or a null variant.
-QVariant RecordText(TDatabase& set, const QString& table, const QString& column, const QString& id)
-{
-    return set.Scalar(QStringLiteral("SELECT %1 FROM %2 WHERE lower(trim(SelfID)) = lower(?)")
-                          .arg(column, table),
-                      {id.trimmed()});
-}
-
 // 5013 (kind, field "U" / "F", id, var value, var status): the code or full name of one record.
-// Operators are employees too: an employee id not in the employee table is looked up among them.
 QVariant GetBasicInfoText(TSession& session, QVariantList& args)
 {
-    TDatabase& set = *session.AccountSet();
-    const QString kind = args[0].toString().trimmed().toUpper();
     const bool code = args[1].toString().trimmed().compare("U", Qt::CaseInsensitive) == 0;
-    const QString column = code ? QStringLiteral("CodeName") : QStringLiteral("LongName");
-    const TKindSource source = SourceOf(kind);
-    QVariant value;
-    if (!source.Table.isEmpty())
-        value = RecordText(set, source.Table, column, args[2].toString());
-    if (value.isNull() && kind == "E")
-        value = set.Scalar(QStringLiteral("SELECT %1 FROM AAAAAHA WHERE lower(trim(PersonID)) = "
-                                          "lower(?)").arg(column),
-                           {args[2].toString().trimmed()});
+    const TKindSource source = KindSourceOf(args[0].toString());
+    const QVariant value =
+        source.Table.isEmpty()
+            ? QVariant()
+            : BasicInfoText(AccountSetOf(session), source.Table, code ? "CodeName" : "LongName",
+                            args[2].toString());
     args[3] = value.isNull() ? QString() : value.toString();
     args[4] = value.isNull() ? kNotFound : kOk;
     return QVariant();
@@ -305,15 +134,12 @@ QVariant GetBasicInfoText(TSession& session, QVariantList& args)
 // "%%" stands for no record.
 QVariant GetRecordNames(TSession& session, QVariantList& args)
 {
-    TDatabase& set = *session.AccountSet();
+    sqlite3* set = AccountSetOf(session);
     auto name = [&](const QString& table, const QVariant& id) {
         const QString text = id.toString().trimmed();
         if (text.isEmpty() || text == "%%")
             return QString();
-        QVariant value = RecordText(set, table, "LongName", text);
-        if (value.isNull() && table == "AAAAADG")
-            value = set.Scalar("SELECT LongName FROM AAAAAHA WHERE lower(trim(PersonID)) = lower(?)",
-                               {text});
+        const QVariant value = BasicInfoText(set, table, "LongName", text);
         return value.isNull() ? QString() : value.toString();
     };
     TDataPacket packet;
@@ -350,21 +176,17 @@ QVariant ListBasicInfoBySQL(TSession& session, QVariantList& args)
     session.RequireOperator(args[1].toString());
     QString name, condition;
     const bool split = SplitTableText(args[0].toString(), name, condition);
-    const TKindSource source = split ? SourceOf(name) : TKindSource();
+    const TKindSource source = split ? KindSourceOf(name) : TKindSource();
     if (source.Table.isEmpty()) {
-        session.Prepare("SubProvider", EmptyList());
+        session.Prepare("SubProvider", EmptyBasicInfoList());
         args[2] = kFailed;
         return QVariant();
     }
-    QString sql = QStringLiteral("SELECT * FROM %1 WHERE 1 = 1%2")
-                      .arg(source.Table, source.Condition.isEmpty()
-                                             ? QString()
-                                             : QStringLiteral(" AND (NodeSum > 0 OR %1)")
-                                                   .arg(source.Condition));
+    QString sql = QStringLiteral("SELECT * FROM %1 WHERE 1 = 1%2").arg(source.Table, KindCondition(source));
     if (!condition.isEmpty())
         sql += QStringLiteral(" AND (%1)").arg(condition);
     sql += QStringLiteral(" ORDER BY SelfID");
-    const int count = PrepareSelect(session, "SubProvider", sql);
+    const int count = PrepareClientSelect(session, "SubProvider", sql);
     args[2] = count > 0 ? kOk : count == 0 ? kNotFound : count;
     return QVariant();
 }
@@ -375,9 +197,9 @@ QVariant ListBasicInfoBySQL(TSession& session, QVariantList& args)
 QVariant FilterBasicInfo(TSession& session, QVariantList& args)
 {
     session.RequireOperator(args[8].toString());
-    const TKindSource source = SourceOf(args[5].toString());
+    const TKindSource source = KindSourceOf(args[5].toString());
     if (source.Table.isEmpty()) {
-        session.Prepare("SubProvider", EmptyList());
+        session.Prepare("SubProvider", EmptyBasicInfoList());
         args[7] = kNotFound;
         return QVariant();
     }
@@ -388,7 +210,7 @@ QVariant FilterBasicInfo(TSession& session, QVariantList& args)
         QString extra;
         if (employees && !department.isEmpty())
             extra = QStringLiteral(" AND (NodeSum > 0 OR BranchID = %1)").arg(Literal(department));
-        sql = ChildrenSql(source, args[0].toString(), extra);
+        sql = ChildrenSelect(source, Literal(args[0].toString().trimmed()), extra);
     } else {
         sql = QStringLiteral("SELECT %1 FROM %2 WHERE deleted = 0 AND SelfID <> '00000'%3")
                   .arg(ListColumns(source), source.Table,
@@ -403,13 +225,13 @@ QVariant FilterBasicInfo(TSession& session, QVariantList& args)
             if (n == 5 && employees)
                 sql += QStringLiteral(" AND BranchID = %1").arg(Literal(text));
             else
-                sql += QStringLiteral(" AND %1 LIKE %2").arg(FilterColumn(n), ContainsLiteral(text));
+                sql += " AND " + ContainsTest(FilterColumn(n), text);
         }
         if (!any)
             sql += QStringLiteral(" AND 0 = 1");
         sql += QStringLiteral(" ORDER BY SelfID");
     }
-    const int count = PrepareSelect(session, "SubProvider", sql);
+    const int count = PrepareClientSelect(session, "SubProvider", sql);
     args[7] = count > 0 ? kOk : count == 0 ? kNotFound : count;
     return QVariant();
 }
@@ -419,59 +241,31 @@ QVariant FilterBasicInfo(TSession& session, QVariantList& args)
 QVariant GetBusinessUnit(TSession& session, QVariantList& args)
 {
     const QString kind = args[0].toString().trimmed().toUpper();
-    const QString id = Literal(args[1].toString().trimmed());
-    const QString sql =
-        kind == "E"
-            ? QStringLiteral("SELECT e.*, b.LongName AS BranchName FROM AAAAADG e LEFT JOIN "
-                             "AAAAABS b ON b.SelfID = e.BranchID WHERE e.SelfID = %1").arg(id)
-            : QStringLiteral("SELECT u.*, a.LongName AS AreaName FROM AAAAABY u LEFT JOIN "
-                             "AAAAAAJ a ON a.SelfID = u.AreaID WHERE u.SelfID = %1").arg(id);
-    const int count = PrepareSelect(session, "BasicProvider", sql);
-    args[2] = count > 0 ? kOk : count == 0 ? kNotFound : count;
+    const int count = PrepareRows(session, "BasicProvider",
+                                  BusinessUnitCard(AccountSetOf(session), kind, args[1].toString()));
+    args[2] = count > 0 ? kOk : kNotFound;
     return QVariant();
 }
 
 // 5053 ListAccountTree (root, mode, operator id, var status): the subtrees of the listed roots in
-// depth-first order (ids grow by five characters per level, so id order is depth-first), or, for
-// "@;" + text, the accounts whose code, name or pinyin initials contain the text, with their
-// number as parameter 0.
+// depth-first order, or, for "@;" + text, the accounts whose code, name or pinyin initials contain
+// the text, with their number as parameter 0.
 QVariant ListAccountTree(TSession& session, QVariantList& args)
 {
     session.RequireOperator(args[2].toString());
     const QString root = args[0].toString();
-    const QString columns = QStringLiteral("SelfID, ParentID, CodeName, LongName, NodeSum");
+    sqlite3* set = AccountSetOf(session);
     if (root.startsWith(QLatin1String("@;"))) {
-        const QString text = root.mid(2).trimmed();
-        const QString like = ContainsLiteral(text);
-        const QString sql = QStringLiteral("SELECT %1 FROM AAAAAGE WHERE deleted = 0 AND "
-                                           "length(SelfID) > 5 AND (CodeName LIKE %2 OR LongName "
-                                           "LIKE %2 OR Bopomofo LIKE %2) ORDER BY SelfID")
-                                .arg(columns, like);
-        TClientSqlResult result = Select(session, sql);
-        const int count = result.Status == 0 ? int(result.Rows.Rows.size()) : 0;
+        TDataPacket rows = AccountsContaining(set, root.mid(2).trimmed());
         TParams params;
-        params.CreateParam(TFieldType::ftInteger, "Count", ptOutput)->SetValue(count);
-        session.Prepare("QueryProvider", result.Rows.Fields.isEmpty() ? EmptyList()
-                                                                      : std::move(result.Rows),
-                        std::move(params));
+        params.CreateParam(TFieldType::ftInteger, "Count", ptOutput)->SetValue(int(rows.Rows.size()));
+        session.Prepare("QueryProvider", std::move(rows), std::move(params));
         args[3] = kOk;
         return QVariant();
     }
-    QStringList tests;
-    for (const QString& part : root.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString id = part.trimmed();
-        if (id == kRootId)
-            tests << QStringLiteral("1 = 1");
-        else if (!id.isEmpty())
-            tests << QStringLiteral("SelfID LIKE %1").arg(Literal(id + QLatin1Char('%')));
-    }
-    if (tests.isEmpty())
-        tests << QStringLiteral("0 = 1");
-    const QString sql = QStringLiteral("SELECT %1 FROM AAAAAGE WHERE deleted = 0 AND SelfID <> "
-                                       "'00000' AND (%2) ORDER BY SelfID")
-                            .arg(columns, tests.join(QLatin1String(" OR ")));
-    const int count = PrepareSelect(session, "QueryProvider", sql);
-    args[3] = count >= 0 ? kOk : count;
+    PrepareRows(session, "QueryProvider",
+                AccountSubtrees(set, root.split(QLatin1Char(','), Qt::SkipEmptyParts)));
+    args[3] = kOk;
     return QVariant();
 }
 
@@ -482,21 +276,12 @@ bool IsDateText(const QString& text)
     return form.match(text).hasMatch() && QDate::fromString(text, Qt::ISODate).isValid();
 }
 
-TDataPacket PeriodPacket(const QList<QVariantList>& rows)
-{
-    TDataPacket packet;
-    packet.Fields = {{"StartDate", TFieldType::ftString, 10}, {"EndDate", TFieldType::ftString, 10}};
-    for (const QVariantList& row : rows)
-        packet.Rows.append({row[0].toString(), row[1].toString()});
-    return packet;
-}
-
 // 5054 MaintainAccountPeriods (period, start, end, op, var status). "S" prepares rows and answers
 // their number (-1 for none, never 0); "I" inserts a row (dates may be empty); "U" stores valid
 // dates that do not run backwards; "D" with period 0 deletes every row.
 QVariant MaintainAccountPeriods(TSession& session, QVariantList& args)
 {
-    TDatabase& set = *session.AccountSet();
+    sqlite3* set = AccountSetOf(session);
     const int period = args[0].toInt();
     const QString start = args[1].toString().trimmed();
     const QString end = args[2].toString().trimmed();
@@ -504,30 +289,19 @@ QVariant MaintainAccountPeriods(TSession& session, QVariantList& args)
     const bool onePeriod = period >= 1 && period <= 12;
     int status = kNotFound;
     if (op == "S" && (period == 0 || onePeriod)) {
-        const QList<QVariantList> rows =
-            period == 0
-                ? set.Query("SELECT StartDate, EndDate FROM AAAAAGH WHERE Period BETWEEN 1 AND 12 "
-                            "ORDER BY Period")
-                : set.Query("SELECT StartDate, EndDate FROM AAAAAGH WHERE Period = ?", {period});
-        session.Prepare("QueryProvider", PeriodPacket(rows));
-        status = rows.isEmpty() ? kNotFound : int(rows.size());
+        const int count = PrepareRows(session, "QueryProvider", AccountPeriodRows(set, period));
+        status = count == 0 ? kNotFound : count;
     } else if (op == "I" && onePeriod) {
         const bool datesOk = (start.isEmpty() || IsDateText(start)) && (end.isEmpty() || IsDateText(end));
-        if (datesOk) {
-            set.Query("INSERT OR IGNORE INTO AAAAAGH (Period, StartDate, EndDate) VALUES (?, ?, ?)",
-                      {period, start, end});
-            status = set.Changes() > 0 ? kOk : kFailed;
-        }
+        if (datesOk)
+            status = InsertAccountPeriod(set, period, start, end) ? kOk : kFailed;
     } else if (op == "U" && onePeriod) {
-        if (IsDateText(start) && IsDateText(end) && start <= end) {
-            set.Query("UPDATE AAAAAGH SET StartDate = ?, EndDate = ? WHERE Period = ?",
-                      {start, end, period});
-            status = set.Changes() > 0 ? kOk : kNotFound;
-        } else {
+        if (IsDateText(start) && IsDateText(end) && start <= end)
+            status = UpdateAccountPeriod(set, period, start, end) ? kOk : kNotFound;
+        else
             status = kFailed;
-        }
     } else if (op == "D" && period == 0) {
-        set.Query("DELETE FROM AAAAAGH");
+        DeleteAccountPeriods(set);
         status = kOk;
     }
     args[4] = status;

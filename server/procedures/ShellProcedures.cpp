@@ -4,14 +4,11 @@
 
 #include "server/accountset/PasswordStore.h"
 #include "server/procedures/ProcedureTable.h"
-#include "server/methods/MethodTable.h"
 #include "server/session/Session.h"
-#include "server/sql/SqlText.h"
+#include "server/storage/Statement.h"
 #include "server/storage/Database.h"
 
 #include <QHash>
-#include <memory>
-#include <sqlite3.h>
 
 namespace {
 
@@ -68,15 +65,8 @@ QString RecordTableOf(const QString& kind)
 
 TDataPacket RowsWithSelfID(TDatabase& db, const QString& table, const QString& selfId)
 {
-    sqlite3_stmt* raw = nullptr;
-    const QByteArray sql = QString("SELECT * FROM [%1] WHERE SelfID = ?").arg(table).toUtf8();
-    if (sqlite3_prepare_v2(db.Handle(), sql.constData(), -1, &raw, nullptr) != SQLITE_OK)
-        throw EMethodError(QString("Cannot read the records of %1: %2")
-                               .arg(table, QString::fromUtf8(sqlite3_errmsg(db.Handle()))));
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
-    const QByteArray id = selfId.toUtf8();
-    sqlite3_bind_text(raw, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
-    return ReadSqlRows(raw);
+    TStatement rows(db.Handle(), QString("SELECT * FROM [%1] WHERE SelfID = ?").arg(table));
+    return rows.Bind(selfId).Packet();
 }
 
 // AAAABHF (@cMode, @szPubId): the record of that kind and SelfID (no row when there is none, so
