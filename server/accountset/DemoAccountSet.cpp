@@ -3,6 +3,8 @@
 #include "server/accountset/Balances.h"
 #include "server/accountset/Bopomofo.h"
 #include "server/accountset/ChartOfAccounts.h"
+#include "server/ledger/CashFlowAllocation.h"
+#include "server/ledger/SummaryPhrases.h"
 #include "server/storage/Statement.h"
 
 #include <QFile>
@@ -120,8 +122,11 @@ public:
         WriteSystemValues(demo["systemValues"].toObject());
         WriteRecords(demo);
         WriteOperators(demo["operators"].toArray());
+        WriteCurrencies(demo["currencies"].toArray(), demo["systemValues"].toObject()["period"].toString().toInt());
         WriteAccounts(demo["accounts"].toArray());
         WriteOpenings(demo["openings"].toArray());
+        WriteCashFlowItems(demo["cashFlowItems"].toArray());
+        WritePhrases(demo["summaryPhrases"].toArray());
         WriteVouchers(ReadJsonFile(resourceDir_ + "/demo/vouchers.json"));
         const QStringList differences = CheckBalances(db_);
         if (!differences.isEmpty())
@@ -177,7 +182,10 @@ private:
                         {"Linkman", unit["linkman"].toString()},
                         {"Telephone", unit["telephone"].toString()},
                         {"Address", unit["address"].toString()},
-                        {"TaxNumber", unit["taxNumber"].toString()}});
+                        {"TaxNumber", unit["taxNumber"].toString()},
+                        {"Faxes", unit["fax"].toString()},
+                        {"BankAcount", unit["bank"].toString()},
+                        {"Postalcode", unit["postalCode"].toString()}});
         }
     }
 
@@ -200,6 +208,30 @@ private:
                 name.Bind(id);
                 name.Step();
                 WriteSystemValue(db_, "AdminName", name.Text(0), "账套主管");
+            }
+        }
+    }
+
+    // Each currency with its rate of every month; an account kept in a currency reads the rate
+    // of the demo's current period.
+    void WriteCurrencies(const QJsonArray& currencies, int currentPeriod)
+    {
+        int foreignId = 0;
+        for (const auto value : currencies) {
+            const QJsonObject currency = value.toObject();
+            const QString name = currency["name"].toString();
+            const QJsonArray rates = currency["rates"].toArray();
+            if (name.isEmpty() || rates.size() != 12)
+                Refuse("The demo currency \"" + name + "\" needs a name and twelve monthly rates");
+            TStatement insert(db_, "INSERT INTO AAAAAGV (ForeignId, ShortName, Flat) VALUES (?, ?, ?)");
+            insert.Bind(++foreignId).Bind(name).Bind(currency["symbol"].toString()).Run();
+            TStatement rate(db_, "INSERT INTO AAAAAGW (ForeignID, Year, Period, Rate, IsOvervch)"
+                                 " VALUES (?, ?, ?, ?, 0)");
+            for (int period = 1; period <= 12; ++period) {
+                rate.Bind(foreignId).Bind(currency["year"].toInt()).Bind(period)
+                    .Bind(rates[period - 1].toDouble()).Run();
+                if (period == currentPeriod)
+                    currencies_.insert(name, {foreignId, sqlite3_last_insert_rowid(db_)});
             }
         }
     }
@@ -244,6 +276,8 @@ private:
             if (entry.contains("name"))
                 AddSubAccount(code, entry["name"].toString(), entry["unit"].toString());
             SetOptions(code, entry["options"].toString());
+            if (entry.contains("currency"))
+                SetCurrency(code, entry["currency"].toString());
         }
         LoadAccounts();
     }
@@ -294,6 +328,16 @@ private:
         }
     }
 
+    void SetCurrency(const QString& code, const QString& name)
+    {
+        const auto currency = currencies_.find(name);
+        if (currency == currencies_.end())
+            Refuse("The demo account " + code + " is kept in the unknown currency " + name);
+        TStatement update(db_, "UPDATE AAAAAGE SET CheckWaiBi = 1, CheckWaiBiID = ?, foreignRateID = ?"
+                               " WHERE SelfID = ?");
+        update.Bind(currency->foreignId).Bind(currency->rateId).Bind(Account(code).selfId).Run();
+    }
+
     void WriteOpenings(const QJsonArray& openings)
     {
         TStatement debit(db_, "UPDATE AAAAAGE SET DebitTTL00 = ? WHERE SelfID = ?");
@@ -337,6 +381,65 @@ private:
         }
     }
 
+    // The items in code order, each class before its children.
+    void WriteCashFlowItems(const QJsonArray& items, int parentId = 0)
+    {
+        TStatement insert(db_, "INSERT INTO AAAAAGJ (id, ParentID, NodeSum, CodeName, ShortName,"
+                               " Direction) VALUES (?, ?, ?, ?, ?, ?)");
+        for (const auto value : items) {
+            const QJsonObject item = value.toObject();
+            const QString code = item["code"].toString();
+            const QJsonArray children = item["children"].toArray();
+            if (cashFlowItems_.contains(code))
+                Refuse("The demo cash-flow item code " + code + " is used twice");
+            const int id = int(cashFlowItems_.size()) + 1;
+            cashFlowItems_.insert(code, id);
+            insert.Bind(id).Bind(parentId).Bind(int(children.size())).Bind(code)
+                .Bind(item["name"].toString()).Bind(item["direction"].toString()).Run();
+            WriteCashFlowItems(children, id);
+        }
+    }
+
+    void WritePhrases(const QJsonArray& kinds)
+    {
+        for (const auto value : kinds) {
+            const QJsonObject kind = value.toObject();
+            if (!AddSummaryPhrase(db_, {0, 0, kind["kind"].toString(), {}, {}}))
+                Refuse("The demo phrase kind \"" + kind["kind"].toString() + "\" cannot be stored");
+            const int kindId = int(sqlite3_last_insert_rowid(db_));
+            for (const auto phrase : kind["phrases"].toArray()) {
+                const QJsonObject entry = phrase.toObject();
+                if (!AddSummaryPhrase(db_, {0, kindId, entry["text"].toString(), {},
+                                            entry["code"].toString()}))
+                    Refuse("The demo phrase \"" + entry["text"].toString() + "\" cannot be stored");
+            }
+        }
+    }
+
+    // The allocation as the voucher window stores it: the mark, the cleared rows, one per item.
+    void AllocateCashFlow(qint64 billId, const QJsonObject& voucher)
+    {
+        if (!voucher.contains("cashflow"))
+            return;
+        const TVoucherViewer administrator{QStringLiteral("00000"), true};
+        const QString where = "The demo voucher \"" + voucher["summary"].toString() + "\"";
+        bool stored = StoreCashFlowStep(db_, administrator, billId, TCashFlowStep::Balanced)
+                      && StoreCashFlowStep(db_, administrator, billId, TCashFlowStep::Clear);
+        for (const auto value : voucher["cashflow"].toArray()) {
+            const QJsonObject row = value.toObject();
+            const QString item = row["item"].toString();
+            if (!cashFlowItems_.contains(item))
+                Refuse(where + " allocates to the unknown cash-flow item " + item);
+            stored = stored && StoreCashFlowStep(db_, administrator, billId, TCashFlowStep::Row,
+                                                 {cashFlowItems_.value(item),
+                                                  std::llround(row["in"].toDouble() * 100),
+                                                  std::llround(row["out"].toDouble() * 100),
+                                                  voucher["date"].toString()});
+        }
+        if (!stored)
+            Refuse(where + " cannot store its cash-flow allocation");
+    }
+
     int PeriodOf(const QString& date) const
     {
         TStatement select(db_, "SELECT Period FROM AAAAAGH WHERE StartDate <= ?1 AND EndDate >= ?1");
@@ -369,6 +472,7 @@ private:
                 movesCash = movesCash || accountId.startsWith(cashRoot) || accountId.startsWith(bankRoot);
             }
             CheckVoucherBalances(db_, billId);
+            AllocateCashFlow(billId, voucher);
             if (state == "posted") {
                 if (movesCash)
                     SetCashier(billId, cashier);
@@ -434,14 +538,17 @@ private:
         const QString billNo = line["billNo"].toString();
         TStatement insert(db_, "INSERT INTO AAAAAHO (BillID, AccountID, DebitTotal, LendTotal, debitqty,"
                                  " lendqty, Quantity, Price, ClientID, PersonID, ProjectID, ItemsID, SettleID,"
-                                 " JBillNo, JDate, Comment, date, period, vchtype, Abolish)"
-                                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1000, 'F')");
+                                 " JBillNo, JDate, Comment, date, period, DebitForeignTotal, LendForeignTotal,"
+                                 " ForeignRate, vchtype, Abolish)"
+                                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1000, 'F')");
         insert.Bind(billId).Bind(account.selfId).Bind(debit).Bind(credit)
             .Bind(debit != 0 ? quantity : 0.0).Bind(debit != 0 ? 0.0 : quantity).Bind(quantity)
             .Bind(line["price"].toDouble()).Bind(unit).Bind(idOr(employees_, "employee"))
             .Bind(idOr(departments_, "dept")).Bind(idOr(projects_, "project"))
             .Bind(idOr(settlements_, "settle")).Bind(billNo).Bind(billNo.isEmpty() ? QString() : date)
-            .Bind(line["summary"].toString(voucher["summary"].toString())).Bind(date).Bind(period);
+            .Bind(line["summary"].toString(voucher["summary"].toString())).Bind(date).Bind(period)
+            .Bind(debit != 0 ? line["foreign"].toDouble() : 0.0)
+            .Bind(debit != 0 ? 0.0 : line["foreign"].toDouble()).Bind(line["rate"].toDouble());
         insert.Run();
         return account.selfId;
     }
@@ -457,6 +564,12 @@ private:
     QString resourceDir_;
     RecordTree areas_, departments_, employees_, units_, projects_, settlements_;
     QHash<QString, AccountInfo> accounts_;
+    struct TCurrency {
+        int foreignId = 0;
+        qint64 rateId = 0;
+    };
+    QHash<QString, TCurrency> currencies_;
+    QHash<QString, int> cashFlowItems_;
 };
 
 } // namespace

@@ -92,8 +92,8 @@ TEST_F(DemoAccountSet, HoldsTheRecordsOfEveryKind)
     const std::pair<const char*, const char*> counts[] = {
         {"SELECT count(*) FROM AAAAABS", "5"},
         {"SELECT count(*) FROM AAAAADG", "8"},
-        {"SELECT count(*) FROM AAAAABY WHERE isClient IN (0, 1, 4, 5)", "4"},
-        {"SELECT count(*) FROM AAAAABY WHERE isClient IN (0, 2, 4, 5)", "3"},
+        {"SELECT count(*) FROM AAAAABY WHERE isClient IN (0, 1, 4, 5)", "5"},
+        {"SELECT count(*) FROM AAAAABY WHERE isClient IN (0, 2, 4, 5)", "4"},
         {"SELECT count(*) FROM AAAAAIJ WHERE NodeSum = 0", "3"},
         {"SELECT count(*) FROM AAAAAIK", "6"},
         {"SELECT count(*) FROM AAAAAAJ", "3"},
@@ -116,13 +116,13 @@ TEST_F(DemoAccountSet, OpeningBalancesBalance)
 {
     EXPECT_EQ(set->Scalar("SELECT printf('%.2f|%.2f', sum(DebitTTL00), sum(LendTTL00)) FROM AAAAAGE"
                           " WHERE NodeSum = 0"),
-              "1108900.00|1108900.00");
+              "1179188.00|1179188.00");
     // The class roots carry the rolled-up openings, and they balance too.
     EXPECT_EQ(set->Scalar("SELECT printf('%.2f', sum(DebitTTL00) - sum(LendTTL00)) FROM AAAAAGE"
                           " WHERE length(SelfID) = 5"),
               "0.00");
     EXPECT_EQ(set->Scalar("SELECT printf('%.2f', DebitTTL00) FROM AAAAAGE WHERE CodeName = '1002'"),
-              "476800.00");
+              "547088.00");
     EXPECT_EQ(set->Scalar("SELECT Quantity FROM AAAAAGP p JOIN AAAAAGE a ON a.SelfID = p.AccountID"
                           " WHERE a.CodeName = '140501'"),
               "40.0");
@@ -155,7 +155,7 @@ TEST_F(DemoAccountSet, VouchersAreInEveryState)
         "SELECT group_concat(Period || ':' || state || ':' || n) FROM (SELECT Period, CASE"
         " WHEN length(trim(AccountE)) >= 5 THEN 'posted' WHEN trim(CheckE) <> '' THEN 'audited'"
         " ELSE 'entered' END AS state, count(*) AS n FROM AAAAAHR GROUP BY 1, 2 ORDER BY 1, 2)";
-    EXPECT_EQ(set->Scalar(states), "1:posted:23,2:audited:4,2:entered:7,2:posted:6");
+    EXPECT_EQ(set->Scalar(states), "1:posted:24,2:audited:5,2:entered:8,2:posted:7");
     EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAHR WHERE [checke] = '' AND length(accounte) >= 5"),
               "0");
     EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAHR WHERE length(accounte) >= 5 AND CasherID = ''"
@@ -164,17 +164,48 @@ TEST_F(DemoAccountSet, VouchersAreInEveryState)
               "0");
 }
 
+// A dollar account with its rates, cash-flow items with allocated vouchers, phrases, and vouchers
+// of a second maker.
+TEST_F(DemoAccountSet, HoldsWhatTheVoucherWindowsNeed)
+{
+    const std::pair<const char*, const char*> values[] = {
+        {"SELECT count(*) || '|' || min(Rate) || '|' || max(Rate) FROM AAAAAGW w JOIN AAAAAGV v"
+         " ON v.ForeignId = w.ForeignID WHERE v.ShortName = '美元' AND w.Year = 2026",
+         "12|7.008|7.03"},
+        {"SELECT w.Flat || '|' || r.Rate || '|' || r.Period FROM AAAAAGE a JOIN AAAAAGW r ON"
+         " r.SelfID = a.foreignRateID JOIN AAAAAGV w ON w.ForeignID = r.ForeignID WHERE"
+         " a.CodeName = '100203' AND a.CheckWaiBi = 1",
+         "$|7.0152|2"},
+        {"SELECT printf('%.2f|%.4f', sum(DebitForeignTotal) - sum(LendForeignTotal), max(ForeignRate))"
+         " FROM AAAAAHO o JOIN AAAAAGE a ON a.SelfID = o.AccountID WHERE a.CodeName = '100203'",
+         "3000.00|7.0288"},
+        {"SELECT count(*) || '|' || sum(NodeSum) FROM AAAAAGJ", "14|11"},
+        {"SELECT count(DISTINCT BillID) || '|' || printf('%.2f', sum(Inflow)) || '|' ||"
+         " printf('%.2f', sum(Outflow)) FROM CashFlowAllocation",
+         "10|293644.00|262782.00"},
+        {"SELECT count(*) FROM CashFlowDone WHERE Done = 1", "10"},
+        {"SELECT sum(TypeID = 0) || '|' || sum(TypeID <> 0) FROM SummaryPhrase", "3|11"},
+        {"SELECT group_concat(n) FROM (SELECT e.CodeName || ':' || count(*) AS n FROM AAAAAHR h"
+         " JOIN AAAAADG e ON e.SelfID = h.AuditingMan GROUP BY e.CodeName ORDER BY e.CodeName)",
+         "003:41,004:3"},
+    };
+    for (const auto& [sql, expected] : values) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(set->Scalar(sql), expected);
+    }
+}
+
 TEST_F(DemoAccountSet, PostedTotalsAgreeWithThePostedLines)
 {
     EXPECT_TRUE(CheckBalances(*set).isEmpty()) << CheckBalances(*set).join("\n").toStdString();
     // Bank: the account and its class root see the same posted lines.
     const std::string bank = "SELECT printf('%.2f|%.2f', DebitTotal, LendTotal) FROM AAAAAIM"
                              " WHERE AccountID = '0000100004' AND Period = ";
-    EXPECT_EQ(set->Scalar(bank + "1"), "58500.00|169017.00");
+    EXPECT_EQ(set->Scalar(bank + "1"), "93644.00|169017.00");
     EXPECT_EQ(set->Scalar("SELECT printf('%.2f|%.2f', sum(DebitTotal), sum(LendTotal)) FROM AAAAAHO o"
                           " JOIN AAAAAHR h ON h.BillID = o.BillID WHERE o.AccountID LIKE '0000100004%'"
                           " AND h.Period = 1"),
-              "58500.00|169017.00");
+              "93644.00|169017.00");
     // A trial balance of the class roots balances in every period.
     EXPECT_EQ(set->Scalar("SELECT count(*) FROM (SELECT Period FROM AAAAAIM WHERE length(AccountID) = 5"
                           " GROUP BY Period HAVING abs(sum(DebitTotal) - sum(LendTotal)) >= 0.005)"),
