@@ -4,7 +4,7 @@
 #include <QDateTime>
 #include <cmath>
 
-#include "controls/PinYin.h"
+#include "platform/PinYin.h"
 #include "controls/StringExGrid.h"
 #include "controls/XpButton.h"
 #include "platform/gui/Modal.h"

@@ -3,6 +3,7 @@
 #include "controls/ExEdit.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Gbk.h"
+#include "platform/RecordIds.h"
 #include "platform/gui/Modal.h"
 #include "shell/ConfigSwitches.h"
 #include "shell/Conversions.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr int kNoRows = -2;
-const QString kRootId = QStringLiteral("00000");
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 const QColor kGrey(0xC0, 0xC0, 0xC0);
 
@@ -244,7 +244,7 @@ bool TInfoaForm::Prepare()
     LoadFixedLists();
     ChangeFlag = false;
     if (ModeLetter == QLatin1Char('F'))
-        ParentID = kRootId;
+        ParentID = kRootParentId;
     else if (!PrepareFromRow())
         return false;
     if (!IsConfigOn(88)) {

@@ -4,6 +4,7 @@
 #include "controls/GridCol.h"
 #include "controls/StringExGrid.h"
 #include "platform/ClientDataSet.h"
+#include "platform/RecordIds.h"
 #include "platform/gui/Modal.h"
 #include "setup/SubjectSelect.h"
 #include "shell/BasicInfoCard.h"
@@ -31,7 +32,6 @@ constexpr int kChildrenMode = 5;
 constexpr int kLevels = 12;
 constexpr int kCacheSlots = 10;
 constexpr int kMinGridRows = 18;
-const QString kRootId = QStringLiteral("00000");
 const QString kMarked = QStringLiteral("Selected");
 const QString kClassMark = QStringLiteral(" ↓");
 const QString kChosenMark = QStringLiteral("√");
@@ -196,7 +196,7 @@ void TfrmSelectBasicInfo::Inidata(QChar kind, QChar filterField, const QString& 
     Accepted = false;
     ChooseAll = false;
     Kind = kind;
-    const QString parent = parentId.isEmpty() ? kRootId : parentId;
+    const QString parent = parentId.isEmpty() ? kRootParentId : parentId;
     CallerParentID = CurrentParentID = parent;
     DepartmentID = departmentId;
     Options = options;
@@ -277,8 +277,8 @@ void TfrmSelectBasicInfo::RestoreClassPath()
         return;
     }
     ClassLevel = 0;
-    CurrentClassID = kRootId;
-    ClassPath[0] = kRootId;
+    CurrentClassID = kRootParentId;
+    ClassPath[0] = kRootParentId;
 }
 
 void TfrmSelectBasicInfo::BuildClassPath(const QString& parentId)
@@ -289,7 +289,7 @@ void TfrmSelectBasicInfo::BuildClassPath(const QString& parentId)
         if (k == n) {
             ClassPath[k] = FieldText("SelfID").trimmed();
         } else if (k == 0) {
-            ClassPath[0] = kRootId;
+            ClassPath[0] = kRootParentId;
         } else {
             const QString parent = FieldText("ParentID").trimmed();
             if (!data.Locate(QStringLiteral("SelfID"), parent, loCaseInsensitive)) {
@@ -322,12 +322,12 @@ void TfrmSelectBasicInfo::AccountModes()
     const QString fees[] = {GetSystemAccountID(QStringLiteral("ACCOUNT_BUSINESS_FEE_ID")),
                             GetSystemAccountID(QStringLiteral("ACCOUNT_OVERHEAD_FEE_ID")),
                             GetSystemAccountID(QStringLiteral("ACCOUNT_FINANCIAL_FEE_ID"))};
-    if (p == kRootId) {
+    if (p == kRootParentId) {
         lblCaption->setText(QStringLiteral("请选择会计科目："));
         ClassLevel = 0;
-        CurrentParentID = CurrentClassID = kRootId;
+        CurrentParentID = CurrentClassID = kRootParentId;
         CloseList();
-        CallFilterBasicInfo(kRootId, QString(), QString(), QString(), QString(), QStringLiteral("A"),
+        CallFilterBasicInfo(kRootParentId, QString(), QString(), QString(), QString(), QStringLiteral("A"),
                             kChildrenMode);
         OpenList();
         return;
@@ -394,7 +394,7 @@ void TfrmSelectBasicInfo::AccountModes()
     }
     ClassLevel = 0;
     CurrentParentID = QStringLiteral("00001");
-    CurrentClassID = kRootId;
+    CurrentClassID = kRootParentId;
 }
 
 bool TfrmSelectBasicInfo::LoadFirstList()
@@ -429,7 +429,7 @@ bool TfrmSelectBasicInfo::LoadFirstList()
         } else {
             ComboBox2->setCurrentIndex(0);
             edtFiltrate->clear();
-            if (CurrentParentID.isEmpty() || CurrentParentID == kRootId) {
+            if (CurrentParentID.isEmpty() || CurrentParentID == kRootParentId) {
                 FilterActive = false;
                 RestoreClassPath();
                 AskLevelList(CurrentParentID);
@@ -664,7 +664,7 @@ void TfrmSelectBasicInfo::LeaveClass()
         return;
     }
     CurrentParentID = ClassLevel > 1 ? ClassPath[ClassLevel - 1]
-                                     : (CallerParentID.isEmpty() ? kRootId : CallerParentID);
+                                     : (CallerParentID.isEmpty() ? kRootParentId : CallerParentID);
     --ClassLevel;
     CloseList();
     if (Kind == QLatin1Char('A') && CallerParentID == QLatin1String("0000499999") && ClassLevel == 0) {
@@ -804,7 +804,7 @@ void TfrmSelectBasicInfo::BuildResults()
         return;
     if (ChooseAll) {
         TAccBaseRecord all;
-        all.SelfID = kRootId;
+        all.SelfID = kRootParentId;
         Results = {all};
     }
     if (SelectedRows() < 1)
@@ -812,7 +812,7 @@ void TfrmSelectBasicInfo::BuildResults()
     const TKindInfo* info = KindInfo(Kind);
     if (ChooseAll && Kind != QLatin1Char('T')) {
         TAccBaseRecord all;
-        all.SelfID = kRootId;
+        all.SelfID = kRootParentId;
         all.LongName = info ? Text(info->AllResult) : QString();
         Results = {all};
         return;

@@ -3,6 +3,7 @@
 #include "controls/ExEdit.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Gbk.h"
+#include "platform/RecordIds.h"
 #include "platform/gui/Modal.h"
 #include "setup/AccBasicAInfo.h"
 #include "shell/DataModule1.h"
@@ -55,7 +56,6 @@ namespace {
 
 constexpr int kListAccountTree = 5053;
 constexpr int kListBasicInfoChildren = 5036;
-constexpr int kIdStep = 5;
 
 // Node data roles: the subject record and the node's index.
 enum { RoleSelfID = Qt::UserRole, RoleCode, RoleName, RoleChosen, RoleIndex };
@@ -426,7 +426,7 @@ void TfrmSubjectSelect::acAddExecute()
         TakeNode(node);
         return;
     }
-    if (NodeSelfID(node).size() <= kIdStep)
+    if (NodeSelfID(node).size() <= kIdSegmentLength)
         return;
     if (ModeLetter == QLatin1Char('B') && !CheckSubjectUsable(NodeSelfID(node)))
         return;
@@ -506,7 +506,7 @@ void TfrmSubjectSelect::BitBtnAddClick()
         if (isClass)
             parentId = selfId;
         else
-            parentId = selfId.size() <= kIdStep ? QStringLiteral("00000") : selfId.left(selfId.size() - kIdStep);
+            parentId = ParentOf(selfId);
     }
     int rowNo = 1;
     try {

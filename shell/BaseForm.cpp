@@ -2,7 +2,7 @@
 
 #include "controls/ExEdit.h"
 #include "controls/MoneyStyle.h"
-#include "controls/PinYin.h"
+#include "platform/PinYin.h"
 #include "controls/StringExGrid.h"
 #include "controls/XpButton.h"
 #include "controls/print/MenuButton.h"

@@ -1,6 +1,6 @@
 #include "shell/Conversions.h"
 
-#include "controls/PinYin.h"
+#include "platform/PinYin.h"
 #include "platform/Gbk.h"
 #include "shell/MessageForm.h"
 

@@ -1,5 +1,6 @@
 #include "shell/MainMenuEntries.h"
 
+#include "platform/RecordIds.h"
 #include "shell/ClientSettings.h"
 #include "shell/MessageForm.h"
 #include "shell/SystemValues.h"
@@ -43,14 +44,14 @@ void BindSetupCommands(TEntries& e)
     TSetupServices& s = Services().Setup;
     Bind(e, "mniAccountInit", [&s](auto&) { s.ShowInitSetup(true); });
     Bind(e, "mniPeriodSet", [&s](auto& c) { s.ShowPeriodSetup(c.Module); });
-    const QList<QPair<const char*, QPair<char, const char*>>> lists{
+    const QList<QPair<const char*, QPair<char, QString>>> lists{
         {"mniSubjectSet", {'A', "00001"}}, {"mniSubjectMoney", {'A', "CASHANDBANK"}},
-        {"N19", {'J', "00000"}},           {"N23", {'M', "00000"}},
-        {"mniDeptSet", {'D', "00000"}},    {"mniEmpSet", {'E', "00000"}},
-        {"mniAreaSet", {'Z', "00000"}},    {"mniCustSet", {'B', "00000"}}};
+        {"N19", {'J', kRootParentId}},           {"N23", {'M', kRootParentId}},
+        {"mniDeptSet", {'D', kRootParentId}},    {"mniEmpSet", {'E', kRootParentId}},
+        {"mniAreaSet", {'Z', kRootParentId}},    {"mniCustSet", {'B', kRootParentId}}};
     for (const auto& [component, list] : lists) {
         const QChar kind = QLatin1Char(list.first);
-        const QString rootId = QString::fromLatin1(list.second);
+        const QString rootId = list.second;
         Bind(e, component, [&s, kind, rootId](auto& c) { s.ShowAccBasicInfoList(c.Module, kind, rootId); });
     }
     Bind(e, "N27", [&s](auto&) { s.ShowSetWaiBi(); });

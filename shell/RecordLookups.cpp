@@ -1,5 +1,6 @@
 #include "shell/RecordLookups.h"
 
+#include "platform/RecordIds.h"
 #include "shell/ConfigSwitches.h"
 #include "shell/Conversions.h"
 #include "shell/DataModule1.h"
@@ -11,8 +12,7 @@ namespace {
 
 constexpr int kGetBasicInfoText = 5013;
 constexpr int kGetRecordNames = 5037;
-constexpr int kIdStep = 5;
-constexpr int kTopLevelIdLength = 10;
+constexpr int kTopLevelIdLength = 2 * kIdSegmentLength;  // below the class roots
 const QString kNoRecord = QStringLiteral("%%");
 
 QString AskBasicInfoText(QChar kind, const QChar field, const QString& id, bool& found)
@@ -75,12 +75,12 @@ void GetBasicInfoFullNames(QString& accountId, const QString& /*reserved1*/, QSt
 QString GetSubjectPathText(const QString& subjectId)
 {
     QString path;
-    QString id = subjectId;
-    while (id.size() >= kTopLevelIdLength) {
+    for (const QString& id : PathOf(subjectId)) {
+        if (id.size() < kTopLevelIdLength)
+            continue;  // the class roots have no names of their own
         QString name = id, unit, employee;
         GetBasicInfoFullNames(name, QString(), unit, employee, QString(), QLatin1Char('N'));
-        path = QStringLiteral("→") + name + path;
-        id.chop(kIdStep);
+        path += QStringLiteral("→") + name;
     }
     return path.mid(1);
 }

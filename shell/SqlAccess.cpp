@@ -40,13 +40,6 @@ bool ExecuteChecked(TQueryDataSet& dataSet, bool loadRows)
 
 }  // namespace
 
-QString QuotedStr(const QString& text)
-{
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
-
 bool OpenSQL(const QString& sql, TClientDataSet* dataSet)
 {
     try {

@@ -2,6 +2,7 @@
 // SQL text and stored procedures: OpenSQL runs SQL text on the server (method 5011), stored
 // procedures run through a TQueryDataSet on "DataSetProvider", and the few procedure calls that
 // several books and tools share. Every text value placed into SQL text goes through QuotedStr.
+#include "platform/QuotedStr.h"
 #include "shell/QueryDataSet.h"
 
 #include <QChar>
@@ -11,9 +12,6 @@
 
 class TClientDataSet;
 class TFieldDefs;
-
-// The text as an SQL literal: in single quotes, every quote inside it doubled.
-QString QuotedStr(const QString& text);
 
 // Sends the SQL text (5011) and, when the status is 0, loads the dataset from its own provider
 // with an empty data request. Without a dataset the text is only sent. The dataset is closed,

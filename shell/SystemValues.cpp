@@ -1,5 +1,6 @@
 #include "shell/SystemValues.h"
 
+#include "platform/RecordIds.h"
 #include "platform/SystemAccountKeys.h"
 
 #include "shell/Conversions.h"
@@ -18,7 +19,6 @@ constexpr int kFirstFunctionRight = 1000;
 constexpr int kAdministratorOnly = 0;
 constexpr int kSupervisorOnly = 10;
 
-const QString kAdministratorId = QStringLiteral("00000");
 const QString kNoRightText = QStringLiteral("对不起，您没有使用此项功能的权限！");
 
 TBeepHandler& BeepHandler()
@@ -220,7 +220,7 @@ QString GetProjectAccountID(const QString& key)
 {
     std::unique_ptr<TQueryDataSet> dataSet = NewProcedureDataSet();
     PrepareProcedure(*dataSet, "AAAABGP");
-    dataSet->Params().ParamByName("@ProjectID")->SetAsString("00000");
+    dataSet->Params().ParamByName("@ProjectID")->SetAsString(QString(kSystemProjectId));
     dataSet->Params().ParamByName("@ProjectName")->SetAsString(key);
     dataSet->Execute();
     LoadProcedureRows(*dataSet);

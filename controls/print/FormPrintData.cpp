@@ -18,6 +18,7 @@
 #include "controls/print/PrintInfo.h"
 #include "controls/print/PrintReport.h"
 #include "platform/ClientDataSet.h"
+#include "platform/RecordIds.h"
 #include "platform/SocketConnection.h"
 #include "platform/Gbk.h"
 
@@ -335,7 +336,7 @@ TGoodsDetails LookUpGoods(const TFormPrintClass& job)
     if (!job.Connection)
         return goods;
     AppServer* server = job.Connection->GetAppServer();
-    QVariantList args{QStringLiteral("00000"), QStringLiteral("00000"), QStringLiteral("P"),
+    QVariantList args{QString(kInventoryOwnerId), QString(kInventoryOwnerId), QStringLiteral("P"),
                       job.PrintID.WareIDList, 0};
     server->CallByName(QStringLiteral("PrintQueryBasicInfo"), args);
     if (args.value(4).toInt() < 0)

@@ -1,6 +1,7 @@
 #include "controls/print/PrintInfo.h"
 
 #include "controls/print/FromPrint.h"
+#include "platform/RecordIds.h"
 #include "platform/SocketConnection.h"
 
 namespace {
@@ -93,7 +94,7 @@ std::unique_ptr<TDataPacket> BuildBasicInfo(TSocketConnection& connection, const
         args = {kind, id, 0};
     } else {
         method = QStringLiteral("QuerySingleBasicInfo");
-        args = {QStringLiteral("00000"), QString(), kind, id, 0};
+        args = {QString(kInventoryOwnerId), QString(), kind, id, 0};
     }
     server->CallByName(method, args);
     if (args.last().toInt() < 0)

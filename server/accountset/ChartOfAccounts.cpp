@@ -1,5 +1,6 @@
 #include "server/accountset/ChartOfAccounts.h"
 
+#include "platform/RecordIds.h"
 #include "platform/SystemAccountKeys.h"
 
 #include "server/accountset/AccountSet.h"
@@ -85,7 +86,7 @@ public:
         for (const auto& root : kClassRoots) {
             ChartAccount account;
             account.selfId = root.selfId;
-            account.parentId = "00000";
+            account.parentId = kRootParentId;
             account.name = root.name;
             account.direction = root.direction;
             account.nodeIndex = 1;
@@ -398,7 +399,7 @@ void WriteChart(sqlite3* db, const Chart& chart)
     };
     for (auto role = RoleCaptions().begin(); role != RoleCaptions().end(); ++role) {
         const QString accountId = chart.roles.value(role.key());
-        insertRole.Bind(QString("00000")).Bind(0).Bind(role.value()).Bind(role.key())
+        insertRole.Bind(QString(kSystemProjectId)).Bind(0).Bind(role.value()).Bind(role.key())
             .Bind(accountId).Bind(isLeaf(accountId));
         insertRole.Run();
     }

@@ -1,5 +1,6 @@
 #include "server/accountset/DemoAccountSet.h"
 
+#include "platform/RecordIds.h"
 #include "server/accountset/Balances.h"
 #include "server/accountset/Bopomofo.h"
 #include "server/accountset/ChartOfAccounts.h"
@@ -55,7 +56,7 @@ public:
             Refuse(QString("A demo %1 lacks its code or name").arg(kind_));
         if (ids_.contains(code))
             Refuse(QString("The demo %1 code %2 is used twice").arg(kind_, code));
-        const QString selfId = parentId.left(parentId == "00000" ? 0 : parentId.size())
+        const QString selfId = parentId.left(parentId == kRootParentId ? 0 : parentId.size())
                                + Segment(++lastSegment_[parentId]);
         QString columns = "SelfID, ParentID, CodeName, LongName, ShortName, Bopomofo, NodeIndex, IndexID";
         QString marks = "?, ?, ?, ?, ?, ?, ?, ?";
@@ -71,7 +72,7 @@ public:
         for (const QVariant& value : extra)
             insert.Bind(value);
         insert.Run();
-        if (parentId != "00000") {
+        if (parentId != kRootParentId) {
             TStatement parent(db_, QString("UPDATE %1 SET NodeSum = NodeSum + 1 WHERE SelfID = ?")
                                          .arg(table_).toUtf8().constData());
             parent.Bind(parentId);
@@ -143,13 +144,13 @@ private:
     void WriteRecords(const QJsonObject& demo)
     {
         for (const auto item : demo["areas"].toArray())
-            areas_.Add("00000", item.toObject());
+            areas_.Add(kRootParentId, item.toObject());
         for (const auto item : demo["departments"].toArray())
-            departments_.Add("00000", item.toObject());
+            departments_.Add(kRootParentId, item.toObject());
         int order = 0;
         for (const auto value : demo["employees"].toArray()) {
             const QJsonObject item = value.toObject();
-            employees_.Add("00000", item,
+            employees_.Add(kRootParentId, item,
                            {{"BranchID", departments_.IdOf(item["department"].toString())},
                             {"Sex", item["sex"].toString()},
                             {"Emolument", item["wage"].toDouble()},
@@ -161,7 +162,7 @@ private:
         WriteUnits(demo["suppliers"].toArray(), 2);
         for (const auto value : demo["projects"].toArray()) {
             const QJsonObject projectClass = value.toObject();
-            const QString classId = projects_.Add("00000", projectClass);
+            const QString classId = projects_.Add(kRootParentId, projectClass);
             for (const auto child : projectClass["children"].toArray()) {
                 const QJsonObject project = child.toObject();
                 projects_.Add(classId, project,
@@ -169,14 +170,14 @@ private:
             }
         }
         for (const auto item : demo["settlementMethods"].toArray())
-            settlements_.Add("00000", item.toObject());
+            settlements_.Add(kRootParentId, item.toObject());
     }
 
     void WriteUnits(const QJsonArray& units, int kind)
     {
         for (const auto value : units) {
             const QJsonObject unit = value.toObject();
-            units_.Add("00000", unit,
+            units_.Add(kRootParentId, unit,
                        {{"isClient", kind},
                         {"AreaID", areas_.IdOf(unit["area"].toString())},
                         {"Linkman", unit["linkman"].toString()},

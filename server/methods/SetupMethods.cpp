@@ -4,6 +4,7 @@
 #include "server/methods/Methods.h"
 
 #include "platform/Gbk.h"
+#include "platform/QuotedStr.h"
 #include "server/methods/MethodTable.h"
 #include "server/session/ClientSql.h"
 #include "server/session/Session.h"
@@ -20,18 +21,10 @@ constexpr int kOk = 0;
 constexpr int kNotFound = -1;
 constexpr int kFailed = -2;
 
-// A text as an SQL literal, every quote doubled.
-QString Literal(const QString& text)
-{
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
-
 // The LIKE test of the client's dialect that finds the text anywhere in the column.
 QString ContainsTest(const QString& column, const QString& text)
 {
-    return QStringLiteral("%1 LIKE %2 ESCAPE '!'").arg(column, Literal(ContainsPattern(text)));
+    return QStringLiteral("%1 LIKE %2 ESCAPE '!'").arg(column, QuotedStr(ContainsPattern(text)));
 }
 
 // Prepares the rows of the client-dialect SELECT for the provider; the number of rows, or
@@ -209,8 +202,8 @@ QVariant FilterBasicInfo(TSession& session, QVariantList& args)
     if (args[6].toInt() == 5) {
         QString extra;
         if (employees && !department.isEmpty())
-            extra = QStringLiteral(" AND (NodeSum > 0 OR BranchID = %1)").arg(Literal(department));
-        sql = ChildrenSelect(source, Literal(args[0].toString().trimmed()), extra);
+            extra = QStringLiteral(" AND (NodeSum > 0 OR BranchID = %1)").arg(QuotedStr(department));
+        sql = ChildrenSelect(source, QuotedStr(args[0].toString().trimmed()), extra);
     } else {
         sql = QStringLiteral("SELECT %1 FROM %2 WHERE deleted = 0 AND SelfID <> '00000'%3")
                   .arg(ListColumns(source), source.Table,
@@ -223,7 +216,7 @@ QVariant FilterBasicInfo(TSession& session, QVariantList& args)
                 continue;
             any = true;
             if (n == 5 && employees)
-                sql += QStringLiteral(" AND BranchID = %1").arg(Literal(text));
+                sql += QStringLiteral(" AND BranchID = %1").arg(QuotedStr(text));
             else
                 sql += " AND " + ContainsTest(FilterColumn(n), text);
         }

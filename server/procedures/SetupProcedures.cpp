@@ -3,6 +3,7 @@
 #include "server/procedures/Procedures.h"
 
 #include "platform/Gbk.h"
+#include "platform/RecordIds.h"
 #include "server/accountset/Bopomofo.h"
 #include "server/procedures/ProcedureTable.h"
 #include "server/session/Session.h"
@@ -13,8 +14,6 @@ namespace {
 
 constexpr int kOk = 0;
 constexpr int kRefused = -1;
-const QString kRootId = QStringLiteral("00000");
-constexpr int kIdStep = 5;  // characters of one level of an id
 
 // A refusal with the message the card shows.
 struct ERefusal {
@@ -111,19 +110,19 @@ struct TParentRow {
 };
 
 // The account level of an id: the class roots (5 characters) are level 0.
-int LevelOf(const QString& selfId) { return int(selfId.size()) / kIdStep - 1; }
+int LevelOf(const QString& selfId) { return int(selfId.size()) / kIdSegmentLength - 1; }
 
 TParentRow ReadParent(TDatabase& set, const QString& parentId)
 {
-    if (parentId == kRootId)
-        return {kRootId, QString(), 0};
+    if (parentId == kRootParentId)
+        return {kRootParentId, QString(), 0};
     const QList<QVariantList> rows = set.Query(
         "SELECT SelfID, CodeName, abs(DebitTTL00) + abs(LendTTL00) + abs(DebitTTL) + abs(LendTTL) "
         "FROM AAAAAGE WHERE SelfID = ? AND deleted = 0", {parentId});
     if (rows.isEmpty())
         throw ERefusal{QStringLiteral("上级科目不存在或已被删除！")};
     const QString selfId = rows[0][0].toString();
-    return {selfId, selfId.size() > kIdStep ? rows[0][1].toString().trimmed() : QString(),
+    return {selfId, selfId.size() > kIdSegmentLength ? rows[0][1].toString().trimmed() : QString(),
             rows[0][2].toDouble()};
 }
 
@@ -156,13 +155,13 @@ QString NextChildId(TDatabase& set, const QString& parentId)
 {
     const QVariant last = set.Scalar(
         "SELECT max(substr(SelfID, ?)) FROM AAAAAGE WHERE ParentID = ? AND length(SelfID) = ?",
-        {parentId == kRootId ? 1 : parentId.size() + 1, parentId,
-         parentId == kRootId ? kIdStep : parentId.size() + kIdStep});
+        {parentId == kRootParentId ? 1 : parentId.size() + 1, parentId,
+         parentId == kRootParentId ? kIdSegmentLength : parentId.size() + kIdSegmentLength});
     const int next = last.isNull() ? 1 : last.toString().toInt() + 1;
     if (next > 99999)
         throw ERefusal{QStringLiteral("该科目下的明细科目已满，不能再增加！")};
-    const QString suffix = QStringLiteral("%1").arg(next, kIdStep, 10, QLatin1Char('0'));
-    return parentId == kRootId ? suffix : parentId + suffix;
+    const QString suffix = QStringLiteral("%1").arg(next, kIdSegmentLength, 10, QLatin1Char('0'));
+    return parentId == kRootParentId ? suffix : parentId + suffix;
 }
 
 int Refuse(TProcedureCall& call, const QString& message)
@@ -188,12 +187,12 @@ int AddAccount(TProcedureCall& call)
         const TAccountFields f = ReadFields(call);
         QString parentId = call.Text("@prm_Parid").trimmed();
         if (parentId.isEmpty())
-            parentId = kRootId;
+            parentId = kRootParentId;
         TUnitOfWork transaction(set.Handle(), "add the account");
         const TParentRow parent = ReadParent(set, parentId);
-        if (parent.SelfId.size() > kIdStep && std::abs(parent.Balances) > 0.000001)
+        if (parent.SelfId.size() > kIdSegmentLength && std::abs(parent.Balances) > 0.000001)
             throw ERefusal{QStringLiteral("会计科目有期初或当前的余额，不能添加或分类")};
-        if (parent.SelfId.size() > kIdStep && HasVoucherLines(set, parent.SelfId))
+        if (parent.SelfId.size() > kIdSegmentLength && HasVoucherLines(set, parent.SelfId))
             throw ERefusal{QStringLiteral("上级科目已经有凭证，不能增加下级科目！")};
         const QString selfId = NextChildId(set, parent.SelfId);
         CheckCode(set, f, parent, LevelOf(selfId), selfId);
@@ -204,7 +203,7 @@ int AddAccount(TProcedureCall& call)
             "CheckWaiBiID, CheckJType, ForRetail, Total00) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, 0, 0, ?, "
             "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)",
             {selfId, parent.SelfId, f.Code, f.FullName, f.Name, f.NamePy, f.Memo,
-             int(selfId.size()) / kIdStep, f.Direction, f.CheckCash, f.CheckDep, f.CheckEtype,
+             int(selfId.size()) / kIdSegmentLength, f.Direction, f.CheckCash, f.CheckDep, f.CheckEtype,
              f.CheckClient, f.CheckBtype, f.CheckQty, f.QtyUnit, f.CheckMtype,
              f.CheckMtype ? f.MtypeId : QString(), f.CheckWaiBi, f.CheckWaiBi ? f.CheckWaiBiId : 0,
              f.CheckJtype, f.ForRetail});
@@ -228,7 +227,7 @@ int ChangeAccount(TProcedureCall& call)
         const QList<QVariantList> rows = set.Query(
             "SELECT ParentID, SYSROW, Direction FROM AAAAAGE WHERE SelfID = ? AND deleted = 0",
             {selfId});
-        if (rows.isEmpty() || selfId.size() <= kIdStep)
+        if (rows.isEmpty() || selfId.size() <= kIdSegmentLength)
             throw ERefusal{QStringLiteral("科目不存在或已被删除！")};
         const TParentRow parent = ReadParent(set, rows[0][0].toString().trimmed());
         CheckCode(set, f, parent, LevelOf(selfId), selfId);

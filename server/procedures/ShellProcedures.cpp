@@ -2,6 +2,7 @@
 // of an operator's password (AAAABIH) and the record a book is kept for (AAAABHF).
 #include "server/procedures/Procedures.h"
 
+#include "platform/RecordIds.h"
 #include "server/accountset/PasswordStore.h"
 #include "server/procedures/ProcedureTable.h"
 #include "server/session/Session.h"
@@ -15,7 +16,6 @@ namespace {
 constexpr int kOk = 0;
 constexpr int kRefused = -1;
 constexpr int kUnknownKind = -2;
-const QString kSystemProject = QStringLiteral("00000");
 
 // AAAABGP (@ProjectID, @ProjectName) -> AccountID: with "00000" the account of the system role
 // named by @ProjectName; with a business project ("00001" ...) alone, that project's account.
@@ -24,7 +24,7 @@ int ProjectAccount(TProcedureCall& call)
     TDatabase& set = *call.Session.AccountSet();
     const QString projectId = call.Text("@ProjectID").trimmed();
     const QString key = call.Text("@ProjectName").trimmed();
-    const bool byRole = projectId == kSystemProject || !key.isEmpty();
+    const bool byRole = projectId == kSystemProjectId || !key.isEmpty();
     const QList<QVariantList> rows =
         byRole ? set.Query("SELECT AccountID FROM AAAAAGF WHERE ProjectID = ? AND "
                            "lower(ProjectNameEn) = lower(?) ORDER BY subjectID",

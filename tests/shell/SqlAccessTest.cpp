@@ -73,17 +73,6 @@ protected:
 
 }  // namespace
 
-TEST(QuotedStr, DoublesEveryQuoteInside)
-{
-    const QList<QPair<QString, QString>> cases{
-        {"", "''"}, {"abc", "'abc'"}, {"O'Brien", "'O''Brien'"}, {"''", "''''''"},
-        {"a' OR '1'='1", "'a'' OR ''1''=''1'"}};
-    for (const auto& [text, quoted] : cases) {
-        SCOPED_TRACE(text.toStdString());
-        EXPECT_EQ(QuotedStr(text), quoted);
-    }
-}
-
 TEST_F(SqlAccessTest, OpenSQLLoadsRowsOnlyOnStatusZero)
 {
     SeedAccount("00001", "现金");

@@ -1,4 +1,4 @@
-#include "controls/PinYin.h"
+#include "platform/PinYin.h"
 
 #include <array>
 #include <cstdint>
@@ -55,6 +55,8 @@ char16_t PreferredLetter(char16_t ch)
 }
 
 } // namespace
+
+bool HasPinYin(QChar ch) { return InRange(ch.unicode()); }
 
 QChar CodeTableLetter(QChar ch)
 {

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+// True for a character of the tables' range.
+bool HasPinYin(QChar ch);
+
 // The letter of CharToPinYin: the preferred reading for a polyphone, else the code-table letter;
 // a character outside the table's range comes back unchanged.
 QString CharToPinYin(QChar ch);

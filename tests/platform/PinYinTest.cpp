@@ -1,4 +1,4 @@
-#include "controls/PinYin.h"
+#include "platform/PinYin.h"
 
 #include <gtest/gtest.h>
 
