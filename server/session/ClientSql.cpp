@@ -52,6 +52,7 @@ TClientSqlResult RunClientSql(TSession& session, TDatabase& db, const QString& t
     const bool onAccountSet = &db == session.AccountSet();
     SqlDialectOptions options;
     options.MasterSchema = onAccountSet ? QStringLiteral("Master") : QString();
+    options.MaxTextBytes = session.Context.Settings.MaxSqlTextBytes;
     ClientSqlRules rules;
     rules.BeforeLogin = !session.LoggedIn();
     rules.ListSchema = onAccountSet ? QByteArrayLiteral("Master") : QByteArrayLiteral("main");

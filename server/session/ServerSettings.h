@@ -2,6 +2,7 @@
 // The server's settings: command line and the values a deployment (or a test) may change.
 
 #include "platform/Frame.h"
+#include "server/sql/SqlTranslator.h"
 
 #include <QString>
 
@@ -15,6 +16,8 @@ struct TServerSettings {
     int FrameReadTimeoutMs = 30000;
     // A session token not used for this long no longer restores its operator.
     int TokenIdleSeconds = 8 * 3600;
+    // A client SQL text longer than this (UTF-8 bytes) is refused unread.
+    qsizetype MaxSqlTextBytes = kDefaultMaxSqlTextBytes;
     // The first password of the administrator "00000" in account sets the server creates
     // (QUILL_ADMIN_PASSWORD for QuillServerCW; empty when not set).
     QString AdminPassword;

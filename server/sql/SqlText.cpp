@@ -313,6 +313,22 @@ QString ErrorOf(sqlite3* db)
 
 // --- translations, kept by text ---------------------------------------------------------------
 
+// What a kept translation holds in memory, roughly: its text, the SQLite text of every node (as
+// QString and UTF-8) and the nodes themselves.
+qsizetype NodeBytes(const std::vector<SqlBatchNode>& nodes)
+{
+    qsizetype bytes = 0;
+    for (const SqlBatchNode& node : nodes) {
+        bytes += qsizetype(sizeof(SqlBatchNode)) + node.Sql.size() * 2 + node.Utf8.size() + node.Procedure.size() * 2 +
+                 node.Arguments.size() * qsizetype(sizeof(QVariant)) + NodeBytes(node.Children);
+        for (const QVariant& argument : node.Arguments)
+            bytes += argument.typeId() == QMetaType::QString ? argument.toString().size() * 2 : 0;
+    }
+    return bytes;
+}
+
+// Translations kept by text, least recently used first out, bounded by the memory they hold: a
+// few long texts must not pin what many short ones would.
 class BatchCache {
 public:
     std::shared_ptr<const SqlBatch> Get(const QString& text, const SqlDialectOptions& options)
@@ -326,31 +342,49 @@ public:
             }
         }
         auto batch = std::make_shared<const SqlBatch>(ParseSqlBatch(text, options));
+        const qsizetype bytes = kEntryOverhead + text.size() * 4 + options.MasterSchema.size() * 2 + NodeBytes(batch->Nodes);
+        if (bytes > kMaxEntryBytes)
+            return batch;  // used once, not kept
         QMutexLocker lock(&mutex_);
         auto found = index_.find(text);
-        if (found != index_.end()) {
-            order_.erase(found.value());
-            index_.erase(found);
-        }
-        order_.push_front({text, options.MasterSchema, batch});
+        if (found != index_.end())
+            Drop(found.value());
+        order_.push_front({text, options.MasterSchema, batch, bytes});
         index_.insert(text, order_.begin());
-        if (order_.size() > kCapacity) {
-            index_.remove(order_.back().Text);
-            order_.pop_back();
-        }
+        bytes_ += bytes;
+        while (bytes_ > kCapacityBytes)
+            Drop(std::prev(order_.end()));
         return batch;
     }
 
+    qsizetype Bytes()
+    {
+        QMutexLocker lock(&mutex_);
+        return bytes_;
+    }
+
 private:
-    static constexpr size_t kCapacity = 512;
+    static constexpr qsizetype kCapacityBytes = qsizetype(kSqlTranslationCacheBytes);
+    static constexpr qsizetype kMaxEntryBytes = kCapacityBytes / 8;
+    static constexpr qsizetype kEntryOverhead = 256;  // list node, hash node, shared block
     struct Entry {
         QString Text;
         QString Schema;  // the translation depends on how the master database is reached
         std::shared_ptr<const SqlBatch> Batch;
+        qsizetype Bytes = 0;
     };
+
+    void Drop(std::list<Entry>::iterator entry)
+    {
+        bytes_ -= entry->Bytes;
+        index_.remove(entry->Text);
+        order_.erase(entry);
+    }
+
     QMutex mutex_;
-    std::list<Entry> order_;
+    std::list<Entry> order_;  // the hash keys share the texts of these entries
     QHash<QString, std::list<Entry>::iterator> index_;
+    qsizetype bytes_ = 0;
 };
 
 BatchCache& Cache()
@@ -583,8 +617,28 @@ SqlTextResult RunSqlText(sqlite3* db, const QString& text, const ExecHandler& ex
     return RunSqlText(db, text, exec, SqlDialectOptions());
 }
 
+qsizetype SqlTranslationCacheBytes()
+{
+    return Cache().Bytes();
+}
+
+namespace {
+
+// Whether the text is longer than the limit in UTF-8 bytes, without converting it when its length
+// alone decides.
+bool TextTooLong(const QString& text, qsizetype maxBytes)
+{
+    if (maxBytes <= 0 || text.size() * 3 <= maxBytes)
+        return false;
+    return text.size() > maxBytes || text.toUtf8().size() > maxBytes;
+}
+
+}  // namespace
+
 SqlTextResult RunSqlText(sqlite3* db, const QString& text, const ExecHandler& exec, const SqlDialectOptions& options)
 {
+    if (TextTooLong(text, options.MaxTextBytes))
+        return Failed(QStringLiteral("the SQL text is longer than the server accepts (%1 bytes)").arg(options.MaxTextBytes));
     std::shared_ptr<const SqlBatch> batch;
     try {
         batch = Cache().Get(text, options);

@@ -48,6 +48,9 @@ struct SqlTextResult {
 SqlTextResult RunSqlText(sqlite3* db, const QString& text, const ExecHandler& exec);
 SqlTextResult RunSqlText(sqlite3* db, const QString& text, const ExecHandler& exec, const SqlDialectOptions& options);
 
+// How much memory the kept translations hold (bounded by kSqlTranslationCacheBytes).
+qsizetype SqlTranslationCacheBytes();
+
 // Raised by ReadSqlRows when a step fails.
 class SqlRunError : public std::runtime_error {
 public:

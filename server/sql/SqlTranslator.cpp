@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 SqlToken MakeWord(const QString& text, bool space = true)
@@ -338,51 +340,60 @@ bool IsCompoundKeyword(const SqlToken& token)
     return token.IsWord("UNION") || token.IsWord("EXCEPT") || token.IsWord("INTERSECT");
 }
 
-// The tokens of the level that holds index `at`: inside its nearest enclosing parentheses, or
-// the whole statement.
-std::pair<size_t, size_t> LevelAround(const SqlTokens& tokens, size_t at)
+// One level of parentheses (or the whole statement): where it ends and where its own UNION /
+// EXCEPT / INTERSECT and ORDER words stand, in order.
+struct Level {
+    size_t End = 0;
+    std::vector<size_t> Compounds;
+    std::vector<size_t> Orders;
+};
+
+// The level of every token and the levels themselves, found in one pass.
+struct Levels {
+    std::vector<size_t> Of;  // token -> index into All
+    std::vector<Level> All;
+};
+
+Levels FindLevels(const SqlTokens& tokens)
 {
-    size_t begin = 0;
-    int depth = 0;
-    for (size_t i = at; i-- > 0;) {
-        if (IsClose(tokens[i]))
-            ++depth;
-        else if (IsOpen(tokens[i]) && depth-- == 0) {
-            begin = i + 1;
-            break;
+    Levels levels;
+    levels.Of.resize(tokens.size());
+    levels.All.push_back({tokens.size(), {}, {}});
+    std::vector<size_t> open{0};
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const SqlToken& t = tokens[i];
+        if (IsClose(t) && open.size() > 1) {
+            levels.All[open.back()].End = i;
+            open.pop_back();
+        }
+        const size_t level = open.back();
+        levels.Of[i] = level;
+        if (IsOpen(t)) {
+            open.push_back(levels.All.size());
+            levels.All.push_back({tokens.size(), {}, {}});
+        } else if (IsCompoundKeyword(t)) {
+            levels.All[level].Compounds.push_back(i);
+        } else if (t.IsWord("ORDER")) {
+            levels.All[level].Orders.push_back(i);
         }
     }
-    size_t end = tokens.size();
-    depth = 0;
-    for (size_t i = at; i < tokens.size(); ++i) {
-        if (IsOpen(tokens[i]))
-            ++depth;
-        else if (IsClose(tokens[i]) && depth-- == 0) {
-            end = i;
-            break;
-        }
-    }
-    return {begin, end};
+    return levels;
 }
 
-// Indices of the words at depth 0 of [begin, end) that satisfy pred.
-template <typename Pred>
-std::vector<size_t> AtDepthZero(const SqlTokens& tokens, size_t begin, size_t end, Pred pred)
+// The first index of sorted that is greater than after, or fallback.
+size_t FirstAfter(const std::vector<size_t>& sorted, size_t after, size_t fallback)
 {
-    std::vector<size_t> found;
-    int depth = 0;
-    for (size_t i = begin; i < end; ++i) {
-        if (IsOpen(tokens[i]))
-            ++depth;
-        else if (IsClose(tokens[i]))
-            --depth;
-        else if (depth == 0 && pred(tokens[i]))
-            found.push_back(i);
-    }
-    return found;
+    const auto it = std::upper_bound(sorted.begin(), sorted.end(), after);
+    return it == sorted.end() ? fallback : *it;
 }
 
-void RewriteTopAt(SqlTokens& tokens, size_t select)
+// What the TOP rewrite does to the statement: tokens dropped and tokens added before an index.
+struct TopEdits {
+    std::vector<std::pair<size_t, size_t>> Dropped;  // [from, to)
+    std::vector<std::pair<size_t, SqlTokens>> Added;  // before index, in the order found
+};
+
+void PlanTopAt(const SqlTokens& tokens, const Levels& levels, size_t select, TopEdits& edits)
 {
     size_t top = select + 1;
     if (top < tokens.size() && (tokens[top].IsWord("DISTINCT") || tokens[top].IsWord("ALL")))
@@ -397,7 +408,7 @@ void RewriteTopAt(SqlTokens& tokens, size_t select)
         const size_t close = MatchingClose(tokens, countEnd);
         count.assign(tokens.begin() + countEnd, tokens.begin() + close + 1);
         countEnd = close + 1;
-    } else if (tokens[countEnd].Kind == SqlTokenKind::Number) {
+    } else if (tokens[countEnd].Kind == SqlTokenKind::Number || tokens[countEnd].Kind == SqlTokenKind::Variable) {
         count.push_back(tokens[countEnd]);
         ++countEnd;
     } else {
@@ -408,49 +419,72 @@ void RewriteTopAt(SqlTokens& tokens, size_t select)
     if (countEnd + 1 < tokens.size() && tokens[countEnd].IsWord("WITH") && tokens[countEnd + 1].IsWord("TIES"))
         countEnd += 2;
     count.front().SpaceBefore = true;
-    const bool nextSpace = tokens[top].SpaceBefore;
-    tokens.erase(tokens.begin() + top, tokens.begin() + countEnd);
-    if (top < tokens.size())
-        tokens[top].SpaceBefore = nextSpace;
+    if (!edits.Dropped.empty() && top < edits.Dropped.back().second)
+        throw SqlSyntaxError("TOP inside the count of another TOP is not supported");
+    edits.Dropped.push_back({top, countEnd});
 
-    const auto [levelBegin, levelEnd] = LevelAround(tokens, select);
-    const std::vector<size_t> compounds = AtDepthZero(tokens, levelBegin, levelEnd, IsCompoundKeyword);
-    size_t memberEnd = levelEnd;
-    for (size_t c : compounds) {
-        if (c > select) {
-            memberEnd = c;
-            break;
-        }
-    }
-    const bool lastMember = memberEnd == levelEnd;
-    const bool inCompound = !compounds.empty();
-    if (inCompound && lastMember) {
-        // An ORDER BY after the last member sorts the whole compound.
-        const std::vector<size_t> orders =
-            AtDepthZero(tokens, select, levelEnd, [](const SqlToken& t) { return t.IsWord("ORDER"); });
-        if (!orders.empty())
-            memberEnd = orders.front();
-    }
+    const Level& level = levels.All[levels.Of[select]];
+    size_t memberEnd = FirstAfter(level.Compounds, select, level.End);
+    const bool inCompound = !level.Compounds.empty();
+    if (inCompound && memberEnd == level.End)  // an ORDER BY after the last member sorts the whole compound
+        memberEnd = FirstAfter(level.Orders, select, memberEnd);
     SqlTokens limit{MakeWord("LIMIT")};
     Append(limit, count);
-    if (!inCompound) {
-        tokens.insert(tokens.begin() + memberEnd, limit.begin(), limit.end());
-        return;
+    if (inCompound) {
+        limit.push_back(MakeSymbol(")"));
+        SqlTokens head = TokenizeSql("SELECT * FROM (");
+        head.front().SpaceBefore = tokens[select].SpaceBefore;
+        edits.Added.push_back({select, std::move(head)});
     }
-    limit.push_back(MakeSymbol(")"));
-    tokens.insert(tokens.begin() + memberEnd, limit.begin(), limit.end());
-    SqlTokens head = TokenizeSql("SELECT * FROM (");
-    head.front().SpaceBefore = tokens[select].SpaceBefore;
-    tokens[select].SpaceBefore = false;
-    tokens.insert(tokens.begin() + select, head.begin(), head.end());
+    edits.Added.push_back({memberEnd, std::move(limit)});
 }
 
+// TOP n -> LIMIT n for every SELECT, planned on the tokens as they are and then applied in one
+// copy, so a text of many SELECTs costs no more than its length.
 void RewriteTop(SqlTokens& tokens)
 {
-    for (size_t i = tokens.size(); i-- > 0;) {
-        if (tokens[i].IsWord("SELECT"))
-            RewriteTopAt(tokens, i);
+    TopEdits edits;
+    Levels levels;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (!tokens[i].IsWord("SELECT"))
+            continue;
+        if (levels.All.empty())
+            levels = FindLevels(tokens);
+        PlanTopAt(tokens, levels, i, edits);
     }
+    if (edits.Dropped.empty())
+        return;
+    std::stable_sort(edits.Added.begin(), edits.Added.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    SqlTokens out;
+    out.reserve(tokens.size() + 4 * edits.Added.size());
+    size_t dropped = 0;
+    size_t added = 0;
+    bool spaceOfDropped = false;
+    bool afterHead = false;
+    for (size_t i = 0; i <= tokens.size(); ++i) {
+        for (; added < edits.Added.size() && edits.Added[added].first == i; ++added) {
+            Append(out, edits.Added[added].second);
+            afterHead = edits.Added[added].second.back().IsSymbol("(");
+        }
+        if (i == tokens.size())
+            break;
+        if (dropped < edits.Dropped.size() && i >= edits.Dropped[dropped].first) {
+            if (i == edits.Dropped[dropped].first)
+                spaceOfDropped = tokens[i].SpaceBefore;
+            if (i + 1 == edits.Dropped[dropped].second)
+                ++dropped;
+            continue;
+        }
+        SqlToken t = tokens[i];
+        if (i > 0 && dropped > 0 && edits.Dropped[dropped - 1].second == i)
+            t.SpaceBefore = spaceOfDropped;
+        if (afterHead)
+            t.SpaceBefore = false;
+        afterHead = false;
+        out.push_back(std::move(t));
+    }
+    tokens = std::move(out);
 }
 
 // --- + ----------------------------------------------------------------------------------------
@@ -522,39 +556,47 @@ SqlTokens RewriteOperand(const SqlTokens& in, size_t begin, size_t end)
     return out;
 }
 
-// One chain of operands joined by arithmetic operators; every binary + becomes sqlsrv_plus.
-SqlTokens RewriteChain(const std::vector<SqlTokens>& operands, const std::vector<SqlToken>& ops)
+// One chain of operands joined by arithmetic operators; every binary + becomes sqlsrv_plus. The
+// calls nest to the left ("a + b - c + d" is sqlsrv_plus(sqlsrv_plus(a, b) - c, d)), so all
+// their heads are written first and the chain is copied once, whatever its length.
+SqlTokens RewriteChain(std::vector<SqlTokens>& operands, const std::vector<SqlToken>& ops)
 {
     // Group the operands into terms split by + and - (the operators of the lowest level).
-    std::vector<SqlTokens> terms{operands[0]};
+    std::vector<SqlTokens> terms{std::move(operands[0])};
     std::vector<SqlToken> termOps;
     for (size_t k = 0; k < ops.size(); ++k) {
         if (ops[k].IsSymbol("+") || ops[k].IsSymbol("-")) {
-            terms.push_back(operands[k + 1]);
+            terms.push_back(std::move(operands[k + 1]));
             termOps.push_back(ops[k]);
         } else {
             terms.back().push_back(ops[k]);
             Append(terms.back(), operands[k + 1]);
         }
     }
-    SqlTokens acc = terms[0];
+    const size_t pluses = size_t(std::count_if(termOps.begin(), termOps.end(),
+                                               [](const SqlToken& op) { return op.IsSymbol("+"); }));
+    SqlTokens out;
+    const bool space = terms[0].front().SpaceBefore;
+    for (size_t k = 0; k < pluses; ++k) {
+        out.push_back(MakeWord("sqlsrv_plus", k == 0 && space));
+        out.push_back(MakeSymbol("("));
+    }
+    if (pluses > 0)
+        terms[0].front().SpaceBefore = false;
+    Append(out, terms[0]);
     for (size_t k = 0; k < termOps.size(); ++k) {
-        SqlTokens term = terms[k + 1];
+        SqlTokens& term = terms[k + 1];
         if (termOps[k].IsSymbol("-")) {
-            acc.push_back(termOps[k]);
-            Append(acc, term);
+            out.push_back(termOps[k]);
+            Append(out, term);
             continue;
         }
-        SqlTokens call{MakeWord("sqlsrv_plus", acc.front().SpaceBefore), MakeSymbol("(")};
-        acc.front().SpaceBefore = false;
-        Append(call, acc);
-        call.push_back(MakeSymbol(","));
+        out.push_back(MakeSymbol(","));
         term.front().SpaceBefore = true;
-        Append(call, term);
-        call.push_back(MakeSymbol(")"));
-        acc = std::move(call);
+        Append(out, term);
+        out.push_back(MakeSymbol(")"));
     }
-    return acc;
+    return out;
 }
 
 SqlTokens RewritePlus(const SqlTokens& in)

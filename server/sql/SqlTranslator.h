@@ -31,10 +31,17 @@
 #include <QString>
 #include <stdexcept>
 
+// The longest client SQL text the server takes by default, in UTF-8 bytes.
+inline constexpr qsizetype kDefaultMaxSqlTextBytes = 1024 * 1024;
+// The memory the server keeps translations of texts in.
+inline constexpr qsizetype kSqlTranslationCacheBytes = 32 * 1024 * 1024;
+
 struct SqlDialectOptions {
     // The schema under which the session reaches the master database ("Master.dbo.X"); empty when
     // the session's main database is the master database itself.
     QString MasterSchema = QStringLiteral("Master");
+    // A longer text fails without being read (0: no limit).
+    qsizetype MaxTextBytes = kDefaultMaxSqlTextBytes;
 };
 
 // Raised for text the translator cannot accept (unbalanced parentheses, an unsupported form).
