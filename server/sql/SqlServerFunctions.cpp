@@ -1,6 +1,7 @@
 #include "server/sql/SqlServerFunctions.h"
 
 #include "server/schema/Schema.h"
+#include "server/sql/SqlDates.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -8,7 +9,11 @@
 #include <QMutex>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <iconv.h>
+#include <optional>
 #include <list>
 #include <memory>
 
@@ -229,11 +234,16 @@ void PlusFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 // sqlsrv_text(value, length, fixed): CAST/CONVERT to a character type. length -1 = unbounded;
 // fixed pads with blanks to the length (char, nchar).
-void TextFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+void TextFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (IsNull(argv[0]))
         return sqlite3_result_null(ctx);
     QString text = DisplayText(argv[0]);
+    // CONVERT's style writes a date in its form; other values are written as they are.
+    if (argc > 3 && !IsNull(argv[3]) && sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        if (const auto date = ParseSqlDateTime(text))
+            text = SqlDateTimeStyleText(*date, sqlite3_value_int(argv[3]));
+    }
     const qsizetype length = sqlite3_value_int64(argv[1]);
     if (length >= 0) {
         text.truncate(length);
@@ -255,6 +265,454 @@ void RoundFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (!NumberOf(argv[0], whole, real, isReal))
         return ResultError(ctx, QStringLiteral("Error converting '%1' to a number.").arg(TextOf(argv[0])));
     sqlite3_result_double(ctx, RoundToDecimals(isReal ? real : double(whole), sqlite3_value_int(argv[1])));
+}
+
+// --- strict conversions -----------------------------------------------------------------------
+
+void ConversionFailed(sqlite3_context* ctx, sqlite3_value* v, const char* type)
+{
+    ResultError(ctx, QStringLiteral("Conversion failed when converting the value '%1' to data type %2.")
+                         .arg(DisplayText(v), QLatin1String(type)));
+}
+
+// The number a text holds, blanks around it allowed; an empty text is 0, as the dialect reads it.
+std::optional<double> TextNumber(const QString& raw, bool wholeOnly)
+{
+    const QString text = raw.trimmed();
+    if (text.isEmpty())
+        return 0.0;
+    bool ok = false;
+    if (wholeOnly) {
+        const qlonglong whole = text.toLongLong(&ok);
+        return ok ? std::optional<double>(double(whole)) : std::nullopt;
+    }
+    const double value = text.toDouble(&ok);
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+// CAST(x AS int): a real is cut towards zero, a text must hold a whole number.
+void IntFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        return sqlite3_result_null(ctx);
+    case SQLITE_INTEGER:
+        return sqlite3_result_value(ctx, argv[0]);
+    case SQLITE_FLOAT: {
+        const double value = std::trunc(sqlite3_value_double(argv[0]));
+        if (!(std::fabs(value) < 9.2e18))
+            return ConversionFailed(ctx, argv[0], "int");
+        return sqlite3_result_int64(ctx, sqlite3_int64(value));
+    }
+    case SQLITE_TEXT: {
+        const QString text = TextOf(argv[0]).trimmed();
+        bool ok = text.isEmpty();
+        const qlonglong value = ok ? 0 : text.toLongLong(&ok);
+        if (!ok)
+            return ConversionFailed(ctx, argv[0], "int");
+        return sqlite3_result_int64(ctx, value);
+    }
+    default:
+        return ConversionFailed(ctx, argv[0], "int");
+    }
+}
+
+void FloatFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        return sqlite3_result_null(ctx);
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
+    case SQLITE_TEXT:
+        if (const auto value = TextNumber(TextOf(argv[0]), false))
+            return sqlite3_result_double(ctx, *value);
+        [[fallthrough]];
+    default:
+        return ConversionFailed(ctx, argv[0], "float");
+    }
+}
+
+void BitFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        return sqlite3_result_null(ctx);
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_result_int(ctx, sqlite3_value_double(argv[0]) != 0);
+    case SQLITE_TEXT: {
+        const QString text = TextOf(argv[0]).trimmed();
+        if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return sqlite3_result_int(ctx, 1);
+        if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            return sqlite3_result_int(ctx, 0);
+        if (const auto value = TextNumber(text, false))
+            return sqlite3_result_int(ctx, *value != 0);
+        [[fallthrough]];
+    }
+    default:
+        return ConversionFailed(ctx, argv[0], "bit");
+    }
+}
+
+// A value as a date: a date text, or a number of days since 1900-01-01 (as the dialect reads one).
+std::optional<SqlDateTime> DateOf(sqlite3_value* v)
+{
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        const double days = sqlite3_value_double(v);
+        if (!(std::fabs(days) < 3e6))
+            return std::nullopt;
+        SqlDateTime start{QDate(1900, 1, 1), QTime(0, 0), false};
+        return SqlDateAdd(SqlDatePart::Millisecond, qint64(std::llround(days * 86400000.0)), start);
+    }
+    if (type != SQLITE_TEXT)
+        return std::nullopt;
+    return ParseSqlDateTime(TextOf(v));
+}
+
+// Reads a date argument, or fails the statement; false when the result is already set.
+bool TakeDate(sqlite3_context* ctx, sqlite3_value* v, SqlDateTime& date)
+{
+    if (IsNull(v)) {
+        sqlite3_result_null(ctx);
+        return false;
+    }
+    const std::optional<SqlDateTime> value = DateOf(v);
+    if (!value) {
+        ResultError(ctx, QStringLiteral("Conversion failed when converting date and/or time from character string '%1'.")
+                             .arg(DisplayText(v)));
+        return false;
+    }
+    date = *value;
+    return true;
+}
+
+// sqlsrv_datetime(value, kind): CAST/CONVERT to datetime ('datetime'), date or time.
+void DateTimeFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    SqlDateTime value;
+    if (!TakeDate(ctx, argv[0], value))
+        return;
+    const QString kind = TextOf(argv[1]);
+    if (kind == u"time")
+        return ResultText(ctx, value.Time.toString(QStringLiteral("HH:mm:ss.zzz")));
+    if (kind == u"date")
+        value.HasTime = false;
+    ResultText(ctx, SqlDateTimeText(value));
+}
+
+// --- dates --------------------------------------------------------------------------------------
+
+SqlDatePart PartOf(sqlite3_value* v)
+{
+    return SqlDatePartFromName(TextOf(v));
+}
+
+void DateAddFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    SqlDateTime value;
+    if (IsNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    if (TakeDate(ctx, argv[2], value))
+        ResultText(ctx, SqlDateTimeText(SqlDateAdd(PartOf(argv[0]), sqlite3_value_int64(argv[1]), value)));
+}
+
+void DateDiffFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    SqlDateTime from;
+    SqlDateTime to;
+    if (TakeDate(ctx, argv[1], from) && TakeDate(ctx, argv[2], to))
+        sqlite3_result_int64(ctx, SqlDateDiff(PartOf(argv[0]), from, to));
+}
+
+void DatePartFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    SqlDateTime value;
+    if (TakeDate(ctx, argv[1], value))
+        sqlite3_result_int(ctx, SqlDatePartValue(PartOf(argv[0]), value));
+}
+
+void DateNameFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    SqlDateTime value;
+    if (TakeDate(ctx, argv[1], value))
+        ResultText(ctx, SqlDateName(PartOf(argv[0]), value));
+}
+
+template <SqlDatePart Part>
+void DatePartOfFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    SqlDateTime value;
+    if (TakeDate(ctx, argv[0], value))
+        sqlite3_result_int(ctx, SqlDatePartValue(Part, value));
+}
+
+void IsDateFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    sqlite3_result_int(ctx, sqlite3_value_type(argv[0]) == SQLITE_TEXT && ParseSqlDateTime(TextOf(argv[0])) ? 1 : 0);
+}
+
+// --- texts --------------------------------------------------------------------------------------
+
+// Texts the dialect builds are varchar: REPLICATE and SPACE give at most this many characters.
+constexpr qint64 kMaxBuiltText = 8000;
+
+void ReplicateFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (IsNull(argv[0]) || IsNull(argv[1]) || sqlite3_value_int64(argv[1]) < 0)
+        return sqlite3_result_null(ctx);
+    const QString unit = DisplayText(argv[0]);
+    const qint64 count = sqlite3_value_int64(argv[1]);
+    if (unit.isEmpty())
+        return ResultText(ctx, QString());
+    ResultText(ctx, unit.repeated(qsizetype(qMin<qint64>(count, kMaxBuiltText / unit.size() + 1))).left(kMaxBuiltText));
+}
+
+void SpaceFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (IsNull(argv[0]) || sqlite3_value_int64(argv[0]) < 0)
+        return sqlite3_result_null(ctx);
+    ResultText(ctx, QString(qsizetype(qMin<qint64>(sqlite3_value_int64(argv[0]), kMaxBuiltText)), u' '));
+}
+
+// STUFF(text, start, length, insert): length characters from start replaced by insert.
+void StuffFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (IsNull(argv[0]) || IsNull(argv[1]) || IsNull(argv[2]))
+        return sqlite3_result_null(ctx);
+    const QString text = DisplayText(argv[0]);
+    const qint64 start = sqlite3_value_int64(argv[1]);
+    const qint64 length = sqlite3_value_int64(argv[2]);
+    if (start < 1 || start > text.size() || length < 0)
+        return sqlite3_result_null(ctx);
+    const QString insert = IsNull(argv[3]) ? QString() : DisplayText(argv[3]);
+    ResultText(ctx, text.left(start - 1) + insert + text.mid(qsizetype(qMin<qint64>(start - 1 + length, text.size()))));
+}
+
+// STR(number [, length [, decimals]]): right-aligned, rounded; stars when it does not fit.
+void StrFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (IsNull(argv[0]) || (argc > 1 && IsNull(argv[1])) || (argc > 2 && IsNull(argv[2])))
+        return sqlite3_result_null(ctx);
+    const auto number = sqlite3_value_type(argv[0]) == SQLITE_TEXT ? TextNumber(TextOf(argv[0]), false)
+                                                                    : std::optional<double>(sqlite3_value_double(argv[0]));
+    if (!number)
+        return ConversionFailed(ctx, argv[0], "float");
+    const qint64 length = argc > 1 ? sqlite3_value_int64(argv[1]) : 10;
+    const int decimals = int(std::clamp<sqlite3_int64>(argc > 2 ? sqlite3_value_int64(argv[2]) : 0, 0, 16));
+    if (length <= 0 || length > kMaxBuiltText)
+        return sqlite3_result_null(ctx);
+    QString text = QString::number(RoundToDecimals(*number, decimals), 'f', decimals);
+    if (text.size() > length) {
+        const qsizetype point = text.indexOf(u'.');
+        if (point < 0 || point > length)
+            return ResultText(ctx, QString(qsizetype(length), u'*'));
+        text = QString::number(RoundToDecimals(*number, int(qMax<qint64>(0, length - point - 1))), 'f',
+                               int(qMax<qint64>(0, length - point - 1)));
+        if (text.endsWith(u'.'))
+            text.chop(1);
+        text.truncate(length);
+    }
+    ResultText(ctx, text.rightJustified(qsizetype(length), u' '));
+}
+
+// The client's code page: GBK.
+QByteArray GbkBytes(const QString& text)
+{
+    QByteArray out;
+    iconv_t cd = iconv_open("GBK", "UTF-8");
+    if (cd == iconv_t(-1))
+        return text.toUtf8();
+    QByteArray in = text.toUtf8();
+    out.resize(in.size() * 2 + 4);
+    char* src = in.data();
+    size_t srcLeft = size_t(in.size());
+    char* dst = out.data();
+    size_t dstLeft = size_t(out.size());
+    while (srcLeft > 0) {
+        if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) != size_t(-1))
+            break;
+        if (errno != EILSEQ && errno != EINVAL)
+            break;
+        // A character GBK does not have takes the question mark the code page would write.
+        const int skip = (static_cast<unsigned char>(*src) >= 0xF0) ? 4 : (static_cast<unsigned char>(*src) >= 0xE0) ? 3 : 2;
+        src += qMin<size_t>(size_t(skip), srcLeft);
+        srcLeft -= qMin<size_t>(size_t(skip), srcLeft);
+        *dst++ = '?';
+        --dstLeft;
+    }
+    iconv_close(cd);
+    out.truncate(out.size() - qsizetype(dstLeft));
+    return out;
+}
+
+void DataLengthFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        return sqlite3_result_null(ctx);
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 v = sqlite3_value_int64(argv[0]);
+        return sqlite3_result_int(ctx, v >= INT32_MIN && v <= INT32_MAX ? 4 : 8);
+    }
+    case SQLITE_FLOAT:
+        return sqlite3_result_int(ctx, 8);
+    case SQLITE_BLOB:
+        return sqlite3_result_int(ctx, sqlite3_value_bytes(argv[0]));
+    default:
+        sqlite3_result_int64(ctx, GbkBytes(TextOf(argv[0])).size());
+    }
+}
+
+void AsciiFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (IsNull(argv[0]))
+        return sqlite3_result_null(ctx);
+    const QString text = DisplayText(argv[0]);
+    if (text.isEmpty())
+        return sqlite3_result_null(ctx);
+    sqlite3_result_int(ctx, static_cast<unsigned char>(GbkBytes(text.left(text[0].isHighSurrogate() ? 2 : 1)).at(0)));
+}
+
+void CharFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const qint64 code = sqlite3_value_int64(argv[0]);
+    if (IsNull(argv[0]) || code < 0 || code > 127)
+        return sqlite3_result_null(ctx);
+    ResultText(ctx, QString(QChar(char16_t(code))));
+}
+
+void UnicodeFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const QString text = IsNull(argv[0]) ? QString() : DisplayText(argv[0]);
+    if (text.isEmpty())
+        return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, text.toUcs4().value(0));
+}
+
+void NCharFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const qint64 code = sqlite3_value_int64(argv[0]);
+    if (IsNull(argv[0]) || code < 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return sqlite3_result_null(ctx);
+    const char32_t c = char32_t(code);
+    ResultText(ctx, QString::fromUcs4(&c, 1));
+}
+
+// PATINDEX(pattern, text): where the first match of a LIKE pattern begins, 0 when none does.
+void PatIndexFunction(sqlite3_context* ctx, int, sqlite3_value** argv);
+
+// --- numbers ------------------------------------------------------------------------------------
+
+// A numeric argument; a text must hold a number. False when the result is already set.
+bool TakeNumber(sqlite3_context* ctx, sqlite3_value* v, double& number, bool& whole)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        sqlite3_result_null(ctx);
+        return false;
+    case SQLITE_INTEGER:
+        whole = true;
+        number = double(sqlite3_value_int64(v));
+        return true;
+    case SQLITE_FLOAT:
+        whole = false;
+        number = sqlite3_value_double(v);
+        return true;
+    default: {
+        const auto value = sqlite3_value_type(v) == SQLITE_TEXT ? TextNumber(TextOf(v), false) : std::nullopt;
+        if (!value) {
+            ConversionFailed(ctx, v, "float");
+            return false;
+        }
+        whole = false;
+        number = *value;
+        return true;
+    }
+    }
+}
+
+void ResultNumber(sqlite3_context* ctx, double value, bool whole)
+{
+    if (whole && std::fabs(value) < 9.2e18)
+        sqlite3_result_int64(ctx, sqlite3_int64(value));
+    else
+        sqlite3_result_double(ctx, value);
+}
+
+// ROUND(number, digits [, cut]): half away from zero on the decimal form; digits may be negative;
+// a cut other than 0 drops the digits instead.
+void SqlRoundFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    double number = 0;
+    bool whole = false;
+    if (!TakeNumber(ctx, argv[0], number, whole))
+        return;
+    const int digits = argc > 1 ? int(std::clamp<sqlite3_int64>(sqlite3_value_int64(argv[1]), -30, 30)) : 0;
+    const bool cut = argc > 2 && sqlite3_value_int64(argv[2]) != 0;
+    if (whole && digits >= 0)
+        return sqlite3_result_value(ctx, argv[0]);
+    const double scale = std::pow(10.0, -std::min(digits, 0));
+    const double scaled = number / scale;
+    const int kept = std::max(digits, 0);
+    double result;
+    if (cut) {
+        const double factor = std::pow(10.0, kept);
+        result = std::trunc(RoundToDecimals(scaled * factor, 6)) / factor;
+    } else {
+        result = RoundToDecimals(scaled, kept);
+    }
+    ResultNumber(ctx, result * scale, whole);
+}
+
+template <double (*Op)(double)>
+void WholeKeepingFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double number = 0;
+    bool whole = false;
+    if (TakeNumber(ctx, argv[0], number, whole))
+        ResultNumber(ctx, Op(number), whole);
+}
+
+double Sign(double x)
+{
+    return x > 0 ? 1 : x < 0 ? -1 : 0;
+}
+
+void PowerFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double base = 0;
+    double exponent = 0;
+    bool whole = false;
+    bool exponentWhole = false;
+    if (!TakeNumber(ctx, argv[0], base, whole) || !TakeNumber(ctx, argv[1], exponent, exponentWhole))
+        return;
+    const double result = std::pow(base, exponent);
+    if (!std::isfinite(result))
+        return sqlite3_result_error(ctx, "An invalid floating point operation occurred.", -1);
+    ResultNumber(ctx, whole ? std::trunc(result) : result, whole);
+}
+
+void SquareFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double number = 0;
+    bool whole = false;
+    if (TakeNumber(ctx, argv[0], number, whole))
+        sqlite3_result_double(ctx, number * number);
+}
+
+void SqrtFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    double number = 0;
+    bool whole = false;
+    if (!TakeNumber(ctx, argv[0], number, whole))
+        return;
+    if (number < 0)
+        return sqlite3_result_error(ctx, "An invalid floating point operation occurred.", -1);
+    sqlite3_result_double(ctx, std::sqrt(number));
 }
 
 // --- LIKE -------------------------------------------------------------------------------------
@@ -391,6 +849,23 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             return sqlite3_result_error_nomem(ctx);
     }
     sqlite3_result_int(ctx, MatchPattern(*pattern, DisplayText(argv[1])) ? 1 : 0);
+}
+
+void PatIndexFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (IsNull(argv[0]) || IsNull(argv[1]))
+        return sqlite3_result_null(ctx);
+    QString pattern = DisplayText(argv[0]);
+    const QString text = DisplayText(argv[1]);
+    const bool anywhere = pattern.startsWith(u'%');
+    if (anywhere)
+        pattern.remove(0, 1);
+    const Pattern compiled = CompilePattern(pattern, QChar());
+    for (qsizetype start = 0; start <= (anywhere ? text.size() : 0); ++start) {
+        if (MatchPattern(compiled, text.mid(start)))
+            return sqlite3_result_int64(ctx, start + 1);
+    }
+    sqlite3_result_int(ctx, 0);
 }
 
 // --- sysobjects -------------------------------------------------------------------------------
@@ -553,6 +1028,40 @@ const BuiltIn kBuiltIns[] = {
     {"ISNUMERIC", 1, IsNumericFunction, true},
     {"sqlsrv_plus", 2, PlusFunction, true},
     {"sqlsrv_text", 3, TextFunction, true},
+    {"sqlsrv_text", 4, TextFunction, true},
+    {"sqlsrv_int", 1, IntFunction, true},
+    {"sqlsrv_float", 1, FloatFunction, true},
+    {"sqlsrv_bit", 1, BitFunction, true},
+    {"sqlsrv_datetime", 2, DateTimeFunction, true},
+    {"DATEADD", 3, DateAddFunction, true},
+    {"DATEDIFF", 3, DateDiffFunction, true},
+    {"DATEPART", 2, DatePartFunction, true},
+    {"DATENAME", 2, DateNameFunction, true},
+    {"YEAR", 1, DatePartOfFunction<SqlDatePart::Year>, true},
+    {"MONTH", 1, DatePartOfFunction<SqlDatePart::Month>, true},
+    {"DAY", 1, DatePartOfFunction<SqlDatePart::Day>, true},
+    {"ISDATE", 1, IsDateFunction, true},
+    {"STR", 1, StrFunction, true},
+    {"STR", 2, StrFunction, true},
+    {"STR", 3, StrFunction, true},
+    {"REPLICATE", 2, ReplicateFunction, true},
+    {"SPACE", 1, SpaceFunction, true},
+    {"STUFF", 4, StuffFunction, true},
+    {"PATINDEX", 2, PatIndexFunction, true},
+    {"DATALENGTH", 1, DataLengthFunction, true},
+    {"ASCII", 1, AsciiFunction, true},
+    {"CHAR", 1, CharFunction, true},
+    {"UNICODE", 1, UnicodeFunction, true},
+    {"NCHAR", 1, NCharFunction, true},
+    {"ROUND", 1, SqlRoundFunction, true},
+    {"ROUND", 2, SqlRoundFunction, true},
+    {"ROUND", 3, SqlRoundFunction, true},
+    {"FLOOR", 1, WholeKeepingFunction<std::floor>, true},
+    {"CEILING", 1, WholeKeepingFunction<std::ceil>, true},
+    {"SIGN", 1, WholeKeepingFunction<Sign>, true},
+    {"POWER", 2, PowerFunction, true},
+    {"SQUARE", 1, SquareFunction, true},
+    {"SQRT", 1, SqrtFunction, true},
     {"sqlsrv_round", 2, RoundFunction, true},
     {"like", 2, LikeFunction, true},
     {"like", 3, LikeFunction, true},

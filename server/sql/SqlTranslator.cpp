@@ -1,5 +1,8 @@
 #include "server/sql/SqlTranslator.h"
 
+#include "server/schema/Schema.h"
+#include "server/sql/SqlDates.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -187,6 +190,19 @@ SqlTokens RewriteSysObjects(const SqlTokens& in, const SqlDialectOptions& option
 
 // --- functions --------------------------------------------------------------------------------
 
+const SqlWordSet kDatePartFunctions = {"DATEADD", "DATEDIFF", "DATEPART", "DATENAME"};
+
+// The date part of DATEADD(day, ...) is a word, not a column: it is passed on as a text, and a
+// word that names no part is refused here, before anything runs.
+void NameDatePart(SqlToken& word)
+{
+    const QString name = word.Kind == SqlTokenKind::String ? word.Text.mid(1, word.Text.size() - 2) : SqlNameOf(word);
+    const std::optional<SqlDatePart> part = SqlDatePartOf(name);
+    if (!part || (word.Kind != SqlTokenKind::Word && word.Kind != SqlTokenKind::String))
+        throw SqlSyntaxError(("'" + name + "' is not a date part").toStdString());
+    word = {SqlTokenKind::String, u'\'' + SqlDatePartName(*part) + u'\'', word.SpaceBefore};
+}
+
 void RenameFunctions(SqlTokens& tokens)
 {
     for (size_t i = 0; i < tokens.size(); ++i) {
@@ -199,6 +215,8 @@ void RenameFunctions(SqlTokens& tokens)
             t.Text = QStringLiteral("sqlsrv_left");
         else if (t.IsWord("RIGHT"))
             t.Text = QStringLiteral("sqlsrv_right");
+        else if (kDatePartFunctions.Contains(t) && i + 2 < tokens.size())
+            NameDatePart(tokens[i + 2]);
     }
 }
 
@@ -230,7 +248,8 @@ void Append(SqlTokens& out, const SqlTokens& more)
     out.insert(out.end(), more.begin(), more.end());
 }
 
-SqlTokens CastTokens(const SqlTokens& expr, const SqlTypeName& type, bool space)
+// The conversion of expr to type; style is CONVERT's third argument (empty when none).
+SqlTokens CastTokens(const SqlTokens& expr, const SqlTypeName& type, const SqlTokens& style, bool space)
 {
     static const QSet<QString> fixedText = {"CHAR", "NCHAR"};
     static const QSet<QString> varText = {"VARCHAR", "NVARCHAR", "TEXT", "NTEXT", "SYSNAME"};
@@ -238,34 +257,40 @@ SqlTokens CastTokens(const SqlTokens& expr, const SqlTypeName& type, bool space)
     static const QSet<QString> exact = {"DECIMAL", "NUMERIC", "DEC"};
     static const QSet<QString> money = {"MONEY", "SMALLMONEY"};
     static const QSet<QString> floats = {"FLOAT", "REAL", "DOUBLE", "DOUBLE PRECISION"};
-    static const QSet<QString> dates = {"DATETIME", "SMALLDATETIME", "DATE", "DATETIME2", "TIME"};
+    static const QSet<QString> dateTimes = {"DATETIME", "SMALLDATETIME", "DATETIME2"};
 
     SqlTokens out;
-    auto call = [&](const QString& prefix, const QString& suffix) {
-        SqlTokens head = TokenizeSql(prefix);
-        head.front().SpaceBefore = space;
-        Append(out, head);
+    auto call = [&](const QString& function, const QString& rest) {
+        out.push_back(MakeWord(function, space));
+        out.push_back(MakeSymbol("("));
         Append(out, expr);
-        Append(out, TokenizeSql(suffix));
+        Append(out, TokenizeSql(rest));
     };
     const int first = type.Lengths.value(0, -2);
     if (fixedText.contains(type.Name) || varText.contains(type.Name)) {
         const bool isFixed = fixedText.contains(type.Name);
         const bool isLong = type.Name == "TEXT" || type.Name == "NTEXT";
         const int length = first != -2 ? first : (isLong ? -1 : 30);
-        call("sqlsrv_text(", QStringLiteral(", %1, %2)").arg(length).arg(isFixed ? 1 : 0));
+        QString rest = QStringLiteral(", %1, %2").arg(length).arg(isFixed ? 1 : 0);
+        if (!style.empty())
+            rest += u',' + JoinSqlTokens(style);
+        call("sqlsrv_text", rest + u')');
     } else if (integers.contains(type.Name)) {
-        call("CAST(", " AS INTEGER)");
+        call("sqlsrv_int", ")");
     } else if (type.Name == "BIT") {
-        call("(CAST(", " AS INTEGER) <> 0)");
+        call("sqlsrv_bit", ")");
     } else if (exact.contains(type.Name)) {
-        call("sqlsrv_round(", QStringLiteral(", %1)").arg(qMax(0, type.Lengths.value(1, 0))));
+        call("sqlsrv_round", QStringLiteral(", %1)").arg(qMax(0, type.Lengths.value(1, 0))));
     } else if (money.contains(type.Name)) {
-        call("sqlsrv_round(", ", 4)");
+        call("sqlsrv_round", ", 4)");
     } else if (floats.contains(type.Name)) {
-        call("CAST(", " AS REAL)");
-    } else if (dates.contains(type.Name)) {
-        call("CAST(", " AS TEXT)");
+        call("sqlsrv_float", ")");
+    } else if (dateTimes.contains(type.Name)) {
+        call("sqlsrv_datetime", ", 'datetime')");
+    } else if (type.Name == "DATE") {
+        call("sqlsrv_datetime", ", 'date')");
+    } else if (type.Name == "TIME") {
+        call("sqlsrv_datetime", ", 'time')");
     } else {
         throw SqlSyntaxError(("unknown type " + type.Name).toStdString());
     }
@@ -301,6 +326,7 @@ SqlTokens RewriteCasts(const SqlTokens& in)
         const size_t open = i + 1;
         const size_t close = MatchingClose(in, open);
         SqlTokens expr;
+        SqlTokens style;
         SqlTypeName type;
         if (isCast) {
             size_t as = 0;
@@ -324,10 +350,12 @@ SqlTokens RewriteCasts(const SqlTokens& in)
             const size_t exprEnd = commas.size() > 1 ? commas[1] : close;
             type = ParseTypeName(in.begin() + open + 1, in.begin() + commas[0]);
             expr = RewriteCasts(SqlTokens(in.begin() + commas[0] + 1, in.begin() + exprEnd));
+            if (commas.size() > 1)
+                style = RewriteCasts(SqlTokens(in.begin() + commas[1] + 1, in.begin() + close));
         }
         if (!expr.empty())
             expr.front().SpaceBefore = false;
-        Append(out, CastTokens(expr, type, in[i].SpaceBefore));
+        Append(out, CastTokens(expr, type, style, in[i].SpaceBefore));
         i = close;
     }
     return out;
@@ -635,6 +663,224 @@ SqlTokens RewritePlus(const SqlTokens& in)
     return out;
 }
 
+// --- text comparison rules ----------------------------------------------------------------------
+
+// The partner of every "(" and ")" and of every CASE and its END; npos for other tokens.
+std::vector<size_t> Partners(const SqlTokens& tokens)
+{
+    std::vector<size_t> partner(tokens.size(), SIZE_MAX);
+    std::vector<size_t> open;
+    std::vector<size_t> cases;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const SqlToken& t = tokens[i];
+        auto pair = [&](std::vector<size_t>& stack) {
+            if (stack.empty())
+                return;
+            partner[i] = stack.back();
+            partner[stack.back()] = i;
+            stack.pop_back();
+        };
+        if (IsOpen(t))
+            open.push_back(i);
+        else if (IsClose(t))
+            pair(open);
+        else if (t.IsWord("CASE"))
+            cases.push_back(i);
+        else if (t.IsWord("END"))
+            pair(cases);
+    }
+    return partner;
+}
+
+const SqlWordSet kValueWords = {"NULL", "TRUE", "FALSE", "CURRENT_DATE", "CURRENT_TIME", "CURRENT_TIMESTAMP"};
+
+bool IsColumnWord(const SqlToken& t)
+{
+    return IsName(t) && !IsExpressionKeyword(t) && !kValueWords.Contains(t);
+}
+
+// Where the operand that ends just before `end` begins (end when none ends there): a name with
+// its qualifiers, a call, a parenthesis, CASE ... END or a single value.
+size_t OperandStart(const SqlTokens& tokens, const std::vector<size_t>& partner, size_t end)
+{
+    if (end == 0)
+        return end;
+    size_t s = end - 1;
+    const SqlToken& last = tokens[s];
+    if (IsClose(last) || last.IsWord("END")) {
+        if (partner[s] == SIZE_MAX)
+            return end;
+        s = partner[s];
+        if (!IsClose(last) || s == 0 || !IsColumnWord(tokens[s - 1]))
+            return s;
+        --s;  // the function's name
+    } else if (last.Kind == SqlTokenKind::Number || last.Kind == SqlTokenKind::String ||
+               last.Kind == SqlTokenKind::Variable) {
+        return s;
+    } else if (!IsName(last) || IsExpressionKeyword(last)) {
+        return end;
+    }
+    while (s >= 2 && IsDot(tokens[s - 1]) && IsName(tokens[s - 2]))
+        s -= 2;
+    return s;
+}
+
+// A column of a table: it brings its own collation, which the comparison then uses.
+bool IsPlainColumn(const SqlTokens& tokens, size_t begin, size_t end)
+{
+    if (begin >= end || !IsColumnWord(tokens[begin]))
+        return false;
+    for (size_t i = begin; i < end; ++i) {
+        if (!IsName(tokens[i]) && !IsDot(tokens[i]) && !tokens[i].IsSymbol("*"))
+            return false;
+    }
+    return true;
+}
+
+bool IsComparison(const SqlToken& t)
+{
+    static const char* const operators[] = {"=", "<>", "!=", "<", ">", "<=", ">=", "!<", "!>", "=="};
+    if (t.Kind != SqlTokenKind::Symbol)
+        return false;
+    for (const char* op : operators) {
+        if (t.IsSymbol(op))
+            return true;
+    }
+    return false;
+}
+
+// The end of the item of a GROUP BY or ORDER BY list that starts at i.
+size_t ListItemEnd(const SqlTokens& tokens, const std::vector<size_t>& partner, size_t i)
+{
+    static const SqlWordSet ends = {"HAVING", "ORDER", "UNION", "EXCEPT", "INTERSECT", "LIMIT", "ASC", "DESC",
+                                    "WINDOW", "COLLATE", "OFFSET", "FOR"};
+    for (; i < tokens.size(); ++i) {
+        const SqlToken& t = tokens[i];
+        if (t.IsSymbol(",") || t.IsSymbol(";") || IsClose(t) || ends.Contains(t))
+            return i;
+        if ((IsOpen(t) || t.IsWord("CASE")) && partner[i] != SIZE_MAX)
+            i = partner[i];
+    }
+    return i;
+}
+
+// The items of a SELECT DISTINCT list that are not columns compare their texts under the
+// collation too; an item without an alias keeps the name SQLite would have given it.
+void CollateDistinctItems(const SqlTokens& tokens, const std::vector<size_t>& partner, size_t first,
+                          std::vector<std::pair<size_t, SqlTokens>>& inserts)
+{
+    static const SqlWordSet listEnds = {"FROM", "INTO", "UNION", "EXCEPT", "INTERSECT", "ORDER", "LIMIT", "WHERE"};
+    size_t item = first;
+    while (item < tokens.size()) {
+        size_t end = item;
+        size_t as = SIZE_MAX;
+        for (; end < tokens.size(); ++end) {
+            const SqlToken& t = tokens[end];
+            if (t.IsSymbol(",") || t.IsSymbol(";") || IsClose(t) || listEnds.Contains(t))
+                break;
+            if (t.IsWord("AS"))
+                as = end;
+            if ((IsOpen(t) || t.IsWord("CASE")) && partner[end] != SIZE_MAX)
+                end = partner[end];
+        }
+        size_t exprEnd = as != SIZE_MAX ? as : end;
+        bool hasAlias = as != SIZE_MAX;
+        if (!hasAlias && end - item >= 2) {
+            const SqlToken& last = tokens[end - 1];
+            const SqlToken& before = tokens[end - 2];
+            const bool aliasToken = last.Kind == SqlTokenKind::QuotedName || last.Kind == SqlTokenKind::String ||
+                                    IsColumnWord(last);
+            const bool valueBefore = IsClose(before) || before.IsWord("END") || before.Kind == SqlTokenKind::Number ||
+                                     before.Kind == SqlTokenKind::String || IsColumnWord(before);
+            if (aliasToken && valueBefore) {
+                exprEnd = end - 1;
+                hasAlias = true;
+            }
+        }
+        const bool star = exprEnd == item + 1 && tokens[item].IsSymbol("*");
+        if (exprEnd > item && !star && !IsPlainColumn(tokens, item, exprEnd)) {
+            SqlTokens added{MakeWord("COLLATE"), MakeWord(kTextCollation)};
+            if (!hasAlias) {
+                QString name = JoinSqlTokens(tokens.begin() + item, tokens.begin() + exprEnd);
+                added.push_back(MakeWord("AS"));
+                added.push_back({SqlTokenKind::QuotedName, u'"' + name.replace(u'"', QLatin1String("\"\"")) + u'"', true});
+            }
+            inserts.push_back({exprEnd, std::move(added)});
+        }
+        if (end >= tokens.size() || !tokens[end].IsSymbol(","))
+            return;
+        item = end + 1;
+    }
+}
+
+// Texts compare as the client's dialect compares them (no regard to case, trailing blanks
+// ignored) whatever the operands are. A column brings that rule with it (text columns are declared
+// with the server's collation); where neither side of a comparison is a column, the collation is
+// named on one side. IN and BETWEEN take it from their left side, a simple CASE from its operand;
+// GROUP BY, ORDER BY and SELECT DISTINCT items that are not columns name it too.
+void ApplyTextCollation(SqlTokens& tokens)
+{
+    const std::vector<size_t> partner = Partners(tokens);
+    std::vector<std::pair<size_t, SqlTokens>> inserts;  // tokens to write in front of an index
+    auto collateBefore = [&](size_t at) { inserts.push_back({at, {MakeWord("COLLATE"), MakeWord(kTextCollation)}}); };
+    auto collateLeftOf = [&](size_t at) {
+        size_t end = at;
+        if (end > 0 && tokens[end - 1].IsWord("NOT"))
+            --end;
+        const size_t start = OperandStart(tokens, partner, end);
+        if (start < end && !IsPlainColumn(tokens, start, end))
+            collateBefore(end);
+    };
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const SqlToken& t = tokens[i];
+        if (IsComparison(t)) {
+            const size_t start = OperandStart(tokens, partner, i);
+            const size_t end = OperandEnd(tokens, i + 1);
+            if (start < i && end > i + 1 && !IsPlainColumn(tokens, start, i) && !IsPlainColumn(tokens, i + 1, end))
+                collateBefore(end);
+        } else if ((t.IsWord("IN") && FollowedByOpen(tokens, i)) || t.IsWord("BETWEEN")) {
+            collateLeftOf(i);
+        } else if (t.IsWord("CASE") && i + 1 < tokens.size() && !tokens[i + 1].IsWord("WHEN")) {
+            const size_t end = OperandEnd(tokens, i + 1);
+            if (end > i + 1 && !IsPlainColumn(tokens, i + 1, end))
+                collateBefore(end);
+        } else if (t.IsWord("SELECT") && i + 1 < tokens.size() && tokens[i + 1].IsWord("DISTINCT")) {
+            CollateDistinctItems(tokens, partner, i + 2, inserts);
+        } else if ((t.IsWord("GROUP") || t.IsWord("ORDER")) && i + 1 < tokens.size() && tokens[i + 1].IsWord("BY")) {
+            for (size_t item = i + 2; item < tokens.size();) {
+                const size_t end = ListItemEnd(tokens, partner, item);
+                if (end > item && !IsPlainColumn(tokens, item, end) &&
+                    !(end == item + 1 && tokens[item].Kind == SqlTokenKind::Number))
+                    collateBefore(end);
+                size_t next = end;
+                while (next < tokens.size() && (tokens[next].IsWord("ASC") || tokens[next].IsWord("DESC")))
+                    ++next;
+                if (next >= tokens.size() || !tokens[next].IsSymbol(","))
+                    break;
+                item = next + 1;
+            }
+        }
+    }
+    if (inserts.empty())
+        return;
+    std::stable_sort(inserts.begin(), inserts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    SqlTokens out;
+    out.reserve(tokens.size() + 2 * inserts.size());
+    size_t next = 0;
+    for (size_t i = 0; i <= tokens.size(); ++i) {
+        // One COLLATE is enough where several rules meet.
+        for (bool collated = false; next < inserts.size() && inserts[next].first == i; ++next) {
+            if (collated && inserts[next].second.size() == 2)
+                continue;
+            Append(out, inserts[next].second);
+            collated = true;
+        }
+        if (i < tokens.size())
+            out.push_back(std::move(tokens[i]));
+    }
+    tokens = std::move(out);
+}
+
 // SQLite ends a [name] at its first "]", so a name with a doubled "]]" inside is written in
 // double quotes instead.
 void RequoteBracketNames(SqlTokens& tokens)
@@ -721,6 +967,7 @@ QString TranslateSqlStatement(const SqlTokens& tokens, const SqlDialectOptions& 
     RewriteTop(t);
     if (needs.Plus)
         t = RewritePlus(t);
+    ApplyTextCollation(t);
     RewriteVariables(t);
     RequoteBracketNames(t);
     return JoinSqlTokens(t);

@@ -65,7 +65,8 @@ const DialectCase kDialectCases[] = {
     {"convert_flags_to_one_character", "SELECT convert(char(1), CheckDep) + CONVERT(char(1), CheckQty) hesuan "
                                        "FROM AAAAAGE WHERE SelfID = '0000100004'",
      "01"},
-    {"cast_text_to_int", "select count(*) as allcount from AAAAAHR where cast(isnull(checke,'0') as int) = 0", "3"},
+    {"cast_text_to_int", "select count(*) as allcount from AAAAAHR where BillID < 3 and cast(isnull(checke,'0') as int) = 0",
+     "2"},
     {"cast_numbers", "select cast(2.5 as varchar(10)), cast(500.0 as varchar), cast(2.675 as decimal(10,2)), "
                      "cast(7.9 as int), cast('ab' as char(4)) + '|'",
      "2.5,500,2.68,7,ab  |"},

@@ -1,0 +1,140 @@
+// The client's dialect beyond plain queries, one row per form: the text comparison rules on every
+// kind of operand, strict conversions, date, text and number functions. Each text runs against the
+// small book of SqlDialectTest and answers its rows, or fails (status -2 with a reason).
+
+#include "SqlDialectFixture.h"
+
+#include "server/sql/SqlTranslator.h"
+
+namespace {
+
+struct FormCase {
+    const char* name;
+    const char* text;
+    const char* rows;  // as SqlDialectTest::Render writes them; nullptr: the text must fail
+};
+
+const FormCase kFormCases[] = {
+    // Texts compare without regard to case and trailing blanks, whatever the operands.
+    {"compare_literals", "select case when 'abc' = 'ABC ' then 1 else 0 end, case when 'a' <> 'A' then 1 else 0 end", "1,0"},
+    {"compare_isnull_result", "select count(*) from AAAAAHR where ISNULL(checke, 'x') = ''", "2"},
+    {"compare_ltrim_result", "select count(*) from AAAAAGE where LTRIM(ShortName) = 'XJ'", "1"},
+    {"compare_substring_result", "select count(*) from AAAAAGE where SUBSTRING(ShortName, 1, 2) = 'XJ'", "1"},
+    {"compare_left_result", "select count(*) from AAAAAGE where LEFT(ShortName, 1) = 'Y'", "1"},
+    {"compare_convert_result", "select count(*) from AAAAAGE where CONVERT(varchar(10), ShortName) = 'XJ'", "1"},
+    {"compare_joined_text", "select count(*) from AAAAAGE where 'A' + CodeName = 'a1001'", "1"},
+    {"compare_case_result", "select count(*) from AAAAAGE where CASE WHEN NodeSum = 0 THEN ShortName ELSE '' END = 'YH'", "1"},
+    {"compare_subquery_value", "select count(*) from AAAAAGE where (select max(ShortName) from AAAAAGE "
+                               "where SelfID = '0000100004') = 'YH'",
+     "3"},
+    {"compare_in_join_on", "select count(*) from AAAAAGE a join AAAAAGE b on upper(a.ShortName) = lower(b.ShortName)", "3"},
+    {"compare_in_case_when", "select case when upper(ShortName) = 'zc' then 'y' else 'n' end from AAAAAGE where SelfID = '00001'",
+     "y"},
+    {"compare_in_simple_case", "select case upper(ShortName) when 'zc' then 'y' else 'n' end from AAAAAGE where SelfID = '00001'",
+     "y"},
+    {"compare_in_list", "select count(*) from AAAAAGE where upper(ShortName) in ('zc', 'xj')", "2"},
+    {"compare_not_in_list", "select count(*) from AAAAAGE where upper(ShortName) not in ('zc', 'xj')", "1"},
+    {"compare_between", "select count(*) from AAAAAGE where upper(ShortName) between 'x' and 'yz'", "2"},
+    {"compare_in_having", "select count(*) from AAAAAGE group by deleted having max(upper(ShortName)) = 'zc'", "3"},
+    {"group_by_function_result", "select count(*) from AAAAAGE, AAAAAGX group by "
+                                 "case when Id = 1 then upper(ShortName) else lower(ShortName) end",
+     "2;2;2"},
+    {"distinct_function_result", "select count(*) from (select distinct case when Id = 1 then upper(ShortName) "
+                                 "else lower(ShortName) end k from AAAAAGE, AAAAAGX) t",
+     "3"},
+    {"distinct_keeps_column_names", "select distinct rtrim(ShortName), upper(CodeName) as Code from AAAAAGE where NodeSum = 1",
+     "zc,1"},
+    {"order_by_function_result", "select ShortName from AAAAAGE order by case when NodeSum = 1 then 'a' else upper(ShortName) end",
+     "zc;xj  ;yh"},
+
+    // Conversions fail where the dialect fails.
+    {"cast_text_to_int_fails", "select cast('abc' as int)", nullptr},
+    {"convert_text_to_int_fails", "select convert(int, '12x')", nullptr},
+    {"cast_fraction_text_to_int_fails", "select cast('1.5' as int)", nullptr},
+    {"cast_text_to_float_fails", "select cast('1,5' as float)", nullptr},
+    {"cast_text_to_decimal_fails", "select cast('x' as decimal(10,2))", nullptr},
+    {"casts_that_succeed", "select cast(' 12 ' as int), cast(12.7 as int), cast('' as int), cast('1.5' as float), "
+                           "cast('true' as bit), cast(2 as bit)",
+     "12,12,0,1.5,1,1"},
+    {"convert_date_to_text_styles", "select convert(varchar(10), '2024-03-05 14:07:09.123', 23), convert(varchar(10), '2024-03-05', 102), "
+                                    "convert(varchar(10), '2024-03-05', 111), convert(varchar(8), '2024-03-05', 112), "
+                                    "convert(varchar(19), '2024-03-05 14:07:09.123', 120), convert(varchar(23), '2024-03-05 14:07:09.123', 121)",
+     "2024-03-05,2024.03.05,2024/03/05,20240305,2024-03-05 14:07:09,2024-03-05 14:07:09.123"},
+    {"convert_text_to_date_styles", "select convert(datetime, '20240305', 112), convert(datetime, '2024.03.05', 102), "
+                                    "convert(datetime, '2024/3/5', 111), convert(date, '2024-03-05 10:00:00', 120), "
+                                    "convert(datetime, '2024-03-05 10:00', 121)",
+     "2024-03-05,2024-03-05,2024-03-05,2024-03-05,2024-03-05 10:00:00.000"},
+    {"convert_invalid_date_fails", "select convert(datetime, '2024-02-30')", nullptr},
+
+    // Dates, with the dialect's boundary rules.
+    {"datediff_counts_boundaries", "select datediff(year, '2023-12-31', '2024-01-01'), datediff(yyyy, '2024-01-01', '2024-12-31'), "
+                                   "datediff(quarter, '2024-03-31', '2024-04-01'), datediff(mm, '2024-01-31', '2024-02-01'), "
+                                   "datediff(day, '2024-01-01 23:59', '2024-01-02 00:01'), datediff(dd, '2024-03-10', '2024-03-01'), "
+                                   "datediff(week, '2024-03-09', '2024-03-10'), datediff(wk, '2024-03-10', '2024-03-16'), "
+                                   "datediff(hour, '2024-01-01 10:59', '2024-01-01 11:00'), datediff(mi, '2024-01-01 10:59:59', "
+                                   "'2024-01-01 11:00:00'), datediff(second, '2024-01-01', '2024-01-02'), "
+                                   "datediff(dayofyear, '2024-01-01', '2024-03-01'), datediff(weekday, '2024-01-01', '2024-01-08')",
+     "1,0,1,1,1,-9,1,0,1,1,86400,60,7"},
+    {"dateadd_keeps_the_day_or_falls_to_the_last", "select dateadd(month, 1, '2024-01-31'), dateadd(m, 1, '2024-03-31'), "
+                                                   "dateadd(yy, 1, '2024-02-29'), dateadd(day, -1, '2024-03-01'), "
+                                                   "dateadd(hh, 2, '2024-01-01'), dateadd(q, 1, '2023-11-30'), "
+                                                   "dateadd(wk, 1, '2024-12-28'), dateadd(n, 90, '2024-01-01 23:00:00.000')",
+     "2024-02-29,2024-04-30,2025-02-28,2024-02-29,2024-01-01 02:00:00.000,2024-02-29,2025-01-04,2024-01-02 00:30:00.000"},
+    {"datepart_of_every_part", "select datepart(yyyy, '2024-03-05'), datepart(qq, '2024-03-05'), datepart(mm, '2024-03-05'), "
+                               "datepart(dy, '2024-03-05'), datepart(d, '2024-03-05'), datepart(wk, '2024-03-05'), "
+                               "datepart(dw, '2024-03-05'), datepart(hour, '2024-03-05 14:07:09'), "
+                               "datepart(mi, '2024-03-05 14:07:09'), datepart(ss, '2024-03-05 14:07:09')",
+     "2024,1,3,65,5,10,3,14,7,9"},
+    {"datename", "select datename(month, '2024-03-05'), datename(weekday, '2024-03-05'), datename(year, '2024-03-05')",
+     "03,星期二,2024"},
+    {"year_month_day", "select year([Date]), month([Date]), day([Date]) from AAAAAHR where BillID = 2", "2024,2,29"},
+    {"getdate_is_a_date", "select isdate(getdate()), datediff(day, getdate(), getdate())", "1,0"},
+    {"date_part_that_is_none_fails", "select datediff(fortnight, '2024-01-01', '2024-02-01')", nullptr},
+    {"date_function_of_no_date_fails", "select dateadd(day, 1, 'soon')", nullptr},
+
+    // Text and number functions.
+    {"text_functions", "select str(123.456, 8, 2), str(5), str(12345, 3), replicate('ab', 3), space(2) + '|', "
+                       "stuff('abcdef', 2, 3, 'XY'), patindex('%cd%', 'abcdef'), patindex('%[0-9]%', 'ab3c'), patindex('ab', 'abc')",
+     "  123.46,         5,***,ababab,  |,aXYef,3,3,0"},
+    {"character_functions", "select datalength('现金ab'), datalength(12), len('ab  '), char(65), ascii('A'), ascii('中'), "
+                            "unicode('中'), nchar(20013)",
+     "6,4,2,A,65,214,20013,中"},
+    {"number_functions", "select round(1234.567, 2), round(1234.567, -2), round(1234.567, 1, 1), round(2.675, 2), "
+                         "round(-2.5, 0), round(15, -1), floor(-1.5), ceiling(1.2), sign(-3), power(2, 10), square(3), "
+                         "sqrt(16), isdate('2024-02-29'), isdate('2023-02-29')",
+     "1234.57,1200,1234.5,2.68,-3,20,-2,2,-1,1024,9,4,1,0"},
+    {"sqrt_of_negative_fails", "select sqrt(-1)", nullptr},
+};
+
+void PrintTo(const FormCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SqlFormTest : public SqlDialectTest, public ::testing::WithParamInterface<FormCase> {};
+
+TEST_P(SqlFormTest, AnswersLikeTheDialect)
+{
+    const FormCase& c = GetParam();
+    const SqlTextResult result = Run(QString::fromUtf8(c.text));
+    if (!c.rows) {
+        EXPECT_EQ(result.Status, -2);
+        EXPECT_FALSE(result.Error.isEmpty());
+        return;
+    }
+    EXPECT_EQ(result.Error.toStdString(), "") << TranslateSqlStatement(QString::fromUtf8(c.text)).toStdString();
+    EXPECT_EQ(Render(result.Rows).toStdString(), c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, SqlFormTest, ::testing::ValuesIn(kFormCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SqlDialectTest, DistinctItemsKeepTheirNames)
+{
+    const SqlTextResult result = Run("select distinct rtrim(ShortName), upper(CodeName) as Code from AAAAAGE");
+    ASSERT_EQ(result.Rows.Fields.size(), 2);
+    EXPECT_EQ(result.Rows.Fields[0].Name, "rtrim(ShortName)");
+    EXPECT_EQ(result.Rows.Fields[1].Name, "Code");
+}
+
+}  // namespace
