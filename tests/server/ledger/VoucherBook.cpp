@@ -6,6 +6,7 @@
 #include "server/storage/UnitOfWork.h"
 
 #include <QDate>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -17,6 +18,15 @@ QString SeeOthersRights()
 }
 
 }  // namespace
+
+QVariant Field(const TDataPacket& packet, int row, const char* name)
+{
+    for (int i = 0; i < packet.Fields.size(); ++i)
+        if (packet.Fields[i].Name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return packet.Rows.at(row).at(i);
+    ADD_FAILURE() << "no field " << name;
+    return {};
+}
 
 TVoucherBook::TVoucherBook(TServerFixture& fixture)
 {

@@ -4,12 +4,16 @@
 // others' vouchers, and the supervisor), one record of each kind a line refers to, and vouchers
 // written, audited and posted as a test asks.
 
+#include "platform/DataPacket.h"
 #include "support/ServerFixture.h"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <vector>
+
+// A cell of a result by its field name (without regard to case, as the client finds fields).
+QVariant Field(const TDataPacket& packet, int row, const char* name);
 
 struct TBookLine {
     QString AccountCode;

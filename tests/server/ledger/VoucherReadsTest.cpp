@@ -15,15 +15,6 @@
 
 namespace {
 
-QVariant Field(const TDataPacket& packet, int row, const char* name)
-{
-    for (int i = 0; i < packet.Fields.size(); ++i)
-        if (packet.Fields[i].Name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return packet.Rows.at(row).at(i);
-    ADD_FAILURE() << "no field " << name;
-    return {};
-}
-
 QList<qint64> BillIds(const TDataPacket& packet)
 {
     QList<qint64> ids;
