@@ -8,6 +8,7 @@
 #include "shell/DataModule1.h"
 #include "shell/DateDialogs.h"
 #include "shell/MessageForm.h"
+#include "shell/ServerResult.h"
 #include "shell/SystemValues.h"
 
 #include <QApplication>
@@ -456,9 +457,8 @@ void TfrmAccCustomMonth::bbYesClick()
                         QStringLiteral("myokcancel"), QString(), QString())
         != QStringLiteral("myok"))
         return;
-    for (int p = 1; p <= kPeriods; ++p)
-        MaintainAccountPeriods(p, GridMain->Cells(colStart, p).trimmed(),
-                               GridMain->Cells(colEnd, p).trimmed(), QStringLiteral("U"));
+    if (!SavePeriodRows())
+        return;
     const QString starting = QString::number(cbx1->currentIndex() + 1);
     SetSysValue(QStringLiteral("period"), starting, QString());
     SetSysValue(QStringLiteral("OpenPeriod"), starting, QString());
@@ -468,11 +468,29 @@ void TfrmAccCustomMonth::bbYesClick()
     accept();
 }
 
+// Stores the grid's dates period by period and stops at the first the server refuses, naming
+// it; the window stays open with the grid as typed, and the cache reloads what was stored.
+bool TfrmAccCustomMonth::SavePeriodRows()
+{
+    for (int p = 1; p <= kPeriods; ++p) {
+        const int status = MaintainAccountPeriods(p, GridMain->Cells(colStart, p).trimmed(),
+                                                  GridMain->Cells(colEnd, p).trimmed(), QStringLiteral("U"));
+        if (!CheckServerResult(status, QStringLiteral("\n第%1期的日期未能保存，第%1期至第%2期仍是原来的日期。")
+                                           .arg(p)
+                                           .arg(kPeriods))) {
+            Cache().StartDates[1].clear();
+            return false;
+        }
+    }
+    return true;
+}
+
 void TfrmAccCustomMonth::bbExitClick() { reject(); }
 
 void TfrmAccCustomMonth::bbAutCreateClick()
 {
-    MaintainAccountPeriods(0, QString(), QString(), QStringLiteral("D"));
+    if (!CheckServerResult(MaintainAccountPeriods(0, QString(), QString(), QStringLiteral("D")), QString()))
+        return;
     Cache().StartDates[1].clear();
     EnsurePeriodRows();
     FillPeriodGrid();

@@ -66,6 +66,7 @@ private:
     void SetCellOptions(int col, int row);
     bool GridIsInOrder();
     bool CheckCell();
+    bool SavePeriodRows();
 
     int iniover_ = 0;
     bool checking_ = false;  // a message of the check takes the focus from the grid

@@ -198,6 +198,25 @@ TEST_F(PeriodDialogTest, SavingStoresTheGridAndTheStartingPeriod)
     EXPECT_EQ(PeriodStartDate(2), "2024-01-31");
 }
 
+TEST_F(PeriodDialogTest, ARefusedPeriodIsNamedAndNothingIsReportedSaved)
+{
+    Window->cbx1->setCurrentIndex(2);
+    ASSERT_TRUE(Edit(2, 1, "2024-01-30"));
+    Sql("DELETE FROM AAAAAGH WHERE Period = 5");  // the server can no longer store period 5
+    ScopedResponder modal;
+    modal.AnswerMessage("myok");
+    modal.AnswerMessage("myok");
+    Window->bbYesClick();
+    ASSERT_EQ(modal.Shown().size(), 2);
+    EXPECT_EQ(modal.Shown()[1].Text,
+              "数据库未能查询到符合条件的记录！\n第5期的日期未能保存，第5期至第12期仍是原来的日期。");
+    EXPECT_FALSE(Window->Changed());
+    EXPECT_EQ(Window->result(), 0);  // still open
+    EXPECT_EQ(Cell(2, 1), "2024-01-30");
+    EXPECT_NE(GetSysValue("OpenPeriod"), "3");
+    EXPECT_EQ(Value("SELECT StartDate FROM AAAAAGH WHERE Period = 2").toString(), "2024-01-31");  // stored before it
+}
+
 TEST_F(PeriodDialogTest, AStartedAccountSetOnlyShowsItsPeriods)
 {
     ASSERT_TRUE(SetSysValue("iniover", "1", ""));
