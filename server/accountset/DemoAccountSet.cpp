@@ -1,7 +1,8 @@
 #include "server/accountset/DemoAccountSet.h"
 
 #include "platform/RecordIds.h"
-#include "server/accountset/Balances.h"
+#include "server/ledger/Ledger.h"
+#include "server/ledger/LedgerError.h"
 #include "server/accountset/Bopomofo.h"
 #include "server/accountset/ChartOfAccounts.h"
 #include "server/ledger/CashFlowAllocation.h"
@@ -15,6 +16,8 @@
 #include <QJsonObject>
 
 #include <cmath>
+#include <map>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -103,8 +106,6 @@ struct AccountInfo {
     QString selfId;
     char direction = 'd';
     bool leaf = true;
-    bool byDepartment = false, byCustomer = false, bySupplier = false, byEmployee = false;
-    bool byProject = false, bySettlement = false, byQuantity = false;
 };
 
 class DemoWriter {
@@ -120,7 +121,11 @@ public:
     void Write()
     {
         const QJsonObject demo = ReadJsonFile(resourceDir_ + "/demo/DEMO.json");
-        WriteSystemValues(demo["systemValues"].toObject());
+        // The current period comes last: the earlier months' vouchers are entered while they are
+        // still open.
+        QJsonObject values = demo["systemValues"].toObject();
+        const QString currentPeriod = values.take("period").toString();
+        WriteSystemValues(values);
         WriteRecords(demo);
         WriteOperators(demo["operators"].toArray());
         WriteCurrencies(demo["currencies"].toArray(), demo["systemValues"].toObject()["period"].toString().toInt());
@@ -129,7 +134,9 @@ public:
         WriteCashFlowItems(demo["cashFlowItems"].toArray());
         WritePhrases(demo["summaryPhrases"].toArray());
         WriteVouchers(ReadJsonFile(resourceDir_ + "/demo/vouchers.json"));
-        const QStringList differences = CheckBalances(db_);
+        if (!currentPeriod.isEmpty())
+            WriteSystemValue(db_, "period", currentPeriod);
+        const QStringList differences = TLedger(db_, QStringLiteral("00000")).CheckBalances();
         if (!differences.isEmpty())
             Refuse("The demo's posted totals disagree with its vouchers: " + differences.join("; "));
     }
@@ -240,21 +247,13 @@ private:
     void LoadAccounts()
     {
         accounts_.clear();
-        TStatement select(db_, "SELECT CodeName, SelfID, Direction, NodeSum, CheckDep, CheckClient,"
-                                 " CheckBType, CheckEType, CheckMType, CheckJType, CheckQty"
-                                 " FROM AAAAAGE WHERE CodeName <> ''");
+        TStatement select(db_, "SELECT CodeName, SelfID, Direction, NodeSum FROM AAAAAGE"
+                                 " WHERE CodeName <> ''");
         while (select.Step()) {
             AccountInfo info;
             info.selfId = select.Text(1);
             info.direction = select.Text(2).toLower() == "l" ? 'l' : 'd';
             info.leaf = select.Integer(3) == 0;
-            info.byDepartment = select.Integer(4);
-            info.byCustomer = select.Integer(5);
-            info.bySupplier = select.Integer(6);
-            info.byEmployee = select.Integer(7);
-            info.byProject = select.Integer(8);
-            info.bySettlement = select.Integer(9);
-            info.byQuantity = select.Integer(10);
             accounts_.insert(select.Text(0), info);
         }
     }
@@ -364,7 +363,7 @@ private:
             Refuse(QString("The demo openings do not balance: debit %1, credit %2")
                        .arg(totals.Real(0), 0, 'f', 2).arg(totals.Real(1), 0, 'f', 2));
         RollUpOpenings();
-        RebuildOpeningBalances(db_);
+        TLedger(db_, QStringLiteral("00000")).RebuildOpeningBalances();
     }
 
     // Parents show the sums of their children, deepest level first.
@@ -441,45 +440,66 @@ private:
             Refuse(where + " cannot store its cash-flow allocation");
     }
 
-    int PeriodOf(const QString& date) const
-    {
-        TStatement select(db_, "SELECT Period FROM AAAAAGH WHERE StartDate <= ?1 AND EndDate >= ?1");
-        select.Bind(date);
-        if (!select.Step())
-            Refuse("The demo voucher date " + date + " lies in no accounting period");
-        return int(select.Integer(0));
-    }
-
+    // Every voucher goes through the ledger as its operators would enter and review it: saved by
+    // its maker, its cash flow allocated, signed by the cashier when it moves cash or bank money,
+    // audited, posted.
     void WriteVouchers(const QJsonObject& file)
     {
-        const QString auditor = employees_.IdOf(file["auditor"].toString());
-        const QString cashier = employees_.IdOf(file["cashier"].toString());
-        const QString poster = employees_.IdOf(file["poster"].toString());
-        const QString cashRoot = ReadRole("ACCOUNT_CASH_MONEY_ID");
-        const QString bankRoot = ReadRole("ACCOUNT_CASH_BANK_ID");
-        QHash<int, int> lastNumber;
+        TLedger& auditor = LedgerOf(file["auditor"].toString());
+        TLedger& cashier = LedgerOf(file["cashier"].toString());
+        const QString poster = file["poster"].toString();
+        QList<qint64> posted;
         for (const auto value : file["vouchers"].toArray()) {
             const QJsonObject voucher = value.toObject();
             const QString date = voucher["date"].toString();
             const QString state = voucher["state"].toString();
+            const QString where = "The demo voucher \"" + voucher["summary"].toString() + "\" of " + date;
             if (state != "posted" && state != "audited" && state != "entered")
-                Refuse("The demo voucher of " + date + " has the unknown state \"" + state + "\"");
-            const int period = PeriodOf(date);
-            const qint64 billId = InsertVoucherHeader(voucher, period, ++lastNumber[period],
-                                                      state == "entered" ? QString() : auditor);
-            bool movesCash = false;
-            for (const auto line : voucher["lines"].toArray()) {
-                const QString accountId = InsertLine(billId, voucher, line.toObject(), period);
-                movesCash = movesCash || accountId.startsWith(cashRoot) || accountId.startsWith(bankRoot);
-            }
-            CheckVoucherBalances(db_, billId);
-            AllocateCashFlow(billId, voucher);
-            if (state == "posted") {
-                if (movesCash)
-                    SetCashier(billId, cashier);
-                PostVoucher(db_, billId, poster);
+                Refuse(where + " has the unknown state \"" + state + "\"");
+            try {
+                TLedger& maker = LedgerOf(voucher["maker"].toString());
+                const qint64 billId = maker.AddVoucherHeader(HeaderOf(voucher));
+                for (const auto line : voucher["lines"].toArray())
+                    maker.AddVoucherLine(LineOf(billId, voucher, line.toObject()));
+                maker.CommitVoucher(billId);
+                AllocateCashFlow(billId, voucher);
+                if (state == "entered")
+                    continue;
+                if (state == "posted" && MovesCash(voucher))
+                    cashier.ChangeState(TReviewAction::Sign, billId);
+                auditor.ChangeState(TReviewAction::Audit, billId);
+                if (state == "posted")
+                    posted << billId;
+            } catch (const ELedgerError& error) {
+                Refuse(where + ": " + error.Text);
             }
         }
+        try {
+            LedgerOf(poster).PostVouchers(posted);
+        } catch (const ELedgerError& error) {
+            Refuse("The demo vouchers cannot be posted: " + error.Text);
+        }
+    }
+
+    TLedger& LedgerOf(const QString& employeeCode)
+    {
+        const QString id = employees_.IdOf(employeeCode);
+        auto it = ledgers_.find(id);
+        if (it == ledgers_.end())
+            it = ledgers_.emplace(id, std::make_unique<TLedger>(db_, id)).first;
+        return *it->second;
+    }
+
+    bool MovesCash(const QJsonObject& voucher)
+    {
+        const QString cashRoot = ReadRole("ACCOUNT_CASH_MONEY_ID");
+        const QString bankRoot = ReadRole("ACCOUNT_CASH_BANK_ID");
+        for (const auto line : voucher["lines"].toArray()) {
+            const QString accountId = Account(line.toObject()["account"].toString()).selfId;
+            if (accountId.startsWith(cashRoot) || accountId.startsWith(bankRoot))
+                return true;
+        }
+        return false;
     }
 
     QString ReadRole(const char* key) const
@@ -491,80 +511,52 @@ private:
         return select.Text(0);
     }
 
-    qint64 InsertVoucherHeader(const QJsonObject& voucher, int period, int number, const QString& auditor)
+    static TVoucherHeaderInput HeaderOf(const QJsonObject& voucher)
     {
-        TStatement insert(db_, "INSERT INTO AAAAAHR (Date, VoucherNo, CountType, Summary, Period,"
-                                 " AdjunctCount, Draft, VchType, AuditingMan, CheckE, ModeNo)"
-                                 " VALUES (?, ?, 1, ?, ?, ?, 2, 1000, ?, ?, 0)");
-        insert.Bind(voucher["date"].toString()).Bind(number).Bind(voucher["summary"].toString())
-            .Bind(period).Bind(voucher["attachments"].toInt())
-            .Bind(employees_.IdOf(voucher["maker"].toString())).Bind(auditor);
-        insert.Run();
-        return sqlite3_last_insert_rowid(db_);
+        TVoucherHeaderInput header;
+        header.Date = voucher["date"].toString();
+        header.VoucherTypeID = 1;
+        header.Attachments = voucher["attachments"].toInt();
+        header.Summary = voucher["summary"].toString();
+        return header;
     }
 
-    // Inserts one line and returns its account id; the account must be a leaf, and every
-    // auxiliary item it keeps must be given.
-    QString InsertLine(qint64 billId, const QJsonObject& voucher, const QJsonObject& line, int period)
+    TVoucherLineInput LineOf(qint64 billId, const QJsonObject& voucher, const QJsonObject& line)
     {
-        const QString date = voucher["date"].toString();
-        const QString code = line["account"].toString();
-        const AccountInfo& account = Account(code);
-        const QString where = "The demo voucher \"" + voucher["summary"].toString() + "\" of " + date;
-        if (!account.leaf)
-            Refuse(where + " uses the account " + code + ", which has sub-accounts");
-        auto require = [&](bool kept, const char* key) {
-            if (kept && !line.contains(key))
-                Refuse(where + " lacks the " + key + " of account " + code);
-        };
-        require(account.byCustomer, "customer");
-        require(account.bySupplier, "supplier");
-        require(account.byEmployee, "employee");
-        require(account.byDepartment, "dept");
-        require(account.byProject, "project");
-        require(account.bySettlement, "settle");
-        require(account.byQuantity, "qty");
-
-        const double debit = line["debit"].toDouble();
-        const double credit = line["credit"].toDouble();
-        const double quantity = line["qty"].toDouble();
-        QString unit;
-        if (line.contains("customer"))
-            unit = units_.IdOf(line["customer"].toString());
-        if (line.contains("supplier"))
-            unit = units_.IdOf(line["supplier"].toString());
+        TVoucherLineInput input;
+        input.BillID = billId;
+        input.AccountID = Account(line["account"].toString()).selfId;
         auto idOr = [&](RecordTree& tree, const char* key) {
             return line.contains(key) ? tree.IdOf(line[key].toString()) : QString();
         };
-        const QString billNo = line["billNo"].toString();
-        TStatement insert(db_, "INSERT INTO AAAAAHO (BillID, AccountID, DebitTotal, LendTotal, debitqty,"
-                                 " lendqty, Quantity, Price, ClientID, PersonID, ProjectID, ItemsID, SettleID,"
-                                 " JBillNo, JDate, Comment, date, period, DebitForeignTotal, LendForeignTotal,"
-                                 " ForeignRate, vchtype, Abolish)"
-                                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1000, 'F')");
-        insert.Bind(billId).Bind(account.selfId).Bind(debit).Bind(credit)
-            .Bind(debit != 0 ? quantity : 0.0).Bind(debit != 0 ? 0.0 : quantity).Bind(quantity)
-            .Bind(line["price"].toDouble()).Bind(unit).Bind(idOr(employees_, "employee"))
-            .Bind(idOr(departments_, "dept")).Bind(idOr(projects_, "project"))
-            .Bind(idOr(settlements_, "settle")).Bind(billNo).Bind(billNo.isEmpty() ? QString() : date)
-            .Bind(line["summary"].toString(voucher["summary"].toString())).Bind(date).Bind(period)
-            .Bind(debit != 0 ? line["foreign"].toDouble() : 0.0)
-            .Bind(debit != 0 ? 0.0 : line["foreign"].toDouble()).Bind(line["rate"].toDouble());
-        insert.Run();
-        return account.selfId;
-    }
-
-    void SetCashier(qint64 billId, const QString& cashier)
-    {
-        TStatement update(db_, "UPDATE AAAAAHR SET CasherID = ? WHERE BillID = ?");
-        update.Bind(cashier).Bind(billId);
-        update.Run();
+        if (line.contains("customer"))
+            input.ClientID = units_.IdOf(line["customer"].toString());
+        if (line.contains("supplier"))
+            input.ClientID = units_.IdOf(line["supplier"].toString());
+        input.PersonID = idOr(employees_, "employee");
+        input.DepartmentID = idOr(departments_, "dept");
+        input.ItemsID = idOr(projects_, "project");
+        input.SettleID = idOr(settlements_, "settle");
+        input.Debit = line["debit"].toDouble();
+        input.Credit = line["credit"].toDouble();
+        input.Quantity = line["qty"].toDouble();
+        input.JBillNo = line["billNo"].toString();
+        input.JDate = input.JBillNo.isEmpty() ? QString() : voucher["date"].toString();
+        input.Comment = line["summary"].toString(voucher["summary"].toString());
+        input.Orientation = input.Debit != 0 ? QStringLiteral("d") : QStringLiteral("l");
+        input.ReadOnly = QStringLiteral("F");
+        const double foreign = line["foreign"].toDouble();
+        input.DebitForeign = input.Debit != 0 ? foreign : 0.0;
+        input.CreditForeign = input.Debit != 0 ? 0.0 : foreign;
+        input.ForeignRate = line["rate"].toDouble();
+        return input;
     }
 
     sqlite3* db_;
     QString resourceDir_;
     RecordTree areas_, departments_, employees_, units_, projects_, settlements_;
     QHash<QString, AccountInfo> accounts_;
+    std::map<QString, std::unique_ptr<TLedger>> ledgers_;
     struct TCurrency {
         int foreignId = 0;
         qint64 rateId = 0;

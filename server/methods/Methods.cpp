@@ -9,6 +9,7 @@ void RegisterAllMethods(TMethodTable& table)
     RegisterSetupMethods(table);
     RegisterSetupRecordMethods(table);
     RegisterShellMethods(table);
+    RegisterVoucherMethods(table);
     RegisterWorkLogMethods(table);
     RegisterVoucherReadMethods(table);
     RegisterCashFlowMethods(table);

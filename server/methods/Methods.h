@@ -26,3 +26,6 @@ void RegisterVoucherReadMethods(TMethodTable& table);
 void RegisterCashFlowMethods(TMethodTable& table);
 // The summary-phrase library (5010, 5027, 5051).
 void RegisterSummaryPhraseMethods(TMethodTable& table);
+// Vouchers: saving, replacement and deletion, numbering, review states (5000, 5002, 5003, 5018,
+// 5045).
+void RegisterVoucherMethods(TMethodTable& table);

@@ -9,4 +9,5 @@ void RegisterAllProcedures(TProcedureTable& table)
     RegisterSetupProcedures(table);
     RegisterVoucherSearchProcedures(table);
     RegisterSetupWindowProcedures(table);
+    RegisterVoucherProcedures(table);
 }

@@ -19,3 +19,6 @@ void RegisterVoucherSearchProcedures(TProcedureTable& table);
 // The set-up windows: switches, the system-values table, department, settlement and project
 // cards, the unit check, custom items, currencies and rates.
 void RegisterSetupWindowProcedures(TProcedureTable& table);
+// AAAABFN (a voucher line), AAAABIL (red reversal), AAAABDW (copy to drafts), AAAABEA (delete a
+// draft or a red-reversed voucher).
+void RegisterVoucherProcedures(TProcedureTable& table);

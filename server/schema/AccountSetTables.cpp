@@ -1,6 +1,7 @@
 #include "server/schema/AccountSetTables.h"
 #include "server/schema/VoucherSideTables.h"
 #include "server/schema/WorkLogTable.h"
+#include "server/ledger/LedgerWrites.h"
 
 #include <cstdio>
 
@@ -445,6 +446,7 @@ std::string FirstMigration()
 const std::vector<std::string>& AccountSetMigrations()
 {
     static const std::vector<std::string> migrations = {FirstMigration(), WorkLogMigration(),
-                                                          VoucherSideTablesMigration()};
+                                                          VoucherSideTablesMigration(),
+                                                          LedgerGuardsMigration()};
     return migrations;
 }

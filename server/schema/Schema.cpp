@@ -1,4 +1,5 @@
 #include "server/schema/Schema.h"
+#include "server/ledger/LedgerWrites.h"
 
 #include "server/schema/AccountSetTables.h"
 #include "server/storage/UnitOfWork.h"
@@ -175,5 +176,6 @@ void PrepareAccountSetConnection(sqlite3* db)
         throw std::runtime_error("No account-set connection");
     RegisterTextCollation(db);
     RegisterRoundingFunctions(db);
+    RegisterLedgerFunctions(db);
     Migrate(db, AccountSetMigrations(), "The account set");
 }

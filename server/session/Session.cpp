@@ -2,6 +2,7 @@
 
 #include "platform/FieldValue.h"
 #include "server/accountset/PasswordStore.h"
+#include "server/ledger/Ledger.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>
@@ -66,6 +67,17 @@ TSession::TSession(TServerContext& context) : Context(context) {}
 
 TSession::~TSession() = default;
 
+TLedger& TSession::Ledger()
+{
+    if (!Set || !LoggedIn())
+        throw EMethodError(QString("No operator is logged in to an account set"));
+    if (!LedgerOfSet || LedgerOfSet->Operator().Id.compare(Operator.trimmed(), Qt::CaseInsensitive) != 0) {
+        LedgerOfSet.reset();
+        LedgerOfSet = std::make_unique<TLedger>(Set->Handle(), Operator);
+    }
+    return *LedgerOfSet;
+}
+
 TDatabase& TSession::Master()
 {
     if (!MasterDb)
@@ -98,6 +110,7 @@ bool TSession::OpenDatabase(const QString& name)
 {
     const QString wanted = name.trimmed();
     if (SameName(wanted, kMasterName)) {
+        LedgerOfSet.reset();
         Set.reset();
         DbName = kMasterName;
         Master();
@@ -108,6 +121,7 @@ bool TSession::OpenDatabase(const QString& name)
         return false;
     if (!Operator.isEmpty() && !SameName(listed, LoginDb))
         Logout();
+    LedgerOfSet.reset();
     Set.reset();
     DbName.clear();
     Set = Context.Storage.OpenAccountSet(Master(), listed);
@@ -152,6 +166,7 @@ void TSession::Login(const QString& operatorId)
 
 void TSession::Logout()
 {
+    LedgerOfSet.reset();
     if (!Token.isEmpty())
         SessionTokens::Revoke(TokenStore(), Token);
     Token.clear();

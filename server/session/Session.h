@@ -19,6 +19,8 @@ struct TPreparedResult {
     TParams Params;  // what AS_GetParams delivers after the preparing call (often none)
 };
 
+class TLedger;
+
 class TSession {
 public:
     explicit TSession(TServerContext& context);
@@ -42,6 +44,10 @@ public:
     TDatabase& CurrentDatabase();
     // "" before 1207, "Master", or the listed DBName of the open account set.
     const QString& DatabaseName() const { return DbName; }
+
+    // The ledger of the open account set, acting for the logged-in operator; raises EMethodError
+    // before an operator has logged in.
+    TLedger& Ledger();
 
     // Opens "Master" or a listed account set; false when there is no such set.
     bool OpenDatabase(const QString& name);
@@ -85,6 +91,7 @@ private:
     std::unique_ptr<TDatabase> Tokens;
     std::unique_ptr<TDatabase> PasswordDb;
     std::unique_ptr<TDatabase> Set;
+    std::unique_ptr<TLedger> LedgerOfSet;  // destroyed before the set it works on
     QString DbName;
     QString Operator;
     QString LoginDb;       // the account set the operator logged in to

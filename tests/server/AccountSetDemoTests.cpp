@@ -1,10 +1,10 @@
 // The demo account set and the posted totals: balanced openings and vouchers, vouchers in every
 // state, records the lines refer to, and totals that agree with the posted lines.
 #include "server/accountset/AccountSet.h"
-#include "server/accountset/Balances.h"
 #include "server/accountset/ChartOfAccounts.h"
 #include "server/accountset/DemoAccountSet.h"
 #include "server/accountset/PasswordStore.h"
+#include "server/ledger/KeptBalances.h"
 #include "server/schema/Schema.h"
 #include "TestDb.h"
 
@@ -218,88 +218,6 @@ TEST_F(DemoAccountSet, PostedTotalsAgreeWithThePostedLines)
     EXPECT_EQ(set->Scalar("SELECT printf('%.2f', sum(LendTotal - DebitTotal)) FROM AAAAAIM a JOIN"
                           " AAAAAGE g ON g.SelfID = a.AccountID WHERE g.CodeName = '221101'"),
               "0.00");
-}
-
-// Posting on a small book of its own.
-class Posting : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        db = std::make_unique<TestDb>(":memory:");
-        PrepareAccountSetConnection(*db);
-        NewAccountSetOptions options;
-        options.year = 2024;
-        InitializeAccountSet(*db, options, LoadChart(DefaultResourceDir(), "小企业会计准则"));
-        RebuildOpeningBalances(*db);
-    }
-
-    // A voucher moving amount from bank to cash (0000100004 → 0000100003).
-    long long AddVoucher(double debit, double credit, bool audited)
-    {
-        db->Exec(std::string("INSERT INTO AAAAAHR (Date, Period, VoucherNo, CheckE) VALUES ('2024-03-05', 3, 1, '")
-                 + (audited ? "00001" : "") + "')");
-        const long long id = sqlite3_last_insert_rowid(*db);
-        db->Exec("INSERT INTO AAAAAHO (BillID, AccountID, DebitTotal) VALUES (" + std::to_string(id)
-                 + ", '0000100003', " + std::to_string(debit) + ")");
-        db->Exec("INSERT INTO AAAAAHO (BillID, AccountID, LendTotal) VALUES (" + std::to_string(id)
-                 + ", '0000100004', " + std::to_string(credit) + ")");
-        return id;
-    }
-
-    std::unique_ptr<TestDb> db;
-};
-
-TEST_F(Posting, AddsToTheAccountItsParentsAndThePeriod)
-{
-    const auto id = AddVoucher(100.25, 100.25, true);
-    PostVoucher(*db, id, "00001");
-    EXPECT_EQ(db->Scalar("SELECT AccountE FROM AAAAAHR"), "00001");
-    EXPECT_EQ(db->Scalar("SELECT group_concat(AccountID || ':' || Period || ':' || DebitTotal || ':' || LendTotal)"
-                         " FROM (SELECT * FROM AAAAAIM WHERE Period = 3 ORDER BY AccountID)"),
-              "00001:3:100.25:100.25,0000100003:3:100.25:0.0,0000100004:3:0.0:100.25");
-    EXPECT_TRUE(CheckBalances(*db).isEmpty());
-
-    ApplyVoucherToBalances(*db, id, -1);
-    db->Exec("UPDATE AAAAAHR SET AccountE = ''");
-    EXPECT_EQ(db->Scalar("SELECT count(*) FROM AAAAAIM WHERE Period = 3 AND (DebitTotal <> 0 OR LendTotal <> 0)"),
-              "0");
-    EXPECT_TRUE(CheckBalances(*db).isEmpty());
-}
-
-TEST_F(Posting, RefusesWhatCannotBePosted)
-{
-    const auto unaudited = AddVoucher(10, 10, false);
-    const auto unbalanced = AddVoucher(10, 9.99, true);
-    const auto posted = AddVoucher(5, 5, true);
-    PostVoucher(*db, posted, "00001");
-    const struct {
-        long long id;
-        const char* poster;
-        const char* expected;
-    } cases[] = {
-        {unaudited, "00001", "is not audited"},
-        {unbalanced, "00001", "does not balance: debit 10.00, credit 9.99"},
-        {posted, "00001", "is already posted"},
-        {999, "00001", "Voucher 999 does not exist"},
-        {AddVoucher(1, 1, true), "", "is not an operator id"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.expected);
-        const std::string error = ErrorOf([&] { PostVoucher(*db, c.id, c.poster); });
-        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
-    }
-    EXPECT_EQ(db->Scalar("SELECT count(*) FROM AAAAAHR WHERE length(AccountE) >= 5"), "1");
-    EXPECT_TRUE(CheckBalances(*db).isEmpty());
-}
-
-TEST_F(Posting, TheCheckReportsTotalsThatDifferFromTheLines)
-{
-    PostVoucher(*db, AddVoucher(20, 20, true), "00001");
-    db->Exec("UPDATE AAAAAIM SET DebitTotal = 25 WHERE AccountID = '0000100003' AND Period = 3");
-    const QStringList differences = CheckBalances(*db);
-    ASSERT_EQ(differences.size(), 1);
-    EXPECT_EQ(differences[0].toStdString(),
-              "account 0000100003 period 3: debit kept 25.00, computed 20.00; credit kept 0.00, computed 0.00");
 }
 
 } // namespace

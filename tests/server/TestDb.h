@@ -1,8 +1,9 @@
 #pragma once
 // A database opened straight through SQLite, for the tests that look beneath the server's methods:
 // the first value of a query as text, statements run the way the server runs them, and the
-// message of a refusal.
+// message of a refusal. Writes to what the ledger guards are refused to it as to any client.
 
+#include "server/ledger/LedgerWrites.h"
 #include "server/schema/Schema.h"
 
 #include <sqlite3.h>
@@ -25,6 +26,7 @@ public:
         sqlite3_open(QFile::encodeName(path).constData(), &db_);
         RegisterTextCollation(db_);
         RegisterRoundingFunctions(db_);
+        RegisterLedgerFunctions(db_);
     }
     ~TestDb() { sqlite3_close(db_); }
     TestDb(const TestDb&) = delete;

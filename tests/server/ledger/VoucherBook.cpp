@@ -1,6 +1,5 @@
 #include "VoucherBook.h"
 
-#include "server/accountset/Balances.h"
 #include "server/sql/SqlServerFunctions.h"
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
@@ -10,10 +9,13 @@
 
 namespace {
 
-QString SeeOthersRights()
+// The makers may enter vouchers (200); one of them may also see the others' (418).
+QString MakerRights(bool seesOthers)
 {
     QString rights(500, QLatin1Char('0'));
-    rights[418 - 1] = QLatin1Char('1');
+    rights[200 - 1] = QLatin1Char('1');
+    if (seesOthers)
+        rights[418 - 1] = QLatin1Char('1');
     return rights;
 }
 
@@ -31,9 +33,10 @@ QVariant Field(const TDataPacket& packet, int row, const char* name)
 TVoucherBook::TVoucherBook(TServerFixture& fixture)
 {
     fixture.CreateStandardAccountSet();
-    fixture.AddOperator(TServerFixture::kDbName, kOwnOnly, "张三", "pw1");
-    fixture.AddOperator(TServerFixture::kDbName, kSeesOthers, "李四", "pw2", false, SeeOthersRights());
-    fixture.AddOperator(TServerFixture::kDbName, kSupervisor, "王五", "pw3", true);
+    fixture.AddOperator(TServerFixture::kDbName, kOwnOnly, "张三", "pw1", false, MakerRights(false));
+    fixture.AddOperator(TServerFixture::kDbName, kSeesOthers, "李四", "pw2", false, MakerRights(true));
+    fixture.AddOperator(TServerFixture::kDbName, kSupervisor, "王五", "pw3", true,
+                        QString(500, QLatin1Char('1')));
     Set = fixture.OpenAccountSet();
     RegisterSqlServerFunctions(Db());
     Year = QDate::fromString(Set->Scalar("SELECT StartDate FROM AAAAAGH WHERE Period = 1").toString(),
@@ -56,39 +59,47 @@ QString TVoucherBook::AccountID(const QString& code) const
     return Set->Scalar("SELECT SelfID FROM AAAAAGE WHERE CodeName = ?", {code}).toString();
 }
 
+TLedger& TVoucherBook::Ledger(const QString& operatorId)
+{
+    auto& ledger = Ledgers[operatorId];
+    if (!ledger)
+        ledger = std::make_unique<TLedger>(Db(), operatorId);
+    return *ledger;
+}
+
 qint64 TVoucherBook::AddVoucher(const QString& maker, const QString& date,
                                 const std::vector<TBookLine>& lines, TBookState state, int number)
 {
-    TUnitOfWork unit(Db(), "write a test voucher");
-    const int period = Set->Scalar("SELECT Period FROM AAAAAGH WHERE StartDate <= ?1 AND EndDate >= ?1",
-                                   {date})
-                           .toInt();
-    if (number == 0)
-        number = Set->Scalar("SELECT coalesce(max(VoucherNo), 0) + 1 FROM AAAAAHR WHERE Period = ?"
-                             " AND CountType = 1",
-                             {period})
-                     .toInt();
-    const QString auditor = state == TBookState::Entered ? QString() : kSupervisor;
-    Set->Query("INSERT INTO AAAAAHR (Date, VoucherNo, CountType, Summary, Period, Draft, VchType,"
-               " AuditingMan, CheckE) VALUES (?, ?, 1, ?, ?, 2, 1000, ?, ?)",
-               {date, number, lines.front().Summary, period, maker, auditor});
-    const qint64 billId = sqlite3_last_insert_rowid(Db());
+    TLedger& ledger = Ledger(maker);
+    TVoucherHeaderInput header;
+    header.Date = date;
+    header.VoucherTypeID = 1;
+    header.Number = number;
+    header.Summary = lines.front().Summary;
+    const qint64 billId = ledger.AddVoucherHeader(header);
     for (const TBookLine& line : lines) {
         const QString records = line.WithRecords ? QStringLiteral("00001") : QString();
-        Set->Query("INSERT INTO AAAAAHO (BillID, AccountID, DebitTotal, LendTotal, Comment, date,"
-                   " period, ProjectID, PersonID, ClientID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                   {billId, AccountID(line.AccountCode), line.Debit, line.Credit, line.Summary, date,
-                    period, records, records, records});
+        TVoucherLineInput input;
+        input.BillID = billId;
+        input.AccountID = AccountID(line.AccountCode);
+        input.Debit = line.Debit;
+        input.Credit = line.Credit;
+        input.Comment = line.Summary;
+        input.DepartmentID = input.PersonID = input.ClientID = records;
+        ledger.AddVoucherLine(input);
     }
+    ledger.CommitVoucher(billId);
+    if (state != TBookState::Entered)
+        Ledger(kSupervisor).ChangeState(TReviewAction::Audit, billId);
     if (state == TBookState::Posted)
-        PostVoucher(Db(), billId, kSupervisor);
-    unit.Commit();
+        Ledger(kSupervisor).ChangeState(TReviewAction::Post, billId);
     return billId;
 }
 
 qint64 TVoucherBook::AddUnfinishedVoucher(const QString& maker, const QString& date)
 {
-    Set->Query("INSERT INTO AAAAAHR (Date, CountType, Period, Draft, AuditingMan) VALUES (?, 1, 1, 3, ?)",
-               {date, maker});
-    return sqlite3_last_insert_rowid(Db());
+    TVoucherHeaderInput header;
+    header.Date = date;
+    header.VoucherTypeID = 1;
+    return Ledger(maker).AddVoucherHeader(header);
 }

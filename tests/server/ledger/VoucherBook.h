@@ -2,13 +2,15 @@
 // A small book for the voucher read tests: a standard account set with three operators besides
 // the administrator (a maker who sees only his own vouchers, a maker granted the right to see
 // others' vouchers, and the supervisor), one record of each kind a line refers to, and vouchers
-// written, audited and posted as a test asks.
+// written, audited and posted through the ledger as a test asks.
 
 #include "platform/DataPacket.h"
+#include "server/ledger/Ledger.h"
 #include "support/ServerFixture.h"
 
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -42,12 +44,15 @@ public:
     // Writes a finished voucher of type 1 in the date's period; number 0 takes the next one.
     qint64 AddVoucher(const QString& maker, const QString& date, const std::vector<TBookLine>& lines,
                       TBookState state = TBookState::Entered, int number = 0);
-    // A header still being written (Draft 3).
+    // A header still being written (Draft 3), by a ledger the book keeps open.
     qint64 AddUnfinishedVoucher(const QString& maker, const QString& date);
 
     QString DepartmentID, EmployeeID, CustomerID;
 
 private:
+    TLedger& Ledger(const QString& operatorId);
+
     std::unique_ptr<TDatabase> Set;
+    std::map<QString, std::unique_ptr<TLedger>> Ledgers;  // closed before the set
     int Year = 0;
 };

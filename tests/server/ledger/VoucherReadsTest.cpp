@@ -3,7 +3,7 @@
 // search list with its client-built condition.
 #include "VoucherBook.h"
 
-#include "server/accountset/Balances.h"
+#include "server/ledger/Ledger.h"
 #include "server/ledger/AccountFigures.h"
 #include "server/ledger/VoucherLoading.h"
 #include "server/ledger/VoucherNavigation.h"
@@ -129,7 +129,7 @@ TEST_F(VoucherReads, AccountFiguresComeFromThePostedTotals)
 {
     ExecSql(Book.Db(), "UPDATE AAAAAGE SET DebitTTL00 = 500 WHERE CodeName IN ('101201', '1012');"
                        "UPDATE AAAAAGE SET LendTTL00 = 500 WHERE CodeName = '3001'");
-    RebuildOpeningBalances(Book.Db());
+    TLedger(Book.Db(), QStringLiteral("00000")).RebuildOpeningBalances();
     Receipt(TVoucherBook::kOwnOnly, 1, 100, TBookState::Posted);
     Book.AddVoucher(TVoucherBook::kOwnOnly, Book.DateOf(2),
                     {{"560202", 30, 0, "办公费"}, {"101201", 0, 30, "办公费"}}, TBookState::Posted);

@@ -59,7 +59,7 @@ TEST_F(VoucherSideData, AnAllocationIsStoredInStepsAndReadBackByItem)
 TEST_F(VoucherSideData, AllocationRefusals)
 {
     const qint64 others = Book.AddVoucher(TVoucherBook::kSeesOthers, Book.DateOf(1),
-                                          {{"101201", 5, 0, "收款"}, {"1122", 0, 5, "收款"}});
+                                          {{"101201", 5, 0, "收款"}, {"1122", 0, 5, "收款", true}});
     EXPECT_FALSE(StoreCashFlowStep(Book.Db(), VoucherViewerOf(Book.Db(), TVoucherBook::kOwnOnly),
                                    others, TCashFlowStep::Balanced))
         << "a voucher he may not see";
@@ -77,7 +77,7 @@ TEST_F(VoucherSideData, AllocationMovesToTheCopyThatReplacesTheVoucher)
 {
     ASSERT_TRUE(Store(TVoucherBook::kOwnOnly, TCashFlowStep::Row, {2, 10000, 0, "2026-01-05"}));
     const qint64 copy = Book.AddVoucher(TVoucherBook::kOwnOnly, Book.DateOf(1),
-                                        {{"101201", 100, 0, "收款"}, {"1122", 0, 100, "收款"}});
+                                        {{"101201", 100, 0, "收款"}, {"1122", 0, 100, "收款", true}});
     EXPECT_THROW(MoveCashFlowAllocation(Book.Db(), Voucher, copy), EStorageError)
         << "outside a unit of work";
     TUnitOfWork unit(Book.Db(), "replace");

@@ -1,21 +1,20 @@
 #pragma once
-// The posted totals per account and period (AAAAAIM): period 0 holds the opening balance, periods
+// The kept balances per account and period (AAAAAIM): period 0 holds the opening balance, periods
 // 1-12 the posted debit and credit of the period. Every account on the path of a line's account
 // (its parents and its class root) carries the line as well, so a trial balance is a lookup.
-// A voucher counts as posted when its AccountE holds an operator id (length 5 or more).
+// A voucher counts as posted when its AccountE is not blank. Only the ledger writes them, inside
+// its unit of work and a TLedgerWriting.
 
 #include <sqlite3.h>
 
 #include <QString>
 #include <QStringList>
 
-// Adds a posted voucher's lines to the totals of its period (sign +1), or takes them away again
-// (sign -1, for reversing a posting). The caller holds the transaction.
+// Adds a voucher's lines to the totals of its period (sign +1), or takes them away (sign -1).
 void ApplyVoucherToBalances(sqlite3* db, qint64 billId, int sign);
 
-// Marks an audited, balanced, unposted voucher as posted by the operator and adds it to the
-// totals. Throws std::runtime_error naming the voucher when it cannot be posted.
-void PostVoucher(sqlite3* db, qint64 billId, const QString& posterId);
+// The same for every voucher listed in temp.LedgerBatch (BillID).
+void ApplyBatchToBalances(sqlite3* db, int sign);
 
 // Rewrites period 0 from the opening balances of the leaf accounts (AAAAAGE DebitTTL00 and
 // LendTTL00, AAAAAGP quantities), rolled up to their parents.
@@ -25,6 +24,3 @@ void RebuildOpeningBalances(sqlite3* db);
 // differs from the kept totals ("account 0000100003 period 2: debit kept 10, computed 12");
 // empty when they agree.
 QStringList CheckBalances(sqlite3* db);
-
-// Throws std::runtime_error naming the voucher when its debit and credit totals differ.
-void CheckVoucherBalances(sqlite3* db, qint64 billId);

@@ -1,23 +1,45 @@
-#include "server/accountset/Balances.h"
+#include "server/ledger/KeptBalances.h"
 
 #include "server/storage/Statement.h"
-
-#include <cmath>
-#include <stdexcept>
+#include "server/storage/UnitOfWork.h"
 
 namespace {
 
-// Lines of the posted vouchers (or of one voucher), each repeated for every account on its path.
-// ?1 = a voucher id, or NULL for all posted vouchers.
-const char* kPathLinesSql =
+// Lines of the vouchers a condition selects, each repeated for every account on its path.
+std::string PathLinesSql(const char* vouchers)
+{
+    return std::string(
     "WITH RECURSIVE line(AccountID, Period, d, l, dq, lq, df, lf) AS ("
     "  SELECT o.AccountID, h.Period, o.DebitTotal, o.LendTotal, o.debitqty, o.lendqty,"
     "         o.DebitForeignTotal, o.LendForeignTotal"
     "  FROM AAAAAHO o JOIN AAAAAHR h ON h.BillID = o.BillID"
-    "  WHERE (?1 IS NULL AND length(trim(h.AccountE)) >= 5) OR h.BillID = ?1"
-    "  UNION ALL"
+    "  WHERE ") + vouchers + " UNION ALL"
     "  SELECT substr(AccountID, 1, length(AccountID) - 5), Period, d, l, dq, lq, df, lf"
     "  FROM line WHERE length(AccountID) > 5)";
+}
+
+const char* kPostedVouchers = "trim(h.AccountE) <> ''";
+const char* kOneVoucher = "h.BillID = ?1";
+const char* kBatchVouchers = "h.BillID IN (SELECT BillID FROM temp.LedgerBatch)";
+
+// Adds (sign +1) or takes away (-1) the lines the condition selects; ?2 is the sign.
+void ApplyToBalances(sqlite3* db, const char* vouchers, const QVariant& billId, int sign)
+{
+    TUnitOfWork::RequireOpen(db, "Changing the kept balances");
+    const std::string sql = PathLinesSql(vouchers)
+        + " INSERT INTO AAAAAIM (AccountID, Period, DebitTotal, LendTotal, DebitQty, LendQty,"
+          " DebitForeign, LendForeign)"
+          " SELECT AccountID, Period, ?2 * sum(d), ?2 * sum(l), ?2 * sum(dq), ?2 * sum(lq),"
+          " ?2 * sum(df), ?2 * sum(lf) FROM line GROUP BY AccountID, Period"
+          " ON CONFLICT (AccountID, Period) DO UPDATE SET"
+          " DebitTotal = DebitTotal + excluded.DebitTotal, LendTotal = LendTotal + excluded.LendTotal,"
+          " DebitQty = DebitQty + excluded.DebitQty, LendQty = LendQty + excluded.LendQty,"
+          " DebitForeign = DebitForeign + excluded.DebitForeign,"
+          " LendForeign = LendForeign + excluded.LendForeign";
+    TStatement apply(db, sql.c_str());
+    apply.Bind(billId).Bind(sign);
+    apply.Run();
+}
 
 // Opening rows of the leaf accounts, repeated for every account on their path.
 const char* kPathOpeningsSql =
@@ -36,60 +58,19 @@ QString Money(double value)
 
 } // namespace
 
-void CheckVoucherBalances(sqlite3* db, qint64 billId)
-{
-    TStatement totals(db, "SELECT count(*), coalesce(sum(DebitTotal), 0), coalesce(sum(LendTotal), 0)"
-                            " FROM AAAAAHO WHERE BillID = ?");
-    totals.Bind(billId);
-    totals.Step();
-    if (totals.Integer(0) == 0)
-        throw std::runtime_error(("Voucher " + QString::number(billId) + " has no lines").toStdString());
-    if (std::fabs(totals.Real(1) - totals.Real(2)) >= 0.005)
-        throw std::runtime_error(("Voucher " + QString::number(billId) + " does not balance: debit "
-                                  + Money(totals.Real(1)) + ", credit " + Money(totals.Real(2)))
-                                     .toStdString());
-}
-
 void ApplyVoucherToBalances(sqlite3* db, qint64 billId, int sign)
 {
-    const std::string sql = std::string(kPathLinesSql)
-        + " INSERT INTO AAAAAIM (AccountID, Period, DebitTotal, LendTotal, DebitQty, LendQty,"
-          " DebitForeign, LendForeign)"
-          " SELECT AccountID, Period, ?2 * sum(d), ?2 * sum(l), ?2 * sum(dq), ?2 * sum(lq),"
-          " ?2 * sum(df), ?2 * sum(lf) FROM line GROUP BY AccountID, Period"
-          " ON CONFLICT (AccountID, Period) DO UPDATE SET"
-          " DebitTotal = DebitTotal + excluded.DebitTotal, LendTotal = LendTotal + excluded.LendTotal,"
-          " DebitQty = DebitQty + excluded.DebitQty, LendQty = LendQty + excluded.LendQty,"
-          " DebitForeign = DebitForeign + excluded.DebitForeign,"
-          " LendForeign = LendForeign + excluded.LendForeign";
-    TStatement apply(db, sql.c_str());
-    apply.Bind(billId).Bind(sign);
-    apply.Run();
+    ApplyToBalances(db, kOneVoucher, billId, sign);
 }
 
-void PostVoucher(sqlite3* db, qint64 billId, const QString& posterId)
+void ApplyBatchToBalances(sqlite3* db, int sign)
 {
-    const QString voucher = "Voucher " + QString::number(billId);
-    TStatement header(db, "SELECT trim(CheckE), trim(AccountE) FROM AAAAAHR WHERE BillID = ?");
-    header.Bind(billId);
-    if (!header.Step())
-        throw std::runtime_error((voucher + " does not exist").toStdString());
-    if (header.Text(0).isEmpty())
-        throw std::runtime_error((voucher + " is not audited").toStdString());
-    if (header.Text(1).size() >= 5)
-        throw std::runtime_error((voucher + " is already posted").toStdString());
-    if (posterId.trimmed().size() < 5)
-        throw std::runtime_error(("The poster id \"" + posterId + "\" is not an operator id").toStdString());
-    CheckVoucherBalances(db, billId);
-
-    TStatement mark(db, "UPDATE AAAAAHR SET AccountE = ? WHERE BillID = ?");
-    mark.Bind(posterId).Bind(billId);
-    mark.Run();
-    ApplyVoucherToBalances(db, billId, 1);
+    ApplyToBalances(db, kBatchVouchers, QVariant(), sign);
 }
 
 void RebuildOpeningBalances(sqlite3* db)
 {
+    TUnitOfWork::RequireOpen(db, "Rebuilding the opening balances");
     ExecSql(db, "DELETE FROM AAAAAIM WHERE Period = 0");
     const std::string sql = std::string(kPathOpeningsSql)
         + " INSERT INTO AAAAAIM (AccountID, Period, DebitTotal, LendTotal, DebitQty)"
@@ -106,14 +87,10 @@ QStringList CheckBalances(sqlite3* db)
         + " INSERT INTO temp.ComputedTotals SELECT AccountID, 0, sum(d), sum(l) FROM opening"
           " GROUP BY AccountID";
     ExecSql(db, openings.c_str());
-    const std::string lines = std::string(kPathLinesSql)
+    const std::string lines = PathLinesSql(kPostedVouchers)
         + " INSERT INTO temp.ComputedTotals SELECT AccountID, Period, sum(d), sum(l) FROM line"
           " GROUP BY AccountID, Period";
-    {
-        TStatement posted(db, lines.c_str());
-        posted.Bind(QVariant());
-        posted.Run();
-    }
+    ExecSql(db, lines.c_str());
     // Rows on either side; a missing row counts as zero.
     TStatement compare(
         db, "SELECT AccountID, Period, sum(kd), sum(kl), sum(cd), sum(cl) FROM ("

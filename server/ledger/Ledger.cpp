@@ -1,0 +1,169 @@
+// The façade's life: the operator it acts for, the saves it has under way, and what it shares
+// with every part (periods, rights, the balance proof).
+#include "server/ledger/Ledger.h"
+
+#include "server/accountset/AccountSet.h"
+#include "server/storage/Statement.h"
+#include "server/ledger/KeptBalances.h"
+#include "server/ledger/LedgerError.h"
+#include "server/ledger/LedgerWrites.h"
+#include "server/ledger/VoucherRows.h"
+#include "server/storage/UnitOfWork.h"
+
+#include <QFileInfo>
+#include <mutex>
+
+namespace {
+
+const QString kAdministrator = QStringLiteral("00000");
+constexpr int kSupervisorModule = 10;
+
+// Headers being written, per account-set file, by every ledger of this process. A header in the
+// being-written state that no ledger holds was left by a save that never finished.
+std::mutex PendingMutex;
+QHash<QString, QSet<qint64>> PendingByFile;
+
+QString FileKeyOf(sqlite3* db)
+{
+    const char* name = sqlite3_db_filename(db, "main");
+    const QString path = name ? QString::fromUtf8(name) : QString();
+    return path.isEmpty() ? QString::number(quintptr(db)) : QFileInfo(path).canonicalFilePath();
+}
+
+TLedgerOperator ReadOperator(sqlite3* db, const QString& operatorId)
+{
+    TLedgerOperator op;
+    op.Id = operatorId.trimmed();
+    TStatement select(db, "SELECT PersonID, IsManager, [Limit] FROM AAAAAHA WHERE PersonID = ?");
+    select.Bind(op.Id);
+    if (select.Step()) {
+        op.Id = select.Text(0).trimmed();
+        op.Manager = select.Integer(1) == 1;
+        op.Rights = select.Text(2);
+    }
+    return op;
+}
+
+} // namespace
+
+bool TLedgerOperator::HasRight(int module) const
+{
+    if (Id == kAdministrator)
+        return true;
+    if (module == kSupervisorModule)
+        return Manager;
+    return module >= 1 && module <= Rights.size() && Rights[module - 1] == QLatin1Char('1');
+}
+
+TLedger::TLedger(sqlite3* db, const QString& operatorId)
+    : Db(db), FileKey(FileKeyOf(db)), Op(ReadOperator(db, operatorId))
+{
+    TUnitOfWork unit(Db, "Removing unfinished saves");
+    QSet<qint64> live;
+    {
+        std::lock_guard lock(PendingMutex);
+        live = PendingByFile.value(FileKey);
+    }
+    TStatement abandoned(Db, "SELECT BillID FROM AAAAAHR WHERE Draft = 3");
+    QList<qint64> ids;
+    while (abandoned.Step())
+        if (!live.contains(abandoned.Integer(0)))
+            ids << abandoned.Integer(0);
+    for (const qint64 id : ids)
+        DeleteVoucherRows(Db, id);
+    unit.Commit();
+}
+
+TLedger::~TLedger()
+{
+    try {
+        TUnitOfWork unit(Db, "Removing unfinished saves");
+        for (auto it = Pending.cbegin(); it != Pending.cend(); ++it)
+            DeleteVoucherRows(Db, it.key());
+        unit.Commit();
+    } catch (const std::exception&) {
+        // The next open removes them.
+    }
+    std::lock_guard lock(PendingMutex);
+    for (auto it = Pending.cbegin(); it != Pending.cend(); ++it)
+        PendingByFile[FileKey].remove(it.key());
+}
+
+void TLedger::RequireRight(int module, const QString& what) const
+{
+    if (!Op.HasRight(module))
+        throw ELedgerError(LedgerCode::NoRight,
+                           QStringLiteral("操作员%1没有%2的权限（权限号 %3）！").arg(Op.Id, what).arg(module));
+}
+
+TLedger::TPendingSave& TLedger::PendingSave(qint64 billId)
+{
+    auto it = Pending.find(billId);
+    if (it == Pending.end())
+        throw ELedgerError(LedgerCode::Failed,
+                           QStringLiteral("凭证草稿 %1 不是本次会话正在保存的凭证！").arg(billId));
+    return *it;
+}
+
+void TLedger::RegisterPending(qint64 billId, const QString& problem)
+{
+    Pending.insert(billId, TPendingSave{0, problem});
+    std::lock_guard lock(PendingMutex);
+    PendingByFile[FileKey].insert(billId);
+}
+
+void TLedger::Forget(qint64 billId)
+{
+    Pending.remove(billId);
+    std::lock_guard lock(PendingMutex);
+    PendingByFile[FileKey].remove(billId);
+}
+
+void TLedger::RemovePending(qint64 billId)
+{
+    if (!Pending.contains(billId))
+        return;
+    try {
+        TUnitOfWork unit(Db, "Removing a refused save");
+        DeleteVoucherRows(Db, billId);
+        unit.Commit();
+        Forget(billId);
+    } catch (const std::exception&) {
+        // Kept as pending; the ledger removes it when it closes.
+    }
+}
+
+void TLedger::NoteVoucherLoaded(qint64 billId)
+{
+    const std::optional<THeaderRow> header = ReadHeader(Db, billId);
+    if (header)
+        LoadedVersions.insert(billId, header->RowVersion);
+}
+
+int TLedger::PeriodOfDate(const QString& date) const
+{
+    TStatement select(Db, "SELECT Period FROM AAAAAGH WHERE StartDate <= ?1 AND EndDate >= ?1"
+                            " ORDER BY Period LIMIT 1");
+    select.Bind(date.trimmed());
+    return select.Step() ? int(select.Integer(0)) : 0;
+}
+
+int TLedger::CurrentPeriod() const
+{
+    bool ok = false;
+    const int period = ReadSystemValue(Db, "period").trimmed().toInt(&ok);
+    return ok ? period : 1;
+}
+
+void TLedger::RebuildOpeningBalances()
+{
+    TUnitOfWork unit(Db, "Rebuilding the opening balances");
+    const TLedgerWriting writing(Db);
+    ::RebuildOpeningBalances(Db);
+    unit.Commit();
+}
+
+QStringList TLedger::CheckBalances() const
+{
+    return ::CheckBalances(Db);
+}

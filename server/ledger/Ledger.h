@@ -1,0 +1,141 @@
+#pragma once
+// The ledger engine of one open account set: the one writer of vouchers (header, lines, custom
+// values), their numbering, review states and posting with the kept balances, deletion, red
+// reversal and drafts. Every mutation is one unit of work; every refusal is an ELedgerError with
+// the client's code and a text naming the voucher, the line and the reason. The operator whose
+// rights are checked is the one the façade was opened for, never one a caller names.
+//
+// A session opens one TLedger per account set. Vouchers being saved (header written, not yet
+// committed) belong to the ledger that wrote them; they are invisible to every reader, and are
+// removed when refused, when the ledger closes, and on the next open after the server stopped.
+
+#include "server/ledger/Money.h"
+#include "server/ledger/VoucherRows.h"
+#include "server/ledger/VoucherStates.h"
+
+#include <sqlite3.h>
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <array>
+
+// The operator a ledger acts for, with the rights text of the operator list.
+struct TLedgerOperator {
+    QString Id;
+    bool Manager = false;
+    QString Rights;
+    // As the client's rights check: the administrator has every right; module 10 is the
+    // supervisors'; any other module is its character of the rights text.
+    bool HasRight(int module) const;
+};
+
+// A header as 5002 sends it.
+struct TVoucherHeaderInput {
+    QString Date;
+    int ModuleNo = 0;
+    int OriginID = 0;
+    int Kind = 1000;
+    QString Summary;
+    int VoucherTypeID = 0;
+    int Number = 0;
+    int Attachments = 0;
+};
+
+// A line as AAAABFN sends it. Custom items 1-10 and 15-16 are texts, 11-12 reals, 13-14 integers.
+struct TVoucherLineInput {
+    qint64 BillID = 0;
+    QString AccountID, ClientID, PersonID, DepartmentID;
+    double Debit = 0, Credit = 0, Quantity = 0;
+    QString Comment, Orientation, ReadOnly, Memo, ItemsID, SettleID, JBillNo, JDate;
+    std::array<QVariant, 16> CustomItems;
+    double DebitForeign = 0, CreditForeign = 0, ForeignRate = 0;
+};
+
+class TLedger {
+public:
+    // Opens the ledger on a prepared account-set connection for the operator (an id of the
+    // operator list) and removes the unfinished saves a stopped server left behind.
+    TLedger(sqlite3* db, const QString& operatorId);
+    ~TLedger();
+    TLedger(const TLedger&) = delete;
+    TLedger& operator=(const TLedger&) = delete;
+
+    sqlite3* Database() const { return Db; }
+    const TLedgerOperator& Operator() const { return Op; }
+
+    // --- saving: a header, its lines, then commit or replace ---
+    // A new header in the being-written state; returns its id.
+    qint64 AddVoucherHeader(const TVoucherHeaderInput& header);
+    // One line of a header this ledger is writing. A line that cannot be kept as sent (an amount
+    // finer than a fen, a text longer than its column) is not written; the commit then refuses
+    // the voucher naming the line.
+    void AddVoucherLine(const TVoucherLineInput& line);
+    // Makes the written voucher (or a stored draft) a finished voucher after every check.
+    void CommitVoucher(qint64 billId);
+    // The written voucher newId takes the place of the finished voucher oldId, keeping its id.
+    void ReplaceVoucher(qint64 oldId, qint64 newId);
+    // Deletes a finished voucher that is neither audited nor posted.
+    void DeleteVoucher(qint64 billId);
+
+    // --- numbering ---
+    // The next free number of the voucher type in the period of the date.
+    int NextVoucherNumber(const QString& date, int voucherType) const;
+    // True when a finished voucher other than billId has the type and the number of the key
+    // (two-digit period, "-", number).
+    bool IsNumberTaken(qint64 billId, const QString& key, int voucherType) const;
+
+    // --- review and posting ---
+    void ChangeState(TReviewAction action, qint64 billId);
+    // Posts audited vouchers together, in one unit; refuses them all when one cannot be posted.
+    void PostVouchers(const QList<qint64>& billIds);
+
+    // --- red reversal and drafts ---
+    // Writes the red voucher of a posted one, dated today; returns its id.
+    qint64 RedReverse(qint64 billId, const QString& today);
+    // Copies a voucher into the drafts; returns the draft's id.
+    qint64 CopyToDrafts(qint64 billId);
+    // Deletes a draft, or (administrator) a voucher of a red reversal or an unposted voucher.
+    void DeleteDraftOrReversal(qint64 billId);
+
+    // --- loading ---
+    // Remembers the voucher's version as this session loaded it, so that a replacement of a
+    // voucher another session changed meanwhile is refused.
+    void NoteVoucherLoaded(qint64 billId);
+
+    // --- kept balances ---
+    // Rewrites the opening balances (period 0) from the accounts' openings.
+    void RebuildOpeningBalances();
+    // Every difference between the kept balances and a recomputation from the posted lines.
+    QStringList CheckBalances() const;
+
+    // The period whose dates hold the date (0 when none does) and the open period.
+    int PeriodOfDate(const QString& date) const;
+    int CurrentPeriod() const;
+
+private:
+    struct TPendingSave {
+        int Lines = 0;
+        QString Problem;  // the first line that could not be kept
+    };
+
+    void RequireRight(int module, const QString& what) const;
+    TPendingSave& PendingSave(qint64 billId);
+    void RegisterPending(qint64 billId, const QString& problem);
+    // The checks of a finished voucher on a written one; sets its period and number (assigned
+    // when 0, or kept from the voucher it replaces). Throws naming the line and the reason.
+    void CheckFinishable(THeaderRow& header, const THeaderRow* replaced) const;
+    // The refusals of changing or deleting a finished voucher.
+    void CheckChangeable(const THeaderRow& header, const QString& what) const;
+    void Forget(qint64 billId);
+    void RemovePending(qint64 billId);
+
+    sqlite3* Db;
+    QString FileKey;
+    TLedgerOperator Op;
+    QHash<qint64, TPendingSave> Pending;
+    QHash<qint64, qint64> LoadedVersions;
+};

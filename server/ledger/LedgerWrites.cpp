@@ -1,0 +1,157 @@
+#include "server/ledger/LedgerWrites.h"
+
+#include <QHash>
+#include <mutex>
+#include <stdexcept>
+
+namespace {
+
+std::mutex WritingMutex;
+QHash<sqlite3*, int> WritingDepth;
+
+void LedgerWritingFunction(sqlite3_context* context, int, sqlite3_value**)
+{
+    sqlite3* db = sqlite3_context_db_handle(context);
+    std::lock_guard lock(WritingMutex);
+    sqlite3_result_int(context, WritingDepth.value(db) > 0 ? 1 : 0);
+}
+
+// The open period: finished vouchers dated before it belong to closed periods.
+const char* kCurrentPeriod =
+    "(SELECT CAST(SysValue AS INTEGER) FROM AAAAAHJ WHERE SysName = 'period')";
+
+std::string Refuse(const std::string& message)
+{
+    return " BEGIN SELECT RAISE(ABORT, '" + message + "'); END;\n";
+}
+
+std::string PostedHeader(const std::string& billId)
+{
+    return "EXISTS (SELECT 1 FROM AAAAAHR WHERE BillID = " + billId + " AND trim(AccountE) <> '')";
+}
+
+std::string ClosedHeader(const std::string& billId)
+{
+    return "EXISTS (SELECT 1 FROM AAAAAHR WHERE BillID = " + billId + " AND Draft = 2 AND Period < "
+           + kCurrentPeriod + ")";
+}
+
+std::string LineOfSerial(const std::string& serial, const std::string& condition)
+{
+    return "EXISTS (SELECT 1 FROM AAAAAHO o WHERE o.BillSerial = " + serial + " AND " + condition + ")";
+}
+
+// Header columns that make up a posted voucher; its posting mark and red-reversal links change
+// only through the ledger, its cash-flow lock freely.
+const char* kHeaderContent[] = {"BillID", "Date", "VoucherNo", "CountType", "Summary", "Period",
+                                "AdjunctCount", "Draft", "VchType", "AuditingMan", "CheckE",
+                                "CasherID", "CheckError", "OriginVchcode", "ModeNo"};
+const char* kLedgerOnlyHeader[] = {"AccountE", "Abolish", "OldAbolish", "RedVchCode"};
+
+template <size_t N>
+std::string AnyChanged(const char* const (&columns)[N])
+{
+    std::string sql;
+    for (const char* column : columns)
+        sql += std::string(sql.empty() ? "" : " OR ") + "NEW.[" + column + "] IS NOT OLD.[" + column + "]";
+    return "(" + sql + ")";
+}
+
+std::string BalanceTriggers()
+{
+    std::string sql;
+    for (const char* event : {"INSERT", "UPDATE", "DELETE"})
+        sql += std::string("CREATE TRIGGER [AAAAAIM_ledger_") + event + "] BEFORE " + event
+               + " ON [AAAAAIM] WHEN NOT QUILL_LEDGER_WRITING()"
+               + Refuse("The kept balances change only by posting");
+    return sql;
+}
+
+std::string HeaderTriggers()
+{
+    const std::string current = kCurrentPeriod;
+    std::string sql;
+    sql += "CREATE TRIGGER [AAAAAHR_posted_insert] BEFORE INSERT ON [AAAAAHR]"
+           " WHEN trim(NEW.AccountE) <> '' AND NOT QUILL_LEDGER_WRITING()"
+           + Refuse("A voucher is posted only by posting it");
+    sql += "CREATE TRIGGER [AAAAAHR_posted_update] BEFORE UPDATE ON [AAAAAHR]"
+           " WHEN (trim(OLD.AccountE) <> '' AND " + AnyChanged(kHeaderContent) + ")"
+           " OR (NOT QUILL_LEDGER_WRITING() AND " + AnyChanged(kLedgerOnlyHeader) + ")"
+           + Refuse("A posted voucher cannot be changed, and only posting marks a voucher posted");
+    sql += "CREATE TRIGGER [AAAAAHR_posted_delete] BEFORE DELETE ON [AAAAAHR]"
+           " WHEN trim(OLD.AccountE) <> ''" + Refuse("A posted voucher cannot be deleted");
+    sql += "CREATE TRIGGER [AAAAAHR_closed_insert] BEFORE INSERT ON [AAAAAHR]"
+           " WHEN NEW.Draft = 2 AND NEW.Period < " + current
+           + Refuse("The period of the voucher is closed");
+    sql += "CREATE TRIGGER [AAAAAHR_closed_update] BEFORE UPDATE ON [AAAAAHR]"
+           " WHEN ((OLD.Draft = 2 AND OLD.Period < " + current + ") OR (NEW.Draft = 2 AND NEW.Period < "
+           + current + ")) AND (" + AnyChanged(kHeaderContent) + " OR " + AnyChanged(kLedgerOnlyHeader)
+           + ")" + Refuse("The period of the voucher is closed");
+    sql += "CREATE TRIGGER [AAAAAHR_closed_delete] BEFORE DELETE ON [AAAAAHR]"
+           " WHEN OLD.Draft = 2 AND OLD.Period < " + current
+           + Refuse("The period of the voucher is closed");
+    return sql;
+}
+
+std::string LineTriggers()
+{
+    const std::string current = kCurrentPeriod;
+    auto lineGuard = [&](const std::string& row) {
+        return PostedHeader(row + ".BillID") + " OR " + ClosedHeader(row + ".BillID")
+               + " OR (" + row + ".period < " + current + " AND EXISTS (SELECT 1 FROM AAAAAHR WHERE"
+               " BillID = " + row + ".BillID AND Draft = 2))";
+    };
+    std::string sql;
+    sql += "CREATE TRIGGER [AAAAAHO_guard_insert] BEFORE INSERT ON [AAAAAHO] WHEN " + lineGuard("NEW")
+           + Refuse("The lines of a posted voucher or of a closed period cannot be changed");
+    sql += "CREATE TRIGGER [AAAAAHO_guard_update] BEFORE UPDATE ON [AAAAAHO] WHEN " + lineGuard("OLD")
+           + " OR " + lineGuard("NEW")
+           + Refuse("The lines of a posted voucher or of a closed period cannot be changed");
+    sql += "CREATE TRIGGER [AAAAAHO_guard_delete] BEFORE DELETE ON [AAAAAHO] WHEN " + lineGuard("OLD")
+           + Refuse("The lines of a posted voucher or of a closed period cannot be changed");
+    // Custom values belong to a line by its serial.
+    auto customGuard = [&](const std::string& row) {
+        return LineOfSerial(row + ".BillSerial", "(" + lineGuard("o") + ")");
+    };
+    sql += "CREATE TRIGGER [AAAAAHM_guard_insert] BEFORE INSERT ON [AAAAAHM] WHEN " + customGuard("NEW")
+           + Refuse("The lines of a posted voucher or of a closed period cannot be changed");
+    sql += "CREATE TRIGGER [AAAAAHM_guard_update] BEFORE UPDATE ON [AAAAAHM] WHEN " + customGuard("OLD")
+           + " OR " + customGuard("NEW")
+           + Refuse("The lines of a posted voucher or of a closed period cannot be changed");
+    sql += "CREATE TRIGGER [AAAAAHM_guard_delete] BEFORE DELETE ON [AAAAAHM] WHEN " + customGuard("OLD")
+           + Refuse("The lines of a posted voucher or of a closed period cannot be changed");
+    return sql;
+}
+
+} // namespace
+
+void RegisterLedgerFunctions(sqlite3* db)
+{
+    if (sqlite3_create_function_v2(db, "QUILL_LEDGER_WRITING", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS,
+                                   nullptr, LedgerWritingFunction, nullptr, nullptr, nullptr)
+        != SQLITE_OK)
+        throw std::runtime_error(std::string("Cannot register the ledger's write guard: ")
+                                 + sqlite3_errmsg(db));
+}
+
+TLedgerWriting::TLedgerWriting(sqlite3* db) : Db(db)
+{
+    std::lock_guard lock(WritingMutex);
+    ++WritingDepth[Db];
+}
+
+TLedgerWriting::~TLedgerWriting()
+{
+    std::lock_guard lock(WritingMutex);
+    if (--WritingDepth[Db] <= 0)
+        WritingDepth.remove(Db);
+}
+
+std::string LedgerGuardsMigration()
+{
+    // RowVersion counts the changes of a finished voucher, so that an edit loaded before another
+    // session's change is refused instead of overwriting it.
+    return "ALTER TABLE [AAAAAHR] ADD COLUMN [RowVersion] INTEGER NOT NULL DEFAULT 0;\n"
+           "CREATE INDEX [AAAAAHR_draft] ON [AAAAAHR] ([Draft]);\n"
+           + BalanceTriggers() + HeaderTriggers() + LineTriggers();
+}

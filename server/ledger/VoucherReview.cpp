@@ -1,0 +1,177 @@
+// Review and posting: every change of a voucher's review state runs through its transition of the
+// state table; posting and unposting carry the lines into and out of the kept balances in the same
+// unit of work.
+#include "server/ledger/Ledger.h"
+
+#include "server/storage/Statement.h"
+#include "server/ledger/KeptBalances.h"
+#include "server/ledger/LedgerError.h"
+#include "server/ledger/LedgerWrites.h"
+#include "server/ledger/VoucherChecks.h"
+#include "server/storage/UnitOfWork.h"
+
+namespace {
+
+using namespace LedgerCode;
+
+constexpr int kCashierSignsFirstSwitch = 62;
+
+QString Reason(TGuard guard)
+{
+    switch (guard) {
+    case TGuard::Finished: return QStringLiteral("还未完成");
+    case TGuard::Audited: return QStringLiteral("还未审核");
+    case TGuard::NotAudited: return QStringLiteral("已经审核");
+    case TGuard::Posted: return QStringLiteral("还未记账");
+    case TGuard::NotPosted: return QStringLiteral("已经记账");
+    case TGuard::Signed: return QStringLiteral("出纳还未签字");
+    case TGuard::NotSigned: return QStringLiteral("出纳已经签字");
+    case TGuard::Marked: return QStringLiteral("没有标错");
+    case TGuard::NotMarked: return QStringLiteral("已被标记为有错");
+    case TGuard::NotReversed: return QStringLiteral("已经红冲");
+    case TGuard::AuditorIsNotMaker: return QStringLiteral("的审核人与制单人不能为同一人");
+    case TGuard::OperatorAudited: return QStringLiteral("不是您审核的");
+    case TGuard::OperatorSigned: return QStringLiteral("不是您签字的");
+    case TGuard::OperatorMarked: return QStringLiteral("不是您标错的");
+    case TGuard::PeriodOpen: return QStringLiteral("所在的期间已经结账");
+    case TGuard::MovesCash: return QStringLiteral("不是收付款凭证");
+    case TGuard::CashierSignedWhenRequired: return QStringLiteral("出纳还没有签字");
+    case TGuard::Balanced: return QStringLiteral("借贷方不平");
+    case TGuard::AuxiliaryItemsPresent: return QStringLiteral("缺少辅助核算项目");
+    }
+    return {};
+}
+
+const char* ColumnName(TStateColumn column)
+{
+    switch (column) {
+    case TStateColumn::Auditor: return "CheckE";
+    case TStateColumn::Cashier: return "CasherID";
+    case TStateColumn::Poster: return "AccountE";
+    case TStateColumn::ErrorMarker: return "CheckError";
+    }
+    return "";
+}
+
+QString VoucherText(const THeaderRow& header)
+{
+    return QStringLiteral("凭证（%1 第 %2 号）").arg(header.Date).arg(header.VoucherNo);
+}
+
+bool IsBalanced(sqlite3* db, qint64 billId)
+{
+    const TVoucherTotals totals = VoucherTotals(db, billId);
+    return totals.Lines > 0 && totals.Debit == totals.Credit;
+}
+
+// Throws the refusal of the first guard of the transition the voucher fails.
+void CheckGuards(sqlite3* db, const TTransition& transition, const THeaderRow& header,
+                 const QString& operatorId, int currentPeriod)
+{
+    const TVoucherState state = header.State();
+    for (const TGuardRule& rule : transition.Guards) {
+        bool passes = true;
+        switch (rule.Guard) {
+        case TGuard::MovesCash:
+            passes = MovesCash(db, header.BillID);
+            break;
+        case TGuard::CashierSignedWhenRequired:
+            passes = state.Signed() || !IsSwitchOn(db, kCashierSignsFirstSwitch) || !MovesCash(db, header.BillID);
+            break;
+        case TGuard::Balanced:
+            passes = IsBalanced(db, header.BillID);
+            break;
+        case TGuard::AuxiliaryItemsPresent:
+            if (const std::optional<TLineProblem> missing = FirstMissingItem(db, header.BillID))
+                throw ELedgerError(missing->Code, VoucherText(header) + missing->Text);
+            break;
+        default:
+            passes = HeaderGuardPasses(rule.Guard, state, operatorId, currentPeriod);
+        }
+        if (!passes)
+            throw ELedgerError(rule.Code, VoucherText(header) + Reason(rule.Guard));
+    }
+}
+
+QString ActionCaption(TReviewAction action)
+{
+    switch (action) {
+    case TReviewAction::Audit: return QStringLiteral("审核凭证");
+    case TReviewAction::Unaudit: return QStringLiteral("取消审核");
+    case TReviewAction::MarkError: return QStringLiteral("审核标错");
+    case TReviewAction::ClearError: return QStringLiteral("取消标错");
+    case TReviewAction::Sign: return QStringLiteral("出纳签字");
+    case TReviewAction::Unsign: return QStringLiteral("取消出纳签字");
+    case TReviewAction::Post: return QStringLiteral("记账");
+    case TReviewAction::Unpost: return QStringLiteral("反记账");
+    }
+    return {};
+}
+
+} // namespace
+
+void TLedger::ChangeState(TReviewAction action, qint64 billId)
+{
+    const TTransition& transition = TransitionOf(action);
+    if (transition.Right != 0)
+        RequireRight(transition.Right, ActionCaption(action));
+    TUnitOfWork unit(Db, "Changing a voucher's review state");
+    const std::optional<THeaderRow> header = ReadHeader(Db, billId);
+    if (!header || header->Draft == kDraftWriting)
+        throw ELedgerError(NotFound, QStringLiteral("凭证 %1 不存在！").arg(billId));
+    CheckGuards(Db, transition, *header, Op.Id, CurrentPeriod());
+
+    const TLedgerWriting writing(Db);
+    const std::string sql = std::string("UPDATE AAAAAHR SET ") + ColumnName(transition.Column)
+                            + " = ?, RowVersion = RowVersion + 1 WHERE BillID = ?";
+    TStatement update(Db, sql.c_str());
+    update.Bind(transition.Sets ? Op.Id : QString()).Bind(billId);
+    update.Run();
+    if (transition.BalanceSign != 0)
+        ApplyVoucherToBalances(Db, billId, transition.BalanceSign);
+    unit.Commit();
+    if (LoadedVersions.contains(billId))
+        LoadedVersions[billId] = header->RowVersion + 1;
+}
+
+void TLedger::PostVouchers(const QList<qint64>& billIds)
+{
+    const TTransition& transition = TransitionOf(TReviewAction::Post);
+    RequireRight(transition.Right, ActionCaption(TReviewAction::Post));
+    TUnitOfWork unit(Db, "Posting vouchers");
+    ExecSql(Db, "CREATE TEMP TABLE IF NOT EXISTS LedgerBatch (BillID INTEGER PRIMARY KEY)");
+    ExecSql(Db, "DELETE FROM temp.LedgerBatch");
+    {
+        TStatement add(Db, "INSERT OR IGNORE INTO temp.LedgerBatch VALUES (?)");
+        for (const qint64 id : billIds) {
+            add.Bind(id);
+            add.Run();
+        }
+    }
+    // The set-based test finds a voucher that cannot be posted; the state table then says why.
+    TStatement refused(Db,
+        "SELECT b.BillID FROM temp.LedgerBatch b LEFT JOIN AAAAAHR h ON h.BillID = b.BillID"
+        " WHERE h.BillID IS NULL OR h.Draft <> 2 OR trim(h.CheckE) = '' OR trim(h.AccountE) <> ''"
+        " OR trim(h.CheckError) <> '' OR h.Period < ?"
+        " UNION ALL SELECT b.BillID FROM temp.LedgerBatch b WHERE NOT EXISTS"
+        " (SELECT 1 FROM AAAAAHO o WHERE o.BillID = b.BillID)"
+        " UNION ALL SELECT BillID FROM AAAAAHO WHERE BillID IN (SELECT BillID FROM temp.LedgerBatch)"
+        " GROUP BY BillID HAVING sum(round(DebitTotal * 100)) <> sum(round(LendTotal * 100))"
+        " LIMIT 1");
+    refused.Bind(CurrentPeriod());
+    if (refused.Step()) {
+        const qint64 id = refused.Integer(0);
+        const std::optional<THeaderRow> header = ReadHeader(Db, id);
+        if (!header)
+            throw ELedgerError(NotFound, QStringLiteral("凭证 %1 不存在！").arg(id));
+        CheckGuards(Db, transition, *header, Op.Id, CurrentPeriod());
+    }
+    const TLedgerWriting writing(Db);
+    TStatement mark(Db, "UPDATE AAAAAHR SET AccountE = ?, RowVersion = RowVersion + 1"
+                          " WHERE BillID IN (SELECT BillID FROM temp.LedgerBatch)");
+    mark.Bind(Op.Id);
+    mark.Run();
+    ApplyBatchToBalances(Db, +1);
+    ExecSql(Db, "DELETE FROM temp.LedgerBatch");
+    unit.Commit();
+}

@@ -1,0 +1,111 @@
+// Server methods of the vouchers: saving (header 5002, commit 5003, replacement and deletion
+// 5000), numbering (5018) and the review states (5045). Each decodes its arguments, calls the
+// session's ledger and answers the ledger's refusal as its result or status.
+#include "server/methods/Methods.h"
+
+#include "server/ledger/Ledger.h"
+#include "server/ledger/LedgerError.h"
+#include "server/methods/MethodTable.h"
+#include "server/session/Session.h"
+
+namespace {
+
+constexpr int kDone = 0;
+
+// Runs a ledger call; a refusal gives its code and, when the method has one, its text in the
+// by-reference error argument.
+template <typename Call>
+int Answer(QVariantList& args, int errorArg, Call call)
+{
+    try {
+        call();
+        if (errorArg >= 0)
+            args[errorArg] = QString();
+        return kDone;
+    } catch (const ELedgerError& refusal) {
+        if (errorArg >= 0)
+            args[errorArg] = refusal.Text;
+        return refusal.Code;
+    }
+}
+
+// 5002: 1 I 0; 2 W date; 3 I ModuleNo; 4 I OriginID; 5 I kind; 6 W summary; 7 I voucher type;
+// 8 I number; 9-10 W "F"; 11 I period; 12-13 W ""; 14 W maker; 15 I 3; 16 I attachments;
+// 17-18 V "". The maker and the period are the ledger's: the session's operator, and the period
+// the date lies in.
+QVariant AddVoucherHeader(TSession& session, QVariantList& args)
+{
+    TVoucherHeaderInput header;
+    header.Date = args.value(1).toString();
+    header.ModuleNo = args.value(2).toInt();
+    header.OriginID = args.value(3).toInt();
+    header.Kind = args.value(4).toInt();
+    header.Summary = args.value(5).toString();
+    header.VoucherTypeID = args.value(6).toInt();
+    header.Number = args.value(7).toInt();
+    header.Attachments = args.value(15).toInt();
+    session.RequireOperator(args.value(13).toString());
+    qint64 billId = 0;
+    const int code = Answer(args, -1, [&] { billId = session.Ledger().AddVoucherHeader(header); });
+    return code == kDone ? int(billId) : code;
+}
+
+// 5003: (id, 0, 0, var error text).
+QVariant CommitVoucher(TSession& session, QVariantList& args)
+{
+    const qint64 billId = args.value(0).toLongLong();
+    return Answer(args, 3, [&] { session.Ledger().CommitVoucher(billId); });
+}
+
+// 5000: (BillID, new id or 0, var error text): the new copy takes BillID's place, or with 0 the
+// voucher is deleted.
+QVariant DeleteVoucher(TSession& session, QVariantList& args)
+{
+    const qint64 billId = args.value(0).toLongLong();
+    const qint64 newId = args.value(1).toLongLong();
+    TLedger& ledger = session.Ledger();
+    return Answer(args, 2, [&] {
+        if (newId > 0)
+            ledger.ReplaceVoucher(billId, newId);
+        else
+            ledger.DeleteVoucher(billId);
+    });
+}
+
+// 5018 mode 2: (2, kind, date, "", type, var number); mode 1: (1, kind, BillID, key, type,
+// var "yes" or "").
+QVariant GetVoucherNumber(TSession& session, QVariantList& args)
+{
+    TLedger& ledger = session.Ledger();
+    const int voucherType = args.value(4).toInt();
+    if (args.value(0).toInt() == 1)
+        args[5] = ledger.IsNumberTaken(args.value(2).toLongLong(), args.value(3).toString(), voucherType)
+                      ? QStringLiteral("yes")
+                      : QString();
+    else
+        args[5] = QString::number(ledger.NextVoucherNumber(args.value(2).toString(), voucherType));
+    return {};
+}
+
+// 5045: (letter, BillID, text 1, text 2, operator id, flag, var status).
+QVariant ChangeVoucherState(TSession& session, QVariantList& args)
+{
+    const std::optional<TReviewAction> action = ReviewActionOf(args.value(0).toString());
+    if (!action)
+        throw EMethodError("Unknown voucher state operation \"" + args.value(0).toString() + "\"");
+    session.RequireOperator(args.value(4).toString());
+    const qint64 billId = args.value(1).toLongLong();
+    args[6] = Answer(args, -1, [&] { session.Ledger().ChangeState(*action, billId); });
+    return {};
+}
+
+} // namespace
+
+void RegisterVoucherMethods(TMethodTable& table)
+{
+    table.Add({5000, "DeleteVoucher", 3, -1, false, DeleteVoucher});
+    table.Add({5002, "AddVoucherHeader", 18, -1, false, AddVoucherHeader});
+    table.Add({5003, "CommitVoucher", 4, -1, false, CommitVoucher});
+    table.Add({5018, "GetVoucherNumber", 6, -1, false, GetVoucherNumber});
+    table.Add({5045, "ChangeVoucherState", 7, 6, false, ChangeVoucherState});
+}

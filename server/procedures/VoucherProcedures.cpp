@@ -1,0 +1,122 @@
+// Stored procedures of the vouchers: a line of a voucher being saved (AAAABFN), red reversal
+// (AAAABIL), a copy into the drafts (AAAABDW) and the deletion of a draft or a red-reversed
+// voucher (AAAABEA). Each decodes its parameters, calls the session's ledger and answers the
+// ledger's refusal as its return value (or the AppCode/ErrorMsg pair).
+#include "server/procedures/Procedures.h"
+
+#include "server/ledger/Ledger.h"
+#include "server/ledger/LedgerError.h"
+#include "server/procedures/ProcedureTable.h"
+#include "server/session/Session.h"
+
+namespace {
+
+constexpr int kDone = 0;
+
+TProcParam Text(const char* name) { return {name, TFieldType::ftString, ptInput, QString("")}; }
+TProcParam Int(const char* name) { return {name, TFieldType::ftInteger, ptInput, 0}; }
+TProcParam Float(const char* name) { return {name, TFieldType::ftFloat, ptInput, 0.0}; }
+
+template <typename Call>
+int Answer(Call call)
+{
+    try {
+        return call();
+    } catch (const ELedgerError& refusal) {
+        return refusal.Code;
+    }
+}
+
+QList<TProcParam> LineParams()
+{
+    QList<TProcParam> params = {
+        Int("@BillID"), Text("@date"), Int("@period"), Text("@AccountID"), Text("@ClientID"),
+        Text("@PersonID"), Text("@projectid"), Float("@debittotal"), Float("@lendtotal"),
+        Float("@SumTo"), Float("@Quantity"), Text("@comment"), Text("@Orientation"),
+        Int("@vchtype"), Text("@Abolish"), Text("@readonly"), Text("@memo"), Text("@ItemsID"),
+        Text("@SettleID"), Text("@JBillNo"), Text("@JDate")};
+    for (int item = 1; item <= 16; ++item) {
+        const QByteArray name = "@CustomItem" + QByteArray::number(item);
+        if (item == 11 || item == 12)
+            params << TProcParam{name, TFieldType::ftFloat, ptInput, 0.0};
+        else if (item == 13 || item == 14)
+            params << TProcParam{name, TFieldType::ftInteger, ptInput, 0};
+        else
+            params << TProcParam{name, TFieldType::ftString, ptInput, QString("")};
+    }
+    params << Float("@DebitForeignTotal") << Float("@LendForeignTotal") << Float("@ForeignRate");
+    return params;
+}
+
+// AAAABFN: one line of the voucher being saved, with its custom values.
+int AddVoucherLine(TProcedureCall& call)
+{
+    TVoucherLineInput line;
+    line.BillID = call.Value("@BillID").toLongLong();
+    line.AccountID = call.Text("@AccountID");
+    line.ClientID = call.Text("@ClientID");
+    line.PersonID = call.Text("@PersonID");
+    line.DepartmentID = call.Text("@projectid");
+    line.Debit = call.Float("@debittotal");
+    line.Credit = call.Float("@lendtotal");
+    line.Quantity = call.Float("@Quantity");
+    line.Comment = call.Text("@comment");
+    line.Orientation = call.Text("@Orientation");
+    line.ReadOnly = call.Text("@readonly");
+    line.Memo = call.Text("@memo");
+    line.ItemsID = call.Text("@ItemsID");
+    line.SettleID = call.Text("@SettleID");
+    line.JBillNo = call.Text("@JBillNo");
+    line.JDate = call.Text("@JDate");
+    for (int item = 1; item <= 16; ++item)
+        line.CustomItems[item - 1] = call.Value("@CustomItem" + QString::number(item));
+    line.DebitForeign = call.Float("@DebitForeignTotal");
+    line.CreditForeign = call.Float("@LendForeignTotal");
+    line.ForeignRate = call.Float("@ForeignRate");
+    return Answer([&] {
+        call.Session.Ledger().AddVoucherLine(line);
+        return kDone;
+    });
+}
+
+// AAAABIL (@today, @nVchcode): 0 when the red voucher is written.
+int RedReverse(TProcedureCall& call)
+{
+    return Answer([&] {
+        call.Session.Ledger().RedReverse(call.Value("@nVchcode").toLongLong(), call.Text("@today"));
+        return kDone;
+    });
+}
+
+// AAAABDW (@BillID): the draft's id, negative when refused.
+int CopyToDrafts(TProcedureCall& call)
+{
+    return Answer([&] { return int(call.Session.Ledger().CopyToDrafts(call.Value("@BillID").toLongLong())); });
+}
+
+// AAAABEA (@prm_vchcode, @prm_AppCode, @prm_ErrorMsg): AppCode below 0 with the reason.
+int DeleteDraftOrReversal(TProcedureCall& call)
+{
+    try {
+        call.Session.Ledger().DeleteDraftOrReversal(call.Value("@prm_vchcode").toLongLong());
+        call.SetOutput("@prm_AppCode", kDone);
+        call.SetOutput("@prm_ErrorMsg", QString());
+    } catch (const ELedgerError& refusal) {
+        call.SetOutput("@prm_AppCode", refusal.Code);
+        call.SetOutput("@prm_ErrorMsg", refusal.Text);
+    }
+    return kDone;
+}
+
+} // namespace
+
+void RegisterVoucherProcedures(TProcedureTable& table)
+{
+    table.Add({"AAAABFN", LineParams(), false, AddVoucherLine});
+    table.Add({"AAAABIL", {Text("@today"), Int("@nVchcode")}, false, RedReverse});
+    table.Add({"AAAABDW", {Int("@BillID")}, false, CopyToDrafts});
+    table.Add({"AAAABEA",
+               {Int("@prm_vchcode"), TProcParam{"@prm_AppCode", TFieldType::ftInteger, ptInputOutput, 0},
+                TProcParam{"@prm_ErrorMsg", TFieldType::ftString, ptInputOutput, QString("")}},
+               false, DeleteDraftOrReversal});
+}

@@ -1,0 +1,182 @@
+// Saving through the ledger: a written voucher becomes a finished one only after every check, a
+// refused or abandoned one leaves nothing behind, and an edited copy takes the place of the
+// voucher it was loaded from.
+#include "LedgerBook.h"
+
+namespace {
+
+using namespace LedgerCode;
+
+class VoucherSaving : public LedgerBook {
+protected:
+    int DraftsBeingWritten() const { return std::stoi(Scalar("SELECT count(*) FROM AAAAAHR WHERE Draft = 3")); }
+    int FinishedVouchers() const { return std::stoi(Scalar("SELECT count(*) FROM AAAAAHR WHERE Draft = 2")); }
+};
+
+TEST_F(VoucherSaving, CommitNumbersPerTypeAndPeriodAndKeepsTheLinesAsSent)
+{
+    const qint64 first = SaveCash("2026-01-05", 100);
+    const qint64 second = SaveCash("2026-01-31", 50);
+    const qint64 february = SaveCash("2026-02-01", 20);
+    EXPECT_EQ(HeaderField(first, "VoucherNo || '/' || Period || '/' || Draft || '/' || AuditingMan"), "1/1/2/00001");
+    EXPECT_EQ(HeaderField(second, "VoucherNo || '/' || Period"), "2/1");
+    EXPECT_EQ(HeaderField(february, "VoucherNo || '/' || Period"), "1/2");
+
+    TVoucherLineInput line = Line(0, {"1002", 12.34, 0});
+    const qint64 id = Ledger().AddVoucherHeader(Header("2026-03-03"));
+    line.BillID = id;
+    line.Quantity = 2;
+    line.CustomItems[0] = QStringLiteral("合同A");
+    line.CustomItems[10] = 1.5;
+    line.CustomItems[12] = 7;
+    Ledger().AddVoucherLine(line);
+    Ledger().AddVoucherLine(Line(id, {"1001", 0, 12.34}));
+    Ledger().CommitVoucher(id);
+    EXPECT_EQ(Scalar("SELECT DebitTotal || '|' || debitqty || '|' || Price || '|' || date || '|' || period ||"
+                     " '|' || m.CustomItem1 || '|' || m.CustomItem11 || '|' || m.CustomItem13"
+                     " FROM AAAAAHO o JOIN AAAAAHM m ON m.BillSerial = o.BillSerial WHERE o.BillID = "
+                     + std::to_string(id) + " ORDER BY o.BillSerial LIMIT 1"),
+              "12.34|2.0|6.17|2026-03-03|3|合同A|1.5|7");
+    EXPECT_EQ(DraftsBeingWritten(), 0);
+}
+
+TEST_F(VoucherSaving, EachRefusalNamesTheLineAndTheReasonAndLeavesNothing)
+{
+    SaveCash("2026-02-10", 1);
+    const struct {
+        const char* name;
+        QString date;
+        int number;
+        QList<TLedgerLine> lines;
+        int code;
+        const char* text;
+    } cases[] = {
+        {"unbalanced", "2026-02-10", 0, {{"1002", 100, 0}, {"1001", 0, 99.99}}, NotBalanced, "借方合计 100.00 与贷方合计 99.99 不等"},
+        {"no amount", "2026-02-10", 0, {{"1002", 0, 0}, {"1001", 0, 0}}, -161, "凭证没有金额"},
+        {"both sides", "2026-02-10", 0, {{"1002", 5, 5}, {"1001", 0, 0}}, -161, "第 1 行：借方和贷方不能同时有金额"},
+        {"no lines", "2026-02-10", 0, {}, Failed, "凭证没有分录"},
+        {"class account", "2026-02-10", 0, {{"1001", 5, 0}, {"1012", 0, 5}}, -134, "第 2 行：科目 1012 是类科目"},
+        {"unknown account", "2026-02-10", 0, {{"9999", 5, 0}, {"1001", 0, 5}}, -134, "第 1 行：科目“9999”不存在"},
+        {"customer missing", "2026-02-10", 0, {{"1001", 5, 0}, {"1122", 0, 5}}, CustomerMissing, "第 2 行：科目 1122 要求录入客户"},
+        {"outside the year", "2027-01-02", 0, {{"1002", 5, 0}, {"1001", 0, 5}}, Failed, "不在本年度的会计期间内"},
+        {"not a date", "2026-02-30", 0, {{"1002", 5, 0}, {"1001", 0, 5}}, Failed, "不是有效日期"},
+        {"duplicate number", "2026-02-11", 1, {{"1002", 5, 0}, {"1001", 0, 5}}, Failed, "第 2 期已有这一类型的第 1 号凭证"},
+        {"finer than a fen", "2026-02-10", 0, {{"1002", 5.005, 0}, {"1001", 0, 5.005}}, Failed, "第 1 行：借方金额 5.005 不是精确到分的金额"},
+        {"summary too long", "2026-02-10", 0, {{"1002", 5, 0, {}, QString(51, QChar(0x6458))}, {"1001", 0, 5}}, Failed, "第 1 行：摘要超过100个字节"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 id = Write(Ledger(), Header(c.date, c.number), c.lines);
+        QString text;
+        EXPECT_EQ(CodeOf([&] { Ledger().CommitVoucher(id); }, &text), c.code);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.text))) << text.toStdString();
+        EXPECT_EQ(DraftsBeingWritten(), 0);
+    }
+    EXPECT_EQ(FinishedVouchers(), 1);
+
+    // A closed period takes no voucher.
+    SetCurrentPeriod(3);
+    const qint64 late = Write(Ledger(), Header("2026-02-27"), {{"1002", 5, 0}, {"1001", 0, 5}});
+    QString text;
+    EXPECT_EQ(CodeOf([&] { Ledger().CommitVoucher(late); }, &text), PeriodClosed);
+    EXPECT_TRUE(text.contains("第 2 期已经结账")) << text.toStdString();
+}
+
+TEST_F(VoucherSaving, LinesGoOnlyIntoAVoucherThisLedgerIsWriting)
+{
+    const qint64 finished = SaveCash("2026-01-05", 10);
+    const qint64 othersDraft = Ledger(kAuditor).AddVoucherHeader(Header("2026-01-06"));
+    for (const qint64 id : {finished, othersDraft, qint64(9999)}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(CodeOf([&] { Ledger().AddVoucherLine(Line(id, {"1001", 1, 0})); }), Failed);
+        EXPECT_EQ(CodeOf([&] { Ledger().CommitVoucher(id); }), Failed);
+    }
+    EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAHO"), "2");
+    // The other ledger's draft is still its own to finish.
+    Ledger(kAuditor).AddVoucherLine(Line(othersDraft, {"1002", 3, 0}));
+    Ledger(kAuditor).AddVoucherLine(Line(othersDraft, {"1001", 0, 3}));
+    Ledger(kAuditor).CommitVoucher(othersDraft);
+    EXPECT_EQ(HeaderField(othersDraft, "Draft"), "2");
+}
+
+TEST_F(VoucherSaving, AnUnfinishedSaveIsRemovedWhenItsLedgerCloses)
+{
+    const qint64 id = Write(Ledger(kAuditor), Header("2026-01-05"), {{"1002", 5, 0}});
+    // Another ledger opening meanwhile leaves a live save alone.
+    TLedger other(*db, kMaker);
+    EXPECT_EQ(HeaderField(id, "Draft"), "3");
+    ledgers.erase(kAuditor);
+    EXPECT_EQ(HeaderField(id, "Draft"), "");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAHO"), "0");
+}
+
+TEST_F(VoucherSaving, AnEditedCopyTakesThePlaceOfTheVoucher)
+{
+    const qint64 id = SaveCash("2026-01-05", 100);
+    SaveCash("2026-01-06", 7);
+    Ledger().NoteVoucherLoaded(id);
+    const qint64 copy = Write(Ledger(), Header("2026-01-08"), {{"1002", 80, 0}, {"1001", 0, 30}, {"1001", 0, 50}});
+    Ledger().ReplaceVoucher(id, copy);
+    EXPECT_EQ(HeaderField(id, "VoucherNo || '/' || Date || '/' || Draft"), "1/2026-01-08/2");
+    EXPECT_EQ(HeaderField(copy, "BillID"), "");
+    EXPECT_EQ(Scalar("SELECT count(*) || '/' || sum(LendTotal) FROM AAAAAHO WHERE BillID = " + std::to_string(id)),
+              "3/80.0");
+    EXPECT_EQ(FinishedVouchers(), 2);
+
+    // A second edit from the same load goes on: the ledger knows its own change.
+    const qint64 again = Write(Ledger(), Header("2026-01-08"), {{"1002", 81, 0}, {"1001", 0, 81}});
+    Ledger().ReplaceVoucher(id, again);
+    EXPECT_EQ(Scalar("SELECT sum(DebitTotal) FROM AAAAAHO WHERE BillID = " + std::to_string(id)), "81.0");
+}
+
+TEST_F(VoucherSaving, AReplacementIsRefusedWhenTheVoucherChangedSinceItWasLoaded)
+{
+    const qint64 audited = SaveCash("2026-01-05", 100);
+    Ledger(kAuditor).ChangeState(TReviewAction::Audit, audited);
+    const qint64 edited = SaveCash("2026-01-06", 10);
+    const qint64 deleted = SaveCash("2026-01-07", 10);
+    // The maker's second session changes one voucher and deletes another.
+    TLedger otherSession(*db, kMaker);
+    Ledger().NoteVoucherLoaded(edited);
+    otherSession.NoteVoucherLoaded(edited);
+    otherSession.ReplaceVoucher(edited, Write(otherSession, Header("2026-01-06"), {{"1002", 11, 0}, {"1001", 0, 11}}));
+    otherSession.DeleteVoucher(deleted);
+
+    const struct {
+        const char* name;
+        qint64 id;
+        int code;
+        const char* text;
+    } cases[] = {
+        {"audited", audited, DatabaseError, "已经审核或记账，不能修改"},
+        {"changed by another", edited, Failed, "在您打开之后已经被其他用户修改"},
+        {"deleted by another", deleted, Failed, "已经被其他用户删除"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 copy = Write(Ledger(), Header("2026-01-09"), {{"1002", 1, 0}, {"1001", 0, 1}});
+        QString text;
+        EXPECT_EQ(CodeOf([&] { Ledger().ReplaceVoucher(c.id, copy); }, &text), c.code);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.text))) << text.toStdString();
+        EXPECT_EQ(DraftsBeingWritten(), 0);
+    }
+    EXPECT_EQ(Scalar("SELECT sum(DebitTotal) FROM AAAAAHO WHERE BillID = " + std::to_string(edited)), "11.0");
+}
+
+TEST_F(VoucherSaving, DeletionRefusesWhatTheBooksRelyOn)
+{
+    const qint64 plain = SaveCash("2026-01-05", 1);
+    const qint64 audited = SaveCash("2026-01-05", 2);
+    Ledger(kAuditor).ChangeState(TReviewAction::Audit, audited);
+    const qint64 marked = SaveCash("2026-01-05", 3);
+    Ledger(kAuditor).ChangeState(TReviewAction::MarkError, marked);
+    EXPECT_EQ(CodeOf([&] { Ledger().DeleteVoucher(audited); }), DatabaseError);
+    // An error-marked voucher is deleted only by its maker.
+    EXPECT_EQ(CodeOf([&] { Ledger(kAuditor).DeleteVoucher(marked); }), Failed);
+    Ledger().DeleteVoucher(marked);
+    Ledger().DeleteVoucher(plain);
+    EXPECT_EQ(CodeOf([&] { Ledger().DeleteVoucher(plain); }), Failed);
+    EXPECT_EQ(FinishedVouchers(), 1);
+}
+
+} // namespace
