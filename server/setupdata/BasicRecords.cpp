@@ -319,8 +319,6 @@ int ChangeRecord(TDatabase& set, const TTreeKind& kind, const QString& selfId,
 // class, nor one with opening figures by item.
 int AccountDeleteRefusal(TDatabase& set, const TRecord& account)
 {
-    if (account.SelfId.size() <= kIdStep)
-        return RecordStatus::SystemAccount;
     const QVariant project =
         One(set, QStringLiteral("SELECT ProjectID FROM AAAAAGF WHERE AccountID = ? ORDER BY "
                                 "ProjectID LIMIT 1"),
@@ -376,6 +374,8 @@ int DeleteRecord(TDatabase& set, const QString& table, const QString& selfId)
     const std::optional<TRecord> record = ReadRecord(set, *kind, selfId);
     if (!record)
         return RecordStatus::Failed;
+    if (kind->Letter == QLatin1Char('A') && record->SelfId.size() <= kIdStep)
+        return RecordStatus::SystemAccount;  // a class root of the chart
     if (record->NodeSum > 0)
         return RecordStatus::Node;
     if (kind->Letter == QLatin1Char('A'))
