@@ -11,4 +11,10 @@ void RegisterSetupServices()
     services.ShowAccountCard = ShowAccountCard;
     services.ShowPeriodSetup = ShowPeriodSetup;
     services.ShowSystemConfig = ShowSystemConfig;
+    services.ShowUnitCard = ShowUnitCard;
+    services.ShowDepartmentCard = ShowDepartmentCard;
+    services.ShowEmployeeCard = ShowEmployeeCard;
+    services.ShowSettlementCard = ShowSettlementCard;
+    services.ShowProjectCard = ShowProjectCard;
+    services.ShowAreaCard = ShowAreaCard;
 }

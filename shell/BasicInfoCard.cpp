@@ -52,19 +52,13 @@ bool ShowBusinessUnitCard(QChar kind, const QString& unitId)
     if (!CheckServerResult(args[2].toInt(), QString()))
         return false;
     dataSet->Open();
+    // A unit opens as a customer (isClient 1) or else as a supplier; both are the unit card, so
+    // a supplier (2) or another unit (3) is shown as well.
     QChar cardKind = kind;
     if (QStringLiteral("BSCO").contains(kind)) {
         dataSet->First();
-        switch (dataSet->FieldByName(QStringLiteral("ISCLIENT"))->AsInteger()) {
-        case 0: case 4: case 5:
-            cardKind = QLatin1Char('S');
-            break;
-        case 2: case 3:
-            cardKind = QLatin1Char('O');
-            break;
-        default:
-            break;
-        }
+        cardKind = dataSet->FieldByName(QStringLiteral("ISCLIENT"))->AsInteger() == 1 ? QLatin1Char('C')
+                                                                                      : QLatin1Char('S');
     }
     return ShowBasicInfoCard(1, 0, cardKind, QLatin1Char('R'), dataSet);
 }
