@@ -3,6 +3,7 @@
 #include "server/methods/Methods.h"
 
 #include "server/ledger/CashFlowAllocation.h"
+#include "platform/calls/VoucherCalls.h"
 #include "server/methods/MethodTable.h"
 #include "server/session/Session.h"
 #include "server/storage/Database.h"
@@ -81,7 +82,7 @@ QVariant SaveVoucherCashFlow(TSession& session, QVariantList& args)
 
 void RegisterCashFlowMethods(TMethodTable& table)
 {
-    table.Add({5019, "SaveVoucherCashFlow", 8, 7, false, SaveVoucherCashFlow});
-    table.Add({5031, "GetCashFlowItems", 2, 1, false, GetCashFlowItems});
-    table.Add({5033, "GetVoucherCashFlow", 2, 1, false, GetVoucherCashFlow});
+    table.Add(VoucherCalls::SaveVoucherCashFlow, SaveVoucherCashFlow);
+    table.Add(VoucherCalls::GetCashFlowItems, GetCashFlowItems);
+    table.Add(VoucherCalls::GetVoucherCashFlow, GetVoucherCashFlow);
 }

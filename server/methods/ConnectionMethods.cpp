@@ -2,6 +2,7 @@
 #include "server/methods/Methods.h"
 
 #include "server/accountset/LoginOperators.h"
+#include "platform/calls/ShellCalls.h"
 #include "server/methods/MethodTable.h"
 #include "server/session/ClientSql.h"
 #include "server/session/Session.h"
@@ -160,15 +161,15 @@ QVariant SetSysValue(TSession& session, QVariantList& args)
 
 void RegisterConnectionMethods(TMethodTable& table)
 {
-    table.Add({1224, "CheckClientVersion", 4, -1, true, CheckClientVersion});
-    table.Add({1206, "OpenSystem", 2, 1, true, OpenSystem});
-    table.Add({1207, "OpenDatabase", 2, 1, true, OpenDatabase});
-    table.Add({1108, "OpenMasterSQLText", 2, 1, true, OpenMasterSQLText});
-    table.Add({1225, "ExecServerSQL", 3, 2, true, ExecServerSQL});
-    table.Add({3063, "GetMobileAccountSet", 2, -1, true, GetMobileAccountSet});
-    table.Add({3068, "CheckPhoneLogin", 4, -1, true, CheckPhoneLogin});
-    table.Add({5043, "GetLoginUserList", 1, 0, true, GetLoginUserList});
-    table.Add({5011, "OpenSQLText", 2, 1, false, OpenSQLText});
-    table.Add({5060, "GetSysValue", 2, -1, false, GetSysValue});
-    table.Add({5061, "SetSysValue", 4, 3, false, SetSysValue});
+    table.Add(ShellCalls::CheckClientVersion, CheckClientVersion, TCallAccess::LoginPath);
+    table.Add(ShellCalls::OpenSystem, OpenSystem, TCallAccess::LoginPath);
+    table.Add(ShellCalls::OpenDatabase, OpenDatabase, TCallAccess::LoginPath);
+    table.Add(ShellCalls::OpenMasterSQLText, OpenMasterSQLText, TCallAccess::LoginPath);
+    table.Add(ShellCalls::ExecServerSQL, ExecServerSQL, TCallAccess::LoginPath);
+    table.Add(ShellCalls::GetMobileAccountSet, GetMobileAccountSet, TCallAccess::LoginPath);
+    table.Add(ShellCalls::CheckPhoneLogin, CheckPhoneLogin, TCallAccess::LoginPath);
+    table.Add(ShellCalls::GetLoginUserList, GetLoginUserList, TCallAccess::LoginPath);
+    table.Add(ShellCalls::OpenSQLText, OpenSQLText);
+    table.Add(ShellCalls::GetSysValue, GetSysValue);
+    table.Add(ShellCalls::SetSysValue, SetSysValue);
 }

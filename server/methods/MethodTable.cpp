@@ -1,7 +1,9 @@
 #include "server/methods/MethodTable.h"
 
-void TMethodTable::Add(const TMethodDef& method)
+void TMethodTable::Add(const TMethodCall& call, TMethodHandler run, TCallAccess access)
 {
+    const TMethodDef method{call.Id, QString::fromLatin1(call.Name), call.ArgCount, call.StatusArg,
+                            access == TCallAccess::LoginPath, std::move(run)};
     if (method.Id != 0 && Ids.contains(method.Id))
         throw std::logic_error("Second handler for dispatch id " + std::to_string(method.Id));
     const QString key = method.Name.toLower();

@@ -1,6 +1,9 @@
 #pragma once
 // The dispatch table: one handler per dispatch id (and the few methods called by name).
-// Handlers are registered explicitly from RegisterAllMethods (Methods.h).
+// Handlers are registered explicitly from RegisterAllMethods (Methods.h), each for its row of the
+// call catalogue (platform/calls/), which gives its id, name, argument count and status position.
+
+#include "platform/calls/CallCatalogue.h"
 
 #include <QHash>
 #include <QString>
@@ -31,13 +34,18 @@ struct TMethodDef {
     TMethodHandler Run;
 };
 
+// Whether a call may be made before an operator has logged in.
+enum class TCallAccess { LoggedIn, LoginPath };
+
 class TMethodTable {
 public:
-    // Throws std::logic_error on a second handler for one id or name.
-    void Add(const TMethodDef& method);
+    // Registers the handler of a catalogue row. Throws std::logic_error on a second handler for
+    // one id or name.
+    void Add(const TMethodCall& call, TMethodHandler run, TCallAccess access = TCallAccess::LoggedIn);
     const TMethodDef* ById(int id) const;
     const TMethodDef* ByName(const QString& name) const;  // without regard to case
     int Count() const { return int(Methods.size()); }
+    const QList<TMethodDef>& All() const { return Methods; }
 
 private:
     QList<TMethodDef> Methods;

@@ -2,6 +2,7 @@
 // business unit or employee record, and the goods details of a document.
 #include "server/methods/Methods.h"
 
+#include "platform/calls/ShellCalls.h"
 #include "server/methods/MethodTable.h"
 #include "server/session/Session.h"
 #include "server/storage/Database.h"
@@ -127,9 +128,9 @@ QVariant PrintQueryBasicInfo(TSession& session, QVariantList& args)
 
 void RegisterPrintMethods(TMethodTable& table)
 {
-    table.Add({0, "AccGetSystemValue", 2, -1, false, GetSystemValue});
-    table.Add({0, "GetSystemValue", 2, -1, false, GetSystemValue});
-    table.Add({0, "AccQuerySingleBasicInfo", 3, 2, false, AccQuerySingleBasicInfo});
-    table.Add({0, "QuerySingleBasicInfo", 5, 4, false, QuerySingleBasicInfo});
-    table.Add({0, "PrintQueryBasicInfo", 5, 4, false, PrintQueryBasicInfo});
+    table.Add(ShellCalls::AccGetSystemValue, GetSystemValue);
+    table.Add(ShellCalls::GetSystemValue, GetSystemValue);
+    table.Add(ShellCalls::AccQuerySingleBasicInfo, AccQuerySingleBasicInfo);
+    table.Add(ShellCalls::QuerySingleBasicInfo, QuerySingleBasicInfo);
+    table.Add(ShellCalls::PrintQueryBasicInfo, PrintQueryBasicInfo);
 }

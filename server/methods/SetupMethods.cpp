@@ -5,6 +5,7 @@
 
 #include "platform/Gbk.h"
 #include "platform/QuotedStr.h"
+#include "platform/calls/SetupCalls.h"
 #include "server/methods/MethodTable.h"
 #include "server/session/ClientSql.h"
 #include "server/session/Session.h"
@@ -305,14 +306,14 @@ QVariant MaintainAccountPeriods(TSession& session, QVariantList& args)
 
 void RegisterSetupMethods(TMethodTable& table)
 {
-    table.Add({5013, "GetBasicInfoText", 5, 4, false, GetBasicInfoText});
-    table.Add({5014, "ListBasicInfo", 5, 3, false, ListBasicInfo});
-    table.Add({5015, "FindBasicInfo", 6, 4, false, FindBasicInfo});
-    table.Add({5036, "ListBasicInfoChildren", 4, 3, false, ListBasicInfoChildren});
-    table.Add({5037, "GetRecordNames", 6, 5, false, GetRecordNames});
-    table.Add({5046, "ListBasicInfoBySQL", 3, 2, false, ListBasicInfoBySQL});
-    table.Add({5049, "FilterBasicInfo", 9, 7, false, FilterBasicInfo});
-    table.Add({5050, "GetBusinessUnit", 3, 2, false, GetBusinessUnit});
-    table.Add({5053, "ListAccountTree", 4, 3, false, ListAccountTree});
-    table.Add({5054, "MaintainAccountPeriods", 5, 4, false, MaintainAccountPeriods});
+    table.Add(SetupCalls::GetBasicInfoText, GetBasicInfoText);
+    table.Add(SetupCalls::ListBasicInfo, ListBasicInfo);
+    table.Add(SetupCalls::FindBasicInfo, FindBasicInfo);
+    table.Add(SetupCalls::ListBasicInfoChildren, ListBasicInfoChildren);
+    table.Add(SetupCalls::GetRecordNames, GetRecordNames);
+    table.Add(SetupCalls::ListBasicInfoBySQL, ListBasicInfoBySQL);
+    table.Add(SetupCalls::FilterBasicInfo, FilterBasicInfo);
+    table.Add(SetupCalls::GetBusinessUnit, GetBusinessUnit);
+    table.Add(SetupCalls::ListAccountTree, ListAccountTree);
+    table.Add(SetupCalls::MaintainAccountPeriods, MaintainAccountPeriods);
 }

@@ -3,6 +3,7 @@
 // in server/setupdata; these handlers decode the arguments and hand back the status.
 #include "server/methods/Methods.h"
 
+#include "platform/calls/SetupCalls.h"
 #include "server/methods/MethodTable.h"
 #include "server/session/Session.h"
 #include "server/setupdata/BasicRecords.h"
@@ -103,10 +104,10 @@ QVariant MaintainBasicInfoRule(TSession& session, QVariantList& args)
 
 void RegisterSetupRecordMethods(TMethodTable& table)
 {
-    table.Add({5006, "CheckClassifyBasicInfo", 3, 2, false, CheckClassifyBasicInfo});
-    table.Add({5007, "MaintainBasicInfoRule", 7, 6, false, MaintainBasicInfoRule});
-    table.Add({5009, "DeleteBasicInfo", 3, 2, false, DeleteBasicInfo});
-    table.Add({5021, "SaveAreaRecord", 7, 6, false, SaveAreaRecord});
-    table.Add({5023, "SaveBusinessUnit", 22, 21, false, SaveBusinessUnit});
-    table.Add({5026, "SaveEmployee", 13, 12, false, SaveEmployee});
+    table.Add(SetupCalls::CheckClassifyBasicInfo, CheckClassifyBasicInfo);
+    table.Add(SetupCalls::MaintainBasicInfoRule, MaintainBasicInfoRule);
+    table.Add(SetupCalls::DeleteBasicInfo, DeleteBasicInfo);
+    table.Add(SetupCalls::SaveAreaRecord, SaveAreaRecord);
+    table.Add(SetupCalls::SaveBusinessUnit, SaveBusinessUnit);
+    table.Add(SetupCalls::SaveEmployee, SaveEmployee);
 }

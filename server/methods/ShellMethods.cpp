@@ -1,6 +1,7 @@
 // Server methods of the client's shared utilities: the server's folder and its clock.
 #include "server/methods/Methods.h"
 
+#include "platform/calls/ShellCalls.h"
 #include "server/methods/MethodTable.h"
 #include "server/session/Session.h"
 
@@ -28,6 +29,6 @@ QVariant GetServerDateTime(TSession&, QVariantList& args)
 
 void RegisterShellMethods(TMethodTable& table)
 {
-    table.Add({1226, "GetServerPath", 2, -1, false, GetServerPath});
-    table.Add({1078, "GetServerDateTime", 1, -1, false, GetServerDateTime});
+    table.Add(ShellCalls::GetServerPath, GetServerPath);
+    table.Add(ShellCalls::GetServerDateTime, GetServerDateTime);
 }

@@ -3,6 +3,7 @@
 #include "server/methods/Methods.h"
 
 #include "server/ledger/SummaryPhrases.h"
+#include "platform/calls/VoucherCalls.h"
 #include "server/methods/MethodTable.h"
 #include "server/session/Session.h"
 #include "server/storage/Database.h"
@@ -81,7 +82,7 @@ QVariant DeleteSummaryPhrases(TSession& session, QVariantList& args)
 
 void RegisterSummaryPhraseMethods(TMethodTable& table)
 {
-    table.Add({5010, "DeleteSummaryPhrases", 4, 3, false, DeleteSummaryPhrases});
-    table.Add({5027, "SaveSummaryPhrase", 7, 6, false, SaveSummaryPhrase});
-    table.Add({5051, "ListSummaryPhrases", 5, 4, false, ListSummaryPhrases});
+    table.Add(VoucherCalls::DeleteSummaryPhrases, DeleteSummaryPhrases);
+    table.Add(VoucherCalls::SaveSummaryPhrase, SaveSummaryPhrase);
+    table.Add(VoucherCalls::ListSummaryPhrases, ListSummaryPhrases);
 }

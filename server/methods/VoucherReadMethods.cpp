@@ -6,6 +6,7 @@
 #include "server/ledger/AccountFigures.h"
 #include "server/ledger/VoucherLoading.h"
 #include "server/ledger/VoucherNavigation.h"
+#include "platform/calls/VoucherCalls.h"
 #include "server/methods/MethodTable.h"
 #include "server/session/Session.h"
 #include "server/storage/Database.h"
@@ -88,8 +89,8 @@ QVariant GetVoucherLines(TSession& session, QVariantList& args)
 void RegisterVoucherReadMethods(TMethodTable& table)
 {
     RegisterAccountFigureFunction();
-    table.Add({5016, "FindVoucher", 6, -1, false, FindVoucherMethod});
-    table.Add({5017, "CheckVoucherRights", 3, 2, false, CheckVoucherRights});
-    table.Add({5038, "GetVoucherLines", 2, 1, false, GetVoucherLines});
-    table.Add({5039, "GetVoucherHeader", 2, 1, false, GetVoucherHeader});
+    table.Add(VoucherCalls::FindVoucher, FindVoucherMethod);
+    table.Add(VoucherCalls::CheckVoucherRights, CheckVoucherRights);
+    table.Add(VoucherCalls::GetVoucherLines, GetVoucherLines);
+    table.Add(VoucherCalls::GetVoucherHeader, GetVoucherHeader);
 }

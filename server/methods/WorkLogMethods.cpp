@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include "platform/DataPacket.h"
+#include "platform/calls/ShellCalls.h"
 #include "server/methods/MethodTable.h"
 #include "server/schema/WorkLogTable.h"
 #include "server/session/Session.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr int kStatusArg = 11;
+constexpr int kStatusArg = ShellCalls::ProcessWorkLog.StatusArg;
 constexpr int kStatusOk = 0;
 constexpr int kStatusNoRecords = -2;
 constexpr int kStatusFailed = -1;
@@ -84,5 +85,5 @@ QVariant ProcessWorkLog(TSession& session, QVariantList& args)
 
 void RegisterWorkLogMethods(TMethodTable& table)
 {
-    table.Add({1324, "ProcessWorkLog", 12, kStatusArg, false, ProcessWorkLog});
+    table.Add(ShellCalls::ProcessWorkLog, ProcessWorkLog);
 }

@@ -44,8 +44,28 @@ TParams TProcedureDef::DeclaredParams() const
     return params;
 }
 
-void TProcedureTable::Add(const TProcedureDef& procedure)
+namespace {
+
+// A declared parameter's default: its catalogue text, or the type's empty value.
+QVariant DefaultOf(const TCallParam& param)
 {
+    const QString name = QString::fromUtf8(param.Name);
+    if (param.Default)
+        return ConvertToFieldType(QString::fromUtf8(param.Default), param.Type, name);
+    if (param.Type == TFieldType::ftString)
+        return QVariant(QString(""));
+    return ConvertToFieldType(0, param.Type, name);
+}
+
+}  // namespace
+
+void TProcedureTable::Add(const TStoredProcedure& stored, TProcedureHandler run, TCallAccess access)
+{
+    TProcedureDef procedure{QString::fromLatin1(stored.Code), {}, access == TCallAccess::LoginPath,
+                            std::move(run)};
+    for (const TCallParam& param : stored.Params)
+        procedure.Params.append({QString::fromUtf8(param.Name), param.Type, param.Direction,
+                                 DefaultOf(param)});
     const QString key = procedure.Code.toUpper();
     if (Codes.contains(key))
         throw std::logic_error("Second procedure " + procedure.Code.toStdString());

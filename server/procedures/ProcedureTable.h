@@ -1,10 +1,12 @@
 #pragma once
 // The stored-procedure registry: each procedure declares its "@" parameters (name, type,
 // direction, default) so that AS_GetParams can list them, and runs on a TProcedureCall.
-// Procedures are registered explicitly from RegisterAllProcedures (Procedures.h).
+// Procedures are registered explicitly from RegisterAllProcedures (Procedures.h), each for its row
+// of the call catalogue (platform/calls/), which gives its code and parameters.
 
 #include "platform/DataPacket.h"
 #include "platform/Params.h"
+#include "server/methods/MethodTable.h"
 
 #include <QHash>
 #include <QList>
@@ -55,10 +57,13 @@ inline const QString kReturnValueParam = QStringLiteral("@RETURN_VALUE");
 
 class TProcedureTable {
 public:
-    // Throws std::logic_error on a second procedure of one code.
-    void Add(const TProcedureDef& procedure);
+    // Registers the handler of a catalogue row. Throws std::logic_error on a second procedure of
+    // one code.
+    void Add(const TStoredProcedure& stored, TProcedureHandler run,
+             TCallAccess access = TCallAccess::LoggedIn);
     const TProcedureDef* Find(const QString& code) const;  // without regard to case
     int Count() const { return int(Procedures.size()); }
+    const QList<TProcedureDef>& All() const { return Procedures; }
 
 private:
     QList<TProcedureDef> Procedures;

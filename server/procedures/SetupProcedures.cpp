@@ -2,6 +2,7 @@
 // whether an account is in use (AAAABDN) and the configuration switches (AAAABET).
 #include "server/procedures/Procedures.h"
 
+#include "platform/calls/SetupCalls.h"
 #include "platform/Gbk.h"
 #include "platform/RecordIds.h"
 #include "server/accountset/Bopomofo.h"
@@ -277,44 +278,12 @@ int ConfigSwitches(TProcedureCall& call)
     return kOk;
 }
 
-QList<TProcParam> AccountParams(bool change)
-{
-    const auto text = [](const char* name) {
-        return TProcParam{name, TFieldType::ftString, ptInput, QString("")};
-    };
-    const auto flag = [](const char* name) {
-        return TProcParam{name, TFieldType::ftInteger, ptInput, 0};
-    };
-    QList<TProcParam> params;
-    if (change)
-        params << text("@prm_TypeId");
-    else
-        params << text("@prm_Parid") << text("@prm_dbname");
-    params << text("@prm_FullName") << text("@prm_Name") << text("@prm_UserCode")
-           << text("@prm_Memo");
-    if (!change)
-        params << TProcParam{"@prm_Total00", TFieldType::ftFloat, ptInput, 0.0};
-    params << text("@prm_namepy") << text("@prm_Direction") << flag("@prm_CheckCash")
-           << flag("@prm_CheckDep") << flag("@prm_CheckEtype") << flag("@prm_CheckClient")
-           << flag("@prm_CheckBtype") << flag("@prm_CheckQty") << text("@prm_QtyUnit")
-           << flag("@prm_CheckMtype") << text("@prm_CheckMtypeID") << flag("@prm_CheckWaiBi")
-           << flag("@prm_CheckWaiBiID") << flag("@prm_CheckJtype") << flag("@prm_ForRetail")
-           << TProcParam{"@prm_AppCode", TFieldType::ftInteger, ptInputOutput, 0}
-           << TProcParam{"@prm_ErrorMsg", TFieldType::ftString, ptInputOutput, QString("")};
-    return params;
-}
-
 }  // namespace
 
 void RegisterSetupProcedures(TProcedureTable& table)
 {
-    table.Add({"AAAABEX", AccountParams(false), false, AddAccount});
-    table.Add({"AAAABHO", AccountParams(true), false, ChangeAccount});
-    table.Add({"AAAABDN",
-               {{"@prm_TypeId", TFieldType::ftString, ptInput, QString("")},
-                {"@Prm_TableName", TFieldType::ftString, ptInput, QString("")},
-                {"@Prm_Used", TFieldType::ftInteger, ptInputOutput, 0}},
-               false, AccountInUse});
-    table.Add({"AAAABET", {{"@prm_ModuleNo", TFieldType::ftInteger, ptInput, 0}}, false,
-               ConfigSwitches});
+    table.Add(SetupCalls::AddAccount, AddAccount);
+    table.Add(SetupCalls::ChangeAccount, ChangeAccount);
+    table.Add(SetupCalls::AccountInUse, AccountInUse);
+    table.Add(SetupCalls::ConfigSwitches, ConfigSwitches);
 }

@@ -4,6 +4,7 @@
 // server/setupdata; these handlers decode the parameters and set the results.
 #include "server/procedures/Procedures.h"
 
+#include "platform/calls/SetupCalls.h"
 #include "server/procedures/ProcedureTable.h"
 #include "server/session/Session.h"
 #include "server/setupdata/BasicRecords.h"
@@ -15,16 +16,6 @@ namespace {
 
 constexpr int kOk = 0;
 constexpr int kRefused = -1;
-
-TProcParam TextParam(const char* name) { return {name, TFieldType::ftString, ptInput, QString("")}; }
-TProcParam IntParam(const char* name) { return {name, TFieldType::ftInteger, ptInput, 0}; }
-
-// The in/out pair through which a refusal and its text come back.
-QList<TProcParam> AppCodeParams()
-{
-    return {{"@prm_AppCode", TFieldType::ftInteger, ptInputOutput, 0},
-            {"@prm_ErrorMsg", TFieldType::ftString, ptInputOutput, QString("")}};
-}
 
 int Answer(TProcedureCall& call, const SetupData::TRefusal& refusal)
 {
@@ -66,16 +57,13 @@ SetupData::TRecordValues CardValues(TProcedureCall& call, QChar kind)
     return values;
 }
 
-TProcedureDef CardProcedure(const char* code, QChar kind, bool modify)
+// The cards' procedures: @ParentID to add a record, @SelfID to change one.
+TProcedureHandler CardHandler(QChar kind, bool modify)
 {
-    QList<TProcParam> params{TextParam(modify ? "@SelfID" : "@ParentID"), TextParam("@LongName"),
-                             TextParam("@CodeName"), TextParam("@Memo"), TextParam("@Bopomofo")};
-    if (kind == QLatin1Char('M'))
-        params << TextParam("@FzRen") << TextParam("@ZbLeiXing");
-    return {code, params, false, [kind, modify](TProcedureCall& call) {
-                const QString id = call.Text(modify ? "@SelfID" : "@ParentID");
-                return SetupData::SaveRecord(Set(call), kind, modify, id, CardValues(call, kind));
-            }};
+    return [kind, modify](TProcedureCall& call) {
+        const QString id = call.Text(modify ? "@SelfID" : "@ParentID");
+        return SetupData::SaveRecord(Set(call), kind, modify, id, CardValues(call, kind));
+    };
 }
 
 // AAAABHW (@prm_BasicType "C", @prm_OperatID, @prm_TypeID): the check after a unit changed; the
@@ -156,33 +144,18 @@ int MaintainRates(TProcedureCall& call)
 
 void RegisterSetupWindowProcedures(TProcedureTable& table)
 {
-    table.Add({"AAAABFM", {IntParam("@prm_ModuleNo"), IntParam("@prm_ConID"), IntParam("@prm_Stats")},
-               false, WriteSwitch});
-    table.Add({"AAAABGX", {TextParam("@prm_TableName")}, false, ReadSystemValues});
-    table.Add(CardProcedure("AAAABFD", 'D', false));
-    table.Add(CardProcedure("AAAABHZ", 'D', true));
-    table.Add(CardProcedure("AAAABFK", 'J', false));
-    table.Add(CardProcedure("AAAABIM", 'J', true));
-    table.Add(CardProcedure("AAAABFH", 'M', false));
-    table.Add(CardProcedure("AAAABIG", 'M', true));
-    table.Add({"AAAABHW",
-               QList<TProcParam>{TextParam("@prm_BasicType"), TextParam("@prm_OperatID"),
-                                 TextParam("@prm_TypeID")} + AppCodeParams(),
-               false, CheckChangedUnit});
-    table.Add({"AAAABGL", {}, false, ListCustomItems});
-    table.Add({"AAAABIB",
-               {IntParam("@ItemNo"), TextParam("@ItemName"),
-                {"@NotNeed", TFieldType::ftBoolean, ptInput, false}},
-               false, SaveCustomItem});
-    table.Add({"AAAABHN", {TextParam("@AccountID"), TextParam("@CustomItemSelect")}, false,
-               SaveAccountCustomItems});
-    table.Add({"AAAABIC",
-               QList<TProcParam>{TextParam("@prm_Mode"), IntParam("@prm_ForeignId"),
-                                 TextParam("@prm_Name"), TextParam("@prm_Flat")} + AppCodeParams(),
-               false, MaintainCurrencies});
-    table.Add({"AAAABID",
-               QList<TProcParam>{TextParam("@prm_Mode"), IntParam("@prm_TypeID"),
-                                 IntParam("@prm_ForeignId"), TextParam("@prm_year"),
-                                 IntParam("@prm_Period"), TextParam("@prm_Rate")} + AppCodeParams(),
-               false, MaintainRates});
+    table.Add(SetupCalls::WriteSwitch, WriteSwitch);
+    table.Add(SetupCalls::ReadSystemValues, ReadSystemValues);
+    table.Add(SetupCalls::AddDepartment, CardHandler('D', false));
+    table.Add(SetupCalls::ChangeDepartment, CardHandler('D', true));
+    table.Add(SetupCalls::AddSettlement, CardHandler('J', false));
+    table.Add(SetupCalls::ChangeSettlement, CardHandler('J', true));
+    table.Add(SetupCalls::AddProject, CardHandler('M', false));
+    table.Add(SetupCalls::ChangeProject, CardHandler('M', true));
+    table.Add(SetupCalls::CheckChangedUnit, CheckChangedUnit);
+    table.Add(SetupCalls::ListCustomItems, ListCustomItems);
+    table.Add(SetupCalls::SaveCustomItem, SaveCustomItem);
+    table.Add(SetupCalls::SaveAccountCustomItems, SaveAccountCustomItems);
+    table.Add(SetupCalls::MaintainCurrencies, MaintainCurrencies);
+    table.Add(SetupCalls::MaintainRates, MaintainRates);
 }

@@ -3,6 +3,7 @@
 #include "server/procedures/Procedures.h"
 
 #include "platform/RecordIds.h"
+#include "platform/calls/ShellCalls.h"
 #include "server/accountset/PasswordStore.h"
 #include "server/procedures/ProcedureTable.h"
 #include "server/session/Session.h"
@@ -84,17 +85,7 @@ int BookRecord(TProcedureCall& call)
 
 void RegisterShellProcedures(TProcedureTable& table)
 {
-    table.Add({"AAAABGP",
-               {{"@ProjectID", TFieldType::ftString, ptInput, QString("")},
-                {"@ProjectName", TFieldType::ftString, ptInput, QString("")}},
-               false, ProjectAccount});
-    table.Add({"AAAABIH",
-               {{"@szOperatorID", TFieldType::ftString, ptInput, QString("")},
-                {"@szOldPassword", TFieldType::ftString, ptInput, QString("")},
-                {"@szNewPassword", TFieldType::ftString, ptInput, QString("")}},
-               false, ChangePassword});
-    table.Add({"AAAABHF",
-               {{"@cMode", TFieldType::ftString, ptInput, QString("A")},
-                {"@szPubId", TFieldType::ftString, ptInput, QString("")}},
-               false, BookRecord});
+    table.Add(ShellCalls::ProjectAccount, ProjectAccount);
+    table.Add(ShellCalls::ChangePassword, ChangePassword);
+    table.Add(ShellCalls::BookRecord, BookRecord);
 }

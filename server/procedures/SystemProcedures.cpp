@@ -1,6 +1,7 @@
 // Stored procedures every subsystem shares: the generic select and the password check.
 #include "server/procedures/Procedures.h"
 
+#include "platform/calls/ShellCalls.h"
 #include "server/accountset/PasswordStore.h"
 #include "server/procedures/ProcedureTable.h"
 #include "server/session/ClientSql.h"
@@ -45,10 +46,6 @@ int CheckOperatorPassword(TProcedureCall& call)
 
 void RegisterSystemProcedures(TProcedureTable& table)
 {
-    table.Add({"AAAABED", {{"@szSql", TFieldType::ftString, ptInput, QString("")}}, false,
-               GenericSelect});
-    table.Add({"AAAABDT",
-               {{"@szOperatorID", TFieldType::ftString, ptInput, QString("")},
-                {"@szPassword", TFieldType::ftString, ptInput, QString("")}},
-               true, CheckOperatorPassword});
+    table.Add(ShellCalls::GenericSelect, GenericSelect);
+    table.Add(ShellCalls::CheckOperatorPassword, CheckOperatorPassword, TCallAccess::LoginPath);
 }

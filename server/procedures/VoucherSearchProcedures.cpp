@@ -2,6 +2,7 @@
 // offers (AAAABHD), and the check of an exchange-file line against the records (AAAABDS).
 #include "server/procedures/Procedures.h"
 
+#include "platform/calls/VoucherCalls.h"
 #include "server/ledger/VoucherImportChecks.h"
 #include "server/ledger/VoucherSearch.h"
 #include "server/procedures/ProcedureTable.h"
@@ -67,21 +68,10 @@ int CheckImportLineProcedure(TProcedureCall& call)
     return ids.Passed ? kOk : kRefused;
 }
 
-TProcParam Text(const char* name, TParamType direction = ptInput)
-{
-    return {QString::fromLatin1(name), TFieldType::ftString, direction, QString()};
-}
-
 }  // namespace
 
 void RegisterVoucherSearchProcedures(TProcedureTable& table)
 {
-    table.Add({"AAAABHD", {Text("@cMode"), Text("@OperateID"), Text("@szMainSQL")}, false,
-               SearchVouchers});
-    table.Add({"AAAABDS",
-               {Text("@InputOperName", ptInputOutput), Text("@Etype", ptInputOutput),
-                Text("@Dtype", ptInputOutput), Text("@Kmcode", ptInputOutput),
-                Text("@AAAAABY", ptInputOutput), Text("@Ctype", ptInputOutput),
-                Text("@CheckQTY")},
-               false, CheckImportLineProcedure});
+    table.Add(VoucherCalls::SearchVouchers, SearchVouchers);
+    table.Add(VoucherCalls::CheckImportLine, CheckImportLineProcedure);
 }

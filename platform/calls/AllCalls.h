@@ -1,0 +1,30 @@
+#pragma once
+// Every row of the call catalogue, for the checks that walk all of them. A new subsystem file of
+// calls adds its two lists here.
+
+#include "platform/calls/SetupCalls.h"
+#include "platform/calls/ShellCalls.h"
+#include "platform/calls/VoucherCalls.h"
+
+#include <vector>
+
+inline std::vector<TMethodCall> AllMethodCalls()
+{
+    std::vector<TMethodCall> all;
+    for (std::span<const TMethodCall> rows : {std::span<const TMethodCall>(ShellCalls::kMethods),
+                                              std::span<const TMethodCall>(SetupCalls::kMethods),
+                                              std::span<const TMethodCall>(VoucherCalls::kMethods)})
+        all.insert(all.end(), rows.begin(), rows.end());
+    return all;
+}
+
+inline std::vector<TStoredProcedure> AllProcedureCalls()
+{
+    std::vector<TStoredProcedure> all;
+    for (std::span<const TStoredProcedure> rows :
+         {std::span<const TStoredProcedure>(ShellCalls::kProcedures),
+          std::span<const TStoredProcedure>(SetupCalls::kProcedures),
+          std::span<const TStoredProcedure>(VoucherCalls::kProcedures)})
+        all.insert(all.end(), rows.begin(), rows.end());
+    return all;
+}

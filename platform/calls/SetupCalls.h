@@ -1,0 +1,251 @@
+#pragma once
+// The calls of account-set setup: basic-information lists, finds, cards and records, the chart of
+// accounts, periods, and the setup windows' procedures (accounts, cards, switches, custom items,
+// currencies and rates).
+//
+// One row per call; see CallCatalogue.h for what a row holds.
+
+#include "platform/calls/CallCatalogue.h"
+
+namespace SetupCalls {
+
+inline constexpr TMethodCall GetBasicInfoText{5013, "GetBasicInfoText", 5, 4};
+inline constexpr TMethodCall ListBasicInfo{5014, "ListBasicInfo", 5, 3};
+inline constexpr TMethodCall FindBasicInfo{5015, "FindBasicInfo", 6, 4};
+inline constexpr TMethodCall ListBasicInfoChildren{5036, "ListBasicInfoChildren", 4, 3};
+inline constexpr TMethodCall GetRecordNames{5037, "GetRecordNames", 6, 5};
+inline constexpr TMethodCall ListBasicInfoBySQL{5046, "ListBasicInfoBySQL", 3, 2};
+inline constexpr TMethodCall FilterBasicInfo{5049, "FilterBasicInfo", 9, 7};
+inline constexpr TMethodCall GetBusinessUnit{5050, "GetBusinessUnit", 3, 2};
+inline constexpr TMethodCall ListAccountTree{5053, "ListAccountTree", 4, 3};
+inline constexpr TMethodCall MaintainAccountPeriods{5054, "MaintainAccountPeriods", 5, 4};
+inline constexpr TMethodCall CheckClassifyBasicInfo{5006, "CheckClassifyBasicInfo", 3, 2};
+inline constexpr TMethodCall MaintainBasicInfoRule{5007, "MaintainBasicInfoRule", 7, 6};
+inline constexpr TMethodCall DeleteBasicInfo{5009, "DeleteBasicInfo", 3, 2};
+inline constexpr TMethodCall SaveAreaRecord{5021, "SaveAreaRecord", 7, 6};
+inline constexpr TMethodCall SaveBusinessUnit{5023, "SaveBusinessUnit", 22, 21};
+inline constexpr TMethodCall SaveEmployee{5026, "SaveEmployee", 13, 12};
+
+inline constexpr TMethodCall kMethods[] = {
+    GetBasicInfoText,
+    ListBasicInfo,
+    FindBasicInfo,
+    ListBasicInfoChildren,
+    GetRecordNames,
+    ListBasicInfoBySQL,
+    FilterBasicInfo,
+    GetBusinessUnit,
+    ListAccountTree,
+    MaintainAccountPeriods,
+    CheckClassifyBasicInfo,
+    MaintainBasicInfoRule,
+    DeleteBasicInfo,
+    SaveAreaRecord,
+    SaveBusinessUnit,
+    SaveEmployee,
+};
+
+inline constexpr TCallParam kAddAccountParams[] = {
+    {"@prm_Parid", TFieldType::ftString, ptInput},
+    {"@prm_dbname", TFieldType::ftString, ptInput},
+    {"@prm_FullName", TFieldType::ftString, ptInput},
+    {"@prm_Name", TFieldType::ftString, ptInput},
+    {"@prm_UserCode", TFieldType::ftString, ptInput},
+    {"@prm_Memo", TFieldType::ftString, ptInput},
+    {"@prm_Total00", TFieldType::ftFloat, ptInput},
+    {"@prm_namepy", TFieldType::ftString, ptInput},
+    {"@prm_Direction", TFieldType::ftString, ptInput},
+    {"@prm_CheckCash", TFieldType::ftInteger, ptInput},
+    {"@prm_CheckDep", TFieldType::ftInteger, ptInput},
+    {"@prm_CheckEtype", TFieldType::ftInteger, ptInput},
+    {"@prm_CheckClient", TFieldType::ftInteger, ptInput},
+    {"@prm_CheckBtype", TFieldType::ftInteger, ptInput},
+    {"@prm_CheckQty", TFieldType::ftInteger, ptInput},
+    {"@prm_QtyUnit", TFieldType::ftString, ptInput},
+    {"@prm_CheckMtype", TFieldType::ftInteger, ptInput},
+    {"@prm_CheckMtypeID", TFieldType::ftString, ptInput},
+    {"@prm_CheckWaiBi", TFieldType::ftInteger, ptInput},
+    {"@prm_CheckWaiBiID", TFieldType::ftInteger, ptInput},
+    {"@prm_CheckJtype", TFieldType::ftInteger, ptInput},
+    {"@prm_ForRetail", TFieldType::ftInteger, ptInput},
+    {"@prm_AppCode", TFieldType::ftInteger, ptInputOutput},
+    {"@prm_ErrorMsg", TFieldType::ftString, ptInputOutput},
+};
+inline constexpr TStoredProcedure AddAccount{"AAAABEX", kAddAccountParams};
+
+inline constexpr TCallParam kChangeAccountParams[] = {
+    {"@prm_TypeId", TFieldType::ftString, ptInput},
+    {"@prm_FullName", TFieldType::ftString, ptInput},
+    {"@prm_Name", TFieldType::ftString, ptInput},
+    {"@prm_UserCode", TFieldType::ftString, ptInput},
+    {"@prm_Memo", TFieldType::ftString, ptInput},
+    {"@prm_namepy", TFieldType::ftString, ptInput},
+    {"@prm_Direction", TFieldType::ftString, ptInput},
+    {"@prm_CheckCash", TFieldType::ftInteger, ptInput},
+    {"@prm_CheckDep", TFieldType::ftInteger, ptInput},
+    {"@prm_CheckEtype", TFieldType::ftInteger, ptInput},
+    {"@prm_CheckClient", TFieldType::ftInteger, ptInput},
+    {"@prm_CheckBtype", TFieldType::ftInteger, ptInput},
+    {"@prm_CheckQty", TFieldType::ftInteger, ptInput},
+    {"@prm_QtyUnit", TFieldType::ftString, ptInput},
+    {"@prm_CheckMtype", TFieldType::ftInteger, ptInput},
+    {"@prm_CheckMtypeID", TFieldType::ftString, ptInput},
+    {"@prm_CheckWaiBi", TFieldType::ftInteger, ptInput},
+    {"@prm_CheckWaiBiID", TFieldType::ftInteger, ptInput},
+    {"@prm_CheckJtype", TFieldType::ftInteger, ptInput},
+    {"@prm_ForRetail", TFieldType::ftInteger, ptInput},
+    {"@prm_AppCode", TFieldType::ftInteger, ptInputOutput},
+    {"@prm_ErrorMsg", TFieldType::ftString, ptInputOutput},
+};
+inline constexpr TStoredProcedure ChangeAccount{"AAAABHO", kChangeAccountParams};
+
+inline constexpr TCallParam kAccountInUseParams[] = {
+    {"@prm_TypeId", TFieldType::ftString, ptInput},
+    {"@Prm_TableName", TFieldType::ftString, ptInput},
+    {"@Prm_Used", TFieldType::ftInteger, ptInputOutput},
+};
+inline constexpr TStoredProcedure AccountInUse{"AAAABDN", kAccountInUseParams};
+
+inline constexpr TCallParam kConfigSwitchesParams[] = {
+    {"@prm_ModuleNo", TFieldType::ftInteger, ptInput},
+};
+inline constexpr TStoredProcedure ConfigSwitches{"AAAABET", kConfigSwitchesParams};
+
+inline constexpr TCallParam kWriteSwitchParams[] = {
+    {"@prm_ModuleNo", TFieldType::ftInteger, ptInput},
+    {"@prm_ConID", TFieldType::ftInteger, ptInput},
+    {"@prm_Stats", TFieldType::ftInteger, ptInput},
+};
+inline constexpr TStoredProcedure WriteSwitch{"AAAABFM", kWriteSwitchParams};
+
+inline constexpr TCallParam kReadSystemValuesParams[] = {
+    {"@prm_TableName", TFieldType::ftString, ptInput},
+};
+inline constexpr TStoredProcedure ReadSystemValues{"AAAABGX", kReadSystemValuesParams};
+
+inline constexpr TCallParam kAddDepartmentParams[] = {
+    {"@ParentID", TFieldType::ftString, ptInput},
+    {"@LongName", TFieldType::ftString, ptInput},
+    {"@CodeName", TFieldType::ftString, ptInput},
+    {"@Memo", TFieldType::ftString, ptInput},
+    {"@Bopomofo", TFieldType::ftString, ptInput},
+};
+inline constexpr TStoredProcedure AddDepartment{"AAAABFD", kAddDepartmentParams};
+
+inline constexpr TCallParam kChangeDepartmentParams[] = {
+    {"@SelfID", TFieldType::ftString, ptInput},
+    {"@LongName", TFieldType::ftString, ptInput},
+    {"@CodeName", TFieldType::ftString, ptInput},
+    {"@Memo", TFieldType::ftString, ptInput},
+    {"@Bopomofo", TFieldType::ftString, ptInput},
+};
+inline constexpr TStoredProcedure ChangeDepartment{"AAAABHZ", kChangeDepartmentParams};
+
+inline constexpr TCallParam kAddSettlementParams[] = {
+    {"@ParentID", TFieldType::ftString, ptInput},
+    {"@LongName", TFieldType::ftString, ptInput},
+    {"@CodeName", TFieldType::ftString, ptInput},
+    {"@Memo", TFieldType::ftString, ptInput},
+    {"@Bopomofo", TFieldType::ftString, ptInput},
+};
+inline constexpr TStoredProcedure AddSettlement{"AAAABFK", kAddSettlementParams};
+
+inline constexpr TCallParam kChangeSettlementParams[] = {
+    {"@SelfID", TFieldType::ftString, ptInput},
+    {"@LongName", TFieldType::ftString, ptInput},
+    {"@CodeName", TFieldType::ftString, ptInput},
+    {"@Memo", TFieldType::ftString, ptInput},
+    {"@Bopomofo", TFieldType::ftString, ptInput},
+};
+inline constexpr TStoredProcedure ChangeSettlement{"AAAABIM", kChangeSettlementParams};
+
+inline constexpr TCallParam kAddProjectParams[] = {
+    {"@ParentID", TFieldType::ftString, ptInput},
+    {"@LongName", TFieldType::ftString, ptInput},
+    {"@CodeName", TFieldType::ftString, ptInput},
+    {"@Memo", TFieldType::ftString, ptInput},
+    {"@Bopomofo", TFieldType::ftString, ptInput},
+    {"@FzRen", TFieldType::ftString, ptInput},
+    {"@ZbLeiXing", TFieldType::ftString, ptInput},
+};
+inline constexpr TStoredProcedure AddProject{"AAAABFH", kAddProjectParams};
+
+inline constexpr TCallParam kChangeProjectParams[] = {
+    {"@SelfID", TFieldType::ftString, ptInput},
+    {"@LongName", TFieldType::ftString, ptInput},
+    {"@CodeName", TFieldType::ftString, ptInput},
+    {"@Memo", TFieldType::ftString, ptInput},
+    {"@Bopomofo", TFieldType::ftString, ptInput},
+    {"@FzRen", TFieldType::ftString, ptInput},
+    {"@ZbLeiXing", TFieldType::ftString, ptInput},
+};
+inline constexpr TStoredProcedure ChangeProject{"AAAABIG", kChangeProjectParams};
+
+inline constexpr TCallParam kCheckChangedUnitParams[] = {
+    {"@prm_BasicType", TFieldType::ftString, ptInput},
+    {"@prm_OperatID", TFieldType::ftString, ptInput},
+    {"@prm_TypeID", TFieldType::ftString, ptInput},
+    {"@prm_AppCode", TFieldType::ftInteger, ptInputOutput},
+    {"@prm_ErrorMsg", TFieldType::ftString, ptInputOutput},
+};
+inline constexpr TStoredProcedure CheckChangedUnit{"AAAABHW", kCheckChangedUnitParams};
+
+inline constexpr TStoredProcedure ListCustomItems{"AAAABGL", {}};
+
+inline constexpr TCallParam kSaveCustomItemParams[] = {
+    {"@ItemNo", TFieldType::ftInteger, ptInput},
+    {"@ItemName", TFieldType::ftString, ptInput},
+    {"@NotNeed", TFieldType::ftBoolean, ptInput},
+};
+inline constexpr TStoredProcedure SaveCustomItem{"AAAABIB", kSaveCustomItemParams};
+
+inline constexpr TCallParam kSaveAccountCustomItemsParams[] = {
+    {"@AccountID", TFieldType::ftString, ptInput},
+    {"@CustomItemSelect", TFieldType::ftString, ptInput},
+};
+inline constexpr TStoredProcedure SaveAccountCustomItems{"AAAABHN", kSaveAccountCustomItemsParams};
+
+inline constexpr TCallParam kMaintainCurrenciesParams[] = {
+    {"@prm_Mode", TFieldType::ftString, ptInput},
+    {"@prm_ForeignId", TFieldType::ftInteger, ptInput},
+    {"@prm_Name", TFieldType::ftString, ptInput},
+    {"@prm_Flat", TFieldType::ftString, ptInput},
+    {"@prm_AppCode", TFieldType::ftInteger, ptInputOutput},
+    {"@prm_ErrorMsg", TFieldType::ftString, ptInputOutput},
+};
+inline constexpr TStoredProcedure MaintainCurrencies{"AAAABIC", kMaintainCurrenciesParams};
+
+inline constexpr TCallParam kMaintainRatesParams[] = {
+    {"@prm_Mode", TFieldType::ftString, ptInput},
+    {"@prm_TypeID", TFieldType::ftInteger, ptInput},
+    {"@prm_ForeignId", TFieldType::ftInteger, ptInput},
+    {"@prm_year", TFieldType::ftString, ptInput},
+    {"@prm_Period", TFieldType::ftInteger, ptInput},
+    {"@prm_Rate", TFieldType::ftString, ptInput},
+    {"@prm_AppCode", TFieldType::ftInteger, ptInputOutput},
+    {"@prm_ErrorMsg", TFieldType::ftString, ptInputOutput},
+};
+inline constexpr TStoredProcedure MaintainRates{"AAAABID", kMaintainRatesParams};
+
+inline constexpr TStoredProcedure kProcedures[] = {
+    AddAccount,
+    ChangeAccount,
+    AccountInUse,
+    ConfigSwitches,
+    WriteSwitch,
+    ReadSystemValues,
+    AddDepartment,
+    ChangeDepartment,
+    AddSettlement,
+    ChangeSettlement,
+    AddProject,
+    ChangeProject,
+    CheckChangedUnit,
+    ListCustomItems,
+    SaveCustomItem,
+    SaveAccountCustomItems,
+    MaintainCurrencies,
+    MaintainRates,
+};
+
+}  // namespace SetupCalls
