@@ -7,6 +7,7 @@ void RegisterSetupServices()
     TSetupServices& services = Services().Setup;
     services.LoadSystemConfig = [] { LoadSystemConfig(); };
     services.InitBasicInfoCache = [] { InitBasicInfoCache(); };
+    services.GetPeriodDates = GetPeriodDates;
     services.CurrentPeriodDates = CurrentPeriodDates;
     services.ShowAccountCard = ShowAccountCard;
     services.ShowPeriodSetup = ShowPeriodSetup;

@@ -14,8 +14,9 @@ bool InitIdentity();
 void BuildProductTitle();
 
 // Reads the deployment mode from the program's arguments (args[0] is the program itself): only
-// when a second argument beginning with "-" is given does its next character, lower-cased,
-// become the mode; otherwise the mode stays "w". A lone "-" gives the empty character.
+// when the first argument after it begins with "-" does its next character, lower-cased, become
+// the mode; otherwise the mode stays "w". A lone "-" gives the empty character. The program takes
+// no other argument, so the mode flag comes first ("QuillCW -d") and needs nothing before it.
 void ReadDeploymentMode(const QStringList& args);
 
 // Deployment mode letters: d standalone, w network (the default), o remote, y cloud, e web.

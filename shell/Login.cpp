@@ -155,9 +155,9 @@ bool IsIPAddress(const QString& text)
     if (text.isEmpty())
         return false;
     for (QChar c : text)
-        if (!c.isDigit() && c != '.')
+        if ((c < u'0' || c > u'9') && c != u'.')
             return false;
-    return text.count('.') == 3;
+    return text.count(u'.') == 3;
 }
 
 int IsServiceRunning(const QString& name)

@@ -57,6 +57,8 @@ struct TSetupServices {
     TService<void()> LoadSystemConfig;
     // Forgets the selector's remembered classes (a change of account set).
     TService<void()> InitBasicInfoCache;
+    // The first and last day of accounting period 1 to 12; false for another period.
+    TService<bool(int period, QString& startDate, QString& endDate)> GetPeriodDates;
     // The current accounting period's dates; false without a current period.
     TService<bool(QString& startDate, QString& endDate)> CurrentPeriodDates;
     TService<void(QChar mode)> ShowSystemConfig;

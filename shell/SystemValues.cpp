@@ -6,6 +6,7 @@
 #include "shell/Conversions.h"
 #include "shell/DataModule1.h"
 #include "shell/MessageForm.h"
+#include "shell/Services.h"
 #include "shell/SqlAccess.h"
 
 #include <QApplication>
@@ -127,13 +128,13 @@ void SetCashierSettleDate(const QString& date)
 
 int GetAccountYear()
 {
-    TClientDataSet periods;
-    periods.SetRemoteServer(DataModule1->ComConnect);
-    periods.SetProviderName("QueryProvider2");
-    if (!OpenSQL("SELECT StartDate FROM AAAAAGH WHERE Period = 7", &periods) || periods.IsEmpty())
+    // The periods belong to account-set setup: without it there are none to read.
+    const auto& periodDates = Services().Setup.GetPeriodDates;
+    QString start, end;
+    if (!periodDates || !periodDates(7, start, end))
         return -1;
     bool ok = false;
-    const int year = periods.FieldByName("StartDate")->AsString().left(4).toInt(&ok);
+    const int year = start.left(4).toInt(&ok);
     return ok ? year : -1;
 }
 

@@ -30,7 +30,8 @@ bool IsJXCAndCW();
 int GetCashierOpenPeriod();
 QString GetCashierSettleDate();
 void SetCashierSettleDate(const QString& date);
-// The year of the start date of accounting period 7; -1 when it cannot be had.
+// The year of the start date of accounting period 7 as account-set setup gives it (GetPeriodDates,
+// today for a blank date); -1 when the period dates cannot be had.
 int GetAccountYear();
 
 // Rights.

@@ -4,6 +4,7 @@
 
 #include "controls/StringExGrid.h"
 #include "setup/OtherUserCustomBursarMonth.h"
+#include "shell/SystemValues.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -108,6 +109,15 @@ TEST_F(PeriodsTest, ServerStatusesOfThePeriodRows)
     EXPECT_EQ(call(7, "", "", "S"), -1);
     call(7, "", "", "I");
     EXPECT_EQ(call(7, "", "", "S"), 1);
+}
+
+TEST_F(PeriodsTest, AccountYearIsTheYearOfPeriodSevenAsGetPeriodDatesGivesIt)
+{
+    EXPECT_EQ(GetAccountYear(), 2024);
+    Sql("UPDATE AAAAAGH SET StartDate = '2025-07-01' WHERE Period = 7");
+    EXPECT_EQ(GetAccountYear(), 2025);
+    Sql("UPDATE AAAAAGH SET StartDate = '' WHERE Period = 7");  // a blank start date is today
+    EXPECT_EQ(GetAccountYear(), QDate::currentDate().year());
 }
 
 // The period dialog, prepared as ShowPeriodSetup prepares it.

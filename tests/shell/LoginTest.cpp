@@ -240,7 +240,9 @@ TEST(LoginNames, IsIPAddressNeedsExactlyThreeDotsAndOnlyDigits)
 {
     const QList<QPair<QString, bool>> cases{{"192.168.1.10", true}, {"...", true},  {"10.0.1", false},
                                             {"server01", false},    {"1.2.3.4.5", false}, {"", false},
-                                            {"1.2.3.a", false}};
+                                            {"1.2.3.a", false},
+                                            {QString::fromUtf8("１.２.３.４"), false},  // full-width digits
+                                            {QString::fromUtf8("١.٢.٣.٤"), false}};    // Arabic-Indic digits
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(IsIPAddress(text), expected);
