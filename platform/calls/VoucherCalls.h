@@ -1,5 +1,6 @@
 #pragma once
-// The calls of vouchers: reading vouchers and their lines, cash-flow items, summary phrases, and the
+// The calls of vouchers: saving, numbering, state changes, red reversal, drafts and deletion,
+// reading vouchers and their lines, cash-flow items, summary phrases, and the
 // voucher search and import-line procedures.
 //
 // One row per call; see CallCatalogue.h for what a row holds.
@@ -18,8 +19,18 @@ inline constexpr TMethodCall GetVoucherCashFlow{5033, "GetVoucherCashFlow", 2, 1
 inline constexpr TMethodCall DeleteSummaryPhrases{5010, "DeleteSummaryPhrases", 4, 3};
 inline constexpr TMethodCall SaveSummaryPhrase{5027, "SaveSummaryPhrase", 7, 6};
 inline constexpr TMethodCall ListSummaryPhrases{5051, "ListSummaryPhrases", 5, 4};
+inline constexpr TMethodCall DeleteVoucher{5000, "DeleteVoucher", 3, -1};
+inline constexpr TMethodCall AddVoucherHeader{5002, "AddVoucherHeader", 18, -1};
+inline constexpr TMethodCall CommitVoucher{5003, "CommitVoucher", 4, -1};
+inline constexpr TMethodCall GetVoucherNumber{5018, "GetVoucherNumber", 6, -1};
+inline constexpr TMethodCall ChangeVoucherState{5045, "ChangeVoucherState", 7, 6};
 
 inline constexpr TMethodCall kMethods[] = {
+    DeleteVoucher,
+    AddVoucherHeader,
+    CommitVoucher,
+    GetVoucherNumber,
+    ChangeVoucherState,
     FindVoucher,
     CheckVoucherRights,
     GetVoucherLines,
@@ -50,7 +61,73 @@ inline constexpr TCallParam kCheckImportLineParams[] = {
 };
 inline constexpr TStoredProcedure CheckImportLine{"AAAABDS", kCheckImportLineParams};
 
+inline constexpr TCallParam kAddVoucherLineParams[] = {
+    {"@BillID", TFieldType::ftInteger, ptInput},
+    {"@date", TFieldType::ftString, ptInput},
+    {"@period", TFieldType::ftInteger, ptInput},
+    {"@AccountID", TFieldType::ftString, ptInput},
+    {"@ClientID", TFieldType::ftString, ptInput},
+    {"@PersonID", TFieldType::ftString, ptInput},
+    {"@projectid", TFieldType::ftString, ptInput},
+    {"@debittotal", TFieldType::ftFloat, ptInput},
+    {"@lendtotal", TFieldType::ftFloat, ptInput},
+    {"@SumTo", TFieldType::ftFloat, ptInput},
+    {"@Quantity", TFieldType::ftFloat, ptInput},
+    {"@comment", TFieldType::ftString, ptInput},
+    {"@Orientation", TFieldType::ftString, ptInput},
+    {"@vchtype", TFieldType::ftInteger, ptInput},
+    {"@Abolish", TFieldType::ftString, ptInput},
+    {"@readonly", TFieldType::ftString, ptInput},
+    {"@memo", TFieldType::ftString, ptInput},
+    {"@ItemsID", TFieldType::ftString, ptInput},
+    {"@SettleID", TFieldType::ftString, ptInput},
+    {"@JBillNo", TFieldType::ftString, ptInput},
+    {"@JDate", TFieldType::ftString, ptInput},
+    {"@CustomItem1", TFieldType::ftString, ptInput},
+    {"@CustomItem2", TFieldType::ftString, ptInput},
+    {"@CustomItem3", TFieldType::ftString, ptInput},
+    {"@CustomItem4", TFieldType::ftString, ptInput},
+    {"@CustomItem5", TFieldType::ftString, ptInput},
+    {"@CustomItem6", TFieldType::ftString, ptInput},
+    {"@CustomItem7", TFieldType::ftString, ptInput},
+    {"@CustomItem8", TFieldType::ftString, ptInput},
+    {"@CustomItem9", TFieldType::ftString, ptInput},
+    {"@CustomItem10", TFieldType::ftString, ptInput},
+    {"@CustomItem11", TFieldType::ftFloat, ptInput},
+    {"@CustomItem12", TFieldType::ftFloat, ptInput},
+    {"@CustomItem13", TFieldType::ftInteger, ptInput},
+    {"@CustomItem14", TFieldType::ftInteger, ptInput},
+    {"@CustomItem15", TFieldType::ftString, ptInput},
+    {"@CustomItem16", TFieldType::ftString, ptInput},
+    {"@DebitForeignTotal", TFieldType::ftFloat, ptInput},
+    {"@LendForeignTotal", TFieldType::ftFloat, ptInput},
+    {"@ForeignRate", TFieldType::ftFloat, ptInput},
+};
+inline constexpr TStoredProcedure AddVoucherLine{"AAAABFN", kAddVoucherLineParams};
+
+inline constexpr TCallParam kRedReverseParams[] = {
+    {"@today", TFieldType::ftString, ptInput},
+    {"@nVchcode", TFieldType::ftInteger, ptInput},
+};
+inline constexpr TStoredProcedure RedReverse{"AAAABIL", kRedReverseParams};
+
+inline constexpr TCallParam kCopyToDraftsParams[] = {
+    {"@BillID", TFieldType::ftInteger, ptInput},
+};
+inline constexpr TStoredProcedure CopyToDrafts{"AAAABDW", kCopyToDraftsParams};
+
+inline constexpr TCallParam kDeleteDraftOrReversalParams[] = {
+    {"@prm_vchcode", TFieldType::ftInteger, ptInput},
+    {"@prm_AppCode", TFieldType::ftInteger, ptInputOutput},
+    {"@prm_ErrorMsg", TFieldType::ftString, ptInputOutput},
+};
+inline constexpr TStoredProcedure DeleteDraftOrReversal{"AAAABEA", kDeleteDraftOrReversalParams};
+
 inline constexpr TStoredProcedure kProcedures[] = {
+    AddVoucherLine,
+    RedReverse,
+    CopyToDrafts,
+    DeleteDraftOrReversal,
     SearchVouchers,
     CheckImportLine,
 };

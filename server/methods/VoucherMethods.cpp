@@ -3,6 +3,7 @@
 // session's ledger and answers the ledger's refusal as its result or status.
 #include "server/methods/Methods.h"
 
+#include "platform/calls/VoucherCalls.h"
 #include "server/ledger/Ledger.h"
 #include "server/ledger/LedgerError.h"
 #include "server/methods/MethodTable.h"
@@ -103,9 +104,9 @@ QVariant ChangeVoucherState(TSession& session, QVariantList& args)
 
 void RegisterVoucherMethods(TMethodTable& table)
 {
-    table.Add({5000, "DeleteVoucher", 3, -1, false, DeleteVoucher});
-    table.Add({5002, "AddVoucherHeader", 18, -1, false, AddVoucherHeader});
-    table.Add({5003, "CommitVoucher", 4, -1, false, CommitVoucher});
-    table.Add({5018, "GetVoucherNumber", 6, -1, false, GetVoucherNumber});
-    table.Add({5045, "ChangeVoucherState", 7, 6, false, ChangeVoucherState});
+    table.Add(VoucherCalls::DeleteVoucher, DeleteVoucher);
+    table.Add(VoucherCalls::AddVoucherHeader, AddVoucherHeader);
+    table.Add(VoucherCalls::CommitVoucher, CommitVoucher);
+    table.Add(VoucherCalls::GetVoucherNumber, GetVoucherNumber);
+    table.Add(VoucherCalls::ChangeVoucherState, ChangeVoucherState);
 }

@@ -4,6 +4,7 @@
 // ledger's refusal as its return value (or the AppCode/ErrorMsg pair).
 #include "server/procedures/Procedures.h"
 
+#include "platform/calls/VoucherCalls.h"
 #include "server/ledger/Ledger.h"
 #include "server/ledger/LedgerError.h"
 #include "server/procedures/ProcedureTable.h"
@@ -13,10 +14,6 @@ namespace {
 
 constexpr int kDone = 0;
 
-TProcParam Text(const char* name) { return {name, TFieldType::ftString, ptInput, QString("")}; }
-TProcParam Int(const char* name) { return {name, TFieldType::ftInteger, ptInput, 0}; }
-TProcParam Float(const char* name) { return {name, TFieldType::ftFloat, ptInput, 0.0}; }
-
 template <typename Call>
 int Answer(Call call)
 {
@@ -25,27 +22,6 @@ int Answer(Call call)
     } catch (const ELedgerError& refusal) {
         return refusal.Code;
     }
-}
-
-QList<TProcParam> LineParams()
-{
-    QList<TProcParam> params = {
-        Int("@BillID"), Text("@date"), Int("@period"), Text("@AccountID"), Text("@ClientID"),
-        Text("@PersonID"), Text("@projectid"), Float("@debittotal"), Float("@lendtotal"),
-        Float("@SumTo"), Float("@Quantity"), Text("@comment"), Text("@Orientation"),
-        Int("@vchtype"), Text("@Abolish"), Text("@readonly"), Text("@memo"), Text("@ItemsID"),
-        Text("@SettleID"), Text("@JBillNo"), Text("@JDate")};
-    for (int item = 1; item <= 16; ++item) {
-        const QByteArray name = "@CustomItem" + QByteArray::number(item);
-        if (item == 11 || item == 12)
-            params << TProcParam{name, TFieldType::ftFloat, ptInput, 0.0};
-        else if (item == 13 || item == 14)
-            params << TProcParam{name, TFieldType::ftInteger, ptInput, 0};
-        else
-            params << TProcParam{name, TFieldType::ftString, ptInput, QString("")};
-    }
-    params << Float("@DebitForeignTotal") << Float("@LendForeignTotal") << Float("@ForeignRate");
-    return params;
 }
 
 // AAAABFN: one line of the voucher being saved, with its custom values.
@@ -112,11 +88,8 @@ int DeleteDraftOrReversal(TProcedureCall& call)
 
 void RegisterVoucherProcedures(TProcedureTable& table)
 {
-    table.Add({"AAAABFN", LineParams(), false, AddVoucherLine});
-    table.Add({"AAAABIL", {Text("@today"), Int("@nVchcode")}, false, RedReverse});
-    table.Add({"AAAABDW", {Int("@BillID")}, false, CopyToDrafts});
-    table.Add({"AAAABEA",
-               {Int("@prm_vchcode"), TProcParam{"@prm_AppCode", TFieldType::ftInteger, ptInputOutput, 0},
-                TProcParam{"@prm_ErrorMsg", TFieldType::ftString, ptInputOutput, QString("")}},
-               false, DeleteDraftOrReversal});
+    table.Add(VoucherCalls::AddVoucherLine, AddVoucherLine);
+    table.Add(VoucherCalls::RedReverse, RedReverse);
+    table.Add(VoucherCalls::CopyToDrafts, CopyToDrafts);
+    table.Add(VoucherCalls::DeleteDraftOrReversal, DeleteDraftOrReversal);
 }
