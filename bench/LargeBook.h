@@ -1,0 +1,37 @@
+#pragma once
+// The large account set of the benchmarks: the shared voucher data set (308 accounts, 100,000
+// vouchers, about 1,000,000 lines; 1,000 vouchers in its small form) generated into a cache
+// folder at bench time, on a chart made from its account list with auxiliary items on the
+// accounts of customers, suppliers, staff, departments and projects, and loaded through the
+// ledger engine: every voucher saved, audited and posted as the client's calls would do it.
+//
+// The generator is ../shared/bench-data/gen_vouchers.py beside the source tree, or the one
+// QUILL_BENCH_DATA names; the cache is QUILL_BENCH_CACHE or bench-cache in the build folder.
+
+#include <QString>
+
+enum class TLargeBookSize { Small, Full };
+
+struct TLargeBookFiles {
+    QString Chart;  // chart.csv: code,parent_code,name,direction
+    QString Lines;  // lines.csv: voucher_no,date,line_no,account_code,summary,debit,credit
+};
+
+// The data set's files, generated on first use; throws std::runtime_error when the generator
+// cannot be run.
+TLargeBookFiles LargeBookFiles(TLargeBookSize size);
+
+struct TLargeBook {
+    QString DataDir;  // a server data folder: the master list and the account set
+    QString DbName;
+    QString FilePath; // the account set's file
+    int Vouchers = 0;
+    int Lines = 0;
+};
+
+// Creates the account set in a new data folder and loads every voucher of the files through the
+// ledger engine.
+TLargeBook LoadLargeBook(const TLargeBookFiles& files, const QString& dataDir);
+
+// A loaded set kept in the cache for the book benchmarks, loaded on first use.
+TLargeBook CachedLargeBook(TLargeBookSize size);

@@ -1,0 +1,109 @@
+// The large account set: loading the shared data set through the ledger engine (every voucher
+// saved, audited and posted), opening the loaded set, and the eight figures of a line's current
+// balance on it (target under 1 ms on 1,000,000 lines). Argument 0 is the small data set,
+// 1 the full one.
+#include "LargeBook.h"
+
+#include "server/ledger/AccountFigures.h"
+#include "server/ledger/Ledger.h"
+#include "server/sql/SqlText.h"
+#include "server/storage/Database.h"
+#include "server/storage/Storage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+namespace {
+
+TLargeBookSize SizeOf(const benchmark::State& state)
+{
+    return state.range(0) == 0 ? TLargeBookSize::Small : TLargeBookSize::Full;
+}
+
+// Runs a benchmark body; a data set that cannot be made or loaded skips it with the reason.
+template <typename Body>
+void Guarded(benchmark::State& state, Body body)
+{
+    try {
+        body();
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+
+void BM_LoadLargeBook(benchmark::State& state)
+{
+    Guarded(state, [&] {
+        const TLargeBookFiles files = LargeBookFiles(SizeOf(state));
+        TLargeBook book;
+        for (auto _ : state) {
+            state.PauseTiming();
+            QTemporaryDir dir;
+            state.ResumeTiming();
+            book = LoadLargeBook(files, dir.path());
+        }
+        state.counters["vouchers"] = book.Vouchers;
+        state.counters["lines"] = book.Lines;
+        state.counters["lines/s"] = benchmark::Counter(book.Lines, benchmark::Counter::kIsRate);
+    });
+}
+BENCHMARK(BM_LoadLargeBook)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Opening the account set as a session does it (connection, schema check, SQL functions, the
+// master list attached) and the ledger on it.
+void BM_OpenLargeBook(benchmark::State& state)
+{
+    Guarded(state, [&] {
+        const TLargeBook book = CachedLargeBook(SizeOf(state));
+        TStorage storage(book.DataDir);
+        const std::unique_ptr<TDatabase> master = storage.OpenMaster();
+        for (auto _ : state) {
+            const std::unique_ptr<TDatabase> set = storage.OpenAccountSet(*master, book.DbName);
+            const TLedger ledger(set->Handle(), QStringLiteral("00000"));
+            benchmark::DoNotOptimize(ledger.CurrentPeriod());
+        }
+        state.counters["lines"] = book.Lines;
+    });
+}
+BENCHMARK(BM_OpenLargeBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The current-balance window's SQL text: eight figures of the busiest account, period 12.
+QString CurrentBalanceText(const QString& accountId)
+{
+    const QString account = "'" + accountId + "'";
+    QString text = "select ";
+    const char* figures[][2] = {{"0,0", "DebetTTL"}, {"0,1", "LendTTL"},  {"1,2", "Debet"},
+                                {"1,3", "lend"},     {"2,2", "DebetAll"}, {"2,3", "lendAll"},
+                                {"2,0", "DebetY"},   {"2,1", "lendY"}};
+    for (const auto& figure : figures)
+        text += QStringLiteral("dbo.AAAAAOJ(%1,%2,0,12) %3, ").arg(account, figure[0], figure[1]);
+    return text + "Direction,CodeName, LongName, CheckQty, CheckDep, CheckClient,CheckBType,"
+                  " CheckEType,QtyUnit from AAAAAGE where SelfID =" + account;
+}
+
+void BM_CurrentBalanceFigures(benchmark::State& state)
+{
+    Guarded(state, [&] {
+        const TLargeBook book = CachedLargeBook(SizeOf(state));
+        RegisterAccountFigureFunction();
+        TStorage storage(book.DataDir);
+        const std::unique_ptr<TDatabase> master = storage.OpenMaster();
+        const std::unique_ptr<TDatabase> set = storage.OpenAccountSet(*master, book.DbName);
+        const QString text = CurrentBalanceText(
+            set->Scalar("SELECT SelfID FROM AAAAAGE WHERE CodeName = ?", {"1002010101"}).toString());
+        const ExecHandler noProcedures = [](const QString&, const QVariantList&) {
+            return SqlExecResult{};
+        };
+        for (auto _ : state) {
+            const SqlTextResult result = RunSqlText(set->Handle(), text, noProcedures);
+            if (result.Status != 0 || result.Rows.Rows.size() != 1)
+                state.SkipWithError(("the figures failed: " + result.Error).toStdString().c_str());
+            benchmark::DoNotOptimize(result);
+        }
+        state.counters["lines"] = book.Lines;
+    });
+}
+BENCHMARK(BM_CurrentBalanceFigures)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
