@@ -1,0 +1,99 @@
+#pragma once
+// The money cell of the voucher grid: an amount in twelve digit boxes (十亿 down to 分), typed
+// digit by digit at a blinking underline cursor. Negatives are drawn in red. Every change is
+// offered to OnChange first, which may refuse it.
+#include <QColor>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+#include "vouchers/core/MoneyDigits.h"
+
+// A key offered to the owner before the control handles it; the owner sets Result to 1 when it
+// consumed the key.
+struct TChildKeyMessage {
+    int CharCode = 0;  // the Qt key code
+    QWidget* Sender = nullptr;
+    int Result = 0;
+};
+using TChildKeyEvent = std::function<void(TChildKeyMessage& message)>;
+using TChangeEvent = std::function<void(QObject* sender, double newValue, bool& canChange)>;
+using TNotifyEvent = std::function<void(QObject* sender)>;
+
+class TKivVoucherEdit : public QWidget {
+    Q_OBJECT
+public:
+    explicit TKivVoucherEdit(QWidget* parent = nullptr);
+
+    double Value() const { return digits_.Value(); }
+    void SetValue(double value);
+    QString Caption() const { return digits_.Caption(); }
+    void SetCaption(const QString& text);
+    bool RedWord() const { return digits_.Negative(); }
+    void SetRedWord(bool on);
+    bool NeedDrawZero() const { return needDrawZero_; }
+    void SetNeedDrawZero(bool on);
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool on);
+    QColor Color() const { return color_; }
+    void SetColor(const QColor& c);
+    QColor BorderColor() const { return borderColor_; }
+    void SetBorderColor(const QColor& c);
+    QColor SpliterColor() const { return spliterColor_; }
+    void SetSpliterColor(const QColor& c);
+    QColor KiloBitColor() const { return kiloBitColor_; }
+    void SetKiloBitColor(const QColor& c);
+    QColor DecimalColor() const { return decimalColor_; }
+    void SetDecimalColor(const QColor& c);
+    QColor CursorColor() const { return cursorColor_; }
+    void SetCursorColor(const QColor& c);
+    int CursorHeight() const { return cursorHeight_; }
+    void SetCursorHeight(int h);
+    unsigned FlashTime() const { return flashTime_; }
+    void SetFlashTime(unsigned ms);
+    int Tag() const { return tag_; }
+    void SetTag(int tag) { tag_ = tag; }
+
+    // The digits and the cursor box (1 分, 2 角, 3 元, ...).
+    const TMoneyDigits& Digits() const { return digits_; }
+    int CursorPos() const { return digits_.CursorPos(); }
+    bool CursorDrawn() const { return cursorDrawn_; }
+    // The underline under the cursor box, in this control's coordinates.
+    QRect CursorRect() const;
+    // One blink of the cursor (the timer calls it every FlashTime milliseconds).
+    void BlinkCursor();
+
+    TChildKeyEvent OnControlKeyDown;
+    TNotifyEvent OnEqualKey, OnSpaceKey, OnClick;
+    TChangeEvent OnChange;
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    // Tab, Enter, Up and Down go to the owner first; Left and Right move the cursor here.
+    bool ChildKey(QKeyEvent* e);
+    bool TypeKey(QKeyEvent* e);
+    double BoxWidth() const { return width() / double(TMoneyDigits::kBoxes); }
+
+    TMoneyDigits digits_;
+    bool needDrawZero_ = false;
+    bool readOnly_ = false;
+    QColor color_;
+    QColor borderColor_, spliterColor_, kiloBitColor_, decimalColor_, cursorColor_;
+    int cursorHeight_ = 2;
+    unsigned flashTime_ = 220;
+    bool cursorDrawn_ = false;
+    QTimer blink_;
+    int tag_ = 0;
+};
+
+// Draws the frame and the eleven box lines shared by the money cell and its header.
+void DrawMoneyBoxLines(QPainter& p, const QRect& r, const QColor& background, const QColor& border,
+                       const QColor& spliter, const QColor& kiloBit, const QColor& decimal);
