@@ -6,41 +6,35 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "controls/WindowBuilder.h"
 #include "platform/gui/Modal.h"
 #include "vouchers/VoucherTextCell.h"
 
 bool InputQueryBox(const QString& caption, const QString& prompt, QString& value)
 {
     QDialog dialog;
-    dialog.setObjectName(QStringLiteral("InputQueryBox"));
-    dialog.setWindowTitle(caption);
     const QFont font = VoucherCellFont();
     dialog.setFont(font);
-    // Sizes in dialog units: a quarter of the average letter width and an eighth of the height.
+    // Places in dialog units: a quarter of the average letter width, an eighth of the height.
     const QFontMetrics fm(font);
     const int x = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52;
     const int y = fm.height();
-    dialog.setFixedSize(180 * x / 4, 63 * y / 8);
+    auto dx = [x](int units) { return units * x / 4; };
+    auto dy = [y](int units) { return units * y / 8; };
 
-    auto* label = new QLabel(prompt, &dialog);
-    label->setObjectName(QStringLiteral("Prompt"));
-    label->move(8 * x / 4, 8 * y / 8);
+    TWindowBuilder b(&dialog);
+    b.Window("InputQueryBox", caption, {dx(180), dy(63)});
+    auto* label = b.Add<QLabel>(&dialog, "Prompt", prompt, {dx(8), dy(8), dx(164), y});
+    auto* edit = b.Add<QLineEdit>(&dialog, "Edit", value, {dx(8), dy(19), dx(164), dy(12)});
+    auto* ok = b.Add<QPushButton>(&dialog, "OKButton", QStringLiteral("确定"), {dx(38), dy(41), dx(50), dy(14)},
+                                  [&dialog] { dialog.accept(); });
+    b.Add<QPushButton>(&dialog, "CancelButton", QStringLiteral("取消"), {dx(92), dy(41), dx(50), dy(14)},
+                       [&dialog] { dialog.reject(); });
     label->adjustSize();
-    auto* edit = new QLineEdit(value, &dialog);
-    edit->setObjectName(QStringLiteral("Edit"));
-    edit->setGeometry(8 * x / 4, 19 * y / 8, 164 * x / 4, edit->sizeHint().height());
     edit->setMaxLength(255);
     edit->selectAll();
-    auto* ok = new QPushButton(QStringLiteral("确定"), &dialog);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    ok->setGeometry(38 * x / 4, 41 * y / 8, 50 * x / 4, 14 * y / 8);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), &dialog);
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    cancel->setGeometry(92 * x / 4, 41 * y / 8, 50 * x / 4, 14 * y / 8);
-    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     edit->setFocus();
+    ok->setDefault(true);
 
     if (ExecModal(dialog) != QDialog::Accepted)
         return false;
