@@ -51,7 +51,13 @@ TVLAccountGrid::TVLAccountGrid(QWidget* parent)
     covered_ = summaryCells_[0];
 }
 
-TVLAccountGrid::~TVLAccountGrid() = default;
+TVLAccountGrid::~TVLAccountGrid()
+{
+    // The editor loses the focus while the children go, after this grid's own parts are gone.
+    editor_->OnExit = nullptr;
+    editor_->OnCtrlKeyDown = nullptr;
+    editor_->OnButtonClick = nullptr;
+}
 
 void TVLAccountGrid::CreateChildren()
 {
