@@ -123,6 +123,12 @@ TEST_F(ForeignCellTest, AmountsBeyondTheBoxesLeaveTheLineAsItWas)
     EXPECT_DOUBLE_EQ(grid->GetDebit(1), 650);
     EXPECT_THROW(grid->SetDebit(2, 1e10), ERangeError);
     EXPECT_EQ(grid->GetDebit(2), 0);
+
+    // A line loaded without a rate keeps its home amount when its foreign amount changes.
+    grid->SetOutRate(1, 0);
+    Cell(1)->SetCaption(QStringLiteral("120"));
+    EXPECT_EQ(grid->GetCells(vcOutAmount, 1), QStringLiteral("120"));
+    EXPECT_DOUBLE_EQ(grid->GetDebit(1), 650);
 }
 
 TEST_F(VoucherGridTest, TheCellEditorTakesChineseTextAndHandsItOver)
