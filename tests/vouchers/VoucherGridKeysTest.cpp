@@ -198,3 +198,34 @@ TEST_F(VoucherGridTest, ClickingTheCurrentTextCellOnlyPlacesTheEditorAgain)
     ClickCell(grid->CreditCell(1));
     EXPECT_EQ(selections, 2);
 }
+
+TEST_F(VoucherGridTest, InsertingAndDeletingLinesKeepTheCursorOnItsLineNumber)
+{
+    FillMany(10);
+    grid->setFocus();
+    grid->SetCurrentRow(2);
+    EXPECT_EQ(grid->EditText(), QString());  // FillMany writes no summary
+    grid->SetEditText(QStringLiteral("未存的摘要"));
+    grid->InsertRow(2);
+    EXPECT_EQ(grid->RowCount(), 11);
+    EXPECT_EQ(grid->CurrentRow(), 2);
+    EXPECT_EQ(grid->EditText(), QString());  // the cell now stands on the new empty line
+    EXPECT_EQ(grid->DebitCell(3)->Caption(), QStringLiteral("2.00"));
+    EXPECT_EQ(grid->ScrollBar()->maximum(), 13);
+
+    grid->DeleteRow(2);
+    EXPECT_EQ(grid->CurrentRow(), 1);
+    EXPECT_EQ(grid->DebitCell(2)->Caption(), QStringLiteral("2.00"));
+    EXPECT_DOUBLE_EQ(grid->GetDebitTotal(), 55);
+
+    // A press between the cells reaches the owner with the grid as sender.
+    QObject* pressed = nullptr;
+    QPoint at;
+    grid->OnMouseDown = [&](QObject* s, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+        pressed = s;
+        at = QPoint(x, y);
+    };
+    QTest::mousePress(grid.get(), Qt::LeftButton, {}, QPoint(269, 100));
+    EXPECT_EQ(pressed, grid.get());
+    EXPECT_EQ(at, QPoint(269, 100));
+}
