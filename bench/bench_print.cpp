@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "controls/PrintTestWindow.h"
+#include "controls/print/PrintTestWindow.h"
 #include "controls/print/FromPrint.h"
 #include "controls/print/PrintDesigner.h"
 #include "controls/print/PrintReport.h"

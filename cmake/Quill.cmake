@@ -32,17 +32,34 @@ function(quill_library name)
 endfunction()
 
 # quill_tests(<folder> [DEPS <targets>...])
-# One test program per source folder, from every .cpp under tests/<folder>.
+# One test program for the files directly under tests/<folder> (<folder>_tests), and one more for
+# each of its sub-folders with everything below it (<folder>_<sub>_tests), so that a crash while
+# one program lists its tests takes only that program's tests with it. The test names stay the
+# suite and case names, whichever program holds them.
 function(quill_tests folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp"
-       "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h")
-  if(NOT sources)
+  set(root "${CMAKE_CURRENT_SOURCE_DIR}/${folder}")
+  file(GLOB sources CONFIGURE_DEPENDS "${root}/*.cpp" "${root}/*.h")
+  quill_test_program(${folder}_tests "${sources}" "${ARG_DEPS}")
+  file(GLOB entries LIST_DIRECTORIES true "${root}/*")
+  foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY "${entry}")
+      get_filename_component(sub "${entry}" NAME)
+      file(GLOB_RECURSE sub_sources CONFIGURE_DEPENDS "${entry}/*.cpp" "${entry}/*.h")
+      quill_test_program(${folder}_${sub}_tests "${sub_sources}" "${ARG_DEPS}")
+    endif()
+  endforeach()
+endfunction()
+
+# One test program from the sources given, when they hold a .cpp.
+function(quill_test_program target sources deps)
+  set(compiled ${sources})
+  list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+  if(NOT compiled)
     return()
   endif()
-  set(target ${folder}_tests)
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE quill_testmain ${ARG_DEPS})
+  target_link_libraries(${target} PRIVATE quill_testmain ${deps})
   target_compile_options(${target} PRIVATE ${QUILL_WARNINGS})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

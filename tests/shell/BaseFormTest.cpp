@@ -3,7 +3,7 @@
 #include "controls/Colors.h"
 #include "controls/ExEdit.h"
 #include "controls/MoneyStyle.h"
-#include "controls/PrintTestWindow.h"
+#include "controls/print/PrintTestWindow.h"
 #include "controls/StringExGrid.h"
 #include "controls/print/PrintReport.h"
 #include "shell/BaseEditForm.h"

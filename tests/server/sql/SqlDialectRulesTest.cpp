@@ -2,7 +2,7 @@
 // kind of operand, strict conversions, date, text and number functions. Each text runs against the
 // small book of SqlDialectTest and answers its rows, or fails (status -2 with a reason).
 
-#include "SqlDialectFixture.h"
+#include "../SqlDialectFixture.h"
 
 #include "server/sql/SqlTranslator.h"
 

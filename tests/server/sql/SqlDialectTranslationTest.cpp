@@ -1,6 +1,6 @@
 // The client's SQL Server dialect, checked by running each form on SQLite.
 
-#include "SqlDialectFixture.h"
+#include "../SqlDialectFixture.h"
 
 #include "server/sql/SqlTranslator.h"
 

@@ -1,7 +1,7 @@
 // What RunSqlText answers for the client's SQL text: the status rules, batches, procedure calls,
 // typed result fields, and the limits on what client text may do.
 
-#include "SqlDialectFixture.h"
+#include "../SqlDialectFixture.h"
 
 #include "server/sql/ClientSqlAuthorizer.h"
 
