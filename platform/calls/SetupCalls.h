@@ -18,7 +18,11 @@ inline constexpr TMethodCall ListBasicInfoBySQL{5046, "ListBasicInfoBySQL", 3, 2
 inline constexpr TMethodCall FilterBasicInfo{5049, "FilterBasicInfo", 9, 7};
 inline constexpr TMethodCall GetBusinessUnit{5050, "GetBusinessUnit", 3, 2};
 inline constexpr TMethodCall ListAccountTree{5053, "ListAccountTree", 4, 3};
+// Status: "S" the number of rows (-1 none); "I" 0 or -2; "U" 0, -1 no such period, -2 bad dates,
+// kPeriodsLocked; "D" 0 or kPeriodsLocked.
 inline constexpr TMethodCall MaintainAccountPeriods{5054, "MaintainAccountPeriods", 5, 4};
+// The status of a period change refused because the books are opened.
+inline constexpr int kPeriodsLocked = -3;
 inline constexpr TMethodCall CheckClassifyBasicInfo{5006, "CheckClassifyBasicInfo", 3, 2};
 inline constexpr TMethodCall MaintainBasicInfoRule{5007, "MaintainBasicInfoRule", 7, 6};
 inline constexpr TMethodCall DeleteBasicInfo{5009, "DeleteBasicInfo", 3, 2};

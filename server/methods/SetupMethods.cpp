@@ -13,7 +13,6 @@
 #include "server/setupdata/BasicInfo.h"
 #include "server/storage/Database.h"
 
-#include <QDate>
 #include <QRegularExpression>
 
 namespace {
@@ -263,16 +262,20 @@ QVariant ListAccountTree(TSession& session, QVariantList& args)
     return QVariant();
 }
 
-// Period rows: a valid "YYYY-MM-DD" date text.
-bool IsDateText(const QString& text)
+int PeriodStatus(TPeriodChange change)
 {
-    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    return form.match(text).hasMatch() && QDate::fromString(text, Qt::ISODate).isValid();
+    switch (change) {
+    case TPeriodChange::Done: return kOk;
+    case TPeriodChange::NoSuchPeriod: return kNotFound;
+    case TPeriodChange::BooksOpened: return SetupCalls::kPeriodsLocked;
+    }
+    return kFailed;
 }
 
 // 5054 MaintainAccountPeriods (period, start, end, op, var status). "S" prepares rows and answers
 // their number (-1 for none, never 0); "I" inserts a row (dates may be empty); "U" stores valid
-// dates that do not run backwards; "D" with period 0 deletes every row.
+// dates that do not run backwards; "D" with period 0 deletes every row. Once the books are opened
+// "U" and "D" answer kPeriodsLocked instead of changing the periods (AccountPeriods.h).
 QVariant MaintainAccountPeriods(TSession& session, QVariantList& args)
 {
     sqlite3* set = AccountSetOf(session);
@@ -286,17 +289,16 @@ QVariant MaintainAccountPeriods(TSession& session, QVariantList& args)
         const int count = PrepareRows(session, "QueryProvider", AccountPeriodRows(set, period));
         status = count == 0 ? kNotFound : count;
     } else if (op == "I" && onePeriod) {
-        const bool datesOk = (start.isEmpty() || IsDateText(start)) && (end.isEmpty() || IsDateText(end));
+        const bool datesOk = (start.isEmpty() || IsPeriodDateText(start)) && (end.isEmpty() || IsPeriodDateText(end));
         if (datesOk)
             status = InsertAccountPeriod(set, period, start, end) ? kOk : kFailed;
     } else if (op == "U" && onePeriod) {
-        if (IsDateText(start) && IsDateText(end) && start <= end)
-            status = UpdateAccountPeriod(set, period, start, end) ? kOk : kNotFound;
+        if (IsPeriodDateText(start) && IsPeriodDateText(end) && start <= end)
+            status = PeriodStatus(UpdateAccountPeriod(set, period, start, end));
         else
             status = kFailed;
     } else if (op == "D" && period == 0) {
-        DeleteAccountPeriods(set);
-        status = kOk;
+        status = PeriodStatus(DeleteAccountPeriods(set));
     }
     args[4] = status;
     return QVariant();

@@ -1,7 +1,10 @@
 #include "server/setupdata/AccountPeriods.h"
 
+#include "server/accountset/AccountSet.h"
 #include "server/storage/Statement.h"
 
+#include <QDate>
+#include <QRegularExpression>
 #include <sqlite3.h>
 
 namespace {
@@ -21,7 +24,32 @@ bool RunChanging(sqlite3* db, TStatement& statement)
     return sqlite3_changes(db) > 0;
 }
 
+// After the books are opened a period may change only while it has no valid start date, or to
+// the dates it already has.
+bool ChangeAllowed(sqlite3* db, int period, const QString& start, const QString& end)
+{
+    if (!BooksOpened(db))
+        return true;
+    TStatement stored(db, "SELECT trim(StartDate), trim(EndDate) FROM AAAAAGH WHERE Period = ?");
+    stored.Bind(period);
+    if (!stored.Step() || !IsPeriodDateText(stored.Text(0)))
+        return true;
+    return stored.Text(0) == start && stored.Text(1) == end;
+}
+
 }  // namespace
+
+bool IsPeriodDateText(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    return form.match(text).hasMatch() && QDate::fromString(text, Qt::ISODate).isValid();
+}
+
+bool BooksOpened(sqlite3* db)
+{
+    const QString value = ReadSystemValue(db, QStringLiteral("iniover")).trimmed();
+    return !value.isEmpty() && value != QLatin1String("0");
+}
 
 TDataPacket AccountPeriodRows(sqlite3* db, int period)
 {
@@ -42,14 +70,19 @@ bool InsertAccountPeriod(sqlite3* db, int period, const QString& start, const QS
     return RunChanging(db, insert);
 }
 
-bool UpdateAccountPeriod(sqlite3* db, int period, const QString& start, const QString& end)
+TPeriodChange UpdateAccountPeriod(sqlite3* db, int period, const QString& start, const QString& end)
 {
+    if (!ChangeAllowed(db, period, start, end))
+        return TPeriodChange::BooksOpened;
     TStatement update(db, "UPDATE AAAAAGH SET StartDate = ?, EndDate = ? WHERE Period = ?");
     update.Bind(start).Bind(end).Bind(period);
-    return RunChanging(db, update);
+    return RunChanging(db, update) ? TPeriodChange::Done : TPeriodChange::NoSuchPeriod;
 }
 
-void DeleteAccountPeriods(sqlite3* db)
+TPeriodChange DeleteAccountPeriods(sqlite3* db)
 {
+    if (BooksOpened(db))
+        return TPeriodChange::BooksOpened;
     ExecSql(db, "DELETE FROM AAAAAGH", "Deleting the accounting periods");
+    return TPeriodChange::Done;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // The twelve accounting periods of an account set (AAAAAGH: Period, StartDate, EndDate, dates as
-// "YYYY-MM-DD" texts).
+// "YYYY-MM-DD" texts). Once the books are opened (system value iniover not 0) the periods are
+// fixed: a period's dates and the set of periods no longer change, since the vouchers and kept
+// balances are filed by them. A missing row may still be added, and a row without a valid start
+// date still be given its dates.
 
 #include "platform/DataPacket.h"
 
@@ -8,11 +11,18 @@
 
 struct sqlite3;
 
+enum class TPeriodChange { Done, NoSuchPeriod, BooksOpened };
+
+// A valid date written "YYYY-MM-DD".
+bool IsPeriodDateText(const QString& text);
+// Whether the books of the account set are opened.
+bool BooksOpened(sqlite3* db);
+
 // StartDate and EndDate of one period (1-12), or of all twelve in order for period 0.
 TDataPacket AccountPeriodRows(sqlite3* db, int period);
 // Adds the row of a period; false when the period already has one.
 bool InsertAccountPeriod(sqlite3* db, int period, const QString& start, const QString& end);
-// Stores the dates of a period; false when the period has no row.
-bool UpdateAccountPeriod(sqlite3* db, int period, const QString& start, const QString& end);
+// Stores the dates of a period.
+TPeriodChange UpdateAccountPeriod(sqlite3* db, int period, const QString& start, const QString& end);
 // Removes every period row.
-void DeleteAccountPeriods(sqlite3* db);
+TPeriodChange DeleteAccountPeriods(sqlite3* db);
