@@ -7,6 +7,7 @@
 #include "server/ledger/KeptBalances.h"
 #include "server/ledger/LedgerError.h"
 #include "server/ledger/LedgerWrites.h"
+#include "server/ledger/VoucherLoading.h"
 #include "server/ledger/VoucherRows.h"
 #include "server/storage/UnitOfWork.h"
 
@@ -56,7 +57,8 @@ bool TLedgerOperator::HasRight(int module) const
 }
 
 TLedger::TLedger(sqlite3* db, const QString& operatorId)
-    : Db(db), FileKey(FileKeyOf(db)), Op(ReadOperator(db, operatorId))
+    : Db(db), FileKey(FileKeyOf(db)), Op(ReadOperator(db, operatorId)),
+      View(VoucherViewerOf(db, Op.Id))
 {
     TUnitOfWork unit(Db, "Removing unfinished saves");
     QSet<qint64> live;
@@ -131,6 +133,34 @@ void TLedger::RemovePending(qint64 billId)
     } catch (const std::exception&) {
         // Kept as pending; the ledger removes it when it closes.
     }
+}
+
+TDataPacket TLedger::LoadVoucherHeader(qint64 billId)
+{
+    TDataPacket header = VoucherHeaderRows(Db, View, billId);
+    if (!header.Rows.isEmpty())
+        NoteVoucherLoaded(billId);
+    return header;
+}
+
+TDataPacket TLedger::LoadVoucherLines(qint64 billId) const
+{
+    return VoucherLineRows(Db, View, billId);
+}
+
+qint64 TLedger::FindVoucher(TVoucherStep step, const TVoucherStepKey& key) const
+{
+    return ::FindVoucher(Db, View, step, key);
+}
+
+TDataPacket TLedger::VoucherCashFlow(qint64 billId) const
+{
+    return VoucherCashFlowRows(Db, View, billId);
+}
+
+bool TLedger::StoreCashFlowStep(qint64 billId, TCashFlowStep step, const TCashFlowRow& row) const
+{
+    return ::StoreCashFlowStep(Db, View, billId, step, row);
 }
 
 void TLedger::NoteVoucherLoaded(qint64 billId)

@@ -9,8 +9,12 @@
 // committed) belong to the ledger that wrote them; they are invisible to every reader, and are
 // removed when refused, when the ledger closes, and on the next open after the server stopped.
 
+#include "platform/DataPacket.h"
+#include "server/ledger/CashFlowAllocation.h"
 #include "server/ledger/Money.h"
+#include "server/ledger/VoucherNavigation.h"
 #include "server/ledger/VoucherRows.h"
+#include "server/ledger/VoucherViewer.h"
 #include "server/ledger/VoucherStates.h"
 
 #include <sqlite3.h>
@@ -101,9 +105,16 @@ public:
     // Deletes a draft, or (administrator) a voucher of a red reversal or an unposted voucher.
     void DeleteDraftOrReversal(qint64 billId);
 
-    // --- loading ---
-    // Remembers the voucher's version as this session loaded it, so that a replacement of a
-    // voucher another session changed meanwhile is refused.
+    // --- reading, for the operator ---
+    const TVoucherViewer& Viewer() const { return View; }
+    // The header the voucher window loads (none when missing or hidden); the ledger remembers the
+    // version loaded, so that a replacement of a voucher another session changed meanwhile is
+    // refused.
+    TDataPacket LoadVoucherHeader(qint64 billId);
+    TDataPacket LoadVoucherLines(qint64 billId) const;
+    qint64 FindVoucher(TVoucherStep step, const TVoucherStepKey& key) const;
+    TDataPacket VoucherCashFlow(qint64 billId) const;
+    bool StoreCashFlowStep(qint64 billId, TCashFlowStep step, const TCashFlowRow& row = {}) const;
     void NoteVoucherLoaded(qint64 billId);
 
     // --- kept balances ---
@@ -136,6 +147,7 @@ private:
     sqlite3* Db;
     QString FileKey;
     TLedgerOperator Op;
+    TVoucherViewer View;
     QHash<qint64, TPendingSave> Pending;
     QHash<qint64, qint64> LoadedVersions;
 };

@@ -13,6 +13,8 @@ constexpr double kLargestAmount = 9.0e13;
 
 TFen RoundedFen(double amount)
 {
+    if (!std::isfinite(amount) || std::fabs(amount) > kLargestAmount)
+        return 0;
     return TFen(std::llround(RoundToDecimals(amount, 2) * 100.0));
 }
 

@@ -13,7 +13,8 @@ using TFen = qint64;
 // applies on the way out); nullopt when it carries a finer part or is not a finite number.
 std::optional<TFen> ExactFen(double amount);
 
-// The amount rounded half away from zero to whole fen.
+// The amount rounded half away from zero to whole fen; 0 for what is no amount (not finite, or
+// beyond what the tables keep exactly).
 TFen RoundedFen(double amount);
 
 // The fen as the REAL the tables keep.

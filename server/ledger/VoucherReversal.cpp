@@ -61,6 +61,8 @@ qint64 TLedger::RedReverse(qint64 billId, const QString& today)
         throw ELedgerError(RedCode::NotPosted, name + QStringLiteral("还未记账，不能红冲！"));
     if (IsExchangeGainVoucher(Db, billId))
         throw ELedgerError(RedCode::ExchangeGain, name + QStringLiteral("是汇兑损益产生的凭证，不能红冲！"));
+    if (HasCashFlowAllocation(Db, billId))
+        throw ELedgerError(CashFlowAllocated, name + QStringLiteral("已经分配现金流量，不能红冲！"));
     if (original->Period <= 0)
         throw ELedgerError(RedCode::NotInThisYear, name + QStringLiteral("的期号不在本年内，不能红冲！"));
     const int current = CurrentPeriod();

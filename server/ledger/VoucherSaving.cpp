@@ -306,6 +306,8 @@ void TLedger::DeleteVoucher(qint64 billId)
         throw ELedgerError(Failed, QStringLiteral("该凭证不能删除，系统配置为不能删除业务产生的凭证！"));
     if (IsExchangeGainVoucher(Db, billId))
         throw ELedgerError(Failed, QStringLiteral("此凭证是汇兑损益产生凭证，不能删除！"));
+    if (HasCashFlowAllocation(Db, billId))
+        throw ELedgerError(CashFlowAllocated, QStringLiteral("该凭证已经分配现金流量，不能删除！"));
     DeleteVoucherRows(Db, billId);
     unit.Commit();
     LoadedVersions.remove(billId);

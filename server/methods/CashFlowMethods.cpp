@@ -2,13 +2,12 @@
 // allocation (5033) and storing it step by step (5019).
 #include "server/methods/Methods.h"
 
-#include "server/ledger/CashFlowAllocation.h"
 #include "platform/calls/VoucherCalls.h"
+#include "server/ledger/Ledger.h"
 #include "server/methods/MethodTable.h"
 #include "server/session/Session.h"
 #include "server/storage/Database.h"
 
-#include <cmath>
 
 namespace {
 
@@ -20,11 +19,6 @@ constexpr qint64 kNoVoucher = -100;
 sqlite3* SetOf(TSession& session)
 {
     return session.AccountSet()->Handle();
-}
-
-TVoucherViewer ViewerOf(TSession& session)
-{
-    return VoucherViewerOf(SetOf(session), session.OperatorID());
 }
 
 // Prepares the rows for "QueryProvider"; the status says whether there were any.
@@ -46,16 +40,9 @@ QVariant GetCashFlowItems(TSession& session, QVariantList& args)
 QVariant GetVoucherCashFlow(TSession& session, QVariantList& args)
 {
     const qint64 billId = args[0].toLongLong();
-    TDataPacket rows = VoucherCashFlowRows(SetOf(session), ViewerOf(session),
-                                           billId == kNoVoucher ? 0 : billId);
+    TDataPacket rows = session.Ledger().VoucherCashFlow(billId == kNoVoucher ? 0 : billId);
     args[1] = PrepareRows(session, std::move(rows));
     return QVariant();
-}
-
-qint64 Fen(const QVariant& amount)
-{
-    const double value = amount.toDouble();
-    return std::isfinite(value) ? std::llround(value * 100.0) : 0;
 }
 
 // 5019 SaveVoucherCashFlow (mode, date text, BillID, item id, inflow, outflow, reserved,
@@ -70,10 +57,9 @@ QVariant SaveVoucherCashFlow(TSession& session, QVariantList& args)
     TCashFlowRow row;
     row.Date = args[1].toString().trimmed();
     row.ItemID = args[3].toInt();
-    row.InflowFen = Fen(args[4]);
-    row.OutflowFen = Fen(args[5]);
-    const bool stored = StoreCashFlowStep(SetOf(session), ViewerOf(session), args[2].toLongLong(),
-                                          TCashFlowStep(mode), row);
+    row.InflowFen = RoundedFen(args[4].toDouble());
+    row.OutflowFen = RoundedFen(args[5].toDouble());
+    const bool stored = session.Ledger().StoreCashFlowStep(args[2].toLongLong(), TCashFlowStep(mode), row);
     args[7] = stored ? kOk : kFailed;
     return QVariant();
 }

@@ -4,9 +4,8 @@
 
 #include "server/accountset/AccountSet.h"
 #include "server/ledger/AccountFigures.h"
-#include "server/ledger/VoucherLoading.h"
-#include "server/ledger/VoucherNavigation.h"
 #include "platform/calls/VoucherCalls.h"
+#include "server/ledger/Ledger.h"
 #include "server/methods/MethodTable.h"
 #include "server/session/Session.h"
 #include "server/storage/Database.h"
@@ -20,11 +19,6 @@ constexpr int kAllowed = 0;
 sqlite3* SetOf(TSession& session)
 {
     return session.AccountSet()->Handle();
-}
-
-TVoucherViewer ViewerOf(TSession& session)
-{
-    return VoucherViewerOf(SetOf(session), session.OperatorID());
 }
 
 // The current period as the system value holds it (1 when it is no number).
@@ -52,7 +46,7 @@ QVariant FindVoucherMethod(TSession& session, QVariantList& args)
         key.BillID = args[2].toLongLong();
         key.Period = args[2].toInt();
     }
-    args[4] = int(FindVoucher(SetOf(session), ViewerOf(session), step, key));
+    args[4] = int(session.Ledger().FindVoucher(step, key));
     args[5] = QVariant();
     return QVariant();
 }
@@ -70,7 +64,7 @@ QVariant CheckVoucherRights(TSession& session, QVariantList& args)
 // the rows go to "VchProvider"; a voucher that is missing or hidden gives none.
 QVariant GetVoucherHeader(TSession& session, QVariantList& args)
 {
-    TDataPacket header = VoucherHeaderRows(SetOf(session), ViewerOf(session), args[0].toLongLong());
+    TDataPacket header = session.Ledger().LoadVoucherHeader(args[0].toLongLong());
     args[1] = header.Rows.isEmpty() ? kNotFound : kOk;
     session.Prepare("VchProvider", std::move(header));
     return QVariant();
@@ -78,7 +72,7 @@ QVariant GetVoucherHeader(TSession& session, QVariantList& args)
 
 QVariant GetVoucherLines(TSession& session, QVariantList& args)
 {
-    TDataPacket lines = VoucherLineRows(SetOf(session), ViewerOf(session), args[0].toLongLong());
+    TDataPacket lines = session.Ledger().LoadVoucherLines(args[0].toLongLong());
     args[1] = lines.Rows.isEmpty() ? kNotFound : kOk;
     session.Prepare("VchProvider", std::move(lines));
     return QVariant();
