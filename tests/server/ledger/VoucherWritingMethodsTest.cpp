@@ -1,0 +1,179 @@
+// The voucher writing methods and procedures as the client calls them, over the real transport:
+// one call of each with the statuses and texts the windows read, and the database's refusals of
+// client SQL that would change what the ledger keeps.
+#include "VoucherBook.h"
+
+#include "platform/DataPacket.h"
+#include "platform/Params.h"
+#include "server/accountset/AccountSet.h"
+#include "server/storage/Statement.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class VoucherWritingMethods : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Fixture.Start();
+        Maker = Fixture.LoggedInClient();
+        Auditor = Fixture.Connect();
+        ASSERT_EQ(Fixture.Login(*Auditor, TServerFixture::kDbName, TVoucherBook::kSupervisor, "pw3"), 0);
+    }
+
+    static QVariantList Call(TSocketConnection& client, int id, QVariantList args)
+    {
+        client.GetAppServer()->Call(id, args);
+        return args;
+    }
+    QVariantList Call(int id, QVariantList args) { return Call(*Maker, id, std::move(args)); }
+
+    // 5002 as the voucher window sends it.
+    int AddHeader(const QString& date, int number = 0)
+    {
+        QVariantList args = {0, date, 0, 0, 1000, "备注", 1, number, "F", "F", 1, "", "", TServerFixture::kAdminId,
+                             3, 2, "", ""};
+        return Maker->GetAppServer()->Call(5002, args).toInt();
+    }
+    int AddLine(int billId, const QString& code, double debit, double credit)
+    {
+        return ReturnValue(CallProcedure(*Maker->GetAppServer(), "AAAABFN",
+                                         {{"@BillID", billId}, {"@AccountID", Book.AccountID(code)},
+                                          {"@debittotal", debit}, {"@lendtotal", credit},
+                                          {"@comment", "提现"}, {"@CustomItem1", "甲"}}));
+    }
+    // Header, two lines and the commit; returns the commit's result and its text.
+    int SaveCash(const QString& date, double amount, int* billId = nullptr, QString* text = nullptr)
+    {
+        const int id = AddHeader(date);
+        EXPECT_GT(id, 0);
+        EXPECT_EQ(AddLine(id, "1001", amount, 0), 0);
+        EXPECT_EQ(AddLine(id, "1002", 0, amount), 0);
+        QVariantList args = {id, 0, 0, QString(256, ' ')};
+        const int result = Maker->GetAppServer()->Call(5003, args).toInt();
+        if (billId)
+            *billId = id;
+        if (text)
+            *text = args[3].toString();
+        return result;
+    }
+    int ChangeState(TSocketConnection& client, const char* letter, int billId, const QString& operatorId)
+    {
+        return Call(client, 5045, {letter, billId, "", "", operatorId, "", 9})[6].toInt();
+    }
+    int Sql(const QString& text) { return Call(5011, {text, 9})[1].toInt(); }
+
+    TServerFixture Fixture;
+    TVoucherBook Book{Fixture};
+    std::unique_ptr<TSocketConnection> Maker;  // the administrator
+    std::unique_ptr<TSocketConnection> Auditor;
+};
+
+TEST_F(VoucherWritingMethods, SavingNumberingAndReplacing)
+{
+    const QString date = Book.DateOf(1, 5);
+    EXPECT_EQ(Call(5018, {2, 1000, date, "", 1, QVariant()})[5].toString(), "1");
+    int id = 0;
+    QString text;
+    ASSERT_EQ(SaveCash(date, 100, &id, &text), 0);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(Call(5018, {2, 1000, date, "", 1, QVariant()})[5].toString(), "2");
+    EXPECT_EQ(Call(5018, {1, 1000, 0, "01-1", 1, QVariant()})[5].toString(), "yes");
+    EXPECT_EQ(Call(5018, {1, 1000, id, "01-1", 1, QVariant()})[5].toString(), "");
+
+    // An unbalanced voucher: the code, and a text naming the reason.
+    EXPECT_EQ(SaveCash(date, 0, nullptr, &text), -161);
+    EXPECT_TRUE(text.contains("凭证没有金额")) << text.toStdString();
+
+    // Loaded, edited and saved again: the copy takes its place.
+    EXPECT_EQ(Call(5039, {id, 9})[1].toInt(), 0);
+    const int copy = AddHeader(date);
+    EXPECT_EQ(AddLine(copy, "1001", 60, 0), 0);
+    EXPECT_EQ(AddLine(copy, "1002", 0, 60), 0);
+    QVariantList replace = {id, copy, QString()};
+    EXPECT_EQ(Maker->GetAppServer()->Call(5000, replace).toInt(), 0);
+    EXPECT_EQ(replace[2].toString(), "");
+    auto set = Fixture.OpenAccountSet();
+    EXPECT_EQ(set->Scalar("SELECT sum(DebitTotal) FROM AAAAAHO WHERE BillID = ?", {id}).toDouble(), 60);
+    EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAHR").toInt(), 1);
+
+    // Deleted.
+    QVariantList remove = {id, 0, QString()};
+    EXPECT_EQ(Maker->GetAppServer()->Call(5000, remove).toInt(), 0);
+    EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAHR").toInt(), 0);
+}
+
+TEST_F(VoucherWritingMethods, ReviewRedReversalAndDrafts)
+{
+    int id = 0;
+    ASSERT_EQ(SaveCash(Book.DateOf(1, 5), 100, &id), 0);
+    EXPECT_EQ(ChangeState(*Maker, "O", id, TServerFixture::kAdminId), -113) << "the maker audits";
+    EXPECT_EQ(ChangeState(*Auditor, "O", id, TVoucherBook::kSupervisor), 0);
+    EXPECT_EQ(ChangeState(*Auditor, "P", id, TVoucherBook::kSupervisor), 0);
+    EXPECT_THROW(ChangeState(*Auditor, "D", id, TServerFixture::kAdminId), std::exception)
+        << "another operator's id";
+
+    const int draft = ReturnValue(CallProcedure(*Maker->GetAppServer(), "AAAABDW", {{"@BillID", id}}));
+    EXPECT_GT(draft, id);
+    EXPECT_EQ(ReturnValue(CallProcedure(*Maker->GetAppServer(), "AAAABIL",
+                                        {{"@today", Book.DateOf(1, 20)}, {"@nVchcode", id}})),
+              0);
+    EXPECT_EQ(ReturnValue(CallProcedure(*Maker->GetAppServer(), "AAAABIL",
+                                        {{"@today", Book.DateOf(1, 20)}, {"@nVchcode", id}})),
+              -116);
+
+    const TParams refused = CallProcedure(*Auditor->GetAppServer(), "AAAABEA",
+                                          {{"@prm_vchcode", id}, {"@prm_AppCode", 0},
+                                           {"@prm_ErrorMsg", QString(256, ' ')}});
+    EXPECT_LT(refused.ParamByName("@prm_AppCode")->AsInteger(), 0);
+    EXPECT_EQ(refused.ParamByName("@prm_ErrorMsg")->AsString(), "此项功能只有系统管理员才能使用！");
+    const TParams deleted = CallProcedure(*Maker->GetAppServer(), "AAAABEA",
+                                          {{"@prm_vchcode", draft}, {"@prm_AppCode", 0},
+                                           {"@prm_ErrorMsg", QString(256, ' ')}});
+    EXPECT_EQ(deleted.ParamByName("@prm_AppCode")->AsInteger(), 0);
+}
+
+// Client SQL reaches the tables directly; what the ledger keeps is refused to it.
+TEST_F(VoucherWritingMethods, ClientSqlCannotChangeWhatTheLedgerKeeps)
+{
+    int posted = 0;
+    int entered = 0;
+    ASSERT_EQ(SaveCash(Book.DateOf(2, 5), 100, &posted), 0);
+    ASSERT_EQ(SaveCash(Book.DateOf(2, 6), 10, &entered), 0);
+    ASSERT_EQ(ChangeState(*Auditor, "O", posted, TVoucherBook::kSupervisor), 0);
+    ASSERT_EQ(ChangeState(*Auditor, "P", posted, TVoucherBook::kSupervisor), 0);
+    auto set = Fixture.OpenAccountSet();
+    WriteSystemValue(set->Handle(), "period", "2");
+    const QString before = set->Scalar("SELECT group_concat(AccountID || Period || DebitTotal || LendTotal)"
+                                       " FROM AAAAAIM").toString();
+    const QString id = QString::number(posted);
+    const struct {
+        const char* what;
+        QString sql;
+    } attempts[] = {
+        {"kept balances", "UPDATE AAAAAIM SET DebitTotal = DebitTotal + 1"},
+        {"kept balances deleted", "DELETE FROM AAAAAIM"},
+        {"posted header", "UPDATE AAAAAHR SET Summary = 'x' WHERE BillID = " + id},
+        {"posted voucher unposted", "UPDATE AAAAAHR SET AccountE = '' WHERE BillID = " + id},
+        {"voucher posted by hand", "UPDATE AAAAAHR SET AccountE = '00003' WHERE BillID = " + QString::number(entered)},
+        {"posted line", "UPDATE AAAAAHO SET DebitTotal = 1 WHERE BillID = " + id},
+        {"posted lines deleted", "DELETE FROM AAAAAHO WHERE BillID = " + id},
+        {"posted custom value", "UPDATE AAAAAHM SET CustomItem1 = 'x'"},
+        {"posted voucher deleted", "DELETE FROM AAAAAHR WHERE BillID = " + id},
+        {"voucher in a closed period", "INSERT INTO AAAAAHR (Date, Period, Draft) VALUES ('" + Book.DateOf(1, 3) + "', 1, 2)"},
+    };
+    for (const auto& attempt : attempts) {
+        SCOPED_TRACE(attempt.what);
+        EXPECT_EQ(Sql(attempt.sql), -2);
+    }
+    EXPECT_EQ(set->Scalar("SELECT group_concat(AccountID || Period || DebitTotal || LendTotal) FROM AAAAAIM")
+                  .toString(),
+              before);
+    EXPECT_EQ(set->Scalar("SELECT count(*) || Summary FROM AAAAAHR WHERE BillID = ?", {posted}).toString(), "1备注");
+    EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAHO").toInt(), 4);
+    // An open period's unposted voucher stays the client's to change.
+    EXPECT_EQ(Sql("UPDATE AAAAAHR SET Summary = 'y' WHERE BillID = " + QString::number(entered)), 0);
+}
+
+} // namespace
