@@ -18,4 +18,5 @@ void RegisterSetupServices()
     services.ShowSettlementCard = ShowSettlementCard;
     services.ShowProjectCard = ShowProjectCard;
     services.ShowAreaCard = ShowAreaCard;
+    services.ShowAccBasicInfoList = ShowAccBasicInfoList;
 }

@@ -4,6 +4,7 @@
 #include "setup/AccBasicAInfo.h"
 #include "setup/AccBasicDInfo.h"
 #include "setup/AccBasicEInfo.h"
+#include "setup/AccBasicInfoList.h"
 #include "setup/AccBasicJInfo.h"
 #include "setup/AccBasicMInfo.h"
 #include "setup/AccBasicZInfo.h"

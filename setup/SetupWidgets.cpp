@@ -1,12 +1,15 @@
 #include "setup/SetupWidgets.h"
 
 #include "controls/ExEdit.h"
+#include "shell/MainWindow.h"
 #include "shell/MessageForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 namespace {
@@ -69,4 +72,15 @@ bool Confirm(const QString& caption, const QString& text)
 {
     return ShowMessageForm(caption, text, QStringLiteral("myokcancel"), QString(), QString())
            == QLatin1String("myok");
+}
+
+void ShowAsChildWindow(TfrmBaseForm* window)
+{
+    if (frmMainWindow && frmMainWindow->MdiArea) {
+        QMdiSubWindow* frame = frmMainWindow->MdiArea->addSubWindow(window);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        frame->show();
+    } else {
+        window->show();
+    }
 }

@@ -11,6 +11,7 @@ class QLabel;
 class QPushButton;
 class QWidget;
 class TExEdit;
+class TfrmBaseForm;
 
 TExEdit* PlaceEdit(QWidget* parent, const char* name, int maxLength, const QRect& rect);
 QLabel* PlaceLabel(QWidget* parent, const QString& caption, const QRect& rect, const char* name = "");
@@ -23,3 +24,7 @@ QGroupBox* PlaceGroup(QWidget* parent, const QString& caption, const QRect& rect
 bool Notify(const QString& caption, const QString& text);
 // The same question with "myokcancel": true for "myok".
 bool Confirm(const QString& caption, const QString& text);
+
+// Shows a list window as a child of the main window (on its own when there is none); the
+// window frees itself when closed.
+void ShowAsChildWindow(TfrmBaseForm* window);

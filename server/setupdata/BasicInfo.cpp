@@ -42,7 +42,8 @@ TDataPacket MatchingRecords(sqlite3* db, const TKindSource& source, const QStrin
     return Select(db, sql + QStringLiteral(" ORDER BY SelfID"), binds);
 }
 
-// "(g.SelfID LIKE ? OR …)" over the cash and bank accounts, with the patterns to bind.
+// "(g.SelfID = ? OR …)" over the cash and bank accounts, with the ids to bind: the level the
+// browser's cash-and-bank view starts from (their sub-accounts are listed below each).
 QString CashAndBankTest(sqlite3* db, QVariantList& binds)
 {
     TStatement accounts(db, "SELECT AccountID FROM AAAAAGF WHERE ProjectID = '00000' AND "
@@ -53,8 +54,8 @@ QString CashAndBankTest(sqlite3* db, QVariantList& binds)
         const QString id = accounts.Text(0).trimmed();
         if (id.isEmpty())
             continue;
-        tests << QStringLiteral("g.SelfID LIKE ?");
-        binds << id + QLatin1Char('%');
+        tests << QStringLiteral("g.SelfID = ?");
+        binds << id;
     }
     return tests.isEmpty() ? QStringLiteral("0 = 1") : "(" + tests.join(" OR ") + ")";
 }
@@ -68,7 +69,7 @@ TDataPacket AccountCards(sqlite3* db, const QString& parent)
     else if (parent.compare("CASHANDBANK", Qt::CaseInsensitive) == 0)
         where = CashAndBankTest(db, binds);
     else if (parent == "9999399994")
-        where = QStringLiteral("(g.SelfID LIKE '00003_%' OR g.SelfID LIKE '00004_%')");
+        where = QStringLiteral("g.ParentID IN ('00003', '00004')");
     else
         binds << parent;
     return Select(db,

@@ -47,8 +47,8 @@ TDataPacket FindBasicInfoRecords(sqlite3* db, const TKindSource& source, int fie
                                  const QString& parentId);
 // The children with every card field ("A" accounts with their project and currency names, units
 // with their area, employees with their department, projects with their manager). For accounts
-// an empty parent lists the whole chart, "CASHANDBANK" the cash and bank accounts and their
-// sub-accounts, "9999399994" the accounts under the income and outlay roots.
+// an empty parent lists the whole chart, "CASHANDBANK" the cash and bank accounts themselves,
+// "9999399994" the first-level accounts under the income and outlay roots.
 TDataPacket BasicInfoCardChildren(sqlite3* db, const QString& kind, const TKindSource& source,
                                   const QString& parentId);
 // One business unit's (kind "E": employee's) row with its card fields.
