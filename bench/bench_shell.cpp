@@ -1,7 +1,7 @@
 // What the shell's text conversions cost: every typed amount goes through StrToFloatSafe and
 // every shown one through RoundByKind; pinyin initials are made for whole lists at a time.
 #include "platform/PinYin.h"
-#include "shell/Conversions.h"
+#include "shell/core/Conversions.h"
 
 #include <benchmark/benchmark.h>
 

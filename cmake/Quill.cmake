@@ -31,6 +31,22 @@ function(quill_library name)
   target_compile_definitions(${name} PUBLIC QUILL_DATA_DIR="${QUILL_DATA_DIR}")
 endfunction()
 
+# quill_core_library(<name> [DEPS <targets>...])
+# The logic of a subsystem that needs no window, in <subsystem>/core/ (its own CMakeLists.txt,
+# added by the subsystem's): a library of that folder's sources that may link only Qt Core and
+# Network, the platform layer, other cores and plain libraries, so that it builds, runs its tests
+# and its benchmarks without Qt Widgets or a QApplication. Its tests go in tests/<subsystem>/core/
+# and run as <subsystem>_core_tests under a QCoreApplication.
+function(quill_core_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  foreach(dep IN LISTS ARG_DEPS)
+    if(NOT dep MATCHES "^(Qt6::Core|Qt6::Network|quill_platform|quill_[a-z]+_core|PkgConfig::.+|SQLite::SQLite3)$")
+      message(FATAL_ERROR "${name}: a core library links no window code, and ${dep} may bring some")
+    endif()
+  endforeach()
+  quill_library(${name} DEPS Qt6::Core ${ARG_DEPS})
+endfunction()
+
 # quill_tests(<folder> [DEPS <targets>...])
 # One test program for the files directly under tests/<folder> (<folder>_tests), and one more for
 # each of its sub-folders with everything below it (<folder>_<sub>_tests), so that a crash while
@@ -40,13 +56,18 @@ function(quill_tests folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   set(root "${CMAKE_CURRENT_SOURCE_DIR}/${folder}")
   file(GLOB sources CONFIGURE_DEPENDS "${root}/*.cpp" "${root}/*.h")
-  quill_test_program(${folder}_tests "${sources}" "${ARG_DEPS}")
+  quill_test_program(${folder}_tests "${sources}" "quill_testmain;${ARG_DEPS}")
   file(GLOB entries LIST_DIRECTORIES true "${root}/*")
   foreach(entry IN LISTS entries)
     if(IS_DIRECTORY "${entry}")
       get_filename_component(sub "${entry}" NAME)
       file(GLOB_RECURSE sub_sources CONFIGURE_DEPENDS "${entry}/*.cpp" "${entry}/*.h")
-      quill_test_program(${folder}_${sub}_tests "${sub_sources}" "${ARG_DEPS}")
+      if(sub STREQUAL "core")
+        # The tests of a core need its library alone and no QApplication.
+        quill_test_program(${folder}_core_tests "${sub_sources}" "quill_coretestmain;quill_${folder}_core")
+      else()
+        quill_test_program(${folder}_${sub}_tests "${sub_sources}" "quill_testmain;${ARG_DEPS}")
+      endif()
     endif()
   endforeach()
 endfunction()
@@ -59,7 +80,7 @@ function(quill_test_program target sources deps)
     return()
   endif()
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE quill_testmain ${deps})
+  target_link_libraries(${target} PRIVATE ${deps})
   target_compile_options(${target} PRIVATE ${QUILL_WARNINGS})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

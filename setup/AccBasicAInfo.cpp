@@ -6,7 +6,7 @@
 #include "platform/RecordIds.h"
 #include "platform/gui/Modal.h"
 #include "shell/ConfigSwitches.h"
-#include "shell/Conversions.h"
+#include "shell/core/Conversions.h"
 #include "shell/MessageForm.h"
 #include "shell/SqlAccess.h"
 #include "shell/SystemValues.h"

@@ -5,7 +5,7 @@
 #include "platform/gui/Modal.h"
 #include "setup/AccSelBasicInfo.h"
 #include "setup/SetupWidgets.h"
-#include "shell/Conversions.h"
+#include "shell/core/Conversions.h"
 #include "shell/MessageForm.h"
 #include "shell/SqlAccess.h"
 

@@ -2,7 +2,7 @@
 
 #include "controls/ExEdit.h"
 #include "setup/SetupWidgets.h"
-#include "shell/Conversions.h"
+#include "shell/core/Conversions.h"
 #include "shell/DataModule1.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "setup/SubjectSelect.h"
 #include "shell/BasicInfoCard.h"
 #include "shell/ConfigSwitches.h"
-#include "shell/Conversions.h"
+#include "shell/core/Conversions.h"
 #include "shell/DataModule1.h"
 #include "shell/MessageForm.h"
 #include "shell/SqlAccess.h"

@@ -6,7 +6,7 @@
 #include "setup/SetupWidgets.h"
 #include "setup/SubjectSelect.h"
 #include "setup/SystemConfig.h"
-#include "shell/Conversions.h"
+#include "shell/core/Conversions.h"
 #include "shell/MessageForm.h"
 #include "shell/ServerResult.h"
 #include "shell/SqlAccess.h"

@@ -4,7 +4,7 @@
 #include "controls/StringExGrid.h"
 #include "platform/ClientDataSet.h"
 #include "platform/gui/Modal.h"
-#include "shell/Conversions.h"
+#include "shell/core/Conversions.h"
 #include "shell/DataModule1.h"
 #include "shell/DateDialogs.h"
 #include "shell/MessageForm.h"

@@ -1,6 +1,6 @@
 #include "setup/SystemConfig.h"
 
-#include "shell/Conversions.h"
+#include "shell/core/Conversions.h"
 #include "shell/ServerResult.h"
 #include "shell/SqlAccess.h"
 #include "shell/SystemValues.h"

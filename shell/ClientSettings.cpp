@@ -2,7 +2,7 @@
 
 #include "platform/IniFile.h"
 #include "platform/gui/SystemMessageBox.h"
-#include "shell/Conversions.h"
+#include "shell/core/Conversions.h"
 
 #include <QApplication>
 #include <QCoreApplication>

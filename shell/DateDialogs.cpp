@@ -1,6 +1,6 @@
 #include "shell/DateDialogs.h"
 
-#include "shell/Conversions.h"
+#include "shell/core/Conversions.h"
 #include "shell/DataModule1.h"
 #include "shell/Services.h"
 

@@ -8,7 +8,7 @@
 #include "platform/gui/Modal.h"
 #include "platform/gui/SystemMessageBox.h"
 #include "shell/ClientSettings.h"
-#include "shell/Conversions.h"
+#include "shell/core/Conversions.h"
 #include "shell/DataModule1.h"
 #include "shell/Identity.h"
 #include "shell/LoginUpgrader.h"

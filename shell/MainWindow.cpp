@@ -3,7 +3,7 @@
 #include "controls/Colors.h"
 #include "shell/BaseForm.h"
 #include "shell/ClientSettings.h"
-#include "shell/Conversions.h"
+#include "shell/core/Conversions.h"
 #include "shell/DataModule1.h"
 #include "shell/LoginFace.h"
 #include "shell/Login.h"

@@ -3,6 +3,7 @@
 #include "platform/Gbk.h"
 #include "platform/gui/Modal.h"
 #include "platform/gui/SystemMessageBox.h"
+#include "shell/core/Notice.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -359,3 +360,16 @@ int AskYesNoCancel(const QString& text)
 {
     return ShowSystemMessageBox(text, QStringLiteral("提示"), MB_YESNOCANCEL, MB_ICONQUESTION);
 }
+
+namespace {
+
+// The notices of the logic without windows (the conversions) show in this message window
+// wherever it is part of the program.
+[[maybe_unused]] const bool kNoticesShown = [] {
+    SetNoticeSink([](const QString& caption, const QString& text) {
+        ShowMessageForm(caption, text, QStringLiteral("myok"), QString(), QString());
+    });
+    return true;
+}();
+
+}  // namespace

@@ -4,7 +4,7 @@
 #include "controls/StringExGrid.h"
 #include "platform/Gbk.h"
 #include "shell/ConfigSwitches.h"
-#include "shell/Conversions.h"
+#include "shell/core/Conversions.h"
 #include "shell/DataModule1.h"
 
 #include <QApplication>

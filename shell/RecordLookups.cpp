@@ -2,7 +2,7 @@
 
 #include "platform/RecordIds.h"
 #include "shell/ConfigSwitches.h"
-#include "shell/Conversions.h"
+#include "shell/core/Conversions.h"
 #include "shell/DataModule1.h"
 #include "shell/ServerResult.h"
 #include "shell/SqlAccess.h"

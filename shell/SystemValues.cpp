@@ -3,7 +3,7 @@
 #include "platform/RecordIds.h"
 #include "platform/SystemAccountKeys.h"
 
-#include "shell/Conversions.h"
+#include "shell/core/Conversions.h"
 #include "shell/DataModule1.h"
 #include "shell/MessageForm.h"
 #include "shell/Services.h"

@@ -1,6 +1,6 @@
 // ShowMessageForm, the questions of the standard box and the conversions that show a message,
 // answered through the responder.
-#include "shell/Conversions.h"
+#include "shell/core/Conversions.h"
 #include "shell/MessageForm.h"
 
 #include "support/ModalResponder.h"

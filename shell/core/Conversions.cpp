@@ -1,8 +1,8 @@
-#include "shell/Conversions.h"
+#include "shell/core/Conversions.h"
 
 #include "platform/PinYin.h"
 #include "platform/Gbk.h"
-#include "shell/MessageForm.h"
+#include "shell/core/Notice.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -308,8 +308,7 @@ QString PadLeftText(const QString& text, const QString& fill, int width)
 QString FillString(const QString& prefix, int count, const QString& text)
 {
     if (count < 1) {
-        ShowMessageForm(QStringLiteral("提示"), QStringLiteral("填充次数不能小于一次！"),
-                        QStringLiteral("myok"), QString(), QString());
+        ShowNotice(QStringLiteral("提示"), QStringLiteral("填充次数不能小于一次！"));
         return QString();
     }
     return prefix + text.repeated(count);
@@ -318,9 +317,7 @@ QString FillString(const QString& prefix, int count, const QString& text)
 QString InsertLineBreaks(const QString& text)
 {
     if (IsBlankStr(text)) {
-        ShowMessageForm(QStringLiteral("提示"),
-                        QStringLiteral("    要要插入回车符的字符串不能是\r空字符或空值！"),
-                        QStringLiteral("myok"), QString(), QString());
+        ShowNotice(QStringLiteral("提示"), QStringLiteral("    要要插入回车符的字符串不能是\r空字符或空值！"));
         return QString();
     }
     const QString s = QStringLiteral("    ") + text;

@@ -1,4 +1,5 @@
-#include "shell/Conversions.h"
+#include "shell/core/Conversions.h"
+#include "shell/core/Notice.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -199,3 +200,16 @@ TEST(Conversions, VariantToStreamLeavesThePositionAtTheStart)
 }
 
 } // namespace
+
+TEST(Conversions, RefusalsReachTheNoticeSinkWithoutAnyWindow)
+{
+    QStringList notices;
+    const TNoticeSink previous = SetNoticeSink([&](const QString& caption, const QString& text) {
+        notices << caption + "|" + text;
+    });
+    EXPECT_EQ(FillString("No.", 0, "0"), "");
+    EXPECT_EQ(InsertLineBreaks(" "), "");
+    SetNoticeSink(previous);
+    EXPECT_EQ(notices, QStringList({"提示|填充次数不能小于一次！",
+                                    "提示|    要要插入回车符的字符串不能是\r空字符或空值！"}));
+}
