@@ -3,7 +3,7 @@
 #include "controls/StringExGrid.h"
 #include "platform/ClientDataSet.h"
 #include "setup/SetupWidgets.h"
-#include "shell/Conversions.h"
+#include "shell/core/Conversions.h"
 #include "shell/DataModule1.h"
 #include "shell/PublicUtils.h"
 #include "shell/ServerResult.h"

@@ -7,7 +7,7 @@
 #include "platform/ClientDataSet.h"
 #include "setup/SetupWidgets.h"
 #include "shell/BasicInfoCard.h"
-#include "shell/Conversions.h"
+#include "shell/core/Conversions.h"
 #include "shell/DataModule1.h"
 #include "shell/ServerResult.h"
 #include "shell/SystemValues.h"
