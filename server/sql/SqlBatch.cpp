@@ -1,5 +1,7 @@
 #include "server/sql/SqlBatch.h"
 
+#include <QHash>
+
 
 #include <limits>
 
@@ -9,7 +11,8 @@ namespace {
 const SqlWordSet kStatementStarters = {"SELECT", "INSERT", "UPDATE",  "DELETE", "IF",       "BEGIN",  "END",
                                        "ELSE",   "EXEC",   "EXECUTE", "SET",    "DECLARE",  "PRINT",  "RETURN",
                                        "DBCC",   "DUMP",   "TRUNCATE", "CREATE", "DROP",    "ALTER",  "WHILE",
-                                       "VACUUM", "PRAGMA", "ATTACH",  "DETACH", "COMMIT",   "ROLLBACK"};
+                                       "VACUUM", "PRAGMA", "ATTACH",  "DETACH", "COMMIT",   "ROLLBACK",
+                                       "SAVE",   "BREAK",  "CONTINUE"};
 
 // Words that begin an SQL statement, as opposed to the name of a procedure called without EXEC.
 const SqlWordSet kSqlStatementWords = {"WITH",    "REPLACE", "ANALYZE", "REINDEX", "EXPLAIN",
@@ -114,7 +117,19 @@ private:
         const SqlToken& t = Peek();
         if (t.IsWord("IF"))
             return ParseIf();
-        if (t.IsWord("BEGIN") && !BeginsTransaction())
+        if (t.IsWord("WHILE"))
+            return ParseWhile();
+        if (t.IsWord("BREAK") || t.IsWord("CONTINUE"))
+            return ParseLoopJump();
+        if (t.IsWord("RETURN"))
+            return ParseReturn();
+        if (t.IsWord("DECLARE"))
+            return ParseDeclare();
+        if (t.IsWord("PRINT"))
+            return ParsePrint();
+        if ((t.IsWord("BEGIN") && BeginsTransaction()) || t.IsWord("COMMIT") || t.IsWord("ROLLBACK") || t.IsWord("SAVE"))
+            return ParseTransaction();
+        if (t.IsWord("BEGIN"))
             return ParseBlock();
         if (t.IsWord("EXEC") || t.IsWord("EXECUTE")) {
             ++pos_;
@@ -136,8 +151,7 @@ private:
         if (pos_ + 1 >= tokens_.size())
             return false;
         const SqlToken& next = tokens_[pos_ + 1];
-        return next.IsWord("TRAN") || next.IsWord("TRANSACTION") || next.IsWord("DEFERRED") ||
-               next.IsWord("IMMEDIATE") || next.IsWord("EXCLUSIVE");
+        return next.IsWord("TRAN") || next.IsWord("TRANSACTION");
     }
 
     bool IsProcedureName(const SqlToken& t) const
@@ -223,11 +237,140 @@ private:
     {
         const size_t end = StatementEnd(pos_, pos_ + 1);
         const SqlTokens statement = Take(end);
+        if (IsAssigningSelect(statement))
+            return AssignFromSelect(statement);
+        if (const size_t into = SelectIntoAt(statement))
+            return SelectInto(statement, into);
         SqlBatchNode node;
         node.NodeKind = SqlBatchNode::Kind::Statement;
-        node.Sql = TranslateSqlStatement(statement, options_);
-        node.Utf8 = node.Sql.toUtf8();
+        SetSql(node, statement);
         node.ConstantValue = ConstantSelectValue(statement);
+        return node;
+    }
+
+    // Every text a node runs goes through here: variables must be declared before they are used.
+    QString Translate(const SqlTokens& tokens) const
+    {
+        for (const SqlToken& t : tokens) {
+            if (t.Kind == SqlTokenKind::Variable && !t.Text.startsWith(QLatin1String("@@")) &&
+                !declared_.contains(t.Text.toLower()))
+                throw SqlSyntaxError(("Must declare the scalar variable " + t.Text).toStdString());
+        }
+        return TranslateSqlStatement(tokens, options_);
+    }
+
+    void SetSql(SqlBatchNode& node, const SqlTokens& tokens) const
+    {
+        node.Sql = Translate(tokens);
+        node.Utf8 = node.Sql.toUtf8();
+    }
+
+    // Index of the depth-0 word of s (from `from`) that ends a SELECT's column list, or s.size().
+    static size_t ColumnListEnd(const SqlTokens& s, size_t from)
+    {
+        static const SqlWordSet ends = {"FROM", "INTO", "WHERE", "GROUP", "HAVING", "ORDER", "UNION", "EXCEPT", "INTERSECT"};
+        int depth = 0;
+        for (size_t i = from; i < s.size(); ++i) {
+            if (s[i].IsSymbol("("))
+                ++depth;
+            else if (s[i].IsSymbol(")"))
+                --depth;
+            else if (depth == 0 && ends.Contains(s[i]))
+                return i;
+        }
+        return s.size();
+    }
+
+    // The depth-0 commas of s in [from, to).
+    static std::vector<size_t> CommasIn(const SqlTokens& s, size_t from, size_t to)
+    {
+        std::vector<size_t> commas;
+        int depth = 0;
+        for (size_t i = from; i < to; ++i) {
+            if (s[i].IsSymbol("(") || s[i].IsWord("CASE"))
+                ++depth;
+            else if (s[i].IsSymbol(")") || s[i].IsWord("END"))
+                --depth;
+            else if (depth == 0 && s[i].IsSymbol(","))
+                commas.push_back(i);
+        }
+        return commas;
+    }
+
+    // SELECT @a = ..., @b = ... [FROM ...]
+    static bool IsAssigningSelect(const SqlTokens& s)
+    {
+        return s.size() > 3 && s[0].IsWord("SELECT") && s[1].Kind == SqlTokenKind::Variable &&
+               !s[1].Text.startsWith(QLatin1String("@@")) && s[2].IsSymbol("=");
+    }
+
+    // The value converted to the variable's declared type, as SQL text of the dialect.
+    SqlTokens ConvertedTo(const QString& variable, const SqlTokens& expr) const
+    {
+        const auto declared = declared_.constFind(variable);
+        if (declared == declared_.constEnd())
+            throw SqlSyntaxError(("Must declare the scalar variable " + variable).toStdString());
+        if (expr.empty())
+            throw SqlSyntaxError(("no value given to " + variable).toStdString());
+        SqlTokens out = TokenizeSql(QStringLiteral("CAST(("));
+        out.insert(out.end(), expr.begin(), expr.end());
+        const SqlTokens tail = TokenizeSql(QStringLiteral(") AS %1)").arg(declared.value()));
+        out.insert(out.end(), tail.begin(), tail.end());
+        return out;
+    }
+
+    SqlBatchNode AssignFromSelect(const SqlTokens& s)
+    {
+        const size_t listEnd = ColumnListEnd(s, 1);
+        std::vector<size_t> bounds = CommasIn(s, 1, listEnd);
+        bounds.push_back(listEnd);
+        SqlBatchNode node;
+        node.NodeKind = SqlBatchNode::Kind::Assign;
+        SqlTokens query{s[0]};
+        size_t start = 1;
+        for (size_t bound : bounds) {
+            if (bound < start + 3 || s[start].Kind != SqlTokenKind::Variable || !s[start + 1].IsSymbol("="))
+                throw SqlSyntaxError("a SELECT that sets variables must set one in every column");
+            const QString variable = s[start].Text.toLower();
+            if (start > 1)
+                query.push_back(s[start - 1]);  // the comma
+            SqlTokens value = ConvertedTo(variable, SqlTokens(s.begin() + start + 2, s.begin() + bound));
+            value.front().SpaceBefore = true;
+            query.insert(query.end(), value.begin(), value.end());
+            node.Variables << variable;
+            start = bound + 1;
+        }
+        query.insert(query.end(), s.begin() + listEnd, s.end());
+        SetSql(node, query);
+        return node;
+    }
+
+    // Index of INTO in "SELECT ... INTO table FROM ...", 0 when there is none.
+    static size_t SelectIntoAt(const SqlTokens& s)
+    {
+        if (s.empty() || !s[0].IsWord("SELECT"))
+            return 0;
+        const size_t at = ColumnListEnd(s, 1);
+        return at < s.size() && s[at].IsWord("INTO") ? at : 0;
+    }
+
+    SqlBatchNode SelectInto(const SqlTokens& s, size_t into)
+    {
+        // The table's name: a name with its qualifiers ("#t", "tempdb..#t", "[dbo].[X]").
+        size_t end = into + 1;
+        while (end < s.size() && (s[end].Kind == SqlTokenKind::Word || s[end].Kind == SqlTokenKind::QuotedName ||
+                                  s[end].IsSymbol(".")) &&
+               !(s[end].IsWord("FROM") || s[end].IsWord("WHERE")))
+            ++end;
+        if (end == into + 1)
+            throw SqlSyntaxError("SELECT ... INTO needs the name of the new table");
+        SqlTokens query(s.begin(), s.begin() + into);
+        query.insert(query.end(), s.begin() + end, s.end());
+        SqlBatchNode node;
+        node.NodeKind = SqlBatchNode::Kind::SelectInto;
+        SetSql(node, query);
+        node.Target = Translate(SqlTokens(s.begin() + into + 1, s.begin() + end));
+        node.InsertUtf8 = ("INSERT INTO " + node.Target + u' ' + node.Sql).toUtf8();
         return node;
     }
 
@@ -259,9 +402,10 @@ private:
         return negative ? -value : value;
     }
 
-    SqlBatchNode ParseIf()
+    // The condition of IF or WHILE, up to the statement it governs, as a SELECT giving 1 or 0.
+    QString ParseCondition(const char* what)
     {
-        ++pos_;  // IF
+        ++pos_;  // IF, WHILE
         size_t end = pos_;
         int depth = 0;
         int caseDepth = 0;
@@ -279,16 +423,20 @@ private:
                 break;
         }
         if (end == pos_ || end >= tokens_.size())
-            throw SqlSyntaxError("IF without a condition or a statement");
+            throw SqlSyntaxError((QString::fromLatin1(what) + " without a condition or a statement").toStdString());
         SqlTokens condition = TokenizeSql("SELECT CASE WHEN (");
         const SqlTokens body = Take(end);
         condition.insert(condition.end(), body.begin(), body.end());
         const SqlTokens tail = TokenizeSql(") THEN 1 ELSE 0 END");
         condition.insert(condition.end(), tail.begin(), tail.end());
+        return Translate(condition);
+    }
 
+    SqlBatchNode ParseIf()
+    {
         SqlBatchNode node;
         node.NodeKind = SqlBatchNode::Kind::If;
-        node.Sql = TranslateSqlStatement(condition, options_);
+        node.Sql = ParseCondition("IF");
         node.Utf8 = node.Sql.toUtf8();
         node.Children.push_back(ParseStatement());
         SkipSeparators();
@@ -296,6 +444,122 @@ private:
             ++pos_;
             node.Children.push_back(ParseStatement());
         }
+        return node;
+    }
+
+    SqlBatchNode ParseWhile()
+    {
+        SqlBatchNode node;
+        node.NodeKind = SqlBatchNode::Kind::While;
+        node.Sql = ParseCondition("WHILE");
+        node.Utf8 = node.Sql.toUtf8();
+        ++loops_;
+        node.Children.push_back(ParseStatement());
+        --loops_;
+        return node;
+    }
+
+    SqlBatchNode ParseLoopJump()
+    {
+        SqlBatchNode node;
+        node.NodeKind = Peek().IsWord("BREAK") ? SqlBatchNode::Kind::Break : SqlBatchNode::Kind::Continue;
+        if (loops_ == 0)
+            throw SqlSyntaxError((Peek().Text.toUpper() + " outside a WHILE loop").toStdString());
+        ++pos_;
+        return node;
+    }
+
+    SqlBatchNode ParseReturn()
+    {
+        ++pos_;
+        if (!AtEnd() && Peek().Kind == SqlTokenKind::Number)
+            ++pos_;  // a batch has no caller to return a value to
+        SqlBatchNode node;
+        node.NodeKind = SqlBatchNode::Kind::Return;
+        return node;
+    }
+
+    SqlBatchNode ParsePrint()
+    {
+        const size_t start = pos_;
+        const SqlTokens message = Take(StatementEnd(start, pos_ + 1));
+        Translate(SqlTokens(message.begin() + 1, message.end()));  // still a text that must read
+        SqlBatchNode node;
+        node.NodeKind = SqlBatchNode::Kind::Ignored;  // nobody reads the messages
+        return node;
+    }
+
+    // DECLARE @a int, @b varchar(20) = 'x', ...: each variable starts as its value or null.
+    SqlBatchNode ParseDeclare()
+    {
+        const size_t start = pos_;
+        const SqlTokens s = Take(StatementEnd(start, pos_ + 1));
+        SqlBatchNode block;
+        block.NodeKind = SqlBatchNode::Kind::Block;
+        std::vector<size_t> bounds = CommasIn(s, 1, s.size());
+        bounds.push_back(s.size());
+        size_t from = 1;
+        for (size_t bound : bounds) {
+            if (from >= bound || s[from].Kind != SqlTokenKind::Variable || s[from].Text.startsWith(QLatin1String("@@")))
+                throw SqlSyntaxError("DECLARE needs a variable name");
+            const QString variable = s[from].Text.toLower();
+            if (declared_.contains(variable))
+                throw SqlSyntaxError(("The variable name " + s[from].Text + " has already been declared").toStdString());
+            size_t type = from + 1;
+            if (type < bound && s[type].IsWord("AS"))
+                ++type;
+            size_t typeEnd = type;
+            while (typeEnd < bound && !s[typeEnd].IsSymbol("="))
+                ++typeEnd;
+            if (type == typeEnd)
+                throw SqlSyntaxError(("DECLARE " + s[from].Text + " needs a type").toStdString());
+            if (s[type].IsWord("TABLE") || s[type].IsWord("CURSOR"))
+                throw SqlSyntaxError(("DECLARE ... " + s[type].Text.toUpper() + " is not supported").toStdString());
+            const QString typeText = JoinSqlTokens(s.begin() + type, s.begin() + typeEnd);
+            TranslateSqlStatement(QStringLiteral("SELECT CAST(NULL AS %1)").arg(typeText));  // an unknown type fails here
+            declared_.insert(variable, typeText);
+
+            SqlBatchNode assign;
+            assign.NodeKind = SqlBatchNode::Kind::Assign;
+            assign.Variables << variable;
+            SqlTokens query = TokenizeSql(QStringLiteral("SELECT"));
+            const SqlTokens value = typeEnd < bound ? ConvertedTo(variable, SqlTokens(s.begin() + typeEnd + 1, s.begin() + bound))
+                                                    : TokenizeSql(QStringLiteral("NULL"));
+            query.insert(query.end(), value.begin(), value.end());
+            query[1].SpaceBefore = true;
+            SetSql(assign, query);
+            block.Children.push_back(std::move(assign));
+            from = bound + 1;
+        }
+        return block.Children.size() == 1 ? std::move(block.Children.front()) : block;
+    }
+
+    // BEGIN TRAN[SACTION] [name], COMMIT [TRAN[SACTION] | WORK] [name], ROLLBACK [...] [name],
+    // SAVE TRAN[SACTION] name.
+    SqlBatchNode ParseTransaction()
+    {
+        SqlBatchNode node;
+        node.NodeKind = SqlBatchNode::Kind::Transaction;
+        const SqlToken& first = Peek();
+        node.Step = first.IsWord("BEGIN")    ? SqlTransactionStep::Begin
+                    : first.IsWord("COMMIT") ? SqlTransactionStep::Commit
+                    : first.IsWord("SAVE")   ? SqlTransactionStep::Save
+                                             : SqlTransactionStep::Rollback;
+        ++pos_;
+        const bool tranWord = !AtEnd() && (Peek().IsWord("TRAN") || Peek().IsWord("TRANSACTION") || Peek().IsWord("WORK"));
+        if (tranWord)
+            ++pos_;
+        else if (node.Step == SqlTransactionStep::Save || node.Step == SqlTransactionStep::Begin)
+            throw SqlSyntaxError("SAVE needs TRANSACTION and a name");
+        if (tranWord && !AtEnd() && (Peek().Kind == SqlTokenKind::Word || Peek().Kind == SqlTokenKind::QuotedName) &&
+            !IsStarter(Peek())) {
+            node.Name = SqlNameOf(Peek()).toLower();
+            ++pos_;
+        }
+        if (node.Step == SqlTransactionStep::Save && node.Name.isEmpty())
+            throw SqlSyntaxError("SAVE TRANSACTION needs a name");
+        if (node.Step == SqlTransactionStep::Rollback && !node.Name.isEmpty())
+            node.Step = SqlTransactionStep::RollbackTo;
         return node;
     }
 
@@ -384,6 +648,20 @@ private:
             node.NodeKind = SqlBatchNode::Kind::Ignored;
             return node;
         }
+        if (pos_ + 2 < tokens_.size() && tokens_[pos_ + 1].Kind == SqlTokenKind::Variable && tokens_[pos_ + 2].IsSymbol("=")) {
+            const size_t start = pos_;
+            const SqlTokens s = Take(StatementEnd(start, pos_ + 3));
+            const QString variable = s[1].Text.toLower();
+            SqlBatchNode node;
+            node.NodeKind = SqlBatchNode::Kind::Assign;
+            node.Variables << variable;
+            SqlTokens query = TokenizeSql(QStringLiteral("SELECT"));
+            const SqlTokens value = ConvertedTo(variable, SqlTokens(s.begin() + 3, s.end()));
+            query.insert(query.end(), value.begin(), value.end());
+            query[1].SpaceBefore = true;
+            SetSql(node, query);
+            return node;
+        }
         throw SqlSyntaxError("unsupported SET statement");
     }
 
@@ -413,6 +691,8 @@ private:
     size_t pos_ = 0;
     bool started_ = false;
     int nesting_ = 0;
+    int loops_ = 0;
+    QHash<QString, QString> declared_;  // variable (lower case) -> its type as written
 };
 
 int CountSteps(const std::vector<SqlBatchNode>& nodes)
@@ -421,6 +701,8 @@ int CountSteps(const std::vector<SqlBatchNode>& nodes)
     for (const SqlBatchNode& node : nodes) {
         if (node.NodeKind != SqlBatchNode::Kind::Block && node.NodeKind != SqlBatchNode::Kind::Ignored)
             ++count;
+        if (node.NodeKind == SqlBatchNode::Kind::SelectInto || node.NodeKind == SqlBatchNode::Kind::While)
+            ++count;  // makes a table and fills it; runs its body again and again
         count += CountSteps(node.Children);
     }
     return count;

@@ -11,6 +11,7 @@
 #include "server/sql/SqlTranslator.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <memory>
 #include <optional>
@@ -23,8 +24,18 @@ enum class SqlMaintenance {
     Check,          // DBCC CHECKDB: integrity check (indexes rebuilt when it finds a fault)
 };
 
+// BEGIN TRANSACTION, COMMIT, ROLLBACK, SAVE TRANSACTION name, ROLLBACK TRANSACTION name.
+enum class SqlTransactionStep { Begin, Commit, Rollback, Save, RollbackTo };
+
 struct SqlBatchNode {
-    enum class Kind { Statement, If, Block, Exec, Ignored, Maintenance };
+    enum class Kind {
+        Statement, If, Block, Exec, Ignored, Maintenance,
+        SelectInto,   // SELECT ... INTO Target: the table is made from the query's columns, then filled
+        Assign,       // SET @v = ..., SELECT @a = ..., DECLARE: Sql's columns go to Variables
+        While,        // Sql the condition, Children[0] the body
+        Break, Continue, Return,
+        Transaction,  // Step, with its Name
+    };
     Kind NodeKind = Kind::Statement;
 
     QString Sql;                         // Statement: SQLite text; If: a SELECT giving 1 or 0
@@ -34,6 +45,11 @@ struct SqlBatchNode {
     QString Procedure;                   // Exec
     QVariantList Arguments;              // Exec: texts, integers (qint32 when they fit), doubles, nulls
     SqlMaintenance Work = SqlMaintenance::None;
+    QString Target;                      // SelectInto: the new table as SQLite names it
+    QByteArray InsertUtf8;               // SelectInto: INSERT INTO Target <the query>
+    QStringList Variables;               // Assign: lower-case names, one per column of Sql
+    SqlTransactionStep Step = SqlTransactionStep::Begin;
+    QString Name;                        // Transaction: the transaction's or savepoint's name
 };
 
 struct SqlBatch {

@@ -941,9 +941,11 @@ void ObjectIdFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (IsNull(argv[0]))
         return sqlite3_result_null(ctx);
     const QStringList parts = NameParts(TextOf(argv[0]).trimmed());
-    const QString schema = parts.size() >= 3 ? parts.front() : QString();
+    // Temporary tables (#t, tempdb..#t) are in the session's temporary schema.
+    const bool temporary = parts.back().startsWith(u'#');
+    const QString schema = temporary ? QStringLiteral("temp") : parts.size() >= 3 ? parts.front() : QString();
     auto [type, name] = FindObject(sqlite3_context_db_handle(ctx), parts.back(), schema);
-    if (type.isEmpty() && !schema.isEmpty())
+    if (type.isEmpty() && !schema.isEmpty() && !temporary)
         std::tie(type, name) = FindObject(sqlite3_context_db_handle(ctx), parts.back(), QString());
     if (type.isEmpty())
         return sqlite3_result_null(ctx);

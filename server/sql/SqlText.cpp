@@ -1,5 +1,6 @@
 #include "server/sql/SqlText.h"
 
+#include "server/schema/Schema.h"
 #include "server/sql/ClientSqlAuthorizer.h"
 #include "server/sql/SqlBatch.h"
 #include "server/sql/SqlServerFunctions.h"
@@ -10,6 +11,8 @@
 #include <QSet>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <list>
@@ -400,14 +403,95 @@ struct Statement {
     ~Statement() { sqlite3_finalize(Handle); }
 };
 
+// Where the runner goes after a node: on, or out of the loop, the pass or the batch.
+enum class Flow { Next, Break, Continue, Return };
+
+QVariant ColumnValue(sqlite3_stmt* stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                                          sqlite3_column_bytes(stmt, column)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
+                                   sqlite3_column_bytes(stmt, column)));
+    default:
+        return QVariant();
+    }
+}
+
+void BindValue(sqlite3_stmt* stmt, int index, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull()) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        sqlite3_bind_int64(stmt, index, value.toLongLong());
+        break;
+    case QMetaType::Double:
+        sqlite3_bind_double(stmt, index, value.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray utf8 = value.toString().toUtf8();
+        sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+// A table's column for SELECT ... INTO: the source column's declared type, and the server's text
+// collation wherever texts may be kept.
+QString IntoColumn(sqlite3_stmt* stmt, int column)
+{
+    QString name = QString::fromUtf8(sqlite3_column_name(stmt, column));
+    QString definition = u'"' + name.replace(u'"', QLatin1String("\"\"")) + u'"';
+    const char* declared = sqlite3_column_decltype(stmt, column);
+    int size = 0;
+    const ColumnKind kind = DeclaredKind(declared, size);
+    if (declared)
+        definition += u' ' + QString::fromUtf8(declared);
+    if (kind == ColumnKind::Text || kind == ColumnKind::Unknown)
+        definition += QStringLiteral(" COLLATE ") + QLatin1String(kTextCollation);
+    return definition;
+}
+
 class BatchRunner {
 public:
-    BatchRunner(sqlite3* db, const ExecHandler& exec) : db_(db), exec_(exec) {}
-
-    void RunAll(const std::vector<SqlBatchNode>& nodes)
+    BatchRunner(sqlite3* db, const ExecHandler& exec, const SqlDialectOptions& options)
+        : db_(db), exec_(exec), options_(options), started_(std::chrono::steady_clock::now())
     {
-        for (const SqlBatchNode& node : nodes)
-            Run(node);
+    }
+
+    Flow RunAll(const std::vector<SqlBatchNode>& nodes)
+    {
+        for (const SqlBatchNode& node : nodes) {
+            const Flow flow = Run(node);
+            if (flow != Flow::Next)
+                return flow;
+        }
+        return Flow::Next;
+    }
+
+    // A batch never leaves a transaction of its own open: what BEGIN TRANSACTION began and no
+    // COMMIT ended is rolled back, and the batch fails.
+    void EndTransactions()
+    {
+        const int open = TranCount();
+        while (!transactions_.empty())
+            transactions_.pop_back();
+        if (open > 0)
+            Fail(QStringLiteral("the text ended with %1 transaction(s) begun and not committed; they were rolled back").arg(open));
     }
 
     int Status() const { return status_; }
@@ -415,32 +499,73 @@ public:
     TDataPacket TakeRows() { return std::move(rows_); }
 
 private:
-    void Run(const SqlBatchNode& node)
+    Flow Run(const SqlBatchNode& node)
     {
         switch (node.NodeKind) {
         case SqlBatchNode::Kind::Statement:
             ran_ = true;
-            return RunStatement(node);
+            RunStatement(node);
+            return Flow::Next;
         case SqlBatchNode::Kind::If: {
             const bool yes = Condition(node.Utf8);
             if (yes)
-                Run(node.Children.at(0));
-            else if (node.Children.size() > 1)
-                Run(node.Children[1]);
-            return;
+                return Run(node.Children.at(0));
+            if (node.Children.size() > 1)
+                return Run(node.Children[1]);
+            return Flow::Next;
         }
+        case SqlBatchNode::Kind::While:
+            return RunWhile(node);
         case SqlBatchNode::Kind::Block:
             return RunAll(node.Children);
         case SqlBatchNode::Kind::Exec:
             ran_ = true;
-            return RunExec(node);
+            RunExec(node);
+            return Flow::Next;
         case SqlBatchNode::Kind::Maintenance:
             ran_ = true;
-            return RunMaintenance(node.Work);
+            RunMaintenance(node.Work);
+            return Flow::Next;
+        case SqlBatchNode::Kind::SelectInto:
+            ran_ = true;
+            RunSelectInto(node);
+            return Flow::Next;
+        case SqlBatchNode::Kind::Assign:
+            ran_ = true;
+            RunAssign(node);
+            return Flow::Next;
+        case SqlBatchNode::Kind::Transaction:
+            ran_ = true;
+            RunTransaction(node);
+            return Flow::Next;
         case SqlBatchNode::Kind::Ignored:
             ran_ = true;
-            return;
+            return Flow::Next;
+        case SqlBatchNode::Kind::Break:
+            return Flow::Break;
+        case SqlBatchNode::Kind::Continue:
+            return Flow::Continue;
+        case SqlBatchNode::Kind::Return:
+            return Flow::Return;
         }
+        return Flow::Next;
+    }
+
+    // A loop may not hold the session: it has a bound on its passes and on the batch's time.
+    Flow RunWhile(const SqlBatchNode& node)
+    {
+        while (Condition(node.Utf8)) {
+            if (++passes_ > options_.MaxLoopPasses)
+                Fail(QStringLiteral("a WHILE loop ran more than %1 times; the text was stopped").arg(options_.MaxLoopPasses));
+            if (std::chrono::steady_clock::now() - started_ > std::chrono::milliseconds(options_.MaxLoopMilliseconds))
+                Fail(QStringLiteral("a WHILE loop ran longer than %1 ms; the text was stopped").arg(options_.MaxLoopMilliseconds));
+            const Flow flow = Run(node.Children.at(0));
+            if (flow == Flow::Break)
+                break;
+            if (flow == Flow::Return)
+                return flow;
+        }
+        return Flow::Next;
     }
 
     void Prepare(const QByteArray& utf8, Statement& statement)
@@ -455,9 +580,112 @@ private:
             Fail(QStringLiteral("empty statement"));
         if (tail && *tail)
             Fail(QStringLiteral("more than one statement in one step"));
-        const int rowCount = sqlite3_bind_parameter_index(statement.Handle, kRowCountParameter);
-        if (rowCount > 0)
-            sqlite3_bind_int64(statement.Handle, rowCount, rowCount_);
+        BindParameters(statement.Handle);
+    }
+
+    // Variables (@name), @@ROWCOUNT and @@TRANCOUNT.
+    void BindParameters(sqlite3_stmt* stmt)
+    {
+        const int count = sqlite3_bind_parameter_count(stmt);
+        for (int i = 1; i <= count; ++i) {
+            const char* name = sqlite3_bind_parameter_name(stmt, i);
+            if (!name)
+                continue;
+            if (name[0] == '@')
+                BindValue(stmt, i, variables_.value(QString::fromUtf8(name)));
+            else if (strcmp(name, kRowCountParameter) == 0)
+                sqlite3_bind_int64(stmt, i, rowCount_);
+            else if (strcmp(name, kTranCountParameter) == 0)
+                sqlite3_bind_int(stmt, i, TranCount());
+        }
+    }
+
+    void RunAssign(const SqlBatchNode& node)
+    {
+        Statement statement;
+        Prepare(node.Utf8, statement);
+        qint64 rows = 0;
+        int rc;
+        while ((rc = sqlite3_step(statement.Handle)) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < node.Variables.size(); ++c)
+                variables_.insert(node.Variables[c], ColumnValue(statement.Handle, c));
+        }
+        if (rc != SQLITE_DONE)
+            Fail(ErrorOf(db_));
+        rowCount_ = rows;
+    }
+
+    // The new table takes the query's column names and declared types; then the rows go in.
+    void RunSelectInto(const SqlBatchNode& node)
+    {
+        QStringList columns;
+        {
+            Statement query;
+            Prepare(node.Utf8, query);
+            for (int c = 0; c < sqlite3_column_count(query.Handle); ++c)
+                columns << IntoColumn(query.Handle, c);
+        }
+        Statement create;
+        Prepare(QStringLiteral("CREATE TABLE %1 (%2)").arg(node.Target, columns.join(QStringLiteral(", "))).toUtf8(), create);
+        if (sqlite3_step(create.Handle) != SQLITE_DONE)
+            Fail(ErrorOf(db_));
+        Statement insert;
+        Prepare(node.InsertUtf8, insert);
+        if (sqlite3_step(insert.Handle) != SQLITE_DONE)
+            Fail(ErrorOf(db_));
+        rowCount_ = sqlite3_changes64(db_);
+    }
+
+    int TranCount() const
+    {
+        return int(std::count_if(transactions_.begin(), transactions_.end(), [](const Transaction& t) { return !t.Savepoint; }));
+    }
+
+    // BEGIN TRANSACTION and SAVE TRANSACTION open units of work nested in the batch's own: COMMIT
+    // keeps what the innermost transaction did as part of the batch, ROLLBACK undoes every open
+    // transaction, ROLLBACK TRANSACTION name undoes back to that savepoint.
+    void RunTransaction(const SqlBatchNode& node)
+    {
+        switch (node.Step) {
+        case SqlTransactionStep::Begin:
+            transactions_.push_back({std::make_unique<TUnitOfWork>(db_, "BEGIN TRANSACTION"), node.Name, false});
+            return;
+        case SqlTransactionStep::Save:
+            if (TranCount() == 0)
+                Fail(QStringLiteral("SAVE TRANSACTION needs an open transaction"));
+            transactions_.push_back({std::make_unique<TUnitOfWork>(db_, "SAVE TRANSACTION"), node.Name, true});
+            return;
+        case SqlTransactionStep::Commit:
+            if (TranCount() == 0)
+                Fail(QStringLiteral("COMMIT has no corresponding BEGIN TRANSACTION"));
+            for (bool done = false; !done;) {
+                done = !transactions_.back().Savepoint;
+                transactions_.back().Unit->Commit();
+                transactions_.pop_back();
+            }
+            return;
+        case SqlTransactionStep::Rollback:
+            if (TranCount() == 0)
+                Fail(QStringLiteral("ROLLBACK has no corresponding BEGIN TRANSACTION"));
+            transactions_.clear();  // innermost first
+            return;
+        case SqlTransactionStep::RollbackTo: {
+            auto found = std::find_if(transactions_.rbegin(), transactions_.rend(),
+                                      [&](const Transaction& t) { return t.Savepoint && t.Name == node.Name; });
+            if (found == transactions_.rend()) {
+                if (TranCount() > 0 && transactions_.front().Name == node.Name)
+                    return transactions_.clear();
+                Fail(QStringLiteral("there is no transaction or savepoint named %1").arg(node.Name));
+            }
+            const size_t keep = size_t(transactions_.rend() - found) - 1;
+            while (transactions_.size() > keep)
+                transactions_.pop_back();
+            // The savepoint stays, as the dialect keeps it, for a later rollback to it.
+            transactions_.push_back({std::make_unique<TUnitOfWork>(db_, "SAVE TRANSACTION"), node.Name, true});
+            return;
+        }
+        }
     }
 
     bool Condition(const QByteArray& sql)
@@ -557,8 +785,19 @@ private:
         }
     }
 
+    struct Transaction {
+        std::unique_ptr<TUnitOfWork> Unit;
+        QString Name;
+        bool Savepoint = false;
+    };
+
     sqlite3* db_;
     const ExecHandler& exec_;
+    const SqlDialectOptions& options_;
+    std::chrono::steady_clock::time_point started_;
+    qint64 passes_ = 0;
+    QHash<QString, QVariant> variables_;
+    std::vector<Transaction> transactions_;
     int status_ = 0;
     bool ran_ = false;
     qint64 rowCount_ = 0;
@@ -654,14 +893,19 @@ SqlTextResult RunSqlText(sqlite3* db, const QString& text, const ExecHandler& ex
         return Failed(QString::fromUtf8(e.what()));
     }
 
-    BatchRunner runner(db, exec);
+    BatchRunner runner(db, exec, options);
     QString error;
     try {
         runner.RunAll(batch->Nodes);
+        runner.EndTransactions();
         if (unit)
             unit->Commit();
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
+    }
+    try {
+        runner.EndTransactions();  // after a failure: undone inside the batch's own unit
+    } catch (const std::exception&) {
     }
     unit.reset();
     if (!error.isEmpty())

@@ -131,6 +131,136 @@ void QuoteSqliteReservedNames(SqlTokens& tokens)
     }
 }
 
+std::vector<size_t> TopLevelCommas(const SqlTokens& tokens, size_t open, size_t close);
+
+// --- temporary tables -------------------------------------------------------------------------
+
+bool IsTempName(const SqlToken& token)
+{
+    return IsName(token) && SqlNameOf(token).startsWith(u'#');
+}
+
+// #t and ##t are tables of the session: they live in the connection's own temporary schema, never
+// in the account set's file, and end with the session. A qualifier may only say tempdb (or dbo);
+// any other would reach outside the session's own tables.
+SqlTokens RewriteTempTables(const SqlTokens& in)
+{
+    SqlTokens out;
+    out.reserve(in.size() + 8);
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (!IsTempName(in[i])) {
+            out.push_back(in[i]);
+            continue;
+        }
+        bool space = in[i].SpaceBefore;
+        if (i > 0 && IsDot(in[i - 1])) {
+            // The qualifiers before it (names and dots, "tempdb..#t" has an empty one) were
+            // copied as they are: take them back.
+            size_t start = i;
+            while (start > 0 && (IsDot(in[start - 1]) || (IsName(in[start - 1]) && start < i && IsDot(in[start])))) {
+                --start;
+                if (IsName(in[start]) && (start == 0 || !IsDot(in[start - 1])))
+                    break;
+            }
+            out.resize(out.size() - (i - start));
+            QStringList qualifiers;
+            for (size_t k = start; k < i; ++k) {
+                if (IsName(in[k]))
+                    qualifiers << SqlNameOf(in[k]).toLower();
+            }
+            const bool ours = !qualifiers.isEmpty() && qualifiers.size() <= 2 &&
+                              (qualifiers.front() == u"tempdb" || (qualifiers.size() == 1 && qualifiers.front() == u"dbo")) &&
+                              (qualifiers.size() == 1 || qualifiers.back() == u"dbo");
+            if (!ours)
+                throw SqlSyntaxError(("a temporary table belongs to its own session: " +
+                                      qualifiers.join(u'.') + u'.' + SqlNameOf(in[i]))
+                                         .toStdString());
+            space = in[start].SpaceBefore;
+        }
+        QString name = SqlNameOf(in[i]);
+        out.push_back(MakeWord("temp", space));
+        out.push_back(MakeSymbol("."));
+        out.push_back({SqlTokenKind::QuotedName, u'"' + name.replace(u'"', QLatin1String("\"\"")) + u'"', false});
+    }
+    return out;
+}
+
+const SqlWordSet kTextTypes = {"CHAR", "NCHAR", "VARCHAR", "NVARCHAR", "TEXT", "NTEXT", "SYSNAME"};
+const SqlWordSet kTableConstraints = {"PRIMARY", "UNIQUE", "CONSTRAINT", "CHECK", "FOREIGN"};
+
+// One column of CREATE TABLE (name type ...), in the dialect's words: text columns compare as the
+// client compares texts, IDENTITY numbers the rows, (MAX) is no length.
+void RewriteColumnDefinition(const SqlTokens& in, size_t begin, size_t end, SqlTokens& out)
+{
+    if (end - begin < 2 || kTableConstraints.Contains(in[begin])) {
+        out.insert(out.end(), in.begin() + begin, in.begin() + end);
+        return;
+    }
+    bool collated = false;
+    bool key = false;
+    bool identity = false;
+    for (size_t i = begin; i < end; ++i) {
+        collated = collated || in[i].IsWord("COLLATE");
+        key = key || in[i].IsWord("PRIMARY");
+        identity = identity || in[i].IsWord("IDENTITY");
+    }
+    size_t typeEnd = begin + 2;
+    if (typeEnd < end && IsOpen(in[typeEnd]))
+        typeEnd = MatchingClose(in, typeEnd) + 1;
+    out.push_back(in[begin]);
+    if (identity) {
+        out.push_back(MakeWord("INTEGER"));
+    } else if (typeEnd == begin + 5 && in[begin + 3].IsWord("MAX")) {
+        out.push_back(in[begin + 1]);
+    } else {
+        out.insert(out.end(), in.begin() + begin + 1, in.begin() + typeEnd);
+    }
+    if (kTextTypes.Contains(in[begin + 1]) && !collated) {
+        out.push_back(MakeWord("COLLATE"));
+        out.push_back(MakeWord(kTextCollation));
+    }
+    for (size_t i = typeEnd; i < end; ++i) {
+        if (in[i].IsWord("IDENTITY")) {
+            if (i + 1 < end && IsOpen(in[i + 1]))
+                i = MatchingClose(in, i + 1);
+            continue;
+        }
+        out.push_back(in[i]);
+    }
+    if (identity && !key) {
+        out.push_back(MakeWord("PRIMARY"));
+        out.push_back(MakeWord("KEY"));
+    }
+}
+
+SqlTokens RewriteCreateTable(const SqlTokens& in)
+{
+    size_t open = 2;
+    while (open < in.size() && !IsOpen(in[open]))
+        ++open;
+    if (open >= in.size() || (open + 1 < in.size() && in[open + 1].IsWord("SELECT")))
+        return in;  // CREATE TABLE ... AS SELECT
+    const size_t close = MatchingClose(in, open);
+    SqlTokens out(in.begin(), in.begin() + open + 1);
+    size_t start = open + 1;
+    for (size_t comma : TopLevelCommas(in, open, close)) {
+        RewriteColumnDefinition(in, start, comma, out);
+        out.push_back(in[comma]);
+        start = comma + 1;
+    }
+    RewriteColumnDefinition(in, start, close, out);
+    out.insert(out.end(), in.begin() + close, in.end());
+    return out;
+}
+
+bool IsCreateTable(const SqlTokens& tokens)
+{
+    if (tokens.size() < 3 || !tokens[0].IsWord("CREATE"))
+        return false;
+    const size_t table = tokens[1].IsWord("TEMP") || tokens[1].IsWord("TEMPORARY") ? 2 : 1;
+    return table < tokens.size() && tokens[table].IsWord("TABLE");
+}
+
 // --- sysobjects -------------------------------------------------------------------------------
 
 QString SysObjectsTable(const QString& schema)
@@ -893,11 +1023,26 @@ void RequoteBracketNames(SqlTokens& tokens)
     }
 }
 
+// @name is a parameter the runner binds (names in lower case: the dialect ignores their case);
+// @@ROWCOUNT and @@TRANCOUNT are bound by the runner too.
 void RewriteVariables(SqlTokens& tokens)
 {
     for (SqlToken& t : tokens) {
-        if (t.Kind == SqlTokenKind::Variable && t.Text.compare(QLatin1String("@@ROWCOUNT"), Qt::CaseInsensitive) == 0)
+        if (t.Kind != SqlTokenKind::Variable)
+            continue;
+        if (!t.Text.startsWith(QLatin1String("@@"))) {
+            t.Text = t.Text.toLower();
+        } else if (t.Text.compare(QLatin1String("@@ROWCOUNT"), Qt::CaseInsensitive) == 0) {
             t.Text = QLatin1String(kRowCountParameter);
+        } else if (t.Text.compare(QLatin1String("@@TRANCOUNT"), Qt::CaseInsensitive) == 0) {
+            t.Text = QLatin1String(kTranCountParameter);
+        } else if (t.Text.compare(QLatin1String("@@IDENTITY"), Qt::CaseInsensitive) == 0) {
+            t = {SqlTokenKind::Word, QStringLiteral("last_insert_rowid()"), t.SpaceBefore};
+        } else if (t.Text.compare(QLatin1String("@@ERROR"), Qt::CaseInsensitive) == 0) {
+            t = {SqlTokenKind::Number, QStringLiteral("0"), t.SpaceBefore};  // a failed statement ends the batch
+        } else {
+            throw SqlSyntaxError(("unsupported system variable " + t.Text).toStdString());
+        }
     }
 }
 
@@ -934,6 +1079,8 @@ struct Needs {
     bool SysObjects = false;
     bool Casts = false;
     bool Plus = false;
+    bool Temp = false;
+    bool Variables = false;
 };
 
 Needs NeedsOf(const SqlTokens& tokens)
@@ -942,7 +1089,10 @@ Needs NeedsOf(const SqlTokens& tokens)
     for (const SqlToken& t : tokens) {
         if (t.Kind == SqlTokenKind::Symbol) {
             needs.Plus = needs.Plus || t.IsSymbol("+");
+        } else if (t.Kind == SqlTokenKind::Variable) {
+            needs.Variables = true;
         } else if (IsName(t)) {
+            needs.Temp = needs.Temp || IsTempName(t);
             needs.Prefixes = needs.Prefixes || IsNamed(t, "dbo") || IsNamed(t, "Master");
             needs.SysObjects = needs.SysObjects || IsNamed(t, "sysobjects");
             needs.Casts = needs.Casts || t.IsWord("CAST") || t.IsWord("CONVERT");
@@ -957,7 +1107,11 @@ QString TranslateSqlStatement(const SqlTokens& tokens, const SqlDialectOptions& 
 {
     CheckNesting(tokens);
     const Needs needs = NeedsOf(tokens);
-    SqlTokens t = needs.Prefixes ? RewriteOwnerPrefixes(tokens, options) : tokens;
+    SqlTokens t = needs.Temp ? RewriteTempTables(tokens) : tokens;
+    if (needs.Prefixes)
+        t = RewriteOwnerPrefixes(t, options);
+    if (IsCreateTable(t))
+        t = RewriteCreateTable(t);
     QuoteSqliteReservedNames(t);
     if (needs.SysObjects)
         t = RewriteSysObjects(t, options);
@@ -968,7 +1122,8 @@ QString TranslateSqlStatement(const SqlTokens& tokens, const SqlDialectOptions& 
     if (needs.Plus)
         t = RewritePlus(t);
     ApplyTextCollation(t);
-    RewriteVariables(t);
+    if (needs.Variables)
+        RewriteVariables(t);
     RequoteBracketNames(t);
     return JoinSqlTokens(t);
 }

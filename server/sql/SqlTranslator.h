@@ -42,6 +42,10 @@ struct SqlDialectOptions {
     QString MasterSchema = QStringLiteral("Master");
     // A longer text fails without being read (0: no limit).
     qsizetype MaxTextBytes = kDefaultMaxSqlTextBytes;
+    // A WHILE loop fails its text after this many passes (all loops of the text together) or
+    // when the text has run this long, so that no loop holds the session.
+    qint64 MaxLoopPasses = 100000;
+    qint64 MaxLoopMilliseconds = 60000;
 };
 
 // Raised for text the translator cannot accept (unbalanced parentheses, an unsupported form).
@@ -55,3 +59,5 @@ QString TranslateSqlStatement(const QString& text, const SqlDialectOptions& opti
 
 // The name of the bound parameter that stands for @@ROWCOUNT.
 inline constexpr const char* kRowCountParameter = ":sqlsrv_rowcount";
+// And the one for @@TRANCOUNT.
+inline constexpr const char* kTranCountParameter = ":sqlsrv_trancount";

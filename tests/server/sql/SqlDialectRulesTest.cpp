@@ -104,6 +104,65 @@ const FormCase kFormCases[] = {
                          "sqrt(16), isdate('2024-02-29'), isdate('2023-02-29')",
      "1234.57,1200,1234.5,2.68,-3,20,-2,2,-1,1024,9,4,1,0"},
     {"sqrt_of_negative_fails", "select sqrt(-1)", nullptr},
+
+    // Temporary tables and SELECT ... INTO.
+    {"temp_table", "CREATE TABLE #t (Code varchar(10), N int) INSERT INTO #t VALUES ('a', 1) INSERT INTO #t VALUES ('B', 2) "
+                   "SELECT N FROM #t WHERE Code = 'A '",
+     "1"},
+    {"global_temp_table", "create table ##g (x int) insert into ##g values (3) select g.x from tempdb..##g g", "3"},
+    {"temp_table_identity", "create table #n (id int identity(1,1), name nvarchar(max)) insert into #n (name) values ('a') "
+                            "insert into #n (name) values ('b') select id, name from #n",
+     "1,a;2,b"},
+    {"select_into_temp_table", "SELECT SelfID, ShortName INTO #codes FROM AAAAAGE WHERE NodeSum = 0 "
+                               "SELECT count(*) FROM #codes WHERE ShortName = 'XJ'",
+     "1"},
+    {"select_into_keeps_types", "select CheckDep, Amount, ShortName + '!' s into #f from AAAAAGE where SelfID = '0000100003' "
+                                "select * from #f where s = 'XJ  !'",
+     "True,500,xj  !"},
+    {"select_into_permanent_table", "select Id, GroupName into AAAAZZ1 from AAAAAGX select count(*) from dbo.AAAAZZ1", "2"},
+    {"drop_temp_table_if_it_exists", "create table #t (x int) IF OBJECT_ID('tempdb..#t') IS NOT NULL DROP TABLE #t "
+                                     "select count(*) from sqlite_temp_master where name = '#t'",
+     "0"},
+    {"drop_missing_temp_table_if_it_exists", "IF OBJECT_ID('tempdb..#absent') IS NOT NULL DROP TABLE #absent select 1", "1"},
+    {"temp_table_of_elsewhere_refused", "select * from otherdb.dbo.#t", nullptr},
+    {"temp_table_through_master_refused", "select * from Master..#t", nullptr},
+
+    // Variables and control flow.
+    {"declare_and_set", "DECLARE @a int, @b varchar(3) = 'abcdef', @c decimal(10,2) SET @a = '12' SET @c = 2.675 "
+                        "SELECT @a + 1, @b, @c",
+     "13,abc,2.68"},
+    {"select_sets_variables", "declare @n int, @name varchar(20) select @n = count(*) from AAAAAGE "
+                              "select @name = LongName, @n = @n + 1 from AAAAAGE where SelfID = '0000100003' select @n, @name",
+     "4,现金"},
+    {"variable_in_where", "declare @id varchar(10) set @id = '0000100004' select CodeName from AAAAAGE where SelfID = @id", "1002"},
+    {"variable_names_ignore_case", "declare @Code varchar(10) set @code = '1001' select LongName from AAAAAGE where CodeName = @CODE",
+     "现金"},
+    {"variable_in_top_and_update", "declare @n int = 1 update AAAAAGQ set Digital = @n + 10 select top (@n) Digital from AAAAAGQ",
+     "11"},
+    {"if_else_blocks", "declare @n int = 2 if @n > 1 begin select 'big' end else begin select 'small' end", "big"},
+    {"while_break_continue", "declare @i int = 0, @s int = 0 while @i < 10 begin set @i = @i + 1 if @i = 3 continue "
+                             "if @i > 5 break set @s = @s + @i end select @s, @i",
+     "12,6"},
+    {"return_ends_the_text", "select 1 return select 2", "1"},
+    {"print_is_accepted", "print 'checking' select 1", "1"},
+    {"undeclared_variable_fails", "select @nope", nullptr},
+    {"declared_twice_fails", "declare @a int declare @a int", nullptr},
+    {"unknown_type_fails", "declare @x widget", nullptr},
+    {"conversion_on_assignment_fails", "declare @n int set @n = 'abc'", nullptr},
+    {"break_outside_a_loop_fails", "break", nullptr},
+    {"end_without_begin_fails", "select 1 end", nullptr},
+    {"begin_without_end_fails", "while 1 = 0 begin select 1", nullptr},
+
+    // Transactions inside a text.
+    {"commit", "begin tran insert into AAAAAGQ (SelfID, Memo) values (20, 'a') commit select count(*) from AAAAAGQ", "2"},
+    {"rollback", "begin transaction insert into AAAAAGQ (SelfID) values (21) rollback select count(*) from AAAAAGQ", "1"},
+    {"rollback_to_savepoint", "begin tran insert into AAAAAGQ (SelfID) values (22) save tran sp "
+                              "insert into AAAAAGQ (SelfID) values (23) rollback tran sp commit tran select SelfID from AAAAAGQ",
+     "7;22"},
+    {"trancount", "select @@trancount begin tran begin tran select @@trancount commit commit", "2"},
+    {"transaction_left_open_fails", "begin tran insert into AAAAAGQ (SelfID) values (24)", nullptr},
+    {"commit_without_begin_fails", "commit", nullptr},
+    {"save_without_transaction_fails", "save tran sp", nullptr},
 };
 
 void PrintTo(const FormCase& c, std::ostream* os)
@@ -128,6 +187,34 @@ TEST_P(SqlFormTest, AnswersLikeTheDialect)
 
 INSTANTIATE_TEST_SUITE_P(Forms, SqlFormTest, ::testing::ValuesIn(kFormCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever fails inside a text leaves the book as it was, and the connection takes the next text.
+TEST_F(SqlDialectTest, FailedTextsLeaveNothingWritten)
+{
+    SqlDialectOptions options;
+    options.MaxLoopPasses = 50;
+    const char* const texts[] = {
+        "begin tran insert into AAAAAGQ (SelfID) values (24)",
+        "begin tran insert into AAAAAGQ (SelfID) values (25) insert into AAAAAGQ (SelfID) values (7) commit",
+        "insert into AAAAAGQ (SelfID) values (26) begin tran commit commit",
+        "declare @i int = 0 while 1 = 1 begin set @i = @i + 1 insert into AAAAAGQ (SelfID) values (100 + @i) end",
+        "insert into AAAAAGQ (SelfID) values (27) select * into #x from AAAAAGQ select * into #x from AAAAAGQ",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const SqlTextResult result = RunSqlText(db, text, exec, options);
+        EXPECT_EQ(result.Status, -2);
+        EXPECT_FALSE(result.Error.isEmpty());
+        EXPECT_EQ(Render(Run("select count(*) from AAAAAGQ").Rows), "1");
+        EXPECT_TRUE(sqlite3_get_autocommit(db)) << "no transaction left open";
+    }
+    options.MaxLoopPasses = 1000000000;
+    options.MaxLoopMilliseconds = 50;
+    const SqlTextResult endless = RunSqlText(db, "declare @i int = 0 while 1 = 1 set @i = @i + 1", exec, options);
+    EXPECT_EQ(endless.Status, -2);
+    EXPECT_TRUE(endless.Error.contains("WHILE")) << endless.Error.toStdString();
+    EXPECT_EQ(Run("select 1").Status, 0);
+}
 
 TEST_F(SqlDialectTest, DistinctItemsKeepTheirNames)
 {
