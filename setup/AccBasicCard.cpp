@@ -2,6 +2,7 @@
 
 #include "controls/ExEdit.h"
 #include "platform/ClientDataSet.h"
+#include "platform/RecordIds.h"
 #include "platform/gui/Modal.h"
 #include "setup/AccSelBasicInfo.h"
 #include "setup/SetupWidgets.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-const QString kTopLevel = QStringLiteral("00000");
 
 }  // namespace
 
@@ -67,7 +67,7 @@ bool TfrmAccBasicCard::Execute()
 {
     ModifyFlag = 0;
     if (Mode == QLatin1Char('F'))
-        RecordId = kTopLevel;
+        RecordId = kRootParentId;
     else if (!PrepareFromRow())
         return false;
     ExecModal(*this);

@@ -2,6 +2,7 @@
 
 #include "controls/StringExGrid.h"
 #include "platform/ClientDataSet.h"
+#include "platform/RecordIds.h"
 #include "setup/SetupWidgets.h"
 #include "shell/core/Conversions.h"
 #include "shell/DataModule1.h"
@@ -24,7 +25,6 @@ constexpr int kListBasicInfoChildren = 5036;
 constexpr int kMinRows = 18;
 constexpr int kAccountTabs = 11;
 constexpr int kIdStep = 5;
-const QString kTopLevel = QStringLiteral("00000");
 const QString kCashAndBank = QStringLiteral("CASHANDBANK");
 const QString kProfitAndLoss = QStringLiteral("9999399994");
 const QString kClassMark = QStringLiteral(" ↓");
@@ -249,7 +249,7 @@ void TfrmAccBasicInfoList::SetUpAccountTabs()
             KmInfo_Grid->SetCells(2, row, FieldText(KmInfo, "LongName"));
             KmInfo_Grid->SetCells(3, row, FieldText(KmInfo, "ParentID"));
         }
-        KmInfo_Grid->SetRows(row, {QString::number(row), kTopLevel, QStringLiteral("所有科目"), QStringLiteral("root")});
+        KmInfo_Grid->SetRows(row, {QString::number(row), kRootParentId, QStringLiteral("所有科目"), QStringLiteral("root")});
         for (++row; row <= 13; ++row)
             KmInfo_Grid->SetRows(row, {QString(), QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x")});
         for (int tab = 1; tab <= kAccountTabs; ++tab) {
@@ -276,7 +276,7 @@ bool TfrmAccBasicInfoList::AllAccountsTabActive() const
 {
     const int tab = Main_PageControl->currentIndex();
     if (KmShowType == QLatin1String("1"))
-        return KmInfo_Grid->Cells(1, tab + 1) == kTopLevel;
+        return KmInfo_Grid->Cells(1, tab + 1) == kRootParentId;
     return tab == 6;
 }
 
@@ -362,8 +362,8 @@ void TfrmAccBasicInfoList::LoadAtypeActionExecute()
         const QString ids[] = {AccountId("ACCOUNT_ROOT_CAPITAL_ID"), AccountId("ACCOUNT_ROOT_DEBT_ID"),
                                kProfitAndLoss, AccountId("ACCOUNT_ROOT_POWER_ID"),
                                AccountId("ACCOUNT_ROOT_COST_ID"), AccountId("ACCOUNT_PUBLIC_CUSTOM_ID"),
-                               kTopLevel};
-        ParentId = tab >= 0 && tab < 7 ? ids[tab] : kTopLevel;
+                               kRootParentId};
+        ParentId = tab >= 0 && tab < 7 ? ids[tab] : kRootParentId;
         RootId = ParentId;
     }
     if (LoadList()) {
@@ -421,15 +421,15 @@ void TfrmAccBasicInfoList::LeaveClass()
         return;
     QString target;
     if (Kind != QLatin1Char('A')) {
-        target = level == 2 ? kTopLevel : Grandparent(selfId);
+        target = level == 2 ? kRootParentId : Grandparent(selfId);
     } else {
         if (level < 3)
             return;
         if (KmShowType == QLatin1String("1") && AllAccountsTabActive() && level == 3) {
-            target = kTopLevel;
+            target = kRootParentId;
         } else {
             target = Grandparent(selfId);
-            if (IsCashAndBank() && (target == kTopLevel || target == QLatin1String("00001")))
+            if (IsCashAndBank() && (target == kRootParentId || target == QLatin1String("00001")))
                 target = kCashAndBank;
             if (RootId == kProfitAndLoss && (target == QLatin1String("00003") || target == QLatin1String("00004")))
                 target = kProfitAndLoss;

@@ -5,6 +5,7 @@
 
 #include "controls/StringExGrid.h"
 #include "platform/ClientDataSet.h"
+#include "platform/RecordIds.h"
 #include "setup/SetupWidgets.h"
 #include "shell/BasicInfoCard.h"
 #include "shell/core/Conversions.h"
@@ -92,7 +93,7 @@ void TfrmAccBasicInfoList::tbAddClick()
 {
     TfrmBaseQueryForm::tbAddClick();
     if (IsCashAndBank()
-        && (ParentId == QLatin1String("00000") || ParentId == QLatin1String("00001") || ParentId == RootId)) {
+        && (ParentId == kRootParentId || ParentId == QLatin1String("00001") || ParentId == RootId)) {
         Notify(QStringLiteral("提示信息"),
                QStringLiteral("现金银行科目信息中,不能增加根科目,增加子科目请点击分类！"));
         return;

@@ -136,7 +136,7 @@ public:
         WriteVouchers(ReadJsonFile(resourceDir_ + "/demo/vouchers.json"));
         if (!currentPeriod.isEmpty())
             WriteSystemValue(db_, "period", currentPeriod);
-        const QStringList differences = TLedger(db_, QStringLiteral("00000")).CheckBalances();
+        const QStringList differences = TLedger(db_, QString(kAdministratorId)).CheckBalances();
         if (!differences.isEmpty())
             Refuse("The demo's posted totals disagree with its vouchers: " + differences.join("; "));
     }
@@ -363,7 +363,7 @@ private:
             Refuse(QString("The demo openings do not balance: debit %1, credit %2")
                        .arg(totals.Real(0), 0, 'f', 2).arg(totals.Real(1), 0, 'f', 2));
         RollUpOpenings();
-        TLedger(db_, QStringLiteral("00000")).RebuildOpeningBalances();
+        TLedger(db_, QString(kAdministratorId)).RebuildOpeningBalances();
     }
 
     // Parents show the sums of their children, deepest level first.
@@ -421,7 +421,7 @@ private:
     {
         if (!voucher.contains("cashflow"))
             return;
-        const TVoucherViewer administrator{QStringLiteral("00000"), true};
+        const TVoucherViewer administrator{QString(kAdministratorId), true};
         const QString where = "The demo voucher \"" + voucher["summary"].toString() + "\"";
         bool stored = StoreCashFlowStep(db_, administrator, billId, TCashFlowStep::Balanced)
                       && StoreCashFlowStep(db_, administrator, billId, TCashFlowStep::Clear);

@@ -2,6 +2,7 @@
 // with every part (periods, rights, the balance proof).
 #include "server/ledger/Ledger.h"
 
+#include "platform/RecordIds.h"
 #include "server/accountset/AccountSet.h"
 #include "server/storage/Statement.h"
 #include "server/ledger/KeptBalances.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-const QString kAdministrator = QStringLiteral("00000");
 constexpr int kSupervisorModule = 10;
 
 // Headers being written, per account-set file, by every ledger of this process. A header in the
@@ -49,7 +49,7 @@ TLedgerOperator ReadOperator(sqlite3* db, const QString& operatorId)
 
 bool TLedgerOperator::HasRight(int module) const
 {
-    if (Id == kAdministrator)
+    if (Id == kAdministratorId)
         return true;
     if (module == kSupervisorModule)
         return Manager;

@@ -2,6 +2,7 @@
 // of the search list.
 #include "server/ledger/Ledger.h"
 
+#include "platform/RecordIds.h"
 #include "server/storage/Statement.h"
 #include "server/ledger/KeptBalances.h"
 #include "server/ledger/LedgerError.h"
@@ -135,7 +136,7 @@ void TLedger::DeleteDraftOrReversal(qint64 billId)
         unit.Commit();
         return;
     }
-    if (Op.Id != QStringLiteral("00000"))
+    if (Op.Id != kAdministratorId)
         throw ELedgerError(Failed, QStringLiteral("此项功能只有系统管理员才能使用！"));
     const QString name = VoucherText(*header);
     const bool posted = !header->Poster.trimmed().isEmpty();

@@ -4,6 +4,7 @@
 #include "server/ledger/Ledger.h"
 
 #include "platform/Gbk.h"
+#include "platform/RecordIds.h"
 #include "server/storage/Statement.h"
 #include "server/ledger/LedgerError.h"
 #include "server/ledger/VoucherChecks.h"
@@ -260,7 +261,7 @@ void TLedger::ReplaceVoucher(qint64 oldId, qint64 newId)
                                            .arg(old->Date).arg(old->VoucherNo));
         const bool othersVoucher = old->VchType == kHandMadeKind
                                    && old->Maker.trimmed().compare(Op.Id, Qt::CaseInsensitive) != 0;
-        if (othersVoucher && !(IsSwitchOn(Db, kSupervisorMayEditSwitch) && (Op.Manager || Op.Id == "00000")))
+        if (othersVoucher && !(IsSwitchOn(Db, kSupervisorMayEditSwitch) && (Op.Manager || Op.Id == kAdministratorId)))
             throw ELedgerError(Failed, QStringLiteral("不能修改其他操作员录入的凭证！"));
         if (old->OriginVchcode > 0 && IsSwitchOn(Db, kBusinessVoucherLockedSwitch))
             throw ELedgerError(Failed, QStringLiteral("业务单据自动产生的凭证不能修改！"));

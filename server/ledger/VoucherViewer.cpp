@@ -1,8 +1,9 @@
 #include "server/ledger/VoucherViewer.h"
 
+#include "platform/RecordIds.h"
+
 namespace {
 
-const QString kAdministrator = QStringLiteral("00000");
 constexpr int kSeeOthersRight = 418;
 
 bool HasRight(const QString& rights, int right)
@@ -16,7 +17,7 @@ TVoucherViewer VoucherViewerOf(sqlite3* db, const QString& operatorId)
 {
     TVoucherViewer viewer;
     viewer.OperatorID = operatorId.trimmed();
-    if (viewer.OperatorID == kAdministrator) {
+    if (viewer.OperatorID == kAdministratorId) {
         viewer.SeesOthers = true;
         return viewer;
     }

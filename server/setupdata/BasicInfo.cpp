@@ -1,10 +1,10 @@
 #include "server/setupdata/BasicInfo.h"
 
+#include "platform/RecordIds.h"
 #include "server/storage/Statement.h"
 
 namespace {
 
-const QString kRootId = QStringLiteral("00000");
 
 // isClient: 0 customer and supplier, 1 customer, 2 supplier, 3 other unit, 4 and 5 store units.
 const QString kCustomers = QStringLiteral("isClient IN (0, 1, 4, 5)");
@@ -35,7 +35,7 @@ TDataPacket MatchingRecords(sqlite3* db, const TKindSource& source, const QStrin
     if (!source.Condition.isEmpty())
         sql += QStringLiteral(" AND (%1)").arg(source.Condition);
     const QString parent = parentId.trimmed();
-    if (!parent.isEmpty() && parent != kRootId) {
+    if (!parent.isEmpty() && parent != kRootParentId) {
         sql += QStringLiteral(" AND SelfID LIKE ?");
         binds << parent + QLatin1Char('%');
     }
@@ -234,7 +234,7 @@ TDataPacket AccountSubtrees(sqlite3* db, const QStringList& roots)
     QVariantList binds;
     for (const QString& root : roots) {
         const QString id = root.trimmed();
-        if (id == kRootId) {
+        if (id == kRootParentId) {
             tests << QStringLiteral("1 = 1");
         } else if (!id.isEmpty()) {
             tests << QStringLiteral("SelfID LIKE ?");

@@ -1,6 +1,7 @@
 #include "server/setupdata/BasicRecords.h"
 
 #include "platform/Gbk.h"
+#include "platform/RecordIds.h"
 #include "server/schema/AccountSetTables.h"
 #include "server/setupdata/SetupStore.h"
 
@@ -11,7 +12,6 @@
 namespace SetupData {
 namespace {
 
-const QString kRootId = QStringLiteral("00000");
 constexpr int kIdStep = 5;
 constexpr int kLastChildNumber = 99999;
 
@@ -156,7 +156,7 @@ int ReferenceStatus(TDatabase& set, const TTreeKind& kind, const TRecord& record
 // The next free id below the parent: its id and five digits past the highest ever given.
 QString NextChildId(TDatabase& set, const TTreeKind& kind, const QString& parentId)
 {
-    const QString prefix = parentId == kRootId ? QString() : parentId;
+    const QString prefix = parentId == kRootParentId ? QString() : parentId;
     const QVariant last = One(
         set, QStringLiteral("SELECT max(substr(SelfID, ?)) FROM %1 WHERE ParentID = ? AND "
                             "length(SelfID) = ?").arg(QLatin1String(kind.Table)),
@@ -177,7 +177,7 @@ int NextIndexId(TDatabase& set, const TTreeKind& kind)
 // Counts a child on or off its parent (the top level has no parent row).
 void CountChild(TDatabase& set, const TTreeKind& kind, const QString& parentId, int delta)
 {
-    if (parentId == kRootId)
+    if (parentId == kRootParentId)
         return;
     Run(set, QStringLiteral("UPDATE %1 SET NodeSum = max(NodeSum + ?, 0)%2 WHERE SelfID = ?")
                  .arg(QLatin1String(kind.Table),
@@ -267,7 +267,7 @@ int ClassifyRefusalOnSave(TDatabase& set, const TTreeKind& kind, const TRecord& 
 int AddRecord(TDatabase& set, const TTreeKind& kind, const QString& parentId,
               const TRecordValues& values)
 {
-    if (parentId != kRootId) {
+    if (parentId != kRootParentId) {
         const std::optional<TRecord> parent = ReadRecord(set, kind, parentId);
         if (!parent)
             return SaveStatus::NoParent;
@@ -324,7 +324,7 @@ int AccountDeleteRefusal(TDatabase& set, const TRecord& account)
                                 "ProjectID LIMIT 1"),
             {account.SelfId});
     if (!project.isNull())
-        return project.toString().trimmed() == kRootId ? RecordStatus::SystemAccount
+        return project.toString().trimmed() == kRootParentId ? RecordStatus::SystemAccount
                                                        : RecordStatus::BusinessAccount;
     if (account.ParentId.size() == kIdStep
         && One(set, QStringLiteral("SELECT count(*) FROM AAAAAGE WHERE ParentID = ? AND deleted = 0"),
@@ -347,7 +347,7 @@ int SaveRecord(TDatabase& set, QChar kindLetter, bool modify, const QString& id,
     if (!kind || kind->Letter == QLatin1Char('A') || !ValuesFit(*kind, values))
         return SaveStatus::Failed;
     TUnitOfWork unit(set.Handle(), "save a basic record");
-    const QString key = id.trimmed().isEmpty() ? kRootId : id.trimmed();
+    const QString key = id.trimmed().isEmpty() ? kRootParentId : id.trimmed();
     const int status = modify ? ChangeRecord(set, *kind, key, values) : AddRecord(set, *kind, key, values);
     if (status == SaveStatus::Saved)
         unit.Commit();
