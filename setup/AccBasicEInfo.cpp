@@ -1,6 +1,7 @@
 #include "setup/AccBasicEInfo.h"
 
 #include "controls/ExEdit.h"
+#include "setup/SetupServerCalls.h"
 #include "setup/SetupWidgets.h"
 #include "shell/core/Conversions.h"
 #include "shell/DataModule1.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int kSaveEmployee = 5026;
 const QString kNoBirthday = QStringLiteral("1900-01-01");
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
@@ -94,12 +94,13 @@ int TfrmAccBasicEInfo::SaveToServer()
 {
     const QString birthday = BirthdayText == kNoBirthday ? QString() : BirthdayText;
     const QString department = EditDarp->text().isEmpty() ? QString() : DepartmentID;
-    QVariantList args{ModifyFlag, RecordId, QStringLiteral("AAAAADG"), EditFull->text().trimmed(),
-                      EditCode->text().trimmed(), department, EditTel->text(), EditAddr->text(),
-                      EditMemo->toPlainText(), PinyinCode(), birthday,
-                      StrToFloatSafe(3, EditUpLimit->text()), 0};
-    DataModule1->GetServer()->Call(kSaveEmployee, args);
-    return args[12].toInt();
+    const SetupServer::TEmployeeRecord record{ModifyFlag,       RecordId,
+                                              EditFull->text().trimmed(), EditCode->text().trimmed(),
+                                              department,       EditTel->text(),
+                                              EditAddr->text(), EditMemo->toPlainText(),
+                                              PinyinCode(),     birthday,
+                                              StrToFloatSafe(3, EditUpLimit->text())};
+    return SetupServer::SaveEmployee(*DataModule1->GetServer(), record);
 }
 
 bool ShowEmployeeCard(int recNo, int copyFlag, QChar mode, TClientDataSet* dataSet)

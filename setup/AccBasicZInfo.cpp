@@ -1,6 +1,7 @@
 #include "setup/AccBasicZInfo.h"
 
 #include "controls/ExEdit.h"
+#include "setup/SetupServerCalls.h"
 #include "shell/DataModule1.h"
 
 #include <QApplication>
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr int kSaveAreaRecord = 5021;
 
 }  // namespace
 
@@ -22,10 +22,9 @@ TfrmAccBasicZInfo::TfrmAccBasicZInfo(QWidget* owner)
 
 int TfrmAccBasicZInfo::SaveToServer()
 {
-    QVariantList args{ModifyFlag, RecordId, EditName->text().trimmed(), EditCode->text().trimmed(),
-                      EditMemo->toPlainText(), PinyinCode(), 0};
-    DataModule1->GetServer()->Call(kSaveAreaRecord, args);
-    return args[6].toInt();
+    const SetupServer::TAreaRecord record{ModifyFlag, RecordId, EditName->text().trimmed(),
+                                          EditCode->text().trimmed(), EditMemo->toPlainText(), PinyinCode()};
+    return SetupServer::SaveAreaRecord(*DataModule1->GetServer(), record);
 }
 
 bool ShowAreaCard(int recNo, int copyFlag, QChar mode, TClientDataSet* dataSet)

@@ -6,6 +6,7 @@
 #include "platform/ClientDataSet.h"
 #include "platform/RecordIds.h"
 #include "platform/gui/Modal.h"
+#include "setup/SetupServerCalls.h"
 #include "setup/SubjectSelect.h"
 #include "shell/BasicInfoCard.h"
 #include "shell/ConfigSwitches.h"
@@ -24,10 +25,6 @@
 
 namespace {
 
-constexpr int kListBasicInfo = 5014;
-constexpr int kFindBasicInfo = 5015;
-constexpr int kListBasicInfoBySQL = 5046;
-constexpr int kFilterBasicInfo = 5049;
 constexpr int kChildrenMode = 5;
 constexpr int kLevels = 12;
 constexpr int kCacheSlots = 10;
@@ -105,16 +102,13 @@ int FieldInt(const char* name)
 int CallFilterBasicInfo(const QString& t1, const QString& t2, const QString& t3, const QString& t4,
                         const QString& t5, const QString& name, int mode)
 {
-    QVariantList args{t1, t2, t3, t4, t5, name, mode, 0, GetCurrentUserID()};
-    DataModule1->GetServer()->Call(kFilterBasicInfo, args);
-    return args[7].toInt();
+    const SetupServer::TBasicInfoFilter filter{{t1, t2, t3, t4, t5}, name, mode};
+    return SetupServer::FilterBasicInfo(*DataModule1->GetServer(), filter, GetCurrentUserID());
 }
 
 int CallListBasicInfoBySQL(const QString& tableText)
 {
-    QVariantList args{tableText, GetCurrentUserID(), 0};
-    DataModule1->GetServer()->Call(kListBasicInfoBySQL, args);
-    return args[2].toInt();
+    return SetupServer::ListBasicInfoBySQL(*DataModule1->GetServer(), tableText, GetCurrentUserID());
 }
 
 QString LikeLiteral(const QString& text) { return QuotedStr(QLatin1Char('%') + text + QLatin1Char('%')); }
@@ -232,8 +226,7 @@ void TfrmSelectBasicInfo::AskLevelList(const QString& parentId)
 {
     CloseList();
     if (IsUnitKind()) {
-        QVariantList args{QString(Kind), parentId, UnitMode, 0, GetCurrentUserID()};
-        DataModule1->GetServer()->Call(kListBasicInfo, args);
+        SetupServer::ListBasicInfo(*DataModule1->GetServer(), Kind, parentId, UnitMode, GetCurrentUserID());
     } else if (Kind == QLatin1Char('E')) {
         CallFilterBasicInfo(parentId, QString(), QString(), QString(), DepartmentID,
                             QStringLiteral("E"), kChildrenMode);
@@ -246,9 +239,9 @@ void TfrmSelectBasicInfo::AskLevelList(const QString& parentId)
 bool TfrmSelectBasicInfo::FindSingleRecord()
 {
     CloseList();
-    QVariantList args{DataName, QString(FilterField), FilterText, CallerParentID, 0, GetCurrentUserID()};
-    DataModule1->GetServer()->Call(kFindBasicInfo, args);
-    if (args[4].toInt() != 1)
+    if (SetupServer::FindBasicInfo(*DataModule1->GetServer(), DataName, FilterField, FilterText,
+                                   CallerParentID, GetCurrentUserID())
+        != 1)
         return false;
     OpenList();
     SeleDataSet().First();

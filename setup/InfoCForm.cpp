@@ -2,6 +2,7 @@
 
 #include "controls/ExEdit.h"
 #include "platform/Gbk.h"
+#include "setup/SetupServerCalls.h"
 #include "setup/SetupWidgets.h"
 #include "shell/core/Conversions.h"
 #include "shell/DataModule1.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int kSaveBusinessUnit = 5023;
 // The unit was saved but the check after the change refused; its message was shown.
 constexpr int kCheckRefused = INT_MIN;
 constexpr int kShortNameBytes = 4;
@@ -132,14 +132,25 @@ int TInfoCForm::SaveToServer()
 {
     if (IsBlankStr(NameEdit->text()))
         NameEdit->setText(GbkLeft(FullNameEdit_->text().trimmed(), kShortNameBytes));
-    QVariantList args{ModifyFlag, RecordId, QStringLiteral("AAAAABY"), FullNameEdit_->text().trimmed(),
-                      NameEdit->text().trimmed(), UserCodeEdit->text().trimmed(), TelEdit->text(),
-                      AddressEdit->text(), PostCodeEdit->text(), PersonEdit->text(), TaxEdit->text(),
-                      BankEdit->text(), 0, 0, CommentMemo->toPlainText(), PinyinCode(), UnitType,
-                      AreaEdit->text().isEmpty() ? QString() : AreaID, FaxEdit->text(),
-                      GetInOutColumn(QLatin1Char('I'), Price_Box->currentIndex()), 0, 0};
-    DataModule1->GetServer()->Call(kSaveBusinessUnit, args);
-    const int status = args[21].toInt();
+    SetupServer::TBusinessUnitRecord record;
+    record.ModifyFlag = ModifyFlag;
+    record.Id = RecordId;
+    record.FullName = FullNameEdit_->text().trimmed();
+    record.ShortName = NameEdit->text().trimmed();
+    record.Code = UserCodeEdit->text().trimmed();
+    record.Telephone = TelEdit->text();
+    record.Address = AddressEdit->text();
+    record.PostalCode = PostCodeEdit->text();
+    record.Contact = PersonEdit->text();
+    record.TaxNumber = TaxEdit->text();
+    record.Bank = BankEdit->text();
+    record.Memo = CommentMemo->toPlainText();
+    record.Pinyin = PinyinCode();
+    record.UnitType = UnitType;
+    record.AreaId = AreaEdit->text().isEmpty() ? QString() : AreaID;
+    record.Fax = FaxEdit->text();
+    record.PriceColumn = GetInOutColumn(QLatin1Char('I'), Price_Box->currentIndex());
+    const int status = SetupServer::SaveBusinessUnit(*DataModule1->GetServer(), record);
     if (status < 0 || ModifyFlag != 1)
         return status;
     return CheckChangedUnit() ? status : kCheckRefused;

@@ -9,6 +9,7 @@
 #include "shell/DateDialogs.h"
 #include "shell/MessageForm.h"
 #include "shell/ServerResult.h"
+#include "shell/ShellServerCalls.h"
 #include "shell/SystemValues.h"
 
 #include <QApplication>
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int kMaintainAccountPeriods = 5054;
 constexpr int kPeriods = 12;
 constexpr int colPeriod = 0, colStart = 1, colEnd = 2, colDays = 3;
 
@@ -59,9 +59,7 @@ QString TextOfDay(int day) { return DayNumberText(day); }
 // MaintainAccountPeriods (period, start, end, op): the status.
 int MaintainAccountPeriods(int period, const QString& start, const QString& end, const QString& op)
 {
-    QVariantList args{period, start, end, op, 0};
-    DataModule1->GetServer()->Call(kMaintainAccountPeriods, args);
-    return args[4].toInt();
+    return ShellServer::MaintainAccountPeriods(*DataModule1->GetServer(), period, start, end, op.at(0));
 }
 
 void ResetDataSet(TClientDataSet& dataSet)

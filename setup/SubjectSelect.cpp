@@ -6,6 +6,7 @@
 #include "platform/RecordIds.h"
 #include "platform/gui/Modal.h"
 #include "setup/AccBasicAInfo.h"
+#include "setup/SetupServerCalls.h"
 #include "shell/DataModule1.h"
 #include "shell/MessageForm.h"
 #include "shell/RecordLookups.h"
@@ -54,8 +55,6 @@ void RefreshSubjectRootIDs()
 
 namespace {
 
-constexpr int kListAccountTree = 5053;
-constexpr int kListBasicInfoChildren = 5036;
 
 // Node data roles: the subject record and the node's index.
 enum { RoleSelfID = Qt::UserRole, RoleCode, RoleName, RoleChosen, RoleIndex };
@@ -111,8 +110,7 @@ void ResetDataSet(TClientDataSet& dataSet)
 
 void ListAccountTree(const QString& root)
 {
-    QVariantList args{root, 1, GetCurrentUserID(), 0};
-    DataModule1->GetServer()->Call(kListAccountTree, args);
+    SetupServer::ListAccountTree(*DataModule1->GetServer(), root, 1, GetCurrentUserID());
 }
 
 }  // namespace
@@ -511,10 +509,10 @@ void TfrmSubjectSelect::BitBtnAddClick()
     int rowNo = 1;
     try {
         BasicDataSet->Close();
-        QVariantList args{QStringLiteral("A"), parentId, GetCurrentUserID(), 0};
-        DataModule1->GetServer()->Call(kListBasicInfoChildren, args);
+        const int status = SetupServer::ListBasicInfoChildren(*DataModule1->GetServer(), QLatin1Char('A'),
+                                                              parentId, GetCurrentUserID());
         BasicDataSet->Open();
-        if (!CheckServerResult(args[3].toInt(), QString()))
+        if (!CheckServerResult(status, QString()))
             return;
         if (!isClass && BasicDataSet->Locate(QStringLiteral("SelfID"), selfId))
             rowNo = BasicDataSet->RecNo();

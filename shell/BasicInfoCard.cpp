@@ -4,11 +4,11 @@
 #include "shell/MessageForm.h"
 #include "shell/ServerResult.h"
 #include "shell/Services.h"
+#include "shell/ShellServerCalls.h"
 
 
 namespace {
 
-constexpr int kGetBusinessUnit = 5050;
 
 // The card service of the kind letter, or null for a kind without a card.
 const TCardService* CardOfKind(QChar kind)
@@ -47,9 +47,7 @@ bool ShowBusinessUnitCard(QChar kind, const QString& unitId)
         return false;
     TClientDataSet* dataSet = DataModule1->BasicDataSet;
     dataSet->Close();
-    QVariantList args{QString(kind), unitId, 0};
-    DataModule1->GetServer()->Call(kGetBusinessUnit, args);
-    if (!CheckServerResult(args[2].toInt(), QString()))
+    if (!CheckServerResult(ShellServer::GetBusinessUnit(*DataModule1->GetServer(), kind, unitId), QString()))
         return false;
     dataSet->Open();
     // A unit opens as a customer (isClient 1) or else as a supplier; both are the unit card, so

@@ -3,6 +3,7 @@
 #include "platform/Frame.h"
 #include "platform/Gbk.h"
 #include "shell/MessageForm.h"
+#include "shell/ShellServerCalls.h"
 
 #include <QColor>
 #include <QPainter>
@@ -162,14 +163,10 @@ bool TDataModule1::ReconnectServer()
     try {
         ComConnect->Close();
         ComConnect->Open();
-        QVariantList system{kSystemCode, 0};
         // Freshly opened, the connection hands out its server object directly.
-        AppServer* server = ComConnect->GetAppServer();
-        server->Call(1206, system);
-        if (system[1].toInt() == 0) {
-            QVariantList open{CurrentDatabase, 0, QString("")};
-            server->Call(1207, open);
-            if (open[1].toInt() == 0 && ComConnect->Connected()) {
+        AppServer& server = *ComConnect->GetAppServer();
+        if (ShellServer::OpenSystem(server, kSystemCode) == 0) {
+            if (ShellServer::OpenDatabase(server, CurrentDatabase, QString("")) == 0 && ComConnect->Connected()) {
                 ReconnectFailures = 0;
                 return true;
             }

@@ -14,6 +14,7 @@
 #include "shell/LoginUpgrader.h"
 #include "shell/MessageForm.h"
 #include "shell/Services.h"
+#include "shell/ShellServerCalls.h"
 #include "shell/SqlAccess.h"
 #include "shell/SystemValues.h"
 
@@ -53,14 +54,6 @@ const QString kOpenFailed = QStringLiteral("打开账套出错，请同管理员
 const QString kUserListFailed = QStringLiteral("读取用户列表出错，请选择正确的账套。");
 const QString kNoSuchCode = QStringLiteral("没用此编号,请重新输入！");
 
-constexpr int kCheckClientVersion = 1224;
-constexpr int kOpenSystem = 1206;
-constexpr int kOpenDatabase = 1207;
-constexpr int kOpenMasterSQLText = 1108;
-constexpr int kExecServerSQL = 1225;
-constexpr int kGetMobileAccountSet = 3063;
-constexpr int kCheckPhoneLogin = 3068;
-constexpr int kGetLoginUserList = 5043;
 constexpr int kMinGridRows = 7;
 constexpr int kServicePort = 8080;
 
@@ -534,20 +527,18 @@ void TfrmLogin::ServerPageNext()
     QString dbName;
     QString operatorName;
     try {
-        QVariantList mobile{0, QString()};
-        Server()->Call(kGetMobileAccountSet, mobile);
-        restricted = mobile[0].toInt();
-        dbName = mobile[1].toString();
+        const ShellServer::TMobileAccountSet mobile = ShellServer::GetMobileAccountSet(*Server());
+        restricted = mobile.Restricted;
+        dbName = mobile.DbName;
         if (restricted == 1 && dbName.isEmpty()) {
             ShowSystemMessageBox("请先在服务端选择手机版使用帐套！", "警告", MB_OK, MB_ICONWARNING);
             return;
         }
         const QString phone = edtTelePhone->isVisible() ? edtTelePhone->text() : QString();
-        QVariantList phoneLogin{phone, 0, dbName, QString()};
-        Server()->Call(kCheckPhoneLogin, phoneLogin);
-        const int phoneFlag = phoneLogin[1].toInt();
-        dbName = phoneLogin[2].toString();
-        operatorName = phoneLogin[3].toString();
+        const ShellServer::TPhoneLogin phoneLogin = ShellServer::CheckPhoneLogin(*Server(), phone, dbName);
+        const int phoneFlag = phoneLogin.Flag;
+        dbName = phoneLogin.DbName;
+        operatorName = phoneLogin.OperatorName;
         if (phoneFlag == 1 && dbName.isEmpty()) {
             ShowSystemMessageBox(edtTelePhone->isVisible() ? "请录入正确的手机号或该手机号不允许登录！"
                                                            : "服务器设置为只允许用手机号登录，请使用云版登录！",
@@ -624,9 +615,10 @@ bool TfrmLogin::ConnectToServer(const QString& serverName)
     WriteClientIni("LoginTelePhone", edtTelePhone->text().trimmed(), kClientConfig);
     try {
         const QDateTime programDate = GetExeFileDate(GetExeFileName());
-        QVariantList version{kSystemCode, kVersionNumber, programDate, 0};
-        const int result = Server()->Call(kCheckClientVersion, version).toInt();
-        if (result == 1 && version[3].toInt() == 1) {
+        const ShellServer::TClientVersionCheck version =
+            ShellServer::CheckClientVersion(*Server(), kSystemCode, kVersionNumber, programDate);
+        const int result = version.Result;
+        if (result == 1 && version.UpgradeOffered) {
             UpgradeOffered = true;
             const QStringList args = QCoreApplication::arguments();
             auAutoUpgrader->RestartParams = {args.value(1), "-" + QString(GetDeploymentMode())};
@@ -646,9 +638,7 @@ bool TfrmLogin::ConnectToServer(const QString& serverName)
                                  MB_ICONSTOP);
             return false;
         }
-        QVariantList system{kSystemCode, 0};
-        Server()->Call(kOpenSystem, system);
-        if (system[1].toInt() < 0) {
+        if (ShellServer::OpenSystem(*Server(), kSystemCode) < 0) {
             ShowSystemMessageBox("读取账套出错，请检查服务端是否启动或服务端是否正确设置SQLServer登陆密码。", "错误",
                                  MB_OK, MB_ICONSTOP);
             return false;
@@ -718,8 +708,7 @@ QString TfrmLogin::AccountTable() const
 
 bool TfrmLogin::ExecServerSQL(const QString& sql)
 {
-    QVariantList args{sql, true, 0};
-    Server()->Call(kExecServerSQL, args);
+    ShellServer::ExecServerSQL(*Server(), sql, true);
     KIVExeDataSet->Close();
     KIVExeDataSet->LoadFromDataRequest();
     return !KIVExeDataSet->IsEmpty();
@@ -742,12 +731,10 @@ void TfrmLogin::LoadAccountSetList(bool ordinary)
     MainGrid->ClearRows();
     if (TStringExGrid* link = MainGrid->LinkGrid())
         link->ClearRows();
-    QVariantList open{"Master", 0, kOpenDatabaseVersion};
-    Server()->Call(kOpenDatabase, open);
-    QVariantList list{table + " Where " + condition +
-                          " And (isNull(VirtualDir,'') = '' Or isNull(VirtualDir,'')='') Order By [ID]",
-                      0};
-    Server()->Call(kOpenMasterSQLText, list);
+    ShellServer::OpenDatabase(*Server(), "Master", kOpenDatabaseVersion);
+    ShellServer::OpenMasterSQLText(*Server(), table + " Where " + condition +
+                                                  " And (isNull(VirtualDir,'') = '' Or isNull(VirtualDir,'')='') "
+                                                  "Order By [ID]");
     QueryDataSet->Close();
     QueryDataSet->LoadFromDataRequest();
     MainGrid->SetRowCount(qMax(QueryDataSet->RecordCount() + 1, kMinGridRows));
@@ -802,9 +789,7 @@ int TfrmLogin::OpenSelectedAccountSet()
         return -1;
     try {
         const QString dbName = MainGrid->CellsPos(2, row);
-        QVariantList open{dbName, 0, kOpenDatabaseVersion};
-        Server()->Call(kOpenDatabase, open);
-        if (open[1].toInt() < 0)
+        if (ShellServer::OpenDatabase(*Server(), dbName, kOpenDatabaseVersion) < 0)
             return -2;
         CurrentDatabaseName() = dbName;
         CurrentAccountSetName() = MainGrid->CellsPos(1, row);
@@ -830,8 +815,7 @@ int TfrmLogin::OpenSelectedAccountSet()
         } else if (!Services().Maintenance.ShowUpdateForm || !Services().Maintenance.ShowUpdateForm(5)) {
             return -2;
         }
-        QVariantList args{copy, false, 0};
-        Server()->Call(kExecServerSQL, args);
+        ShellServer::ExecServerSQL(*Server(), copy, false);
         return 0;
     } catch (const std::exception&) {
         return -2;
@@ -843,9 +827,7 @@ int TfrmLogin::OpenAccountSetByName(const QString& dbName, const QString& captio
     if (dbName.trimmed().isEmpty())
         return -1;
     try {
-        QVariantList open{dbName, 0, kOpenDatabaseVersion};
-        Server()->Call(kOpenDatabase, open);
-        if (open[1].toInt() < 0)
+        if (ShellServer::OpenDatabase(*Server(), dbName, kOpenDatabaseVersion) < 0)
             return -2;
         CurrentDatabaseName() = dbName;
         CurrentAccountSetName() = caption;
@@ -868,9 +850,7 @@ bool TfrmLogin::LoadUserList(const QString& operatorName)
     try {
         cbxUserList->clear();
         DataModule1->UserLimit.clear();
-        QVariantList args{0};
-        Server()->Call(kGetLoginUserList, args);
-        if (args[0].toInt() < 0)
+        if (ShellServer::GetLoginUserList(*Server()) < 0)
             return false;
         QueryDataSet->Close();
         QueryDataSet->LoadFromDataRequest();

@@ -6,6 +6,7 @@
 #include "shell/ConfigSwitches.h"
 #include "shell/core/Conversions.h"
 #include "shell/DataModule1.h"
+#include "shell/ShellServerCalls.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,9 +25,6 @@ constexpr int kStackSize = 5;
 constexpr int kStackTextBytes = 25;
 constexpr int kComputerNameBytes = 255;
 constexpr int kAmountKind = 3;
-constexpr int kWorkLogMethod = 1324;
-constexpr int kServerPathMethod = 1226;
-constexpr int kServerDateTimeMethod = 1078;
 
 const char* const kRangeErrorText = "参数错误。";
 
@@ -166,11 +164,10 @@ bool WriteWorkLog(const QString& moduleName, const QString& moduleEvent, const Q
 {
     if (!IsWorkLogOn())
         return true;
-    QVariantList args{GetCurrentUserID(), QString(), QStringLiteral("I"), GetLocalComputerName(),
-                      GetLocalIP(), GetLoginDate().toString("yyyy-MM-dd"), moduleName, moduleEvent,
-                      workContent, QString(), QString(), 0};
-    DataModule1->GetServer()->Call(kWorkLogMethod, args);
-    return args[11].toInt() == 0;
+    const ShellServer::TWorkLogEntry entry{GetCurrentUserID(), QStringLiteral("I"), GetLocalComputerName(),
+                                           GetLocalIP(), GetLoginDate().toString("yyyy-MM-dd"),
+                                           moduleName, moduleEvent, workContent};
+    return ShellServer::WriteWorkLog(*DataModule1->GetServer(), entry) == 0;
 }
 
 QString GetLocalComputerName()
@@ -190,17 +187,13 @@ QString GetLocalIP()
 
 QString GetServerPath()
 {
-    QVariantList args{0, QVariant()};
-    DataModule1->GetServer()->Call(kServerPathMethod, args);
-    return args[1].toString();
+    return ShellServer::GetServerPath(*DataModule1->GetServer());
 }
 
 QDateTime GetServerDateTime()
 {
     const QDateTime local = QDateTime::currentDateTime();
-    QVariantList args{local};
-    DataModule1->GetServer()->Call(kServerDateTimeMethod, args);
-    const QDateTime server = args[0].toDateTime();
+    const QDateTime server = ShellServer::GetServerDateTime(*DataModule1->GetServer(), local);
     return server.isValid() ? server : local;
 }
 

@@ -5,22 +5,21 @@
 #include "shell/core/Conversions.h"
 #include "shell/DataModule1.h"
 #include "shell/ServerResult.h"
+#include "shell/ShellServerCalls.h"
 #include "shell/SqlAccess.h"
 #include "shell/SystemValues.h"
 
 namespace {
 
-constexpr int kGetBasicInfoText = 5013;
-constexpr int kGetRecordNames = 5037;
 constexpr int kTopLevelIdLength = 2 * kIdSegmentLength;  // below the class roots
 const QString kNoRecord = QStringLiteral("%%");
 
 QString AskBasicInfoText(QChar kind, const QChar field, const QString& id, bool& found)
 {
-    QVariantList args{QString(kind), QString(field), id, QString(), 0};
-    DataModule1->GetServer()->Call(kGetBasicInfoText, args);
-    found = CheckServerResult(args[4].toInt(), QString());
-    return args[3].toString();
+    const ShellServer::TBasicInfoText answer =
+        ShellServer::GetBasicInfoText(*DataModule1->GetServer(), kind, field, id);
+    found = CheckServerResult(answer.Status, QString());
+    return answer.Text;
 }
 
 }  // namespace
@@ -59,8 +58,7 @@ void GetBasicInfoFullNames(QString& accountId, const QString& /*reserved1*/, QSt
         dataSet->Close();
         dataSet->SetFilter(QString());
         dataSet->Params().Clear();
-        QVariantList args{accountId, QString(), unitId, employeeId, QString(), 0};
-        DataModule1->GetServer()->Call(kGetRecordNames, args);
+        ShellServer::GetRecordNames(*DataModule1->GetServer(), accountId, unitId, employeeId);
         dataSet->Open();
         dataSet->First();
         if (mode == QLatin1Char('N')) {

@@ -3,10 +3,10 @@
 #include "platform/ClientDataSet.h"
 #include "shell/DataModule1.h"
 #include "shell/ServerResult.h"
+#include "shell/ShellServerCalls.h"
 
 namespace {
 
-constexpr int kOpenSQLText = 5011;
 constexpr int kDailyOpeningBalance = 5063;
 
 QString ModeText(QChar mode)
@@ -48,9 +48,7 @@ bool OpenSQL(const QString& sql, TClientDataSet* dataSet)
             dataSet->SetFilter(QString());
             dataSet->Params().Clear();
         }
-        QVariantList args{sql, 0};
-        DataModule1->GetServer()->Call(kOpenSQLText, args);
-        if (args[1].toInt() != 0)
+        if (ShellServer::OpenSQLText(*DataModule1->GetServer(), sql) != 0)
             return false;
         if (dataSet)
             dataSet->LoadFromDataRequest();
@@ -189,9 +187,9 @@ void GetFieldBySelfID(const QString& table, const QString& selfId, const QString
         TClientDataSet* dataSet;
         ~CloseAfter() { dataSet->Close(); }
     } closeAfter{dataSet};
-    QVariantList args{"SELECT " + field + " FROM " + table + " WHERE SelfID = " + QuotedStr(selfId), 0};
-    DataModule1->GetServer()->Call(kOpenSQLText, args);
-    if (args[1].toInt() < 0)
+    if (ShellServer::OpenSQLText(*DataModule1->GetServer(),
+                                 "SELECT " + field + " FROM " + table + " WHERE SelfID = " + QuotedStr(selfId))
+        < 0)
         return;
     dataSet->Open();
     if (!dataSet->IsEmpty())

@@ -7,6 +7,7 @@
 #include "shell/DataModule1.h"
 #include "shell/MessageForm.h"
 #include "shell/Services.h"
+#include "shell/ShellServerCalls.h"
 #include "shell/SqlAccess.h"
 
 #include <QApplication>
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr int kGetSysValue = 5060;
-constexpr int kSetSysValue = 5061;
 constexpr int kFirstFunctionRight = 1000;
 constexpr int kAdministratorOnly = 0;
 constexpr int kSupervisorOnly = 10;
@@ -54,9 +53,8 @@ bool Refuse(bool showMessage, const QString& caption, const QString& text, const
 QString GetSysValue(const QString& name)
 {
     try {
-        QVariantList args{name, QVariant()};
-        DataModule1->GetServer()->Call(kGetSysValue, args);
-        return args[1].isNull() ? QString() : args[1].toString();
+        const QVariant value = ShellServer::GetSysValue(*DataModule1->GetServer(), name);
+        return value.isNull() ? QString() : value.toString();
     } catch (const std::exception&) {
         DataModule1->ComConnect->Close();
         return QString();
@@ -67,9 +65,7 @@ bool SetSysValue(const QString& name, const QString& value, const QString& descr
 {
     int status = -1;
     try {
-        QVariantList args{name, value, description, status};
-        DataModule1->GetServer()->Call(kSetSysValue, args);
-        status = args[3].toInt();
+        status = ShellServer::SetSysValue(*DataModule1->GetServer(), name, value, description);
     } catch (const std::exception&) {
         DataModule1->ComConnect->Close();
     }

@@ -7,6 +7,7 @@
 #include "shell/Login.h"
 #include "shell/MainMenu.h"
 #include "shell/PublicUtils.h"
+#include "shell/ShellServerCalls.h"
 #include "shell/SystemValues.h"
 
 #include <QApplication>
@@ -33,7 +34,6 @@ static void InitStartPageResource()
 
 namespace {
 
-constexpr int kMaintainAccountPeriods = 5054;
 const QString kClientConfig = QStringLiteral("ClientConfig");
 
 // The page as shipped inside the program, with its pictures taken out.
@@ -227,9 +227,9 @@ void TfrmWebNavigate::RefreshStatus()
     // A failing period request leaves the period text as it was.
     try {
         const int period = GetAccountPeriod().toInt();
-        QVariantList args{period, QString(), QString(), QStringLiteral("S"), -1};
-        DataModule1->GetServer()->Call(kMaintainAccountPeriods, args);
-        if (args.value(4).toInt() <= 0)
+        if (ShellServer::MaintainAccountPeriods(*DataModule1->GetServer(), period, QString(), QString(),
+                                                QLatin1Char('S'))
+            <= 0)
             return;
         ClientDataSet->Close();
         ClientDataSet->SetRemoteServer(DataModule1->ComConnect);
