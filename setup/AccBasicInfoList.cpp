@@ -24,7 +24,6 @@ namespace {
 constexpr int kListBasicInfoChildren = 5036;
 constexpr int kMinRows = 18;
 constexpr int kAccountTabs = 11;
-constexpr int kIdStep = 5;
 const QString kCashAndBank = QStringLiteral("CASHANDBANK");
 const QString kProfitAndLoss = QStringLiteral("9999399994");
 const QString kClassMark = QStringLiteral(" ↓");
@@ -123,7 +122,7 @@ QString Shown(TShow show, const TField* field)
 }
 
 // The SelfID without its last ten characters: the grandparent.
-QString Grandparent(const QString& selfId) { return selfId.left(std::max<qsizetype>(0, selfId.size() - 2 * kIdStep)); }
+QString Grandparent(const QString& selfId) { return selfId.left(std::max<qsizetype>(0, selfId.size() - 2 * kIdSegmentLength)); }
 
 int FieldInt(TClientDataSet* dataSet, const char* name)
 {

@@ -12,7 +12,6 @@
 namespace SetupData {
 namespace {
 
-constexpr int kIdStep = 5;
 constexpr int kLastChildNumber = 99999;
 
 // Where the records that name a record of a kind are kept: a query for one such row (bound to
@@ -160,11 +159,11 @@ QString NextChildId(TDatabase& set, const TTreeKind& kind, const QString& parent
     const QVariant last = One(
         set, QStringLiteral("SELECT max(substr(SelfID, ?)) FROM %1 WHERE ParentID = ? AND "
                             "length(SelfID) = ?").arg(QLatin1String(kind.Table)),
-        {int(prefix.size()) + 1, parentId, int(prefix.size()) + kIdStep});
+        {int(prefix.size()) + 1, parentId, int(prefix.size()) + kIdSegmentLength});
     const int next = last.isNull() ? 1 : last.toString().toInt() + 1;
     if (next > kLastChildNumber)
         return QString();
-    return prefix + QStringLiteral("%1").arg(next, kIdStep, 10, QLatin1Char('0'));
+    return prefix + QStringLiteral("%1").arg(next, kIdSegmentLength, 10, QLatin1Char('0'));
 }
 
 int NextIndexId(TDatabase& set, const TTreeKind& kind)
@@ -281,7 +280,7 @@ int AddRecord(TDatabase& set, const TTreeKind& kind, const QString& parentId,
         return SaveStatus::Failed;
     QStringList columns{"SelfID", "ParentID", "NodeIndex", "NodeSum", "IndexID", "deleted",
                         "LongName", "CodeName"};
-    QVariantList binds{selfId, parentId, int(selfId.size()) / kIdStep, 0, NextIndexId(set, kind), 0,
+    QVariantList binds{selfId, parentId, int(selfId.size()) / kIdSegmentLength, 0, NextIndexId(set, kind), 0,
                        values.LongName, values.CodeName};
     for (const auto& [column, value] : values.Columns) {
         columns << column;
@@ -326,7 +325,7 @@ int AccountDeleteRefusal(TDatabase& set, const TRecord& account)
     if (!project.isNull())
         return project.toString().trimmed() == kRootParentId ? RecordStatus::SystemAccount
                                                        : RecordStatus::BusinessAccount;
-    if (account.ParentId.size() == kIdStep
+    if (account.ParentId.size() == kIdSegmentLength
         && One(set, QStringLiteral("SELECT count(*) FROM AAAAAGE WHERE ParentID = ? AND deleted = 0"),
                {account.ParentId}).toInt() <= 1)
         return RecordStatus::LastOfClass;
@@ -374,7 +373,7 @@ int DeleteRecord(TDatabase& set, const QString& table, const QString& selfId)
     const std::optional<TRecord> record = ReadRecord(set, *kind, selfId);
     if (!record)
         return RecordStatus::Failed;
-    if (kind->Letter == QLatin1Char('A') && record->SelfId.size() <= kIdStep)
+    if (kind->Letter == QLatin1Char('A') && record->SelfId.size() <= kIdSegmentLength)
         return RecordStatus::SystemAccount;  // a class root of the chart
     if (record->NodeSum > 0)
         return RecordStatus::Node;
