@@ -1,5 +1,7 @@
 #include "server/sql/SqlBatch.h"
 
+#include "server/sql/SqlCatalog.h"
+
 #include <QHash>
 
 
@@ -597,9 +599,19 @@ private:
             node.NodeKind = SqlBatchNode::Kind::Maintenance;  // no single-user mode here
             return node;
         }
+        node.Arguments = ParseArguments(args);
+        const bool tables = name.compare(QLatin1String("sp_tables"), Qt::CaseInsensitive) == 0;
+        if (tables || name.compare(QLatin1String("sp_columns"), Qt::CaseInsensitive) == 0) {
+            // The catalog procedures answer from the schema; their arguments are bound, not written in.
+            if (!tables && node.Arguments.isEmpty())
+                throw SqlSyntaxError("sp_columns needs a table name");
+            node.NodeKind = SqlBatchNode::Kind::Statement;
+            node.Sql = tables ? SpTablesQuery(!node.Arguments.isEmpty()) : SpColumnsQuery();
+            node.Utf8 = node.Sql.toUtf8();
+            return node;
+        }
         node.NodeKind = SqlBatchNode::Kind::Exec;
         node.Procedure = name;
-        node.Arguments = ParseArguments(args);
         return node;
     }
 

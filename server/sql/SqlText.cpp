@@ -568,7 +568,7 @@ private:
         return Flow::Next;
     }
 
-    void Prepare(const QByteArray& utf8, Statement& statement)
+    void Prepare(const QByteArray& utf8, Statement& statement, const QVariantList& arguments = {})
     {
         const char* tail = nullptr;
         {
@@ -580,11 +580,11 @@ private:
             Fail(QStringLiteral("empty statement"));
         if (tail && *tail)
             Fail(QStringLiteral("more than one statement in one step"));
-        BindParameters(statement.Handle);
+        BindParameters(statement.Handle, arguments);
     }
 
     // Variables (@name), @@ROWCOUNT and @@TRANCOUNT.
-    void BindParameters(sqlite3_stmt* stmt)
+    void BindParameters(sqlite3_stmt* stmt, const QVariantList& arguments)
     {
         const int count = sqlite3_bind_parameter_count(stmt);
         for (int i = 1; i <= count; ++i) {
@@ -597,6 +597,8 @@ private:
                 sqlite3_bind_int64(stmt, i, rowCount_);
             else if (strcmp(name, kTranCountParameter) == 0)
                 sqlite3_bind_int(stmt, i, TranCount());
+            else if (strncmp(name, ":sqlsrv_arg", 11) == 0)
+                BindValue(stmt, i, arguments.value(atoi(name + 11) - 1));
         }
     }
 
@@ -701,7 +703,7 @@ private:
     void RunStatement(const SqlBatchNode& node)
     {
         Statement statement;
-        Prepare(node.Utf8, statement);
+        Prepare(node.Utf8, statement, node.Arguments);
         if (sqlite3_column_count(statement.Handle) > 0) {
             rows_ = ReadSqlRows(statement.Handle);
             rowCount_ = rows_.Rows.size();

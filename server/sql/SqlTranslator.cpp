@@ -1,6 +1,7 @@
 #include "server/sql/SqlTranslator.h"
 
 #include "server/schema/Schema.h"
+#include "server/sql/SqlCatalog.h"
 #include "server/sql/SqlDates.h"
 
 #include <QSet>
@@ -17,6 +18,11 @@ SqlToken MakeWord(const QString& text, bool space = true)
 SqlToken MakeSymbol(const QString& text, bool space = false)
 {
     return {SqlTokenKind::Symbol, text, space};
+}
+
+void Append(SqlTokens& out, const SqlTokens& more)
+{
+    out.insert(out.end(), more.begin(), more.end());
 }
 
 bool IsName(const SqlToken& token)
@@ -265,13 +271,7 @@ bool IsCreateTable(const SqlTokens& tokens)
 
 QString SysObjectsTable(const QString& schema)
 {
-    const QString master = schema.isEmpty() ? QString() : SchemaToken(schema, false).Text + u'.';
-    return QStringLiteral(
-               "(SELECT lower(name) AS id, name COLLATE NOCASE AS name, CASE type WHEN 'table' THEN 'U' WHEN 'view' THEN 'V' "
-               "WHEN 'trigger' THEN 'TR' ELSE 'K' END AS xtype, CASE type WHEN 'table' THEN 'U' "
-               "WHEN 'view' THEN 'V' WHEN 'trigger' THEN 'TR' ELSE 'K' END AS type, 0 AS uid, "
-               "0 AS parent_obj FROM %1sqlite_master WHERE substr(name, 1, 7) <> 'sqlite_')")
-        .arg(master);
+    return SysObjectsQuery(schema.isEmpty() ? QString() : SchemaToken(schema, false).Text + u'.');
 }
 
 bool StartsAlias(const SqlToken& token)
@@ -315,6 +315,294 @@ SqlTokens RewriteSysObjects(const SqlTokens& in, const SqlDialectOptions& option
             out.push_back(MakeWord("sysobjects"));
         }
     }
+    return out;
+}
+
+// The view's query in place of its name, with the name as alias unless the text gives one.
+void AppendView(SqlTokens& out, const QString& query, bool space, const SqlTokens& in, size_t next, const char* alias)
+{
+    SqlTokens table = TokenizeSql(query);
+    table.front().SpaceBefore = space;
+    out.insert(out.end(), table.begin(), table.end());
+    if (next >= in.size() || !StartsAlias(in[next])) {
+        out.push_back(MakeWord("AS"));
+        out.push_back(MakeWord(alias));
+    }
+}
+
+// syscolumns, INFORMATION_SCHEMA.TABLES and INFORMATION_SCHEMA.COLUMNS of the account set.
+SqlTokens RewriteCatalogViews(const SqlTokens& in)
+{
+    SqlTokens out;
+    for (size_t i = 0; i < in.size(); ++i) {
+        const bool afterDot = i > 0 && IsDot(in[i - 1]);
+        const bool dotNext = i + 1 < in.size() && IsDot(in[i + 1]);
+        if (IsNamed(in[i], "syscolumns") && !afterDot && !dotNext) {
+            AppendView(out, SysColumnsQuery(), in[i].SpaceBefore, in, i + 1, "syscolumns");
+        } else if (IsNamed(in[i], "INFORMATION_SCHEMA") && !afterDot && dotNext && i + 2 < in.size() &&
+                   (IsNamed(in[i + 2], "TABLES") || IsNamed(in[i + 2], "COLUMNS"))) {
+            const bool tables = IsNamed(in[i + 2], "TABLES");
+            AppendView(out, tables ? InformationSchemaTablesQuery() : InformationSchemaColumnsQuery(), in[i].SpaceBefore, in,
+                       i + 3, tables ? "TABLES" : "COLUMNS");
+            i += 2;
+        } else {
+            out.push_back(in[i]);
+        }
+    }
+    return out;
+}
+
+// --- table hints ------------------------------------------------------------------------------
+
+const SqlWordSet kTableHints = {"NOLOCK",   "ROWLOCK",   "UPDLOCK",         "HOLDLOCK",      "READPAST",
+                                "TABLOCK",  "TABLOCKX",  "PAGLOCK",         "XLOCK",         "NOWAIT",
+                                "READUNCOMMITTED", "READCOMMITTED", "REPEATABLEREAD", "SERIALIZABLE", "NOEXPAND",
+                                "FORCESEEK"};
+
+// "(NOLOCK)", "WITH (NOLOCK, INDEX(ix))" after a table: locks are SQLite's business, so the hints
+// are dropped; an index hint becomes INDEXED BY, which fails when the index does not exist.
+SqlTokens RewriteTableHints(const SqlTokens& in)
+{
+    SqlTokens out;
+    for (size_t i = 0; i < in.size(); ++i) {
+        const bool withHints = in[i].IsWord("WITH") && i + 2 < in.size() && IsOpen(in[i + 1]) &&
+                               (kTableHints.Contains(in[i + 2]) || in[i + 2].IsWord("INDEX"));
+        const bool bareHints = IsOpen(in[i]) && i > 0 && IsName(in[i - 1]) && i + 2 < in.size() &&
+                               kTableHints.Contains(in[i + 1]) && (IsClose(in[i + 2]) || in[i + 2].IsSymbol(","));
+        if (!withHints && !bareHints) {
+            out.push_back(in[i]);
+            continue;
+        }
+        const size_t open = withHints ? i + 1 : i;
+        const size_t close = MatchingClose(in, open);
+        for (size_t k = open + 1; k < close; ++k) {
+            if (!in[k].IsWord("INDEX"))
+                continue;
+            size_t name = k + 1;
+            if (name < close && (IsOpen(in[name]) || in[name].IsSymbol("=")))
+                ++name;
+            if (name >= close || !IsName(in[name]))
+                throw SqlSyntaxError("an INDEX hint needs the index's name");
+            out.push_back(MakeWord("INDEXED"));
+            out.push_back(MakeWord("BY"));
+            out.push_back(in[name]);
+            out.back().SpaceBefore = true;
+            break;
+        }
+        i = close;
+    }
+    return out;
+}
+
+// --- UPDATE and DELETE ------------------------------------------------------------------------
+
+// Index of the first depth-0 token in [from, to) that pred accepts, or to.
+template <typename Pred>
+size_t FindAtDepthZero(const SqlTokens& t, size_t from, size_t to, Pred pred)
+{
+    int depth = 0;
+    for (size_t i = from; i < to; ++i) {
+        if (IsOpen(t[i]))
+            ++depth;
+        else if (IsClose(t[i]))
+            --depth;
+        else if (depth == 0 && pred(t[i]))
+            return i;
+    }
+    return to;
+}
+
+// Where the table that `name` stands for is named in a FROM clause [from, to): the table whose
+// alias it is, or the table of that name. Empty (Begin == End) when the clause does not name it.
+struct TableReference {
+    size_t Begin = 0;
+    size_t End = 0;  // just past the table's name
+    bool Aliased = false;
+};
+
+TableReference TableNamedIn(const SqlTokens& t, size_t from, size_t to, const QString& name)
+{
+    int depth = 0;
+    for (size_t i = from; i < to; ++i) {
+        if (IsOpen(t[i]))
+            ++depth;
+        else if (IsClose(t[i]))
+            --depth;
+        if (depth != 0 || !IsName(t[i]) || SqlNameOf(t[i]).compare(name, Qt::CaseInsensitive) != 0 ||
+            (i > from && IsDot(t[i - 1])) || (i + 1 < to && IsDot(t[i + 1])))
+            continue;
+        TableReference table{i, i + 1, false};
+        if (i > from && (t[i - 1].IsWord("AS") || (IsName(t[i - 1]) && !IsExpressionKeyword(t[i - 1])))) {
+            table.End = t[i - 1].IsWord("AS") ? i - 1 : i;  // an alias: its table stands before it
+            table.Begin = table.End - 1;
+            table.Aliased = true;
+        }
+        while (table.Begin >= from + 2 && IsDot(t[table.Begin - 1]) && IsName(t[table.Begin - 2]))
+            table.Begin -= 2;
+        return table;
+    }
+    return {};
+}
+
+// "SET a.x = ..." -> "SET x = ...": SQLite names the target's columns without qualifier.
+void AppendAssignments(SqlTokens& out, const SqlTokens& t, size_t from, size_t to)
+{
+    bool itemStart = true;
+    int depth = 0;
+    for (size_t i = from; i < to; ++i) {
+        if (IsOpen(t[i]))
+            ++depth;
+        else if (IsClose(t[i]))
+            --depth;
+        if (itemStart && depth == 0 && i + 2 < to && IsName(t[i]) && IsDot(t[i + 1]) && IsName(t[i + 2]) &&
+            (i + 3 >= to || !IsDot(t[i + 3]))) {
+            SqlToken column = t[i + 2];
+            column.SpaceBefore = t[i].SpaceBefore;
+            out.push_back(column);
+            i += 2;
+            itemStart = false;
+            continue;
+        }
+        itemStart = depth == 0 && t[i].IsSymbol(",");
+        out.push_back(t[i]);
+    }
+}
+
+void AppendTokens(SqlTokens& out, const SqlTokens& t, size_t from, size_t to)
+{
+    out.insert(out.end(), t.begin() + from, t.begin() + to);
+}
+
+void AppendText(SqlTokens& out, const QString& text)
+{
+    SqlTokens more = TokenizeSql(text);
+    if (!more.empty())
+        more.front().SpaceBefore = true;
+    Append(out, more);
+}
+
+QString DoubleQuoted(QString name)
+{
+    return u'"' + name.replace(u'"', QLatin1String("\"\"")) + u'"';
+}
+
+// TOP (n) or TOP n right after UPDATE / DELETE: the count's tokens, and where the rest begins.
+SqlTokens TakeTopCount(const SqlTokens& t, size_t& at)
+{
+    if (at >= t.size() || !t[at].IsWord("TOP"))
+        return {};
+    size_t end = at + 1;
+    if (end < t.size() && IsOpen(t[end]))
+        end = MatchingClose(t, end) + 1;
+    else if (end < t.size())
+        ++end;
+    SqlTokens count(t.begin() + at + 1, t.begin() + end);
+    if (count.empty())
+        throw SqlSyntaxError("TOP without a count");
+    at = end;
+    return count;
+}
+
+// A condition as "WHERE (...)" of the rows a statement reaches, TOP n of them when asked:
+// "WHERE rowid IN (SELECT <row> FROM <from> WHERE <where> LIMIT n)".
+void AppendRowSelection(SqlTokens& out, const QString& row, const SqlTokens& t, size_t fromBegin, size_t fromEnd,
+                        size_t whereBegin, const SqlTokens& top)
+{
+    AppendText(out, QStringLiteral("WHERE rowid IN (SELECT %1 FROM").arg(row));
+    AppendTokens(out, t, fromBegin, fromEnd);
+    AppendTokens(out, t, whereBegin, t.size());
+    if (!top.empty()) {
+        out.push_back(MakeWord("LIMIT"));
+        Append(out, top);
+    }
+    out.push_back(MakeSymbol(")"));
+}
+
+// UPDATE [TOP (n)] target SET ... [FROM t alias JOIN ...] [WHERE ...]: the target may be an alias
+// of the FROM clause, which SQLite does not read; the target row is then joined by its rowid.
+SqlTokens RewriteUpdate(const SqlTokens& t)
+{
+    size_t at = 1;
+    const SqlTokens top = TakeTopCount(t, at);
+    const size_t set = FindAtDepthZero(t, at, t.size(), [](const SqlToken& x) { return x.IsWord("SET"); });
+    if (set >= t.size() || set == at)
+        return t;
+    const size_t from = FindAtDepthZero(t, set, t.size(), [](const SqlToken& x) { return x.IsWord("FROM"); });
+    const size_t where = FindAtDepthZero(t, std::min(from, set), t.size(), [](const SqlToken& x) { return x.IsWord("WHERE"); });
+    const QString target = SqlNameOf(t[set - 1]);
+    SqlTokens out{t[0]};
+    if (from == t.size()) {  // no FROM: at most qualified assignments and TOP
+        AppendTokens(out, t, at, set + 1);
+        AppendAssignments(out, t, set + 1, where);
+        if (top.empty())
+            AppendTokens(out, t, where, t.size());
+        else
+            AppendRowSelection(out, QStringLiteral("rowid"), t, at, set, where, top);
+        return out;
+    }
+    if (!top.empty())
+        throw SqlSyntaxError("UPDATE TOP ... FROM is not supported");
+    const TableReference table = TableNamedIn(t, from + 1, where, target);
+    if (table.Begin == table.End) {  // the FROM clause joins other tables only: SQLite reads that as it is
+        AppendTokens(out, t, at, set + 1);
+        AppendAssignments(out, t, set + 1, from);
+        AppendTokens(out, t, from, t.size());
+        return out;
+    }
+    // SQLite reads the FROM clause of an UPDATE as a subquery, where no rowid is seen: the target's
+    // rows bring theirs along as a column.
+    AppendTokens(out, t, table.Begin, table.End);
+    AppendText(out, QStringLiteral("AS sqlsrv_target SET"));
+    AppendAssignments(out, t, set + 1, from);
+    AppendTokens(out, t, from, table.Begin);
+    AppendText(out, QStringLiteral("(SELECT rowid AS sqlsrv_rowid, * FROM"));
+    AppendTokens(out, t, table.Begin, table.End);
+    out.push_back(MakeSymbol(")"));
+    if (!table.Aliased)
+        AppendText(out, QStringLiteral("AS ") + DoubleQuoted(target));
+    AppendTokens(out, t, table.End, where);
+    if (where < t.size()) {
+        AppendText(out, QStringLiteral("WHERE ("));
+        AppendTokens(out, t, where + 1, t.size());
+        AppendText(out, QStringLiteral(") AND"));
+    } else {
+        AppendText(out, QStringLiteral("WHERE"));
+    }
+    AppendText(out, DoubleQuoted(target) + QStringLiteral(".sqlsrv_rowid = sqlsrv_target.rowid"));
+    return out;
+}
+
+// DELETE [TOP (n)] [FROM] t [WHERE ...] and DELETE alias FROM t alias JOIN ... [WHERE ...].
+SqlTokens RewriteDelete(const SqlTokens& t)
+{
+    size_t at = 1;
+    const SqlTokens top = TakeTopCount(t, at);
+    if (at < t.size() && t[at].IsWord("FROM"))
+        ++at;
+    const size_t from = FindAtDepthZero(t, at, t.size(), [](const SqlToken& x) { return x.IsWord("FROM"); });
+    const size_t where = FindAtDepthZero(t, at, t.size(), [](const SqlToken& x) { return x.IsWord("WHERE"); });
+    SqlTokens out{t[0], MakeWord("FROM")};
+    if (from < where) {  // DELETE target FROM <joins>
+        if (from == at)
+            throw SqlSyntaxError("DELETE ... FROM needs the table to delete from");
+        const QString target = SqlNameOf(t[from - 1]);
+        const TableReference table = TableNamedIn(t, from + 1, where, target);
+        if (table.Begin == table.End)
+            AppendTokens(out, t, at, from);
+        else
+            AppendTokens(out, t, table.Begin, table.End);
+        const QString row = DoubleQuoted(target) + QStringLiteral(".rowid");
+        AppendRowSelection(out, row, t, from + 1, where, where, top);
+        return out;
+    }
+    if (top.empty() && at == 2)
+        return t;  // DELETE FROM t ...: SQLite's own form
+    AppendTokens(out, t, at, where);
+    if (top.empty()) {
+        AppendTokens(out, t, where, t.size());
+        return out;
+    }
+    AppendRowSelection(out, QStringLiteral("rowid"), t, at, where, where, top);
     return out;
 }
 
@@ -371,11 +659,6 @@ SqlTypeName ParseTypeName(SqlTokens::const_iterator begin, SqlTokens::const_iter
             type.Name += u' ' + SqlNameOf(*it).toUpper();  // "double precision"
     }
     return type;
-}
-
-void Append(SqlTokens& out, const SqlTokens& more)
-{
-    out.insert(out.end(), more.begin(), more.end());
 }
 
 // The conversion of expr to type; style is CONVERT's third argument (empty when none).
@@ -1081,6 +1364,8 @@ struct Needs {
     bool Plus = false;
     bool Temp = false;
     bool Variables = false;
+    bool Catalog = false;
+    bool Hints = false;
 };
 
 Needs NeedsOf(const SqlTokens& tokens)
@@ -1093,6 +1378,8 @@ Needs NeedsOf(const SqlTokens& tokens)
             needs.Variables = true;
         } else if (IsName(t)) {
             needs.Temp = needs.Temp || IsTempName(t);
+            needs.Catalog = needs.Catalog || IsNamed(t, "syscolumns") || IsNamed(t, "INFORMATION_SCHEMA");
+            needs.Hints = needs.Hints || kTableHints.Contains(t) || t.IsWord("INDEX");
             needs.Prefixes = needs.Prefixes || IsNamed(t, "dbo") || IsNamed(t, "Master");
             needs.SysObjects = needs.SysObjects || IsNamed(t, "sysobjects");
             needs.Casts = needs.Casts || t.IsWord("CAST") || t.IsWord("CONVERT");
@@ -1110,9 +1397,17 @@ QString TranslateSqlStatement(const SqlTokens& tokens, const SqlDialectOptions& 
     SqlTokens t = needs.Temp ? RewriteTempTables(tokens) : tokens;
     if (needs.Prefixes)
         t = RewriteOwnerPrefixes(t, options);
+    QuoteSqliteReservedNames(t);
+    if (needs.Hints)
+        t = RewriteTableHints(t);
     if (IsCreateTable(t))
         t = RewriteCreateTable(t);
-    QuoteSqliteReservedNames(t);
+    else if (!t.empty() && t[0].IsWord("UPDATE"))
+        t = RewriteUpdate(t);
+    else if (!t.empty() && t[0].IsWord("DELETE"))
+        t = RewriteDelete(t);
+    if (needs.Catalog)
+        t = RewriteCatalogViews(t);
     if (needs.SysObjects)
         t = RewriteSysObjects(t, options);
     RenameFunctions(t);

@@ -163,6 +163,41 @@ const FormCase kFormCases[] = {
     {"transaction_left_open_fails", "begin tran insert into AAAAAGQ (SelfID) values (24)", nullptr},
     {"commit_without_begin_fails", "commit", nullptr},
     {"save_without_transaction_fails", "save tran sp", nullptr},
+
+    // UPDATE and DELETE with joins and TOP, INSERT from a join.
+    {"update_alias_from_join", "update g set g.LongName = h.checke + 'x' from AAAAAGE g join AAAAAHR h on h.BillID = g.NodeSum "
+                               "where g.deleted = 0 select LongName from AAAAAGE order by SelfID",
+     "x;现金;银行存款"},
+    {"update_from_other_table", "update AAAAAGQ set AAAAAGQ.Digital = x.Id from AAAAAGX x where x.Id = 5 select Digital from AAAAAGQ",
+     "5"},
+    {"update_top", "update top (1) AAAAAHR set ModeNo = 9 where ModeNo = 0 select count(*) from AAAAAHR where ModeNo = 9", "1"},
+    {"delete_alias_from_join", "delete h from AAAAAHR h join AAAAAGE g on g.NodeSum = h.BillID select BillID from AAAAAHR", "2;3"},
+    {"delete_top", "delete top (2) from AAAAAHR where BillID > 0 select count(*) from AAAAAHR", "1"},
+    {"delete_without_from", "delete AAAAAGQ where SelfID = 7 select count(*) from AAAAAGQ", "0"},
+    {"insert_columns_from_join", "insert into AAAAAGQ (SelfID, Memo, Digital) select h.BillID + 100, g.LongName, h.Period "
+                                 "from AAAAAHR h join AAAAAGE g on g.NodeSum = h.BillID select Memo, Digital from AAAAAGQ where SelfID = 101",
+     "资产,1"},
+
+    // Table hints.
+    {"hints_are_ignored", "select count(*) from AAAAAGE with (nolock) join AAAAAHR h (nolock) on h.BillID = 1", "3"},
+    {"lock_hints_on_writes", "update AAAAAGQ with (rowlock, updlock) set Digital = 1 select Digital from AAAAAGQ a with (holdlock)",
+     "1"},
+    {"index_hint", "select count(*) from AAAAAGE g with (index(sqlite_autoindex_AAAAAGE_1))", "3"},
+    {"index_hint_of_no_index_fails", "select * from AAAAAGE with (index(no_such_index))", nullptr},
+
+    // Catalog views and procedures.
+    {"syscolumns", "select c.name, c.length, c.xtype from syscolumns c where c.id = object_id('AAAAAGQ') order by c.colid",
+     "SelfID,4,56;Memo,200,167;Digital,4,56"},
+    {"information_schema_tables", "select TABLE_NAME, TABLE_TYPE from INFORMATION_SCHEMA.TABLES where TABLE_NAME like 'AAAAAG%' "
+                                  "order by TABLE_NAME",
+     "AAAAAGE,BASE TABLE;AAAAAGQ,BASE TABLE;AAAAAGX,BASE TABLE"},
+    {"information_schema_columns", "select COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH from INFORMATION_SCHEMA.COLUMNS "
+                                   "where TABLE_NAME = 'aaaaagq' order by ORDINAL_POSITION",
+     "SelfID,integer,NULL;Memo,varchar,200;Digital,integer,NULL"},
+    {"sp_tables", "exec sp_tables 'AAAAAG%'", "NULL,dbo,AAAAAGE,TABLE,NULL;NULL,dbo,AAAAAGQ,TABLE,NULL;NULL,dbo,AAAAAGX,TABLE,NULL"},
+    {"sp_columns", "sp_columns 'aaaaagq'",
+     "NULL,dbo,AAAAAGQ,SelfID,56,integer,4,4,NULL,10,1,NULL,NULL,1;NULL,dbo,AAAAAGQ,Memo,167,varchar,200,200,NULL,10,1,NULL,NULL,2;"
+     "NULL,dbo,AAAAAGQ,Digital,56,integer,4,4,NULL,10,1,NULL,NULL,3"},
 };
 
 void PrintTo(const FormCase& c, std::ostream* os)
@@ -181,7 +216,7 @@ TEST_P(SqlFormTest, AnswersLikeTheDialect)
         EXPECT_FALSE(result.Error.isEmpty());
         return;
     }
-    EXPECT_EQ(result.Error.toStdString(), "") << TranslateSqlStatement(QString::fromUtf8(c.text)).toStdString();
+    EXPECT_EQ(result.Error.toStdString(), "");
     EXPECT_EQ(Render(result.Rows).toStdString(), c.rows);
 }
 
@@ -214,6 +249,24 @@ TEST_F(SqlDialectTest, FailedTextsLeaveNothingWritten)
     EXPECT_EQ(endless.Status, -2);
     EXPECT_TRUE(endless.Error.contains("WHILE")) << endless.Error.toStdString();
     EXPECT_EQ(Run("select 1").Status, 0);
+}
+
+// What the translator cannot take fails naming the form, for the analyser to show.
+TEST_F(SqlDialectTest, RefusalsNameTheForm)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"select top 10 percent * from AAAAAGE", "PERCENT"},
+        {"declare @t table (x int)", "TABLE"},
+        {"select datediff(fortnight, '2024-01-01', '2024-02-01')", "fortnight"},
+        {"select * from other.dbo.#t", "#t"},
+        {"declare @x widget", "WIDGET"},
+        {"select @@fetch_status", "@@fetch_status"},
+    };
+    for (const auto& [text, form] : cases) {
+        const SqlTextResult result = Run(text);
+        EXPECT_EQ(result.Status, -2) << text;
+        EXPECT_TRUE(result.Error.contains(QString::fromUtf8(form), Qt::CaseInsensitive)) << text << ": " << result.Error.toStdString();
+    }
 }
 
 TEST_F(SqlDialectTest, DistinctItemsKeepTheirNames)
