@@ -61,6 +61,25 @@ inline constexpr TCallParam kCheckImportLineParams[] = {
 };
 inline constexpr TStoredProcedure CheckImportLine{"AAAABDS", kCheckImportLineParams};
 
+inline constexpr TCallParam kAddImportedVoucherHeaderParams[] = {
+    {"@Date", TFieldType::ftString, ptInput},
+    {"@modeno", TFieldType::ftInteger, ptInput},
+    {"@OriginVchcode", TFieldType::ftInteger, ptInput},
+    {"@VchType", TFieldType::ftInteger, ptInput, "1000"},
+    {"@Summary", TFieldType::ftString, ptInput},
+    {"@counttype", TFieldType::ftInteger, ptInput},
+    {"@VoucherNO", TFieldType::ftInteger, ptInput},
+    {"@Abolish", TFieldType::ftString, ptInput, "F"},
+    {"@OldAbolish", TFieldType::ftString, ptInput, "F"},
+    {"@Period", TFieldType::ftInteger, ptInput},
+    {"@checke", TFieldType::ftString, ptInput},
+    {"@accounte", TFieldType::ftString, ptInput},
+    {"@AuditingMan", TFieldType::ftString, ptInput},
+    {"@draft", TFieldType::ftInteger, ptInput, "3"},
+    {"@AdjunctCount", TFieldType::ftInteger, ptInput},
+};
+inline constexpr TStoredProcedure AddImportedVoucherHeader{"AAAABFP", kAddImportedVoucherHeaderParams};
+
 inline constexpr TCallParam kAddVoucherLineParams[] = {
     {"@BillID", TFieldType::ftInteger, ptInput},
     {"@date", TFieldType::ftString, ptInput},
@@ -130,6 +149,7 @@ inline constexpr TStoredProcedure kProcedures[] = {
     DeleteDraftOrReversal,
     SearchVouchers,
     CheckImportLine,
+    AddImportedVoucherHeader,
 };
 
 }  // namespace VoucherCalls

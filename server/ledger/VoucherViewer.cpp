@@ -1,6 +1,7 @@
 #include "server/ledger/VoucherViewer.h"
 
 #include "platform/RecordIds.h"
+#include "server/ledger/VoucherRows.h"
 
 namespace {
 
@@ -30,9 +31,10 @@ TVoucherViewer VoucherViewerOf(sqlite3* db, const QString& operatorId)
 
 QString VisibleVoucherCondition(const QString& header, TVoucherScope scope)
 {
-    const QString kept = scope == TVoucherScope::Finished ? QStringLiteral("%1.Draft = 2")
-                                                          : QStringLiteral("%1.Draft <> 3");
-    return QStringLiteral("(%1 AND (%2.AuditingMan = ? OR ? = 1))").arg(kept.arg(header), header);
+    const QString kept = scope == TVoucherScope::Finished
+                             ? QStringLiteral("%1.Draft = %2").arg(header).arg(kDraftFinished)
+                             : QStringLiteral("%1.Draft <> %2").arg(header).arg(kDraftWriting);
+    return QStringLiteral("(%1 AND (%2.AuditingMan = ? OR ? = 1))").arg(kept, header);
 }
 
 TStatement& BindVoucherViewer(TStatement& statement, const TVoucherViewer& viewer)

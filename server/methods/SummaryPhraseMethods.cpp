@@ -4,6 +4,7 @@
 
 #include "server/ledger/SummaryPhrases.h"
 #include "platform/calls/VoucherCalls.h"
+#include "server/ledger/Ledger.h"
 #include "server/methods/MethodTable.h"
 #include "server/session/Session.h"
 #include "server/storage/Database.h"
@@ -16,7 +17,7 @@ constexpr int kUnknownMode = -1;
 
 sqlite3* SetOf(TSession& session)
 {
-    return session.AccountSet()->Handle();
+    return session.Ledger().Database();
 }
 
 // 5051 ListSummaryPhrases (PhraseID, TypeID, text, mode, var status): "A" kinds, "B" every

@@ -1,14 +1,18 @@
 // Stored procedures of voucher search and import: the search list and the voucher types it
-// offers (AAAABHD), and the check of an exchange-file line against the records (AAAABDS).
+// offers (AAAABHD), the check of an exchange-file line against the records (AAAABDS), and the
+// header of an imported voucher (AAAABFP).
 #include "server/procedures/Procedures.h"
 
 #include "platform/calls/VoucherCalls.h"
+#include "server/ledger/Ledger.h"
+#include "server/ledger/LedgerError.h"
 #include "server/ledger/VoucherImportChecks.h"
 #include "server/ledger/VoucherSearch.h"
 #include "server/procedures/ProcedureTable.h"
 #include "server/session/Session.h"
 #include "server/storage/Database.h"
 
+#include <QDate>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcVoucherSearch, "quill.server.vouchers")
@@ -21,7 +25,7 @@ constexpr int kFailed = -2;
 
 sqlite3* SetOf(TProcedureCall& call)
 {
-    return call.Session.AccountSet()->Handle();
+    return call.Session.Ledger().Database();
 }
 
 // AAAABHD (@cMode "S" search / "V" voucher types, @OperateID, @szMainSQL).
@@ -37,8 +41,8 @@ int SearchVouchers(TProcedureCall& call)
     if (mode != "S")
         return kRefused;
     try {
-        const TVoucherViewer viewer = VoucherViewerOf(SetOf(call), call.Session.OperatorID());
-        call.Rows = SearchVoucherLines(SetOf(call), viewer, call.Text("@szMainSQL"));
+        call.Rows = SearchVoucherLines(SetOf(call), call.Session.Ledger().Viewer(),
+                                       call.Text("@szMainSQL"));
         return kOk;
     } catch (const EVoucherSearchError& error) {
         qCDebug(lcVoucherSearch) << error.what();
@@ -68,10 +72,37 @@ int CheckImportLineProcedure(TProcedureCall& call)
     return ids.Passed ? kOk : kRefused;
 }
 
+// AAAABFP (@Date, @modeno, @OriginVchcode, @VchType, @Summary, @counttype, @VoucherNO, @Abolish,
+// @OldAbolish, @Period, @checke, @accounte, @AuditingMan, @draft, @AdjunctCount): the header of
+// an imported voucher, being written until 5003 commits it; returns its id, a refusal's
+// negative code otherwise. The maker is the operator who imports (the file's maker name only
+// named a record), the period the one the date lies in, and an empty date is today.
+int AddImportedVoucherHeader(TProcedureCall& call)
+{
+    TVoucherHeaderInput header;
+    header.Date = call.Text("@Date").trimmed();
+    if (header.Date.isEmpty())
+        header.Date = QDate::currentDate().toString(Qt::ISODate);
+    header.ModuleNo = call.Int("@modeno");
+    header.OriginID = call.Int("@OriginVchcode");
+    header.Kind = call.Int("@VchType");
+    header.Summary = call.Text("@Summary");
+    header.VoucherTypeID = call.Int("@counttype");
+    header.Number = call.Int("@VoucherNO");
+    header.Attachments = call.Int("@AdjunctCount");
+    try {
+        return int(call.Session.Ledger().AddVoucherHeader(header));
+    } catch (const ELedgerError& refusal) {
+        qCDebug(lcVoucherSearch) << refusal.Text;
+        return refusal.Code;
+    }
+}
+
 }  // namespace
 
 void RegisterVoucherSearchProcedures(TProcedureTable& table)
 {
     table.Add(VoucherCalls::SearchVouchers, SearchVouchers);
     table.Add(VoucherCalls::CheckImportLine, CheckImportLineProcedure);
+    table.Add(VoucherCalls::AddImportedVoucherHeader, AddImportedVoucherHeader);
 }

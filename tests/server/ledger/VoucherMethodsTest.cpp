@@ -147,4 +147,30 @@ TEST_F(VoucherMethods, SearchAndImportCheck)
     EXPECT_EQ(check.ParamByName("@Ctype")->Value().toString(), "00001");
 }
 
+// An imported voucher: its header (AAAABFP), its lines (AAAABFN), the commit (5003). The maker
+// is the operator who imports, whatever the file named.
+TEST_F(VoucherMethods, ImportedVoucherHeader)
+{
+    const int id = ReturnValue(CallProcedure(Server(), "AAAABFP",
+                                             {{"@Date", Book.DateOf(1, 20)},
+                                              {"@Period", 1},
+                                              {"@AuditingMan", TVoucherBook::kSupervisor},
+                                              {"@AdjunctCount", 2}}));
+    ASSERT_GT(id, 0);
+    for (const auto& [code, debit, credit] :
+         {std::tuple{"101201", 50.0, 0.0}, std::tuple{"1122", 0.0, 50.0}}) {
+        CallProcedure(Server(), "AAAABFN",
+                      {{"@BillID", id}, {"@date", Book.DateOf(1, 20)}, {"@period", 1},
+                       {"@AccountID", Book.AccountID(code)}, {"@ClientID", Book.CustomerID},
+                       {"@debittotal", debit}, {"@lendtotal", credit}, {"@comment", "导入"},
+                       {"@vchtype", 1000}});
+    }
+    QVariantList commit{id, 0, 0, QString()};
+    EXPECT_EQ(Server().Call(5003, commit).toInt(), 0) << commit[3].toString().toStdString();
+    EXPECT_EQ(Call(5039, {id, 9})[1].toInt(), 0);
+    const TDataPacket header = Rows("VchProvider");
+    EXPECT_EQ(Field(header, 0, "AuditingMan").toString(), TVoucherBook::kOwnOnly);
+    EXPECT_EQ(Field(header, 0, "AdjunctCount").toInt(), 2);
+}
+
 }  // namespace
