@@ -19,4 +19,5 @@ void RegisterSetupServices()
     services.ShowProjectCard = ShowProjectCard;
     services.ShowAreaCard = ShowAreaCard;
     services.ShowAccBasicInfoList = ShowAccBasicInfoList;
+    services.ShowAccSetBasicConfig = ShowAccSetBasicConfig;
 }

@@ -10,6 +10,7 @@
 #include "setup/AccBasicZInfo.h"
 #include "setup/AccSystemConfig.h"
 #include "setup/AccSelBasicInfo.h"
+#include "setup/AccSetBasicConfig.h"
 #include "setup/InfoCForm.h"
 #include "setup/OtherUserCustomBursarMonth.h"
 #include "setup/SubjectSelect.h"
