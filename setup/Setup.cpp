@@ -20,4 +20,5 @@ void RegisterSetupServices()
     services.ShowAreaCard = ShowAreaCard;
     services.ShowAccBasicInfoList = ShowAccBasicInfoList;
     services.ShowAccSetBasicConfig = ShowAccSetBasicConfig;
+    services.ShowSetWaiBi = ShowSetWaiBi;
 }

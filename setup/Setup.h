@@ -13,6 +13,7 @@
 #include "setup/AccSetBasicConfig.h"
 #include "setup/InfoCForm.h"
 #include "setup/OtherUserCustomBursarMonth.h"
+#include "setup/SetWaiBi.h"
 #include "setup/SubjectSelect.h"
 #include "setup/SystemConfig.h"
 
