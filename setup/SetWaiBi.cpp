@@ -6,7 +6,7 @@
 #include "setup/WaiBi.h"
 #include "setup/WaiBiRate.h"
 #include "shell/ConfigSwitches.h"
-#include "shell/Conversions.h"
+#include "shell/core/Conversions.h"
 #include "shell/DataModule1.h"
 #include "shell/SqlAccess.h"
 

@@ -3,7 +3,7 @@
 #include "controls/ExEdit.h"
 #include "platform/gui/Modal.h"
 #include "setup/SetupWidgets.h"
-#include "shell/Conversions.h"
+#include "shell/core/Conversions.h"
 #include "shell/SqlAccess.h"
 
 #include <QApplication>
