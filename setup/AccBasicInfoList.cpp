@@ -3,6 +3,7 @@
 #include "controls/StringExGrid.h"
 #include "platform/ClientDataSet.h"
 #include "platform/RecordIds.h"
+#include "setup/SetupServerCalls.h"
 #include "setup/SetupWidgets.h"
 #include "shell/core/Conversions.h"
 #include "shell/DataModule1.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int kListBasicInfoChildren = 5036;
 constexpr int kMinRows = 18;
 constexpr int kAccountTabs = 11;
 const QString kCashAndBank = QStringLiteral("CASHANDBANK");
@@ -316,10 +316,10 @@ bool TfrmAccBasicInfoList::LoadList()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     MainGrid->ClearRows();
     BasicDataSet->Close();
-    QVariantList args{QString(Kind), ParentId, GetCurrentUserID(), 0};
-    DataModule1->GetServer()->Call(kListBasicInfoChildren, args);
+    const int status =
+        SetupServer::ListBasicInfoChildren(*DataModule1->GetServer(), Kind, ParentId, GetCurrentUserID());
     BasicDataSet->Open();
-    if (!CheckServerResult(args[3].toInt(), QString())) {
+    if (!CheckServerResult(status, QString())) {
         QApplication::restoreOverrideCursor();
         return false;
     }

@@ -6,6 +6,7 @@
 #include "controls/StringExGrid.h"
 #include "platform/ClientDataSet.h"
 #include "platform/RecordIds.h"
+#include "setup/SetupServerCalls.h"
 #include "setup/SetupWidgets.h"
 #include "shell/BasicInfoCard.h"
 #include "shell/core/Conversions.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr int kCheckClassifyBasicInfo = 5006;
-constexpr int kDeleteBasicInfo = 5009;
 enum { colRowNo = 0, colFullName = 2 };
 
 // The kind's text of a status that depends on it: accounts, units, employees, departments, the
@@ -78,13 +77,6 @@ QString ClassifyRefusal(QChar kind, int status, QString& caption)
     case -6: return QStringLiteral("此人员已经是本系统的操作人员，不能分类！");
     default: return QString();
     }
-}
-
-int AskServer(int method, const QString& recordId, const QString& table)
-{
-    QVariantList args{recordId, table, 0};
-    DataModule1->GetServer()->Call(method, args);
-    return args[2].toInt();
 }
 
 }  // namespace
@@ -200,7 +192,7 @@ bool TfrmAccBasicInfoList::DeleteRecord()
 {
     if (!Confirm(QStringLiteral("提示信息"), QStringLiteral("数据删除后不能恢复，请确认删除！")))
         return false;
-    const int status = AskServer(kDeleteBasicInfo, CurrentId, TableOfKind());
+    const int status = SetupServer::DeleteBasicInfo(*DataModule1->GetServer(), CurrentId, TableOfKind());
     QString caption;
     const QString refusal = DeleteRefusal(Kind, status, caption);
     if (refusal.isEmpty())
@@ -215,7 +207,7 @@ bool TfrmAccBasicInfoList::ClassifyRecord(const TCommandRun& run)
         || (QStringLiteral("BEDZ").contains(Kind) && run.NodeIndex >= 5)
         || ((Kind == QLatin1Char('A') || Kind == QLatin1Char('M')) && listedLevel >= 10))
         return false;
-    const int status = AskServer(kCheckClassifyBasicInfo, CurrentId, TableOfKind());
+    const int status = SetupServer::CheckClassifyBasicInfo(*DataModule1->GetServer(), CurrentId, TableOfKind());
     QString caption;
     const QString refusal = ClassifyRefusal(Kind, status, caption);
     if (!refusal.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "platform/ClientDataSet.h"
 #include "platform/gui/Modal.h"
+#include "setup/SetupServerCalls.h"
 #include "setup/SetupWidgets.h"
 #include "shell/DataModule1.h"
 #include "shell/ServerResult.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kMaintainBasicInfoRule = 5007;
 constexpr int kRulePositions = 9;
 enum { modeCodeMayRepeat = 1 };
 
@@ -29,11 +29,9 @@ const TRuleKind kRuleKinds[] = {{"会计科目", 'A'}, {"往来单位", 'B'}, {"
 constexpr int kShownKinds = int(std::size(kRuleKinds));
 
 // One call of the rule method; its status.
-int CallRuleMethod(QChar kind, const char* operation, int mode)
+int CallRuleMethod(QChar kind, char operation, int mode)
 {
-    QVariantList args{QString(kind), QString::fromLatin1(operation), mode, QString(), QString(), QString(), 0};
-    DataModule1->GetServer()->Call(kMaintainBasicInfoRule, args);
-    return args[6].toInt();
+    return SetupServer::MaintainBasicInfoRule(*DataModule1->GetServer(), kind, QLatin1Char(operation), mode);
 }
 
 }  // namespace
@@ -83,7 +81,7 @@ bool TfrmAccSetBasicConfig::ReadRules()
 {
     std::fill(std::begin(Modes), std::end(Modes), 0);
     BasicDataSet->Close();
-    if (!CheckServerResult(CallRuleMethod(QLatin1Char(kRuleKinds[Position].Kind), "R", 0), QString()))
+    if (!CheckServerResult(CallRuleMethod(QLatin1Char(kRuleKinds[Position].Kind), 'R', 0), QString()))
         return false;
     try {
         BasicDataSet->Open();
@@ -126,7 +124,7 @@ void TfrmAccSetBasicConfig::SaveActionExecute()
     for (int position = 0; position < kShownKinds; ++position) {
         BasicDataSet->Close();
         try {
-            if (!CheckServerResult(CallRuleMethod(QLatin1Char(kRuleKinds[position].Kind), "W", Modes[position]),
+            if (!CheckServerResult(CallRuleMethod(QLatin1Char(kRuleKinds[position].Kind), 'W', Modes[position]),
                                    QString()))
                 return;
         } catch (const std::exception&) {

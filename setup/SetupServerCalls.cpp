@@ -65,4 +65,20 @@ int SaveBusinessUnit(AppServer& server, const TBusinessUnitRecord& r)
                           0, r.Memo, r.Pinyin, r.UnitType, r.AreaId, r.Fax, r.PriceColumn, 0, 0});
 }
 
+int CheckClassifyBasicInfo(AppServer& server, const QString& selfId, const QString& table)
+{
+    return CallForStatus(server, SetupCalls::CheckClassifyBasicInfo, {selfId, table, 0});
+}
+
+int DeleteBasicInfo(AppServer& server, const QString& selfId, const QString& table)
+{
+    return CallForStatus(server, SetupCalls::DeleteBasicInfo, {selfId, table, 0});
+}
+
+int MaintainBasicInfoRule(AppServer& server, QChar kind, QChar operation, int mode)
+{
+    return CallForStatus(server, SetupCalls::MaintainBasicInfoRule,
+                         {QString(kind), QString(operation), mode, QString(), QString(), QString(), 0});
+}
+
 }  // namespace SetupServer

@@ -32,6 +32,12 @@ int ListAccountTree(AppServer& server, const QString& root, int mode, const QStr
 int ListBasicInfoChildren(AppServer& server, QChar kind, const QString& parentId,
                           const QString& operatorId);
 
+// Whether the record of the kind's table may become a class, and its delete: the status.
+int CheckClassifyBasicInfo(AppServer& server, const QString& selfId, const QString& table);
+int DeleteBasicInfo(AppServer& server, const QString& selfId, const QString& table);
+// The uniqueness rules: "R" prepares every kind's rule (BasicProvider), "W" stores one kind's.
+int MaintainBasicInfoRule(AppServer& server, QChar kind, QChar operation, int mode);
+
 // A record of a card: ModifyFlag 1 changes the record Id, otherwise a new one is added.
 struct TAreaRecord {
     int ModifyFlag = 0;
