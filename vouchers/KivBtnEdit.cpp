@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpression>
@@ -110,7 +111,41 @@ bool TKivBtnEdit::EditKey(QKeyEvent* e)
         if (key == 0)
             return true;
     }
+    if (OnKeyPress && !e->text().isEmpty()) {
+        QChar ch = e->text().at(0);
+        OnKeyPress(edit_, ch);
+        if (ch.isNull())
+            return true;
+        if (ch != e->text().at(0)) {  // the handler put another character in its place
+            edit_->insert(QString(ch));
+            return true;
+        }
+    }
     return false;
+}
+
+bool TKivBtnEdit::EditKeyUp(QKeyEvent* e)
+{
+    if (!OnKeyUp)
+        return false;
+    int key = e->key();
+    OnKeyUp(edit_, key, e->modifiers());
+    return key == 0;
+}
+
+void TKivBtnEdit::EditMouse(const TMouseEvent& event, QEvent* e)
+{
+    if (!event)
+        return;
+    auto* m = static_cast<QMouseEvent*>(e);
+    event(this, m->button(), m->modifiers(), int(m->position().x()), int(m->position().y()));
+}
+
+void TKivBtnEdit::SetAutoSize(bool on)
+{
+    autoSize_ = on;
+    if (on)
+        resize(width(), edit_->sizeHint().height() + 2);
 }
 
 bool TKivBtnEdit::eventFilter(QObject* watched, QEvent* e)
@@ -120,6 +155,14 @@ bool TKivBtnEdit::eventFilter(QObject* watched, QEvent* e)
     switch (e->type()) {
     case QEvent::KeyPress:
         return EditKey(static_cast<QKeyEvent*>(e));
+    case QEvent::KeyRelease:
+        return EditKeyUp(static_cast<QKeyEvent*>(e));
+    case QEvent::MouseButtonPress:
+        EditMouse(OnMouseDown, e);
+        break;
+    case QEvent::MouseMove:
+        EditMouse(OnMouseMove, e);
+        break;
     case QEvent::MouseButtonDblClick:
         if (OnDblClick)
             OnDblClick(edit_);
@@ -127,6 +170,7 @@ bool TKivBtnEdit::eventFilter(QObject* watched, QEvent* e)
             OnButtonClick(edit_);
         return true;
     case QEvent::MouseButtonRelease:
+        EditMouse(OnMouseUp, e);
         if (OnClick)
             OnClick(this);
         break;

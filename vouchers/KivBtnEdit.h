@@ -30,6 +30,9 @@ public:
     void SetBottomLineColor(const QColor& c);
     bool ReadOnly() const;
     void SetReadOnly(bool on);
+    // On: the control takes the height its edit box needs for its font.
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool on);
     int Tag() const { return tag_; }
     void SetTag(int tag) { tag_ = tag; }
     // Puts the focus in the edit box.
@@ -42,9 +45,11 @@ public:
     TNotifyEvent OnButtonClick;
     // Every key, before the edit box handles it.
     TChildKeyEvent OnCtrlKeyDown;
-    // The edit box's own key-down: set the key to 0 to consume it.
-    std::function<void(QObject* sender, int& key, Qt::KeyboardModifiers)> OnEditKeyDown;
+    // The edit box's own keys, after OnCtrlKeyDown.
+    TKeyEvent OnEditKeyDown, OnKeyUp;
+    TKeyPressEvent OnKeyPress;
     TNotifyEvent OnEnter, OnExit, OnClick, OnDblClick;
+    TMouseEvent OnMouseDown, OnMouseMove, OnMouseUp;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -53,11 +58,14 @@ protected:
 
 private:
     bool EditKey(QKeyEvent* e);
+    bool EditKeyUp(QKeyEvent* e);
+    void EditMouse(const TMouseEvent& event, QEvent* e);
     void LayoutParts();
 
     QToolButton* button_;
     QLineEdit* edit_;
     QColor bkColor_ = Qt::white;
     QColor bottomLineColor_;
+    bool autoSize_ = false;
     int tag_ = 0;
 };

@@ -19,6 +19,10 @@ struct TChildKeyMessage {
 using TChildKeyEvent = std::function<void(TChildKeyMessage& message)>;
 using TChangeEvent = std::function<void(QObject* sender, double newValue, bool& canChange)>;
 using TNotifyEvent = std::function<void(QObject* sender)>;
+using TMouseEvent = std::function<void(QObject* sender, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)>;
+// A key of an edit box: set the key to 0 (the character to a null one) to consume it.
+using TKeyEvent = std::function<void(QObject* sender, int& key, Qt::KeyboardModifiers)>;
+using TKeyPressEvent = std::function<void(QObject* sender, QChar& key)>;
 
 class TKivVoucherEdit : public QWidget {
     Q_OBJECT

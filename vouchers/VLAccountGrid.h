@@ -21,7 +21,6 @@ class TOutMoneyEdit;
 class QLabel;
 
 using TPosChangeEvent = std::function<void(QObject* sender, int row, int col)>;
-using TGridMouseEvent = std::function<void(QObject* sender, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)>;
 
 // The item links under the lines, each showing one auxiliary item of the current line.
 enum TLineItemLink {
@@ -139,7 +138,7 @@ public:
     // ---- events
     TPosChangeEvent OnSelectCells;
     TNotifyEvent OnEnterKeyDown, OnButtonClick, OnButtonEditExit, OnClick;
-    TGridMouseEvent OnMouseDown, OnMouseMove, OnMouseUp;
+    TMouseEvent OnMouseDown, OnMouseMove, OnMouseUp;
     // The click handlers of the item links: each reads and writes its link's own handler.
     TNotifyEvent& OnItemClick();
     TNotifyEvent& OnDepClick();

@@ -165,3 +165,28 @@ TEST_F(VoucherGridTest, TheCellEditorTakesChineseTextAndHandsItOver)
     QTest::mouseDClick(box, Qt::LeftButton);
     EXPECT_EQ(clicks, (QList<QObject*>{grid->CellEditor(), box}));
 }
+
+TEST(ButtonEdit, KeysReachTheOwnerBeforeTheEditBox)
+{
+    TKivBtnEdit edit;
+    edit.setObjectName(QStringLiteral("Edit1"));
+    EXPECT_EQ(edit.EditBox()->objectName(), QStringLiteral("Edit1Edit"));
+    QStringList seen;
+    edit.OnCtrlKeyDown = [&](TChildKeyMessage& m) {
+        seen << QStringLiteral("ctrl %1").arg(m.CharCode);
+        m.Result = m.CharCode == Qt::Key_Tab;
+    };
+    edit.OnKeyPress = [&](QObject*, QChar& ch) {
+        seen << QStringLiteral("press ") + ch;
+        if (ch == u'x')
+            ch = QChar();
+        else if (ch == u'a')
+            ch = u'A';
+    };
+    QTest::keyClicks(edit.EditBox(), QStringLiteral("axb"));
+    QTest::keyClick(edit.EditBox(), Qt::Key_Tab);
+    EXPECT_EQ(edit.Text(), QStringLiteral("Ab"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("ctrl 65"), QStringLiteral("press a"), QStringLiteral("ctrl 88"),
+                                 QStringLiteral("press x"), QStringLiteral("ctrl 66"), QStringLiteral("press b"),
+                                 QStringLiteral("ctrl %1").arg(int(Qt::Key_Tab))}));
+}
