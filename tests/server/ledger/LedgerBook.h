@@ -38,6 +38,7 @@ protected:
     void SetUp() override
     {
         db = std::make_unique<TestDb>(folder.filePath("book.db"));
+        db->Exec("PRAGMA synchronous = OFF");  // a test book needs no durable commits
         PrepareAccountSetConnection(*db);
         NewAccountSetOptions options;
         options.year = 2026;
