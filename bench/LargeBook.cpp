@@ -9,6 +9,7 @@
 #include "server/storage/Storage.h"
 #include "server/storage/UnitOfWork.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -415,25 +416,73 @@ TLargeBook LoadLargeBook(const TLargeBookFiles& files, const QString& dataDir)
     return {dataDir, kDbName, created.filePath, loader.VoucherCount, loader.LineCount};
 }
 
-TLargeBook CachedLargeBook(TLargeBookSize size)
+namespace {
+
+QString CachedServerFolder(TLargeBookSize size)
 {
-    const TLargeBookFiles files = LargeBookFiles(size);
-    const QString dataDir = CacheFolder(size) + "/server";
-    const QString loaded = dataDir + "/loaded";
+    return CacheFolder(size) + "/server";
+}
+
+QString LoadedMark(const QString& dataDir)
+{
+    return dataDir + "/loaded";
+}
+
+void MarkLoaded(const TLargeBook& book)
+{
+    QFile mark(LoadedMark(book.DataDir));
+    if (!mark.open(QIODevice::WriteOnly))
+        Fail("Cannot write " + mark.fileName());
+    mark.write(QByteArray::number(book.Vouchers) + ' ' + QByteArray::number(book.Lines));
+}
+
+// The set cached in the folder, with its counts; no counts when none was kept there.
+TLargeBook Cached(const QString& dataDir)
+{
     TLargeBook book{dataDir, kDbName, AccountSetFilePath(dataDir, kDbName), 0, 0};
-    QFile mark(loaded);
+    QFile mark(LoadedMark(dataDir));
     if (mark.open(QIODevice::ReadOnly)) {
         const QList<QByteArray> counts = mark.readAll().split(' ');
         if (counts.size() == 2) {
             book.Vouchers = counts[0].toInt();
             book.Lines = counts[1].toInt();
-            return book;
         }
     }
-    QDir(dataDir).removeRecursively();
-    book = LoadLargeBook(files, dataDir);
-    if (!mark.open(QIODevice::WriteOnly))
-        Fail("Cannot write " + loaded);
-    mark.write(QByteArray::number(book.Vouchers) + ' ' + QByteArray::number(book.Lines));
     return book;
+}
+
+}  // namespace
+
+TLargeBook CachedLargeBook(TLargeBookSize size)
+{
+    const TLargeBookFiles files = LargeBookFiles(size);
+    const QString dataDir = CachedServerFolder(size);
+    const TLargeBook cached = Cached(dataDir);
+    if (cached.Vouchers > 0)
+        return cached;
+    QDir(dataDir).removeRecursively();
+    const TLargeBook book = LoadLargeBook(files, dataDir);
+    MarkLoaded(book);
+    return book;
+}
+
+QString LargeBookLoadFolder(TLargeBookSize size)
+{
+    const QString folder = CacheFolder(size) + "/load-" + QString::number(QCoreApplication::applicationPid());
+    QDir(folder).removeRecursively();
+    return folder;
+}
+
+bool KeepLargeBook(TLargeBookSize size, const TLargeBook& book)
+{
+    const QString dataDir = CachedServerFolder(size);
+    if (Cached(dataDir).Vouchers > 0)
+        return false;
+    QDir(dataDir).removeRecursively();
+    if (!QDir().rename(book.DataDir, dataDir))
+        return false;
+    TLargeBook kept = book;
+    kept.DataDir = dataDir;
+    MarkLoaded(kept);
+    return true;
 }

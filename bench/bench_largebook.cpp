@@ -12,7 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QTemporaryDir>
+#include <QDir>
 
 namespace {
 
@@ -32,16 +32,22 @@ void Guarded(benchmark::State& state, Body body)
     }
 }
 
+// Each load goes into a folder of the cache; the first one is kept for the other benchmarks.
 void BM_LoadLargeBook(benchmark::State& state)
 {
     Guarded(state, [&] {
-        const TLargeBookFiles files = LargeBookFiles(SizeOf(state));
+        const TLargeBookSize size = SizeOf(state);
+        const TLargeBookFiles files = LargeBookFiles(size);
         TLargeBook book;
         for (auto _ : state) {
             state.PauseTiming();
-            QTemporaryDir dir;
+            const QString folder = LargeBookLoadFolder(size);
             state.ResumeTiming();
-            book = LoadLargeBook(files, dir.path());
+            book = LoadLargeBook(files, folder);
+            state.PauseTiming();
+            if (!KeepLargeBook(size, book))
+                QDir(folder).removeRecursively();
+            state.ResumeTiming();
         }
         state.counters["vouchers"] = book.Vouchers;
         state.counters["lines"] = book.Lines;
