@@ -4,23 +4,14 @@
 #include <QPainter>
 #include <cmath>
 
-#include "controls/Colors.h"
-#include "vouchers/KivVoucherEdit.h"
+#include "vouchers/core/MoneyDigits.h"
 
 const QString TKivVCHHeader::kUnits = QStringLiteral("十亿千百十万千百十元角分");
 
 TKivVCHHeader::TKivVCHHeader(QWidget* parent)
-    : QWidget(parent),
-      fontName_(QStringLiteral("宋体")),
-      fontColor_(Qt::black),
-      borderColor_(Qt::black),
-      spliterColor_(BgrColor(0xCECE00)),
-      kiloBitColor_(BgrColor(0x808080)),
-      decimalColor_(BgrColor(0x0000FF)),
-      color_(Qt::white)
+    : TMoneyBoxes(parent, Qt::white), fontName_(QStringLiteral("宋体")), fontColor_(Qt::black)
 {
     setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     resize(110, 21);
 }
 
@@ -33,33 +24,25 @@ void TKivVCHHeader::SetFontName(const QString& name)
     update();
 }
 
-#define HEADER_SETTER(Name, member)                    \
-    void TKivVCHHeader::Set##Name(const QColor& c)     \
-    {                                                  \
-        if (member == c)                               \
-            return;                                    \
-        member = c;                                    \
-        update();                                      \
-    }
-HEADER_SETTER(FontColor, fontColor_)
-HEADER_SETTER(BorderColor, borderColor_)
-HEADER_SETTER(SpliterColor, spliterColor_)
-HEADER_SETTER(KiloBitColor, kiloBitColor_)
-HEADER_SETTER(DecimalColor, decimalColor_)
-HEADER_SETTER(Color, color_)
-#undef HEADER_SETTER
+void TKivVCHHeader::SetFontColor(const QColor& c)
+{
+    if (fontColor_ == c)
+        return;
+    fontColor_ = c;
+    update();
+}
 
 void TKivVCHHeader::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    DrawMoneyBoxLines(p, rect(), color_, borderColor_, spliterColor_, kiloBitColor_, decimalColor_);
+    DrawBoxes(p);
     DrawUnits(p);
 }
 
 void TKivVCHHeader::DrawUnits(QPainter& p)
 {
     const int h = height();
-    const double box = width() / double(TMoneyDigits::kBoxes);
+    const double box = BoxWidth();
     // A font three quarters of the header high, narrowed so that a character fits one box.
     QFont font(fontName_);
     font.setPixelSize(qMax(1, int(std::lround(3.0 * h / 4))));

@@ -2,9 +2,10 @@
 // The header over a money column: the twelve digit boxes of the money cell with the name of each
 // digit's unit, 十亿 down to 分.
 #include <QColor>
-#include <QWidget>
 
-class TKivVCHHeader : public QWidget {
+#include "vouchers/MoneyBoxes.h"
+
+class TKivVCHHeader : public TMoneyBoxes {
     Q_OBJECT
 public:
     // The unit of each box, left to right.
@@ -17,16 +18,6 @@ public:
     void SetFontName(const QString& name);
     QColor FontColor() const { return fontColor_; }
     void SetFontColor(const QColor& c);
-    QColor BorderColor() const { return borderColor_; }
-    void SetBorderColor(const QColor& c);
-    QColor SpliterColor() const { return spliterColor_; }
-    void SetSpliterColor(const QColor& c);
-    QColor KiloBitColor() const { return kiloBitColor_; }
-    void SetKiloBitColor(const QColor& c);
-    QColor DecimalColor() const { return decimalColor_; }
-    void SetDecimalColor(const QColor& c);
-    QColor Color() const { return color_; }
-    void SetColor(const QColor& c);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -35,5 +26,5 @@ private:
     void DrawUnits(QPainter& p);
 
     QString fontName_;
-    QColor fontColor_, borderColor_, spliterColor_, kiloBitColor_, decimalColor_, color_;
+    QColor fontColor_;
 };

@@ -5,39 +5,15 @@
 #include <QPainter>
 #include <cmath>
 
-#include "controls/Colors.h"
 
 namespace {
 int Round(double v) { return int(std::lround(v)); }
 }  // namespace
 
-void DrawMoneyBoxLines(QPainter& p, const QRect& r, const QColor& background, const QColor& border,
-                       const QColor& spliter, const QColor& kiloBit, const QColor& decimal)
-{
-    p.fillRect(r, background);
-    p.setPen(border);
-    p.drawRect(r.adjusted(0, 0, -1, -1));
-    const double box = r.width() / double(TMoneyDigits::kBoxes);
-    for (int i = 1; i < TMoneyDigits::kBoxes; ++i) {
-        // 十亿|亿, 百万|十万 and 千|百 in the thousands colour, 元|角 in the decimal colour.
-        const QColor& c = (i == 1 || i == 4 || i == 7) ? kiloBit : i == 10 ? decimal : spliter;
-        const int x = Round(r.left() + i * box);
-        p.setPen(c);
-        p.drawLine(x, r.top() + 1, x, r.bottom() - 1);
-    }
-}
-
 TKivVoucherEdit::TKivVoucherEdit(QWidget* parent)
-    : QWidget(parent),
-      color_(QPalette().color(QPalette::Base)),
-      borderColor_(Qt::black),
-      spliterColor_(BgrColor(0xCECE00)),
-      kiloBitColor_(BgrColor(0x808080)),
-      decimalColor_(BgrColor(0x0000FF)),
-      cursorColor_(Qt::black)
+    : TMoneyBoxes(parent, QPalette().color(QPalette::Base)), cursorColor_(Qt::black)
 {
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     resize(110, 42);
     digits_.CanChange = [this](double v) {
         bool can = true;
@@ -77,11 +53,6 @@ void TKivVoucherEdit::SetRedWord(bool on)
     }
 KIV_SETTER(NeedDrawZero, needDrawZero_, bool)
 KIV_SETTER(ReadOnly, readOnly_, bool)
-KIV_SETTER(Color, color_, const QColor&)
-KIV_SETTER(BorderColor, borderColor_, const QColor&)
-KIV_SETTER(SpliterColor, spliterColor_, const QColor&)
-KIV_SETTER(KiloBitColor, kiloBitColor_, const QColor&)
-KIV_SETTER(DecimalColor, decimalColor_, const QColor&)
 KIV_SETTER(CursorColor, cursorColor_, const QColor&)
 KIV_SETTER(CursorHeight, cursorHeight_, int)
 #undef KIV_SETTER
@@ -202,7 +173,7 @@ void TKivVoucherEdit::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const QRect r = rect();
-    DrawMoneyBoxLines(p, r, color_, borderColor_, spliterColor_, kiloBitColor_, decimalColor_);
+    DrawBoxes(p);
     if (Value() != 0 || needDrawZero_ || hasFocus()) {
         const QFontMetrics fm(font());
         const int w0 = fm.horizontalAdvance(u'0');

@@ -4,9 +4,9 @@
 // offered to OnChange first, which may refuse it.
 #include <QColor>
 #include <QTimer>
-#include <QWidget>
 #include <functional>
 
+#include "vouchers/MoneyBoxes.h"
 #include "vouchers/core/MoneyDigits.h"
 
 // A key offered to the owner before the control handles it; the owner sets Result to 1 when it
@@ -24,7 +24,7 @@ using TMouseEvent = std::function<void(QObject* sender, Qt::MouseButton, Qt::Key
 using TKeyEvent = std::function<void(QObject* sender, int& key, Qt::KeyboardModifiers)>;
 using TKeyPressEvent = std::function<void(QObject* sender, QChar& key)>;
 
-class TKivVoucherEdit : public QWidget {
+class TKivVoucherEdit : public TMoneyBoxes {
     Q_OBJECT
 public:
     explicit TKivVoucherEdit(QWidget* parent = nullptr);
@@ -39,16 +39,6 @@ public:
     void SetNeedDrawZero(bool on);
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool on);
-    QColor Color() const { return color_; }
-    void SetColor(const QColor& c);
-    QColor BorderColor() const { return borderColor_; }
-    void SetBorderColor(const QColor& c);
-    QColor SpliterColor() const { return spliterColor_; }
-    void SetSpliterColor(const QColor& c);
-    QColor KiloBitColor() const { return kiloBitColor_; }
-    void SetKiloBitColor(const QColor& c);
-    QColor DecimalColor() const { return decimalColor_; }
-    void SetDecimalColor(const QColor& c);
     QColor CursorColor() const { return cursorColor_; }
     void SetCursorColor(const QColor& c);
     int CursorHeight() const { return cursorHeight_; }
@@ -84,20 +74,14 @@ private:
     // Tab, Enter, Up and Down go to the owner first; Left and Right move the cursor here.
     bool ChildKey(QKeyEvent* e);
     bool TypeKey(QKeyEvent* e);
-    double BoxWidth() const { return width() / double(TMoneyDigits::kBoxes); }
 
     TMoneyDigits digits_;
     bool needDrawZero_ = false;
     bool readOnly_ = false;
-    QColor color_;
-    QColor borderColor_, spliterColor_, kiloBitColor_, decimalColor_, cursorColor_;
+    QColor cursorColor_;
     int cursorHeight_ = 2;
     unsigned flashTime_ = 220;
     bool cursorDrawn_ = false;
     QTimer blink_;
     int tag_ = 0;
 };
-
-// Draws the frame and the eleven box lines shared by the money cell and its header.
-void DrawMoneyBoxLines(QPainter& p, const QRect& r, const QColor& background, const QColor& border,
-                       const QColor& spliter, const QColor& kiloBit, const QColor& decimal);
