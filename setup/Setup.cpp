@@ -21,4 +21,5 @@ void RegisterSetupServices()
     services.ShowAccBasicInfoList = ShowAccBasicInfoList;
     services.ShowAccSetBasicConfig = ShowAccSetBasicConfig;
     services.ShowSetWaiBi = ShowSetWaiBi;
+    services.ShowCustomItemSetList = [](int module) { ShowCustomItemSetList(module); };
 }

@@ -9,6 +9,7 @@
 #include "setup/AccBasicMInfo.h"
 #include "setup/AccBasicZInfo.h"
 #include "setup/AccSystemConfig.h"
+#include "setup/CustomItemSetList.h"
 #include "setup/AccSelBasicInfo.h"
 #include "setup/AccSetBasicConfig.h"
 #include "setup/InfoCForm.h"
