@@ -4,6 +4,7 @@
 #include "server/sql/ClientSqlAuthorizer.h"
 #include "server/sql/SqlBatch.h"
 #include "server/sql/SqlServerFunctions.h"
+#include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
 
 #include <QHash>
@@ -406,50 +407,6 @@ struct Statement {
 // Where the runner goes after a node: on, or out of the loop, the pass or the batch.
 enum class Flow { Next, Break, Continue, Return };
 
-QVariant ColumnValue(sqlite3_stmt* stmt, int column)
-{
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, column));
-    case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                                          sqlite3_column_bytes(stmt, column)));
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
-                                   sqlite3_column_bytes(stmt, column)));
-    default:
-        return QVariant();
-    }
-}
-
-void BindValue(sqlite3_stmt* stmt, int index, const QVariant& value)
-{
-    if (!value.isValid() || value.isNull()) {
-        sqlite3_bind_null(stmt, index);
-        return;
-    }
-    switch (value.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        sqlite3_bind_int64(stmt, index, value.toLongLong());
-        break;
-    case QMetaType::Double:
-        sqlite3_bind_double(stmt, index, value.toDouble());
-        break;
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    default: {
-        const QByteArray utf8 = value.toString().toUtf8();
-        sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    }
-    }
-}
-
 // A table's column for SELECT ... INTO: the source column's declared type, and the server's text
 // collation wherever texts may be kept.
 QString IntoColumn(sqlite3_stmt* stmt, int column)
@@ -592,13 +549,13 @@ private:
             if (!name)
                 continue;
             if (name[0] == '@')
-                BindValue(stmt, i, variables_.value(QString::fromUtf8(name)));
+                BindSqlValue(stmt, i, variables_.value(QString::fromUtf8(name)));
             else if (strcmp(name, kRowCountParameter) == 0)
                 sqlite3_bind_int64(stmt, i, rowCount_);
             else if (strcmp(name, kTranCountParameter) == 0)
                 sqlite3_bind_int(stmt, i, TranCount());
             else if (strncmp(name, ":sqlsrv_arg", 11) == 0)
-                BindValue(stmt, i, arguments.value(atoi(name + 11) - 1));
+                BindSqlValue(stmt, i, arguments.value(atoi(name + 11) - 1));
         }
     }
 
@@ -611,7 +568,7 @@ private:
         while ((rc = sqlite3_step(statement.Handle)) == SQLITE_ROW) {
             ++rows;
             for (int c = 0; c < node.Variables.size(); ++c)
-                variables_.insert(node.Variables[c], ColumnValue(statement.Handle, c));
+                variables_.insert(node.Variables[c], SqlColumnValue(statement.Handle, c));
         }
         if (rc != SQLITE_DONE)
             Fail(ErrorOf(db_));

@@ -62,6 +62,11 @@ private:
     int Next = 1;
 };
 
+// The one value binder and column reader behind TStatement, for code that steps statements of
+// its own (the client SQL runner): binding returns SQLite's result code.
+int BindSqlValue(sqlite3_stmt* statement, int index, const QVariant& value);
+QVariant SqlColumnValue(sqlite3_stmt* statement, int column);
+
 // Runs SQL text without results (any number of statements); throws EStorageError naming what
 // failed (the text itself when `what` is null) with SQLite's reason.
 void ExecSql(sqlite3* db, const std::string& sql, const char* what = nullptr);
