@@ -3,6 +3,7 @@
 
 #include "platform/DataPacket.h"
 #include "server/schema/Schema.h"
+#include "server/sql/SqlBatch.h"
 #include "server/sql/SqlServerFunctions.h"
 #include "server/sql/SqlText.h"
 
@@ -156,5 +157,96 @@ void BM_LargeResultThroughDialect(benchmark::State& state)
     sqlite3_close(db);
 }
 BENCHMARK(BM_LargeResultThroughDialect)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A form of the dialect against the SQLite text a developer would write for it by hand, side by
+// side in one loop; "ratio" is the figure to compare with 1.2.
+void MeasureFormAgainstSqlite(benchmark::State& state, const char* sqlite, const QString& dialect)
+{
+    using Clock = std::chrono::steady_clock;
+    sqlite3* db = OpenAccounts();
+    Clock::duration alone{};
+    Clock::duration translated{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(RunOnSqlite(db, sqlite));
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(RunSqlText(db, dialect, ExecHandler()));
+        const auto t2 = Clock::now();
+        alone += t1 - t0;
+        translated += t2 - t1;
+    }
+    const double n = double(state.iterations());
+    state.counters["sqlite_ns"] = std::chrono::duration<double, std::nano>(alone).count() / n;
+    state.counters["dialect_ns"] = std::chrono::duration<double, std::nano>(translated).count() / n;
+    state.counters["ratio"] = double(translated.count()) / double(alone.count());
+    sqlite3_close(db);
+}
+
+void BM_FormCollatedComparisonRatio(benchmark::State& state)
+{
+    MeasureFormAgainstSqlite(state,
+                             "select SelfID from AAAAAGE where ifnull(LongName, '') = '科目5 ' COLLATE SQLSRV",
+                             "select SelfID from AAAAAGE where ISNULL(LongName, '') = '科目5 '");
+}
+BENCHMARK(BM_FormCollatedComparisonRatio);
+
+void BM_FormDateFunctionsRatio(benchmark::State& state)
+{
+    MeasureFormAgainstSqlite(state,
+                             "select count(*) from AAAAAGE where CAST(julianday('2024-03-01') - julianday('2024-01-01') AS INTEGER) "
+                             "+ NodeSum > 60 and date('2024-01-31', '+1 month') <> ''",
+                             "select count(*) from AAAAAGE where DATEDIFF(day, '2024-01-01', '2024-03-01') + NodeSum > 60 "
+                             "and DATEADD(month, 1, '2024-01-31') <> ''");
+}
+BENCHMARK(BM_FormDateFunctionsRatio);
+
+void BM_FormUpdateJoinRatio(benchmark::State& state)
+{
+    MeasureFormAgainstSqlite(state,
+                             "update AAAAAGE set NodeSum = b.NodeSum from AAAAAGE b where b.SelfID = '0000100002' "
+                             "and AAAAAGE.SelfID = '0000100001'",
+                             "update a set a.NodeSum = b.NodeSum from AAAAAGE a join AAAAAGE b on b.SelfID = '0000100002' "
+                             "where a.SelfID = '0000100001'");
+}
+BENCHMARK(BM_FormUpdateJoinRatio);
+
+void BM_FormVariablesRatio(benchmark::State& state)
+{
+    MeasureFormAgainstSqlite(state, "select CodeName from AAAAAGE where SelfID = '0000100500'",
+                             "declare @id varchar(10) set @id = '0000100500' select CodeName from AAAAAGE where SelfID = @id");
+}
+BENCHMARK(BM_FormVariablesRatio);
+
+// A text seen for the first time: a 1 KB statement of the dialect's forms, taken apart and
+// translated (the value it carries differs each time, as in the client's texts).
+void BM_FirstSeenTranslation1KB(benchmark::State& state)
+{
+    QString text = QStringLiteral("select top 10 g.SelfID, ISNULL(g.LongName, '') + '_' + rtrim(g.ShortName) as Name, "
+                                  "DATEDIFF(day, h.[Date], GETDATE()) as Age, CONVERT(varchar(10), h.[Date], 112) as D "
+                                  "from dbo.AAAAAGE g with (nolock) left join AAAAAHR h on h.BillID = g.NodeSum "
+                                  "where g.deleted = 0 and LTRIM(g.CodeName) = '%1' and cast(isnull(g.NodeSum, '0') as int) = 0");
+    while (text.size() < 1000)
+        text += QStringLiteral(" and Left(g.SelfID, 5) = N'00001'");
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ParseSqlBatch(text.arg(++i)));
+    state.counters["bytes"] = double(text.size());
+}
+BENCHMARK(BM_FirstSeenTranslation1KB);
+
+// A 64 KB chain of additions: translation in time proportional to the length.
+void BM_LongChainTranslation64KB(benchmark::State& state)
+{
+    QString text = QStringLiteral("SELECT 1");
+    while (text.size() < 64 * 1024)
+        text += QStringLiteral("+1");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ParseSqlBatch(text));
+}
+BENCHMARK(BM_LongChainTranslation64KB)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,9 +4,12 @@
 //
 // Built in: LEN (trailing blanks ignored), sqlsrv_left, sqlsrv_right, GETDATE (local time
 // "YYYY-MM-DD HH:MM:SS.mmm"), CHARINDEX (without regard to case), ISNUMERIC, OBJECT_ID,
-// OBJECTPROPERTY, sqlsrv_plus, sqlsrv_text and sqlsrv_round (see SqlTranslator.h), and like() with the client's
+// OBJECTPROPERTY, sqlsrv_plus and the conversions (see SqlTranslator.h), the date functions
+// (DATEADD, DATEDIFF, DATEPART, DATENAME, YEAR, MONTH, DAY, ISDATE; SqlDates.h), STR, REPLICATE,
+// SPACE, STUFF, PATINDEX, DATALENGTH (bytes in the client's code page), ASCII, CHAR, UNICODE,
+// NCHAR, ROUND (with its third argument), FLOOR, CEILING, SIGN, POWER, SQUARE, SQRT, and like() with the client's
 // pattern rules: % and _, [abc], [a-f], [^abc], an optional escape character, letters compared
-// without regard to case. SUBSTRING, LTRIM, RTRIM, REPLACE, UPPER, LOWER, ROUND, ABS are SQLite's.
+// without regard to case. SUBSTRING, LTRIM, RTRIM, REPLACE, UPPER, LOWER, ABS are SQLite's.
 
 #include <QString>
 #include <QVariant>

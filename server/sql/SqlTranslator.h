@@ -15,15 +15,24 @@
 //  - TOP n -> LIMIT n at the end of that SELECT; a member of a UNION/EXCEPT/INTERSECT becomes
 //    SELECT * FROM (member LIMIT n).
 //  - CAST/CONVERT: to a character type through sqlsrv_text (numbers in their shortest form, char
-//    padded, varchar cut to its length, 30 when none is given); to decimal/numeric/money rounded half away from
-//    zero to the scale (sqlsrv_round); to int types CAST AS INTEGER; to bit 0/1; to date types kept as text. The style
-//    argument of CONVERT is ignored: GETDATE's text cut to 10 characters already reads YYYY-MM-DD.
+//    padded, varchar cut to its length, 30 when none is given; CONVERT's date styles 23, 102,
+//    111, 112, 120, 121 applied to date texts); to decimal/numeric/money rounded half away from
+//    zero to the scale (sqlsrv_round); to int types, float and bit through sqlsrv_int,
+//    sqlsrv_float and sqlsrv_bit, which fail on a text that holds no such value; to date types
+//    through sqlsrv_datetime, which fails on a text that is no date.
+//  - DATEADD/DATEDIFF/DATEPART/DATENAME: the date-part word becomes a text ('day'); a word that
+//    names no part is refused.
+//  - #t and ##t -> temp."#t" (the session's own tables); CREATE TABLE text columns get the
+//    server's collation; UPDATE/DELETE with an alias of a joined FROM, UPDATE/DELETE TOP (n),
+//    table hints (dropped; INDEX(x) -> INDEXED BY x), syscolumns and INFORMATION_SCHEMA views.
+//  - Comparisons whose operands are no columns, IN, BETWEEN, simple CASE, GROUP BY, ORDER BY
+//    and DISTINCT items name the server's text collation (case and trailing blanks ignored).
 //  - Binary + -> sqlsrv_plus(a, b), decided when it runs: two texts are joined, otherwise the
 //    operands are added as numbers (a text that is no number fails the statement, as the client's
 //    dialect does).
 //  - Words reserved in SQLite but not in the client's dialect (Limit, Using, ...) used as names are
 //    quoted.
-//  - @@ROWCOUNT -> the parameter :sqlsrv_rowcount, bound by the runner.
+//  - @@ROWCOUNT, @@TRANCOUNT and @variables -> parameters bound by the runner.
 // LIKE keeps its form: RegisterSqlServerFunctions gives like() the client's pattern rules.
 
 #include "server/sql/SqlTokenizer.h"
