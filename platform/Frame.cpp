@@ -2,6 +2,7 @@
 
 #include <QDataStream>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QIODevice>
 #include <QTcpSocket>
@@ -263,16 +264,27 @@ bool WriteFrame(QTcpSocket& socket, const QByteArray& payload, int timeoutMs)
 
 namespace {
 
-// Waits until at least `needed` bytes are buffered.
-Frame::TReadResult WaitForBytes(QTcpSocket& socket, qint64 needed, int timeoutMs)
+// How often a read that may be abandoned looks at its flag.
+constexpr int kAbandonPollMs = 100;
+// What a frame's buffer starts with; it grows with the bytes that arrive.
+constexpr qsizetype kInitialFrameBuffer = 64 * 1024;
+
+// Waits until at least `needed` bytes are buffered, the deadline passes or the flag is set.
+Frame::TReadResult WaitForBytes(QTcpSocket& socket, qint64 needed, const QDeadlineTimer& deadline,
+                                const std::atomic<bool>* abandon)
 {
     while (socket.bytesAvailable() < needed) {
-        if (socket.state() != QAbstractSocket::ConnectedState)
+        if (socket.state() != QAbstractSocket::ConnectedState || (abandon && *abandon))
             return Frame::TReadResult::Closed;
-        if (!socket.waitForReadyRead(timeoutMs)) {
+        if (deadline.hasExpired())
+            return Frame::TReadResult::Timeout;
+        qint64 wait = deadline.isForever() ? -1 : deadline.remainingTime();
+        if (abandon && (wait < 0 || wait > kAbandonPollMs))
+            wait = kAbandonPollMs;
+        if (!socket.waitForReadyRead(int(wait))) {
             if (socket.error() == QAbstractSocket::SocketTimeoutError &&
                 socket.state() == QAbstractSocket::ConnectedState)
-                return Frame::TReadResult::Timeout;
+                continue;
             if (socket.bytesAvailable() >= needed)
                 break;
             return Frame::TReadResult::Closed;
@@ -283,9 +295,12 @@ Frame::TReadResult WaitForBytes(QTcpSocket& socket, qint64 needed, int timeoutMs
 
 }  // namespace
 
-TReadResult ReadFrame(QTcpSocket& socket, QByteArray& payload, quint32 maxBytes, int timeoutMs)
+TReadResult ReadFrame(QTcpSocket& socket, QByteArray& payload, quint32 maxBytes, int timeoutMs,
+                      const std::atomic<bool>* abandon)
 {
-    TReadResult result = WaitForBytes(socket, 4, timeoutMs);
+    const QDeadlineTimer deadline(timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                                : QDeadlineTimer(timeoutMs));
+    TReadResult result = WaitForBytes(socket, 4, deadline, abandon);
     if (result != TReadResult::Ok)
         return result;
     char header[4];
@@ -293,18 +308,23 @@ TReadResult ReadFrame(QTcpSocket& socket, QByteArray& payload, quint32 maxBytes,
     const quint32 length = qFromBigEndian<quint32>(header);
     if (length > maxBytes)
         return TReadResult::TooLarge;
-    payload.resize(qsizetype(length));
-    qint64 got = 0;
-    while (got < length) {
+    payload.clear();
+    payload.reserve(qMin(qsizetype(length), kInitialFrameBuffer));
+    while (payload.size() < qsizetype(length)) {
         if (socket.bytesAvailable() == 0) {
-            result = WaitForBytes(socket, 1, timeoutMs);
+            result = WaitForBytes(socket, 1, deadline, abandon);
             if (result != TReadResult::Ok)
                 return result == TReadResult::Timeout ? TReadResult::Closed : result;
         }
-        const qint64 n = socket.read(payload.data() + got, length - got);
+        const qsizetype got = payload.size();
+        const qint64 wanted = qMin(qint64(length) - got, socket.bytesAvailable());
+        if (got + wanted > payload.capacity())  // doubling keeps the copies linear in the frame
+            payload.reserve(qMin(qsizetype(length), qMax(2 * payload.capacity(), got + qsizetype(wanted))));
+        payload.resize(got + qsizetype(wanted));
+        const qint64 n = socket.read(payload.data() + got, wanted);
         if (n < 0)
             return TReadResult::Closed;
-        got += n;
+        payload.resize(got + qsizetype(n));
     }
     return TReadResult::Ok;
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <atomic>
 
 class QTcpSocket;
 
@@ -73,7 +74,11 @@ enum class TReadResult { Ok, Timeout, Closed, TooLarge };
 
 // Writes length and payload with one write call and waits until the socket has sent them.
 bool WriteFrame(QTcpSocket& socket, const QByteArray& payload, int timeoutMs);
-// Reads one whole frame. timeoutMs bounds each wait for more bytes (-1: no bound).
-TReadResult ReadFrame(QTcpSocket& socket, QByteArray& payload, quint32 maxBytes, int timeoutMs);
+// Reads one whole frame, which must arrive within timeoutMs from the call (-1: no bound): a
+// Timeout before its first bytes, Closed when the deadline passes in the middle of it. The buffer
+// grows with the bytes that arrive, not with the length the frame claims. A set `abandon` flag
+// (looked at every 100 ms) ends the read as Closed.
+TReadResult ReadFrame(QTcpSocket& socket, QByteArray& payload, quint32 maxBytes, int timeoutMs,
+                      const std::atomic<bool>* abandon = nullptr);
 
 }  // namespace Frame

@@ -1,5 +1,5 @@
 // QuillServerCW: the application server. Options: --data DIR, --port N (211), --listen ADDR
-// (127.0.0.1).
+// (127.0.0.1), and the limits of kLimits below.
 #include "platform/TransportLocalServer.h"
 #include "server/transport/QuillServer.h"
 
@@ -8,14 +8,58 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimer>
 #include <csignal>
 
 namespace {
 
-void QuitOnSignal(int)
+// A signal handler may only set a flag; the event loop looks at it and quits.
+volatile std::sig_atomic_t stopRequested = 0;
+constexpr int kSignalPollMs = 100;
+
+void RequestStop(int)
 {
-    QCoreApplication::quit();
+    stopRequested = 1;
 }
+
+// A limit the command line may change, in the unit it is given in.
+struct TLimitOption {
+    const char* Name;
+    const char* What;
+    qint64 Max;  // keeps the millisecond and byte fields from overflowing
+    qint64 (*Get)(const TServerSettings&);
+    void (*Set)(TServerSettings&, qint64);
+};
+
+const TLimitOption kLimits[] = {
+    {"max-sessions", "Sessions served at once", 100000,
+     [](const TServerSettings& s) { return qint64(s.MaxSessions); },
+     [](TServerSettings& s, qint64 v) { s.MaxSessions = int(v); }},
+    {"statement-seconds", "Time limit of one call's client SQL, in seconds", 86400,
+     [](const TServerSettings& s) { return qint64(s.StatementTimeLimitMs / 1000); },
+     [](TServerSettings& s, qint64 v) { s.StatementTimeLimitMs = int(v * 1000); }},
+    {"result-rows", "Rows one result of client SQL may have", 1000000000,
+     [](const TServerSettings& s) { return s.MaxResultRows; },
+     [](TServerSettings& s, qint64 v) { s.MaxResultRows = v; }},
+    {"result-mb", "Size of one result of client SQL as it travels, in MiB", 4096,
+     [](const TServerSettings& s) { return s.MaxResultBytes >> 20; },
+     [](TServerSettings& s, qint64 v) { s.MaxResultBytes = v << 20; }},
+    {"sql-text-kb", "Length of one client SQL text in UTF-8, in KiB", 65536,
+     [](const TServerSettings& s) { return qint64(s.MaxSqlTextBytes >> 10); },
+     [](TServerSettings& s, qint64 v) { s.MaxSqlTextBytes = qsizetype(v << 10); }},
+    {"frame-seconds", "Time in which a request frame must arrive whole, in seconds", 3600,
+     [](const TServerSettings& s) { return qint64(s.FrameReadTimeoutMs / 1000); },
+     [](TServerSettings& s, qint64 v) { s.FrameReadTimeoutMs = int(v * 1000); }},
+    {"login-idle-seconds", "Time a connection may wait without logging in, in seconds", 86400,
+     [](const TServerSettings& s) { return qint64(s.IdleBeforeLoginMs / 1000); },
+     [](TServerSettings& s, qint64 v) { s.IdleBeforeLoginMs = int(v * 1000); }},
+    {"login-delay-ms", "Delay after the first wrong password, doubled with each further one", 60000,
+     [](const TServerSettings& s) { return qint64(s.LoginDelayBaseMs); },
+     [](TServerSettings& s, qint64 v) { s.LoginDelayBaseMs = int(v); }},
+    {"login-delay-max-seconds", "Longest delay after wrong passwords, in seconds", 3600,
+     [](const TServerSettings& s) { return qint64(s.LoginDelayMaxMs / 1000); },
+     [](TServerSettings& s, qint64 v) { s.LoginDelayMaxMs = int(v * 1000); }},
+};
 
 }  // namespace
 
@@ -32,9 +76,26 @@ int main(int argc, char* argv[])
     const QCommandLineOption listenOption("listen", "Address to listen on (default 127.0.0.1).",
                                           "ADDR", "127.0.0.1");
     parser.addOptions({dataOption, portOption, listenOption});
+    TServerSettings settings;
+    QList<QCommandLineOption> limitOptions;
+    for (const TLimitOption& limit : kLimits) {
+        const QString defaultValue = QString::number(limit.Get(settings));
+        limitOptions.append(QCommandLineOption(limit.Name, QString("%1 (default %2).").arg(limit.What, defaultValue),
+                                               "N", defaultValue));
+        parser.addOption(limitOptions.last());
+    }
     parser.process(app);
 
-    TServerSettings settings;
+    for (qsizetype i = 0; i < limitOptions.size(); ++i) {
+        bool ok = false;
+        const qint64 value = parser.value(limitOptions[i]).toLongLong(&ok);
+        if (!ok || value <= 0 || value > kLimits[i].Max) {
+            fprintf(stderr, "QuillServerCW: invalid --%s %s\n", kLimits[i].Name,
+                    qPrintable(parser.value(limitOptions[i])));
+            return 2;
+        }
+        kLimits[i].Set(settings, value);
+    }
     settings.DataDir = parser.isSet(dataOption)
                            ? parser.value(dataOption)
                            : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -59,8 +120,14 @@ int main(int argc, char* argv[])
         fprintf(stderr, "QuillServerCW: %s\n", e.what());
         return 1;
     }
-    std::signal(SIGINT, QuitOnSignal);
-    std::signal(SIGTERM, QuitOnSignal);
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+    QTimer signalWatch;
+    QObject::connect(&signalWatch, &QTimer::timeout, &app, [] {
+        if (stopRequested)
+            QCoreApplication::quit();
+    });
+    signalWatch.start(kSignalPollMs);
     const int code = app.exec();
     server.Stop();
     return code;

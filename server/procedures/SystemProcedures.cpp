@@ -7,6 +7,11 @@
 #include "server/session/ClientSql.h"
 #include "server/session/Session.h"
 
+#include <QLoggingCategory>
+#include <QThread>
+
+Q_LOGGING_CATEGORY(lcLogin, "quill.server.login")
+
 namespace {
 
 constexpr int kNoRows = -2;
@@ -23,8 +28,23 @@ int GenericSelect(TProcedureCall& call)
     return 0;
 }
 
+// Waits out the delay that earlier failures impose on this check; false when the client has gone
+// or the server is stopping meanwhile.
+bool WaitForLoginTurn(TSession& session, const QString& operatorId)
+{
+    constexpr qint64 kSliceMs = 100;
+    for (;;) {
+        const qint64 wait = session.Context.LoginThrottle.Admit(session.DatabaseName(), operatorId, session.Peer);
+        if (wait <= 0)
+            return true;
+        if (session.CallAbandoned())
+            return false;
+        QThread::msleep(unsigned(qMin(wait, kSliceMs)));
+    }
+}
+
 // AAAABDT (@szOperatorID, @szPassword): 0 = the password is correct, and the operator is then
-// logged in to this session.
+// logged in to this session. Wrong passwords slow the next checks down (TLoginThrottle).
 int CheckOperatorPassword(TProcedureCall& call)
 {
     TSession& session = call.Session;
@@ -32,12 +52,21 @@ int CheckOperatorPassword(TProcedureCall& call)
     if (!set)
         return kWrongPassword;
     const QString operatorId = call.Text("@szOperatorID").trimmed();
+    if (!WaitForLoginTurn(session, operatorId))
+        return kWrongPassword;
     const QList<QVariantList> rows = set->Query(
         "SELECT PersonID FROM AAAAAHA WHERE lower(trim(PersonID)) = lower(?)", {operatorId});
+    TLoginThrottle& throttle = session.Context.LoginThrottle;
     if (rows.isEmpty() ||
         !PasswordStore::Verify(session.Passwords(), session.DatabaseName(), operatorId,
-                               call.Text("@szPassword")))
+                               call.Text("@szPassword"))) {
+        const int failures = throttle.Failed(session.DatabaseName(), operatorId, session.Peer);
+        qCWarning(lcLogin) << "wrong password for operator" << operatorId << "of"
+                           << session.DatabaseName() << "from" << session.Peer << "(failure" << failures
+                           << "; the next check waits" << throttle.DelayAfter(failures) << "ms)";
         return kWrongPassword;
+    }
+    throttle.Succeeded(session.DatabaseName(), operatorId, session.Peer);
     session.Login(rows[0][0].toString());
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "server/schema/OwnObjects.h"
 #include "server/session/Session.h"
+#include "server/session/StatementWatch.h"
 #include "server/sql/ClientSqlAuthorizer.h"
 #include "server/sql/SqlText.h"
 #include "server/storage/Database.h"
@@ -57,7 +58,11 @@ TClientSqlResult RunClientSql(TSession& session, TDatabase& db, const QString& t
     rules.BeforeLogin = !session.LoggedIn();
     rules.ListSchema = onAccountSet ? QByteArrayLiteral("Master") : QByteArrayLiteral("main");
     rules.OwnObjects = &OwnSchemaObjects();
+    rules.MaxResultRows = session.Context.Settings.MaxResultRows;
+    rules.MaxResultBytes = session.Context.Settings.MaxResultBytes;
     const ClientSqlRulesScope ruled(rules);
+    const TStatementWatch watch(db.Handle(), session.Context.Settings.StatementTimeLimitMs,
+                                [&session] { return session.CallAbandoned(); });
     std::optional<TClientReadOnlyScope> readOnly;
     if (access == TClientSqlAccess::ReadOnly)
         readOnly.emplace(db.Handle());
@@ -69,5 +74,10 @@ TClientSqlResult RunClientSql(TSession& session, TDatabase& db, const QString& t
         options);
     if (!run.Error.isEmpty())
         qCDebug(lcClientSql) << "client SQL failed:" << run.Error;
+    // A stopped statement or an oversized result is no ordinary failure: the caller hears why.
+    if (!watch.Reason().isEmpty())
+        throw EMethodError(watch.Reason());
+    if (!rules.LimitReached.isEmpty())
+        throw EMethodError(rules.LimitReached);
     return {run.Status, run.Rows};
 }

@@ -12,8 +12,23 @@ struct TServerSettings {
     int Port = 211;  // 0 = any free port (tests)
     // A frame larger than this closes the session that sent it.
     quint32 MaxFrameBytes = Frame::kDefaultMaxFrameBytes;
-    // Once a frame has begun, the rest must arrive within this time.
+    // Once a frame has begun, the whole of it must arrive within this time.
     int FrameReadTimeoutMs = 30000;
+    // A connection that has not logged an operator in is closed after this long without a request.
+    int IdleBeforeLoginMs = 120000;
+    // Sessions served at once; a connection beyond them is refused with a message saying so.
+    int MaxSessions = 256;
+    // A reply larger than this (the frame limit clients accept) is answered with an error.
+    quint32 MaxReplyBytes = Frame::kDefaultMaxFrameBytes;
+    // Client SQL running longer than this is interrupted and the call fails.
+    int StatementTimeLimitMs = 60000;
+    // A result of client SQL with more rows, or more bytes as it travels, fails with a clear error.
+    qint64 MaxResultRows = 1000000;
+    qint64 MaxResultBytes = 32 * 1024 * 1024;
+    // After n wrong passwords for an operator, or from an address, its next check waits
+    // LoginDelayBaseMs × 2^(n−1), at most LoginDelayMaxMs.
+    int LoginDelayBaseMs = 500;
+    int LoginDelayMaxMs = 30000;
     // A session token not used for this long no longer restores its operator.
     int TokenIdleSeconds = 8 * 3600;
     // A client SQL text longer than this (UTF-8 bytes) is refused unread.

@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,6 +34,12 @@ public:
     TAnswer Handle(const Frame::TRequest& request);
 
     TServerContext& Context;
+
+    // The client's address, for the log and the failed-login delay.
+    QString Peer;
+    // Asked during long statements: true once nobody waits for this session's answer.
+    std::function<bool()> Abandoned;
+    bool CallAbandoned() const { return Abandoned && Abandoned(); }
 
     // The master database connection of this session (opened on first use).
     TDatabase& Master();

@@ -4,11 +4,13 @@
 // table_info stay allowed). SQLite consults the authorizer while it prepares a statement.
 //
 // On top of these fixed limits the session sets the rules of its caller (ClientSqlRulesScope):
-// before an operator has logged in only the account-set lists and the schema listing may be read,
-// and the server's own schema objects may never be altered, dropped, shadowed or given triggers.
+// before an operator has logged in only the account-set lists and the schema listing may be read;
+// the server's own schema objects may never be altered, dropped, shadowed or given triggers, and
+// results have a size limit.
 
 #include <QByteArray>
 #include <QSet>
+#include <QString>
 
 struct sqlite3;
 
@@ -23,6 +25,11 @@ struct ClientSqlRules {
     // Lower-case names of the tables, views, triggers and indexes the server's schema creates;
     // null: none protected (text run on scratch databases).
     const QSet<QByteArray>* OwnObjects = nullptr;
+    // A result of more rows, or of more bytes as a data packet encodes it, fails instead of being
+    // built whole (0: no limit); the reason is left in LimitReached.
+    qint64 MaxResultRows = 0;
+    qint64 MaxResultBytes = 0;
+    mutable QString LimitReached;
 };
 
 // Makes `rules` the rules of the client text that this thread runs while the scope lives; scopes

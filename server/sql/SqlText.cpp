@@ -763,6 +763,50 @@ private:
     TDataPacket rows_;
 };
 
+// Counts a result against the size limits of the client's rules, as the data packet will encode
+// it, and stops it as soon as it passes one.
+class ResultBudget {
+public:
+    ResultBudget() : rules_(CurrentClientSqlRules()) {}
+
+    void Add(const QVector<QVariant>& row)
+    {
+        if (rules_.MaxResultRows <= 0 && rules_.MaxResultBytes <= 0)
+            return;
+        ++rows_;
+        for (const QVariant& cell : row)
+            bytes_ += EncodedSize(cell);
+        if (rules_.MaxResultRows > 0 && rows_ > rules_.MaxResultRows)
+            Stop(QStringLiteral("The result has more than %1 rows, the server's limit; ask for fewer rows")
+                     .arg(rules_.MaxResultRows));
+        if (rules_.MaxResultBytes > 0 && bytes_ > rules_.MaxResultBytes)
+            Stop(QStringLiteral("The result is larger than %1 KB, the server's limit; ask for fewer rows or columns")
+                     .arg(rules_.MaxResultBytes / 1024));
+    }
+
+private:
+    static qint64 EncodedSize(const QVariant& cell)
+    {
+        if (cell.isNull())
+            return 1;
+        switch (cell.typeId()) {
+        case QMetaType::QString: return 5 + 2 * qint64(static_cast<const QString*>(cell.constData())->size());
+        case QMetaType::QByteArray: return 5 + qint64(static_cast<const QByteArray*>(cell.constData())->size());
+        default: return 9;
+        }
+    }
+
+    [[noreturn]] void Stop(const QString& why)
+    {
+        rules_.LimitReached = why;
+        Fail(why);
+    }
+
+    const ClientSqlRules& rules_;
+    qint64 rows_ = 0;
+    qint64 bytes_ = 0;
+};
+
 SqlTextResult Failed(const QString& error)
 {
     SqlTextResult result;
@@ -784,11 +828,13 @@ TDataPacket ReadSqlRows(sqlite3_stmt* stmt)
         names << QString::fromUtf8(sqlite3_column_name(stmt, c));
     }
     TDataPacket packet;
+    ResultBudget budget;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         QVector<QVariant> row(columns);
         for (int c = 0; c < columns; ++c)
             row[c] = RawCell(stmt, c, info[c]);
+        budget.Add(row);
         packet.Rows.append(std::move(row));
     }
     if (rc != SQLITE_DONE)

@@ -7,8 +7,12 @@
 #include <QHostAddress>
 #include <QLoggingCategory>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <future>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcServer, "quill.server")
 
@@ -27,6 +31,55 @@ protected:
 private:
     std::function<void(qintptr)> OnAccept;
 };
+
+// Descriptors one session may hold: its socket and up to four databases of three files each
+// (database, write-ahead log, shared memory), with room to spare.
+constexpr rlim_t kDescriptorsPerSession = 16;
+constexpr rlim_t kDescriptorsReserved = 64;
+// Refusals being answered at once; a connection beyond them is closed without a word.
+constexpr int kMaxRefusing = 16;
+constexpr int kRefusalWaitMs = 2000;
+
+// A server holds many sockets and database files: the soft descriptor limit (often 1024) is
+// raised to the hard one. Returns the limit in force.
+rlim_t RaiseDescriptorLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 1024;
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            limit = raised;
+    }
+    return limit.rlim_cur;
+}
+
+// The sessions the descriptor limit leaves room for, at most the setting.
+int SessionsWithin(rlim_t descriptors, int wanted)
+{
+    if (descriptors == RLIM_INFINITY || descriptors <= kDescriptorsReserved)
+        return descriptors == RLIM_INFINITY ? wanted : 1;
+    return int(qMin<rlim_t>(rlim_t(wanted), (descriptors - kDescriptorsReserved) / kDescriptorsPerSession));
+}
+
+// Answers a connection over the session limit: its hello gets an error reply, then it is closed.
+void RefuseConnection(qintptr descriptor, const QString& why)
+{
+    QTcpSocket socket;
+    if (!socket.setSocketDescriptor(descriptor))
+        return;
+    QByteArray hello;
+    Frame::ReadFrame(socket, hello, 4096, kRefusalWaitMs);
+    Frame::TReply refusal;
+    refusal.Ok = false;
+    refusal.Error = why;
+    Frame::WriteFrame(socket, Frame::EncodeReply(refusal), kRefusalWaitMs);
+    socket.disconnectFromHost();
+    if (socket.state() != QAbstractSocket::UnconnectedState)
+        socket.waitForDisconnected(kRefusalWaitMs);
+}
 
 }  // namespace
 
@@ -51,6 +104,12 @@ void TQuillServer::Start()
         RegisterAllMethods(Shared->Methods);
         RegisterAllProcedures(Shared->Procedures);
     }
+
+    const rlim_t descriptors = RaiseDescriptorLimit();
+    SessionLimit = SessionsWithin(descriptors, settings.MaxSessions);
+    if (SessionLimit < settings.MaxSessions)
+        qCWarning(lcServer) << "the descriptor limit of" << descriptors << "leaves room for"
+                            << SessionLimit << "sessions, not" << settings.MaxSessions;
 
     Stopping = false;
     std::promise<QString> listening;  // empty text = listening, else the error
@@ -92,6 +151,8 @@ void TQuillServer::Stop()
     {
         QMutexLocker lock(&SessionsLock);
         sessions.swap(Sessions);
+        sessions.append(Refusals);
+        Refusals.clear();
     }
     for (QThread* thread : sessions) {
         thread->wait();
@@ -101,25 +162,34 @@ void TQuillServer::Stop()
 
 void TQuillServer::Accept(qintptr descriptor)
 {
-    ReapFinishedSessions();
-    QThread* thread = QThread::create([this, descriptor] {
-        RunSessionConnection(*Shared, descriptor, Stopping);
-    });
-    {
-        QMutexLocker lock(&SessionsLock);
-        Sessions.append(thread);
+    QMutexLocker lock(&SessionsLock);
+    ReapFinished(Sessions);
+    ReapFinished(Refusals);
+    if (Sessions.size() < SessionLimit) {
+        Sessions.append(QThread::create([this, descriptor] {
+            RunSessionConnection(*Shared, descriptor, Stopping);
+        }));
+        Sessions.last()->start();
+        return;
     }
-    thread->start();
+    qCWarning(lcServer) << "refusing a connection: all" << SessionLimit << "sessions are in use";
+    if (Refusals.size() >= kMaxRefusing) {
+        ::close(int(descriptor));
+        return;
+    }
+    const QString why = QString("The server is serving its limit of %1 sessions; try again later")
+                            .arg(SessionLimit);
+    Refusals.append(QThread::create([descriptor, why] { RefuseConnection(descriptor, why); }));
+    Refusals.last()->start();
 }
 
-void TQuillServer::ReapFinishedSessions()
+void TQuillServer::ReapFinished(QList<QThread*>& threads)
 {
-    QMutexLocker lock(&SessionsLock);
-    for (auto it = Sessions.begin(); it != Sessions.end();) {
+    for (auto it = threads.begin(); it != threads.end();) {
         if ((*it)->isFinished()) {
             (*it)->wait();
             delete *it;
-            it = Sessions.erase(it);
+            it = threads.erase(it);
         } else {
             ++it;
         }

@@ -21,7 +21,8 @@ public:
     // Prepares the data folder, fills the dispatch tables and starts listening. Throws
     // std::runtime_error when the folder cannot be prepared or the port cannot be bound.
     void Start();
-    // Stops listening and ends every session (each finishes the request it is answering).
+    // Stops listening and ends every session: each finishes the request it is answering, and
+    // client SQL still running is interrupted.
     void Stop();
 
     // The port listened on (the one chosen when the settings asked for port 0).
@@ -30,7 +31,7 @@ public:
 
 private:
     void Accept(qintptr descriptor);
-    void ReapFinishedSessions();
+    static void ReapFinished(QList<QThread*>& threads);  // under SessionsLock
 
     std::unique_ptr<TServerContext> Shared;
     QThread* Listener = nullptr;
@@ -38,4 +39,6 @@ private:
     std::atomic<bool> Stopping{false};
     QMutex SessionsLock;
     QList<QThread*> Sessions;
+    QList<QThread*> Refusals;  // connections over the limit being told so
+    int SessionLimit = 0;
 };

@@ -8,7 +8,9 @@
 #include "server/accountset/Passwords.h"
 #include "server/session/Session.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMutex>
 
 namespace {
 
@@ -299,6 +301,63 @@ TEST_F(ConnectionMethodsTest, HashesOfAnEarlierFileMoveToThePasswordStore)
     EXPECT_EQ(Fixture.OpenAccountSet()->Scalar("SELECT count(*) FROM AAAAAHA WHERE ifnull(Password, '') <> ''").toInt(),
               0);
     EXPECT_EQ(Fixture.Login(*Fixture.Connect(), TServerFixture::kDbName, "00001", "old-pw"), 0);
+}
+
+// Collects what the server logs while it lives.
+class TLogRecorder {
+public:
+    TLogRecorder() { Previous = qInstallMessageHandler(&TLogRecorder::Record); }
+    ~TLogRecorder() { qInstallMessageHandler(Previous); }
+    static QString Text()
+    {
+        QMutexLocker lock(&Lock);
+        return Lines.join('\n');
+    }
+
+private:
+    static void Record(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        QMutexLocker lock(&Lock);
+        Lines << message;
+    }
+    static inline QMutex Lock;
+    static inline QStringList Lines;
+    QtMessageHandler Previous;
+};
+
+TEST_F(ConnectionMethodsTest, WrongPasswordsSlowTheNextChecksDownAndAreLoggedWithoutThePassword)
+{
+    Fixture.Stop();
+    Fixture.Settings().LoginDelayBaseMs = 300;
+    Fixture.Settings().LoginDelayMaxMs = 2000;
+    Fixture.Start();
+    Fixture.AddOperator(TServerFixture::kDbName, "00001", "出纳", "clerk-pw");
+    const TLogRecorder log;
+    auto client = Fixture.Connect();
+    Status(*client->GetAppServer(), 1207, {"TESTSET", 99, "CW9.31"}, 1);
+    auto check = [&](const QString& id, const QString& password, qint64& elapsed) {
+        QElapsedTimer timer;
+        timer.start();
+        const int result = ReturnValue(CallProcedure(*client->GetAppServer(), "AAAABDT",
+                                                     {{"@szOperatorID", id}, {"@szPassword", password}}));
+        elapsed = timer.elapsed();
+        return result;
+    };
+    qint64 elapsed = 0;
+    EXPECT_EQ(check("00001", "guess-one", elapsed), -1);
+    EXPECT_EQ(check("00001", "guess-two", elapsed), -1);
+    EXPECT_GE(elapsed, 250);
+    EXPECT_EQ(check("00001", "guess-three", elapsed), -1);
+    EXPECT_GE(elapsed, 550) << "the delay grows with each failure";
+    EXPECT_EQ(check("00000", "admin", elapsed), 0);
+    EXPECT_GE(elapsed, 1100) << "another operator from the same address waits too";
+    EXPECT_EQ(check("00001", "clerk-pw", elapsed), 0);
+    EXPECT_EQ(check("00001", "guess-four", elapsed), -1);
+    EXPECT_LT(elapsed, 250) << "a success starts the count afresh";
+
+    const QString logged = TLogRecorder::Text();
+    EXPECT_EQ(logged.count("wrong password for operator \"00001\""), 4) << logged.toStdString();
+    EXPECT_FALSE(logged.contains("guess")) << "no password in the log";
 }
 
 TEST_F(ConnectionMethodsTest, SystemValuesIgnoreCaseOfNames)

@@ -1,8 +1,11 @@
-// QuillServerCW as a program: its command line, its single-instance lock and a clean stop.
+// QuillServerCW as a program: its command line, its single-instance lock and a clean stop, also
+// while client SQL runs.
 #include "platform/SocketConnection.h"
+#include "support/ServerFixture.h"
 #include "platform/TransportLocalServer.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
@@ -94,15 +97,74 @@ TEST(ServerProgram, HoldsItsLockWhileRunningAndRefusesASecondInstance)
     EXPECT_FALSE(IsLocalServerRunning());
 }
 
-TEST(ServerProgram, RefusesABadPort)
+TEST(ServerProgram, StopsWithinSecondsOfSigtermWhileAStatementRuns)
+{
+    if (!QFileInfo::exists(ServerProgram()))
+        GTEST_SKIP() << "QuillServerCW is not built";
+    QTemporaryDir runtime;
+    QTemporaryDir data;
+    const TRuntimeFolder privateRuntime(runtime.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    environment.insert("QUILL_ADMIN_PASSWORD", "stop-test");
+    const quint16 port = FreePort();
+    QProcess server;
+    server.setProcessEnvironment(environment);
+    server.start(ServerProgram(), {"--data", data.path(), "--port", QString::number(port)});
+    ASSERT_TRUE(server.waitForStarted(5000));
+    ASSERT_TRUE(WaitUntilListening(port));
+
+    std::atomic<bool> running{false};
+    std::string outcome;
+    QThread* caller = QThread::create([&] {
+        TSocketConnection client;
+        client.Address = "127.0.0.1";
+        client.Port = port;
+        try {
+            client.Open();
+            AppServer& app = *client.GetAppServer();
+            QVariantList open{"DEMO", 0, "CW9.31"};
+            app.Call(1207, open);
+            TParams login = CallProcedure(app, "AAAABDT", {{"@szOperatorID", "00000"}, {"@szPassword", "stop-test"}});
+            if (ReturnValue(login) != 0)
+                throw std::runtime_error("cannot log in to the demo");
+            running = true;
+            QVariantList endless{"SELECT count(*) FROM AAAAAGE a, AAAAAGE b, AAAAAGE c, AAAAAGE d, AAAAAGE e", 0};
+            app.Call(5011, endless);
+            outcome = "the endless statement ended";
+        } catch (const std::exception& e) {
+            outcome = e.what();
+        }
+    });
+    caller->start();
+    for (int i = 0; i < 100 && !running; ++i)
+        QThread::msleep(100);
+    ASSERT_TRUE(running) << outcome;
+    QThread::msleep(300);
+
+    QElapsedTimer timer;
+    timer.start();
+    server.terminate();
+    ASSERT_TRUE(server.waitForFinished(10000));
+    EXPECT_LT(timer.elapsed(), 4000);
+    EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(server.exitCode(), 0);
+    caller->wait();
+    delete caller;
+    EXPECT_NE(outcome.find("stopped"), std::string::npos) << outcome;
+}
+
+TEST(ServerProgram, RefusesABadPortOrLimit)
 {
     if (!QFileInfo::exists(ServerProgram()))
         GTEST_SKIP() << "QuillServerCW is not built";
     QTemporaryDir data;
-    for (const char* port : {"0", "70000", "abc"}) {
-        SCOPED_TRACE(port);
+    for (const QStringList& bad : {QStringList{"--port", "0"}, QStringList{"--port", "70000"},
+                                   QStringList{"--port", "abc"}, QStringList{"--max-sessions", "0"},
+                                   QStringList{"--statement-seconds", "9999999999"}}) {
+        SCOPED_TRACE(bad.join(' ').toStdString());
         QProcess server;
-        server.start(ServerProgram(), {"--data", data.path(), "--port", port});
+        server.start(ServerProgram(), QStringList{"--data", data.path()} + bad);
         ASSERT_TRUE(server.waitForFinished(10000));
         EXPECT_EQ(server.exitCode(), 2);
     }

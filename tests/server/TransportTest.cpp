@@ -1,5 +1,5 @@
 // The wire between client and server: value encoding, by-reference arguments, large results,
-// malformed and oversized frames, unknown methods.
+// malformed, oversized and slow frames, idle and surplus connections, unknown methods.
 #include "support/ServerFixture.h"
 
 #include "platform/DataPacket.h"
@@ -9,8 +9,13 @@
 
 #include <QDataStream>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QtEndian>
+
+#include <malloc.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -294,6 +299,104 @@ TEST_F(TransportTest, BadFramesCloseOnlyTheirOwnSession)
     QVariantList args{"SELECT 1 AS One", 99};
     bystander->GetAppServer()->Call(5011, args);
     EXPECT_EQ(args[1].toInt(), 0) << "the other session keeps working";
+}
+
+TEST_F(TransportTest, ConnectionsBeyondTheSessionLimitAreRefusedWithAReason)
+{
+    Fixture.Stop();
+    Fixture.Settings().MaxSessions = 3;
+    Fixture.Start();
+    rlimit descriptors{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &descriptors), 0);
+    EXPECT_EQ(descriptors.rlim_cur, descriptors.rlim_max) << "raised to the hard limit at start";
+
+    std::vector<std::unique_ptr<TSocketConnection>> clients;
+    clients.push_back(Fixture.LoggedInClient());
+    clients.push_back(Fixture.Connect());
+    clients.push_back(Fixture.Connect());
+    for (int i = 0; i < 2; ++i) {
+        try {
+            Fixture.Connect();
+            ADD_FAILURE() << "a fourth session was accepted";
+        } catch (const EConnectionError& e) {
+            EXPECT_NE(std::string(e.what()).find("limit of 3 sessions"), std::string::npos) << e.what();
+        }
+    }
+    QVariantList args{"SELECT 1 AS One", 99};
+    clients[0]->GetAppServer()->Call(5011, args);
+    EXPECT_EQ(args[1].toInt(), 0) << "the sessions within the limit keep working";
+
+    clients.pop_back();  // a session that ends makes room
+    std::unique_ptr<TSocketConnection> late;
+    for (int attempt = 0; attempt < 30 && !late; ++attempt) {
+        try {
+            late = Fixture.Connect();
+        } catch (const EConnectionError&) {
+            QThread::msleep(100);
+        }
+    }
+    EXPECT_TRUE(late);
+}
+
+TEST_F(TransportTest, SlowFramesAndConnectionsThatNeverLogInAreClosed)
+{
+    Fixture.Stop();
+    Fixture.Settings().FrameReadTimeoutMs = 600;
+    Fixture.Settings().IdleBeforeLoginMs = 800;
+    Fixture.Start();
+    auto loggedIn = Fixture.LoggedInClient();
+
+    // A byte every 200 ms keeps each read short, yet the frame as a whole takes too long.
+    RawClient dripping(Fixture.Port());
+    dripping.SendFrame(Hello());
+    dripping.Socket.waitForReadyRead(2000);
+    dripping.Socket.readAll();
+    const QByteArray request = Frame::EncodeRequest({Frame::TRequestKind::CallById, 1206, QString(), {"CW", 0}});
+    QByteArray header(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(request.size()), header.data());
+    const QByteArray frame = header + request;
+    QElapsedTimer timer;
+    timer.start();
+    for (qsizetype i = 0; i < frame.size() && dripping.Socket.state() == QAbstractSocket::ConnectedState; ++i) {
+        dripping.Socket.write(frame.mid(i, 1));
+        dripping.Socket.waitForBytesWritten(1000);
+        dripping.Socket.waitForReadyRead(200);
+    }
+    EXPECT_TRUE(dripping.ClosedByServer());
+    EXPECT_LT(timer.elapsed(), 3000) << "closed at the frame's deadline, not at its last byte";
+
+    RawClient idle(Fixture.Port());
+    idle.SendFrame(Hello());
+    timer.restart();
+    EXPECT_TRUE(idle.ClosedByServer());
+    EXPECT_GE(timer.elapsed(), 700);
+
+    QThread::msleep(900);
+    QVariantList args{"SELECT 1 AS One", 99};
+    loggedIn->GetAppServer()->Call(5011, args);
+    EXPECT_EQ(args[1].toInt(), 0) << "a logged-in session may stay idle";
+}
+
+TEST_F(TransportTest, AFrameTakesMemoryForTheBytesThatArriveNotForItsClaim)
+{
+    constexpr int kSenders = 8;
+    constexpr quint32 kClaimed = 60u * 1024 * 1024;  // under the frame limit
+    const size_t before = mallinfo2().hblkhd;
+    std::vector<std::unique_ptr<RawClient>> senders;
+    for (int i = 0; i < kSenders; ++i) {
+        senders.push_back(std::make_unique<RawClient>(Fixture.Port()));
+        senders.back()->SendFrame(Hello());
+        senders.back()->Socket.waitForReadyRead(2000);
+        senders.back()->Socket.readAll();
+        senders.back()->SendFrame(QByteArray(100, 'x'), kClaimed);
+    }
+    QThread::msleep(300);
+    EXPECT_LT(mallinfo2().hblkhd - qMin(before, mallinfo2().hblkhd), size_t(kClaimed))
+        << "frames claiming " << kSenders * (kClaimed >> 20) << " MiB in all took their claims";
+    auto bystander = Fixture.LoggedInClient();
+    QVariantList args{"SELECT 1 AS One", 99};
+    bystander->GetAppServer()->Call(5011, args);
+    EXPECT_EQ(args[1].toInt(), 0);
 }
 
 }  // namespace

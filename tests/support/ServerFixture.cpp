@@ -32,6 +32,8 @@ TServerFixture::TServerFixture()
     ServerSettings.Port = 0;
     ServerSettings.CreateDemoOnFirstStart = false;
     ServerSettings.AdminPassword = kAdminPassword;
+    // Tests that mistype a password do not wait out the delay; the delay's own test sets it.
+    ServerSettings.LoginDelayBaseMs = 1;
 }
 
 TServerFixture::~TServerFixture()
