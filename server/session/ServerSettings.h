@@ -15,7 +15,7 @@ struct TServerSettings {
     // Once a frame has begun, the whole of it must arrive within this time.
     int FrameReadTimeoutMs = 30000;
     // A connection that has not logged an operator in is closed after this long without a request.
-    int IdleBeforeLoginMs = 120000;
+    int IdleBeforeLoginMs = 600000;
     // Sessions served at once; a connection beyond them is refused with a message saying so.
     int MaxSessions = 256;
     // A reply larger than this (the frame limit clients accept) is answered with an error.

@@ -13,9 +13,11 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
-QString ServerProgram()
+QString ServerProgramPath()
 {
     return QCoreApplication::applicationDirPath() + "/" + kLocalServerProgram;
 }
@@ -65,28 +67,39 @@ private:
     QByteArray Saved;
 };
 
-TEST(ServerProgram, HoldsItsLockWhileRunningAndRefusesASecondInstance)
-{
-    if (!QFileInfo::exists(ServerProgram()))
-        GTEST_SKIP() << "QuillServerCW is not built";
-    QTemporaryDir runtime;
-    QTemporaryDir data;
-    const TRuntimeFolder privateRuntime(runtime.path());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+// The program started on a fresh data folder, with a runtime folder of its own.
+class ServerProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QFileInfo::exists(ServerProgramPath()))
+            GTEST_SKIP() << "QuillServerCW is not built";
+        PrivateRuntime.emplace(Runtime.path());
+        Environment.insert("XDG_RUNTIME_DIR", Runtime.path());
+    }
+    void Launch(QProcess& process, quint16 port)
+    {
+        process.setProcessEnvironment(Environment);
+        process.start(ServerProgramPath(), {"--data", Data.path(), "--port", QString::number(port)});
+    }
+    QTemporaryDir Runtime;
+    QTemporaryDir Data;
+    std::optional<TRuntimeFolder> PrivateRuntime;
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+};
 
+TEST_F(ServerProgram, HoldsItsLockWhileRunningAndRefusesASecondInstance)
+{
     const quint16 port = FreePort();
     QProcess server;
-    server.setProcessEnvironment(environment);
-    server.start(ServerProgram(), {"--data", data.path(), "--port", QString::number(port)});
+    Launch(server, port);
     ASSERT_TRUE(server.waitForStarted(5000));
     ASSERT_TRUE(WaitUntilListening(port));
     EXPECT_TRUE(IsLocalServerRunning());
-    EXPECT_TRUE(QFileInfo::exists(runtime.path() + "/QUILLSERVERCW_MUTEX"));
+    EXPECT_TRUE(QFileInfo::exists(Runtime.path() + "/QUILLSERVERCW_MUTEX"));
 
     QProcess second;
-    second.setProcessEnvironment(environment);
-    second.start(ServerProgram(), {"--data", data.path(), "--port", QString::number(FreePort())});
+    Launch(second, FreePort());
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitCode(), 1);
 
@@ -97,20 +110,12 @@ TEST(ServerProgram, HoldsItsLockWhileRunningAndRefusesASecondInstance)
     EXPECT_FALSE(IsLocalServerRunning());
 }
 
-TEST(ServerProgram, StopsWithinSecondsOfSigtermWhileAStatementRuns)
+TEST_F(ServerProgram, StopsWithinSecondsOfSigtermWhileAStatementRuns)
 {
-    if (!QFileInfo::exists(ServerProgram()))
-        GTEST_SKIP() << "QuillServerCW is not built";
-    QTemporaryDir runtime;
-    QTemporaryDir data;
-    const TRuntimeFolder privateRuntime(runtime.path());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_RUNTIME_DIR", runtime.path());
-    environment.insert("QUILL_ADMIN_PASSWORD", "stop-test");
+    Environment.insert("QUILL_ADMIN_PASSWORD", "stop-test");
     const quint16 port = FreePort();
     QProcess server;
-    server.setProcessEnvironment(environment);
-    server.start(ServerProgram(), {"--data", data.path(), "--port", QString::number(port)});
+    Launch(server, port);
     ASSERT_TRUE(server.waitForStarted(5000));
     ASSERT_TRUE(WaitUntilListening(port));
 
@@ -154,17 +159,14 @@ TEST(ServerProgram, StopsWithinSecondsOfSigtermWhileAStatementRuns)
     EXPECT_NE(outcome.find("stopped"), std::string::npos) << outcome;
 }
 
-TEST(ServerProgram, RefusesABadPortOrLimit)
+TEST_F(ServerProgram, RefusesABadPortOrLimit)
 {
-    if (!QFileInfo::exists(ServerProgram()))
-        GTEST_SKIP() << "QuillServerCW is not built";
-    QTemporaryDir data;
     for (const QStringList& bad : {QStringList{"--port", "0"}, QStringList{"--port", "70000"},
                                    QStringList{"--port", "abc"}, QStringList{"--max-sessions", "0"},
                                    QStringList{"--statement-seconds", "9999999999"}}) {
         SCOPED_TRACE(bad.join(' ').toStdString());
         QProcess server;
-        server.start(ServerProgram(), QStringList{"--data", data.path()} + bad);
+        server.start(ServerProgramPath(), QStringList{"--data", Data.path()} + bad);
         ASSERT_TRUE(server.waitForFinished(10000));
         EXPECT_EQ(server.exitCode(), 2);
     }
