@@ -98,6 +98,15 @@ void TLedger::RequireRight(int module, const QString& what) const
                            QStringLiteral("操作员%1没有%2的权限（权限号 %3）！").arg(Op.Id, what).arg(module));
 }
 
+TStatement& TLedger::Cached(const std::string& sql)
+{
+    std::unique_ptr<TStatement>& statement = Statements[sql];
+    if (!statement)
+        statement = std::make_unique<TStatement>(Db, sql.c_str());
+    statement->Reset();
+    return *statement;
+}
+
 TLedger::TPendingSave& TLedger::PendingSave(qint64 billId)
 {
     auto it = Pending.find(billId);
@@ -109,7 +118,7 @@ TLedger::TPendingSave& TLedger::PendingSave(qint64 billId)
 
 void TLedger::RegisterPending(qint64 billId, const QString& problem)
 {
-    Pending.insert(billId, TPendingSave{0, problem});
+    Pending.insert(billId, TPendingSave{{}, 0, problem});
     std::lock_guard lock(PendingMutex);
     PendingByFile[FileKey].insert(billId);
 }

@@ -15,6 +15,7 @@
 #include "server/ledger/VoucherNavigation.h"
 #include "server/ledger/VoucherRows.h"
 #include "server/ledger/VoucherViewer.h"
+#include "server/storage/Statement.h"
 #include "server/ledger/VoucherStates.h"
 
 #include <sqlite3.h>
@@ -26,6 +27,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 // The operator a ledger acts for, with the rights text of the operator list.
 struct TLedgerOperator {
@@ -74,9 +78,9 @@ public:
     // --- saving: a header, its lines, then commit or replace ---
     // A new header in the being-written state; returns its id.
     qint64 AddVoucherHeader(const TVoucherHeaderInput& header);
-    // One line of a header this ledger is writing. A line that cannot be kept as sent (an amount
-    // finer than a fen, a text longer than its column) is not written; the commit then refuses
-    // the voucher naming the line.
+    // One line of a header this ledger is writing, kept until the voucher is committed or
+    // replaces another. A line that cannot be kept as sent (an amount finer than a fen, a text
+    // longer than its column) makes the commit refuse the voucher naming the line.
     void AddVoucherLine(const TVoucherLineInput& line);
     // Makes the written voucher (or a stored draft) a finished voucher after every check.
     void CommitVoucher(qint64 billId);
@@ -128,14 +132,22 @@ public:
     int CurrentPeriod() const;
 
 private:
+    // A save under way: its lines wait here until the commit or replacement writes them with
+    // the voucher, in one unit of work.
     struct TPendingSave {
-        int Lines = 0;
+        QList<TVoucherLineInput> Lines;
+        int LinesSent = 0;
         QString Problem;  // the first line that could not be kept
     };
 
     void RequireRight(int module, const QString& what) const;
+    // A statement prepared once per ledger: writes to the voucher tables compile their triggers
+    // when prepared, which costs more than running them. Reset before it is handed out.
+    TStatement& Cached(const std::string& sql);
     TPendingSave& PendingSave(qint64 billId);
     void RegisterPending(qint64 billId, const QString& problem);
+    // Writes the lines a save has kept, inside the caller's unit of work.
+    void WritePendingLines(const THeaderRow& header);
     // The checks of a finished voucher on a written one; sets its period and number (assigned
     // when 0, or kept from the voucher it replaces). Throws naming the line and the reason.
     void CheckFinishable(THeaderRow& header, const THeaderRow* replaced) const;
@@ -150,4 +162,5 @@ private:
     TVoucherViewer View;
     QHash<qint64, TPendingSave> Pending;
     QHash<qint64, qint64> LoadedVersions;
+    std::unordered_map<std::string, std::unique_ptr<TStatement>> Statements;
 };

@@ -88,7 +88,7 @@ qint64 TLedger::RedReverse(qint64 billId, const QString& today)
     red.VchType = kHandMadeKind;
     red.Maker = Op.Id;
     red.RedVchCode = billId;
-    const qint64 redId = InsertHeader(Db, red);
+    const qint64 redId = InsertHeader(Db, Cached(InsertHeaderSql()), red);
     CopyLines(Db, billId, redId, -1, date, period);
 
     const TLedgerWriting writing(Db);
@@ -118,7 +118,7 @@ qint64 TLedger::CopyToDrafts(qint64 billId)
     draft.Draft = kDraftStored;
     draft.Abolish = draft.OldAbolish = QStringLiteral("F");
     draft.Maker = Op.Id;
-    const qint64 draftId = InsertHeader(Db, draft);
+    const qint64 draftId = InsertHeader(Db, Cached(InsertHeaderSql()), draft);
     CopyLines(Db, billId, draftId, +1, original->Date, original->Period);
     unit.Commit();
     return draftId;

@@ -124,9 +124,7 @@ void TLedger::ChangeState(TReviewAction action, qint64 billId)
     const TLedgerWriting writing(Db);
     const std::string sql = std::string("UPDATE AAAAAHR SET ") + ColumnName(transition.Column)
                             + " = ?, RowVersion = RowVersion + 1 WHERE BillID = ?";
-    TStatement update(Db, sql.c_str());
-    update.Bind(transition.Sets ? Op.Id : QString()).Bind(billId);
-    update.Run();
+    Cached(sql).Bind(transition.Sets ? Op.Id : QString()).Bind(billId).Run();
     if (transition.BalanceSign != 0)
         ApplyVoucherToBalances(Db, billId, transition.BalanceSign);
     unit.Commit();

@@ -58,14 +58,17 @@ std::optional<THeaderRow> ReadHeader(sqlite3* db, qint64 billId)
     return h;
 }
 
-qint64 InsertHeader(sqlite3* db, const THeaderRow& h)
+const char* InsertHeaderSql()
+{
+    return "INSERT INTO AAAAAHR (Date, VoucherNo, CountType, Summary, Period, AdjunctCount, Draft,"
+           " CashFlowLock, Abolish, OldAbolish, VchType, AuditingMan, CheckE, CasherID, AccountE,"
+           " CheckError, OriginVchcode, ModeNo, RedVchCode, RowVersion)"
+           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+}
+
+qint64 InsertHeader(sqlite3* db, TStatement& insert, const THeaderRow& h)
 {
     TUnitOfWork::RequireOpen(db, "Writing a voucher header");
-    TStatement insert(db, "INSERT INTO AAAAAHR (Date, VoucherNo, CountType, Summary, Period,"
-                            " AdjunctCount, Draft, CashFlowLock, Abolish, OldAbolish, VchType,"
-                            " AuditingMan, CheckE, CasherID, AccountE, CheckError, OriginVchcode,"
-                            " ModeNo, RedVchCode, RowVersion)"
-                            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     insert.Bind(h.Date).Bind(h.VoucherNo).Bind(h.CountType).Bind(h.Summary).Bind(h.Period)
         .Bind(h.AdjunctCount).Bind(h.Draft).Bind(h.CashFlowLock).Bind(h.Abolish).Bind(h.OldAbolish)
         .Bind(h.VchType).Bind(h.Maker).Bind(h.Auditor).Bind(h.Cashier).Bind(h.Poster)

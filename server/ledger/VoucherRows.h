@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+class TStatement;
+
 #include <QString>
 #include <optional>
 
@@ -41,8 +43,9 @@ struct THeaderRow {
 
 std::optional<THeaderRow> ReadHeader(sqlite3* db, qint64 billId);
 
-// Inserts the header; returns its id.
-qint64 InsertHeader(sqlite3* db, const THeaderRow& header);
+// Inserts the header through a statement prepared from InsertHeaderSql(); returns its id.
+const char* InsertHeaderSql();
+qint64 InsertHeader(sqlite3* db, TStatement& insert, const THeaderRow& header);
 
 // Removes a voucher's custom values, lines and header.
 void DeleteVoucherRows(sqlite3* db, qint64 billId);

@@ -108,7 +108,7 @@ qint64 TLedger::AddVoucherHeader(const TVoucherHeaderInput& input)
     header.ModeNo = input.ModuleNo;
 
     TUnitOfWork unit(Db, "Writing a voucher header");
-    const qint64 billId = InsertHeader(Db, header);
+    const qint64 billId = InsertHeader(Db, Cached(InsertHeaderSql()), header);
     // Registered before the commit, so that no other ledger's open takes it for abandoned.
     RegisterPending(billId, problem);
     try {
@@ -123,7 +123,7 @@ qint64 TLedger::AddVoucherHeader(const TVoucherHeaderInput& input)
 void TLedger::AddVoucherLine(const TVoucherLineInput& line)
 {
     TPendingSave& save = PendingSave(line.BillID);
-    const int lineNumber = ++save.Lines;
+    const int lineNumber = ++save.LinesSent;
     if (!save.Problem.isEmpty())
         return;
     QString problem = LineTextProblem(line);
@@ -135,37 +135,42 @@ void TLedger::AddVoucherLine(const TVoucherLineInput& line)
         save.Problem = QStringLiteral("第 %1 行：%2").arg(lineNumber).arg(problem);
         return;
     }
-    const std::optional<THeaderRow> header = ReadHeader(Db, line.BillID);
-    if (!header)
-        throw ELedgerError(Failed, QStringLiteral("凭证草稿 %1 已不存在！").arg(line.BillID));
+    save.Lines.append(line);
+}
 
-    const TFen debit = *ExactFen(line.Debit);
-    const TFen credit = *ExactFen(line.Credit);
-    const double amount = FenToAmount(debit != 0 ? debit : credit);
-    TUnitOfWork unit(Db, "Writing a voucher line");
-    TStatement insert(Db,
+void TLedger::WritePendingLines(const THeaderRow& header)
+{
+    TUnitOfWork::RequireOpen(Db, "Writing voucher lines");
+    const auto pending = Pending.find(header.BillID);
+    if (pending == Pending.end())
+        return;
+    TStatement& insert = Cached(
         "INSERT INTO AAAAAHO (BillID, AccountID, DebitTotal, LendTotal, debitqty, lendqty, Quantity,"
         " Price, ClientID, PersonID, ProjectID, ItemsID, SettleID, JBillNo, JDate, Comment,"
         " Orientation, ReadOnly, memo, vchtype, Abolish, date, period, DebitForeignTotal,"
         " LendForeignTotal, ForeignRate)"
         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'F', ?, ?, ?, ?, ?)");
-    insert.Bind(line.BillID).Bind(line.AccountID.trimmed()).Bind(FenToAmount(debit))
-        .Bind(FenToAmount(credit)).Bind(debit != 0 ? line.Quantity : 0.0)
-        .Bind(debit != 0 ? 0.0 : line.Quantity).Bind(line.Quantity)
-        .Bind(line.Quantity != 0 ? amount / line.Quantity : 0.0).Bind(line.ClientID.trimmed())
-        .Bind(line.PersonID.trimmed()).Bind(line.DepartmentID.trimmed()).Bind(line.ItemsID.trimmed())
-        .Bind(line.SettleID.trimmed()).Bind(line.JBillNo).Bind(line.JDate).Bind(line.Comment)
-        .Bind(line.Orientation).Bind(line.ReadOnly).Bind(line.Memo).Bind(header->VchType)
-        .Bind(header->Date).Bind(header->Period).Bind(line.DebitForeign).Bind(line.CreditForeign)
-        .Bind(line.ForeignRate);
-    insert.Run();
-    TStatement custom(Db, "INSERT INTO AAAAAHM VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?,"
-                            " ?, ?)");
-    custom.Bind(sqlite3_last_insert_rowid(Db));
-    for (int item = 1; item <= 16; ++item)
-        custom.Bind(CustomValue(line, item));
-    custom.Run();
-    unit.Commit();
+    TStatement& custom = Cached("INSERT INTO AAAAAHM VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?,"
+                                " ?, ?, ?)");
+    for (const TVoucherLineInput& line : pending->Lines) {
+        const TFen debit = *ExactFen(line.Debit);
+        const TFen credit = *ExactFen(line.Credit);
+        const double amount = FenToAmount(debit != 0 ? debit : credit);
+        insert.Bind(header.BillID).Bind(line.AccountID.trimmed()).Bind(FenToAmount(debit))
+            .Bind(FenToAmount(credit)).Bind(debit != 0 ? line.Quantity : 0.0)
+            .Bind(debit != 0 ? 0.0 : line.Quantity).Bind(line.Quantity)
+            .Bind(line.Quantity != 0 ? amount / line.Quantity : 0.0).Bind(line.ClientID.trimmed())
+            .Bind(line.PersonID.trimmed()).Bind(line.DepartmentID.trimmed()).Bind(line.ItemsID.trimmed())
+            .Bind(line.SettleID.trimmed()).Bind(line.JBillNo).Bind(line.JDate).Bind(line.Comment)
+            .Bind(line.Orientation).Bind(line.ReadOnly).Bind(line.Memo).Bind(header.VchType)
+            .Bind(header.Date).Bind(header.Period).Bind(line.DebitForeign).Bind(line.CreditForeign)
+            .Bind(line.ForeignRate);
+        insert.Run();
+        custom.Bind(sqlite3_last_insert_rowid(Db));
+        for (int item = 1; item <= 16; ++item)
+            custom.Bind(CustomValue(line, item));
+        custom.Run();
+    }
 }
 
 void TLedger::CheckFinishable(THeaderRow& header, const THeaderRow* replaced) const
@@ -208,13 +213,15 @@ void TLedger::CommitVoucher(qint64 billId)
             throw ELedgerError(Failed, QStringLiteral("凭证") + Pending[billId].Problem + QStringLiteral("，不能保存！"));
 
         TUnitOfWork unit(Db, "Finishing a voucher");
+        header->Period = PeriodOfDate(header->Date);
+        WritePendingLines(*header);
         CheckFinishable(*header, nullptr);
-        TStatement finish(Db, "UPDATE AAAAAHR SET Draft = 2, Period = ?, VoucherNo = ? WHERE BillID = ?");
-        finish.Bind(header->Period).Bind(header->VoucherNo).Bind(billId);
-        finish.Run();
-        TStatement lines(Db, "UPDATE AAAAAHO SET date = ?, period = ? WHERE BillID = ?");
-        lines.Bind(header->Date).Bind(header->Period).Bind(billId);
-        lines.Run();
+        Cached("UPDATE AAAAAHR SET Draft = 2, Period = ?, VoucherNo = ? WHERE BillID = ?")
+            .Bind(header->Period).Bind(header->VoucherNo).Bind(billId).Run();
+        // A stored draft's lines carry the dates they were copied with.
+        if (header->Draft == kDraftStored)
+            Cached("UPDATE AAAAAHO SET date = ?, period = ? WHERE BillID = ?")
+                .Bind(header->Date).Bind(header->Period).Bind(billId).Run();
         unit.Commit();
         Forget(billId);
         LoadedVersions.insert(billId, header->RowVersion);
@@ -265,6 +272,8 @@ void TLedger::ReplaceVoucher(qint64 oldId, qint64 newId)
             throw ELedgerError(Failed, QStringLiteral("不能修改其他操作员录入的凭证！"));
         if (old->OriginVchcode > 0 && IsSwitchOn(Db, kBusinessVoucherLockedSwitch))
             throw ELedgerError(Failed, QStringLiteral("业务单据自动产生的凭证不能修改！"));
+        fresh->Period = PeriodOfDate(fresh->Date);
+        WritePendingLines(*fresh);
         CheckFinishable(*fresh, &*old);
 
         for (const char* sql : {"DELETE FROM AAAAAHM WHERE BillSerial IN"
