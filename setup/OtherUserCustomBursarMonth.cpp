@@ -2,6 +2,7 @@
 
 #include "controls/GridCol.h"
 #include "controls/StringExGrid.h"
+#include "controls/WindowBuilder.h"
 #include "platform/ClientDataSet.h"
 #include "platform/gui/Modal.h"
 #include "shell/core/Conversions.h"
@@ -232,20 +233,15 @@ bool ShowPeriodSetup(int /*moduleNumber*/)
 
 TfrmAccCustomMonth::TfrmAccCustomMonth(QWidget* owner) : TfrmBaseEditForm(owner)
 {
-    setObjectName(QStringLiteral("frmAccCustomMonth"));
-    setWindowTitle(QStringLiteral("用户自定义期间号"));
-    setFixedSize(520, 470);
-    auto* label = new QLabel(QStringLiteral("请选择开账期号："), this);
-    label->setGeometry(12, 12, 120, 22);
-    cbx1 = new QComboBox(this);
-    cbx1->setObjectName(QStringLiteral("cbx1"));
+    using T = TfrmAccCustomMonth;
+    TWindowBuilder b(this);
+    b.Window("frmAccCustomMonth", "用户自定义期间号", {520, 470});
+    b.Add<QLabel>(this, "Label1", "请选择开账期号：", {12, 12, 120, 22});
+    cbx1 = b.Add<QComboBox>(this, "cbx1", {}, {136, 12, 80, 22});
     for (int p = 1; p <= kPeriods; ++p)
         cbx1->addItem(QString::number(p));
-    cbx1->setGeometry(136, 12, 80, 22);
 
-    GridMain = new TStringExGrid(this);
-    GridMain->setObjectName(QStringLiteral("GridMain"));
-    GridMain->setGeometry(12, 44, 496, 300);
+    GridMain = b.Add<TStringExGrid>(this, "GridMain", {}, {12, 44, 496, 300});
     GridMain->SetColCount(4);
     GridMain->SetFixedCols(0);
     GridMain->SetRowCount(kPeriods + 1);
@@ -266,28 +262,15 @@ TfrmAccCustomMonth::TfrmAccCustomMonth(QWidget* owner) : TfrmBaseEditForm(owner)
     };
     GridMain->installEventFilter(this);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("提示"), this);
-    GroupBox1->setGeometry(12, 352, 330, 100);
-    auto* tip1 = new QLabel(QStringLiteral("在这里你可以自已定义会计期间的日期段。"), GroupBox1);
-    tip1->setGeometry(10, 24, 310, 20);
-    auto* tip2 = new QLabel(QStringLiteral("你可以修改结账日期或天数来调整期间的日期段。"), GroupBox1);
-    tip2->setGeometry(10, 52, 310, 20);
+    GroupBox1 = b.Add<QGroupBox>(this, "GroupBox1", "提示", {12, 352, 330, 100});
+    b.Add<QLabel>(GroupBox1, "Label2", "在这里你可以自已定义会计期间的日期段。", {10, 24, 310, 20});
+    b.Add<QLabel>(GroupBox1, "Label3", "你可以修改结账日期或天数来调整期间的日期段。", {10, 52, 310, 20});
 
-    bbYes = new QPushButton(QStringLiteral("确   定"), this);
-    bbYes->setObjectName(QStringLiteral("bbYes"));
-    bbYes->setGeometry(360, 360, 140, 26);
-    bbAutCreate = new QPushButton(QStringLiteral("自动生成"), this);
-    bbAutCreate->setObjectName(QStringLiteral("bbAutCreate"));
-    bbAutCreate->setGeometry(360, 392, 140, 26);
-    bbExit = new QPushButton(QStringLiteral("退   出"), this);
-    bbExit->setObjectName(QStringLiteral("bbExit"));
-    bbExit->setGeometry(360, 424, 140, 26);
-    connect(bbYes, &QPushButton::clicked, this, &TfrmAccCustomMonth::bbYesClick);
-    connect(bbExit, &QPushButton::clicked, this, &TfrmAccCustomMonth::bbExitClick);
-    connect(bbAutCreate, &QPushButton::clicked, this, &TfrmAccCustomMonth::bbAutCreateClick);
+    bbYes = b.Add<QPushButton>(this, "bbYes", "确   定", {360, 360, 140, 26}, &T::bbYesClick);
+    bbAutCreate = b.Add<QPushButton>(this, "bbAutCreate", "自动生成", {360, 392, 140, 26}, &T::bbAutCreateClick);
+    bbExit = b.Add<QPushButton>(this, "bbExit", "退   出", {360, 424, 140, 26}, &T::bbExitClick);
 
-    ClientDataSet = new TClientDataSet(this);
-    ClientDataSet->setObjectName(QStringLiteral("ClientDataSet"));
+    ClientDataSet = b.Add<TClientDataSet>(this, "ClientDataSet");
     ClientDataSet->SetProviderName(QStringLiteral("QueryProvider"));
     ClientDataSet->SetRemoteServer(DataModule1->ComConnect);
     FormCreate();
