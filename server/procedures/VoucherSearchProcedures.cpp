@@ -9,6 +9,7 @@
 #include "server/ledger/VoucherImportChecks.h"
 #include "server/ledger/VoucherSearch.h"
 #include "server/procedures/ProcedureTable.h"
+#include "server/session/ClientSql.h"
 #include "server/session/Session.h"
 #include "server/storage/Database.h"
 
@@ -40,14 +41,19 @@ int SearchVouchers(TProcedureCall& call)
     }
     if (mode != "S")
         return kRefused;
+    // The condition is client text: it runs under the limits of all client SQL, and a search
+    // they stopped says why.
+    const TClientSqlLimits limits(call.Session, *call.Session.AccountSet());
     try {
         call.Rows = SearchVoucherLines(SetOf(call), call.Session.Ledger().Viewer(),
                                        call.Text("@szMainSQL"));
-        return kOk;
     } catch (const EVoucherSearchError& error) {
+        limits.Check();
         qCDebug(lcVoucherSearch) << error.what();
         return kFailed;
     }
+    limits.Check();
+    return kOk;
 }
 
 // AAAABDS (@InputOperName, @Etype, @Dtype, @Kmcode, @AAAAABY, @Ctype in/out, @CheckQTY): each

@@ -47,22 +47,45 @@ TClientReadOnlyScope::~TClientReadOnlyScope()
     sqlite3_exec(Db, "PRAGMA query_only = 0", nullptr, nullptr, nullptr);
 }
 
-TClientSqlResult RunClientSql(TSession& session, TDatabase& db, const QString& text,
-                              TClientSqlAccess access)
+namespace {
+
+ClientSqlRules RulesOf(TSession& session, TDatabase& db)
 {
     const bool onAccountSet = &db == session.AccountSet();
-    SqlDialectOptions options;
-    options.MasterSchema = onAccountSet ? QStringLiteral("Master") : QString();
-    options.MaxTextBytes = session.Context.Settings.MaxSqlTextBytes;
     ClientSqlRules rules;
     rules.BeforeLogin = !session.LoggedIn();
     rules.ListSchema = onAccountSet ? QByteArrayLiteral("Master") : QByteArrayLiteral("main");
     rules.OwnObjects = &OwnSchemaObjects();
     rules.MaxResultRows = session.Context.Settings.MaxResultRows;
     rules.MaxResultBytes = session.Context.Settings.MaxResultBytes;
-    const ClientSqlRulesScope ruled(rules);
-    const TStatementWatch watch(db.Handle(), session.Context.Settings.StatementTimeLimitMs,
-                                [&session] { return session.CallAbandoned(); });
+    return rules;
+}
+
+}  // namespace
+
+TClientSqlLimits::TClientSqlLimits(TSession& session, TDatabase& db)
+    : Rules(RulesOf(session, db)), Ruled(Rules),
+      Watch(db.Handle(), session.Context.Settings.StatementTimeLimitMs,
+            [&session] { return session.CallAbandoned(); })
+{
+}
+
+void TClientSqlLimits::Check() const
+{
+    // A stopped statement or an oversized result is no ordinary failure: the caller hears why.
+    if (!Watch.Reason().isEmpty())
+        throw EMethodError(Watch.Reason());
+    if (!Rules.LimitReached.isEmpty())
+        throw EMethodError(Rules.LimitReached);
+}
+
+TClientSqlResult RunClientSql(TSession& session, TDatabase& db, const QString& text,
+                              TClientSqlAccess access)
+{
+    SqlDialectOptions options;
+    options.MasterSchema = &db == session.AccountSet() ? QStringLiteral("Master") : QString();
+    options.MaxTextBytes = session.Context.Settings.MaxSqlTextBytes;
+    const TClientSqlLimits limits(session, db);
     std::optional<TClientReadOnlyScope> readOnly;
     if (access == TClientSqlAccess::ReadOnly)
         readOnly.emplace(db.Handle());
@@ -74,10 +97,6 @@ TClientSqlResult RunClientSql(TSession& session, TDatabase& db, const QString& t
         options);
     if (!run.Error.isEmpty())
         qCDebug(lcClientSql) << "client SQL failed:" << run.Error;
-    // A stopped statement or an oversized result is no ordinary failure: the caller hears why.
-    if (!watch.Reason().isEmpty())
-        throw EMethodError(watch.Reason());
-    if (!rules.LimitReached.isEmpty())
-        throw EMethodError(rules.LimitReached);
+    limits.Check();
     return {run.Status, run.Rows};
 }

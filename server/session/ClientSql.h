@@ -4,6 +4,8 @@
 // session's stored procedures.
 
 #include "platform/DataPacket.h"
+#include "server/session/StatementWatch.h"
+#include "server/sql/ClientSqlAuthorizer.h"
 
 #include <QString>
 
@@ -29,6 +31,20 @@ public:
 
 private:
     sqlite3* Db;
+};
+
+// The limits every client text of a session runs under while the scope lives: the client rules
+// of the authorizer and of result sizes, and the statement time limit.
+class TClientSqlLimits {
+public:
+    TClientSqlLimits(TSession& session, TDatabase& db);
+    // Raises EMethodError saying why when a statement was stopped or a result was too large.
+    void Check() const;
+
+private:
+    ClientSqlRules Rules;
+    ClientSqlRulesScope Ruled;
+    TStatementWatch Watch;
 };
 
 TClientSqlResult RunClientSql(TSession& session, TDatabase& db, const QString& text,

@@ -19,6 +19,7 @@ protected:
         Voucher = Book.AddVoucher(TVoucherBook::kOwnOnly, Book.DateOf(1),
                                   {{"101201", 100, 0, "收到货款"}, {"1122", 0, 100, "收到货款", true}},
                                   TBookState::Posted);
+        Fixture.Settings().StatementTimeLimitMs = 1000;
         Fixture.Start();
         Client = Fixture.Connect();
         ASSERT_EQ(Fixture.Login(*Client, TServerFixture::kDbName, TVoucherBook::kOwnOnly, "pw1"), 0);
@@ -130,6 +131,16 @@ TEST_F(VoucherMethods, SearchAndImportCheck)
                                                  {"@OperateID", TVoucherBook::kOwnOnly},
                                                  {"@szMainSQL", "1=1); DROP TABLE AAAAAHR --"}});
     EXPECT_EQ(ReturnValue(search), -2);
+    // A condition that would run for ever is stopped like any client SQL, and says why.
+    try {
+        CallProcedure(Server(), "AAAABHD",
+                      {{"@cMode", "S"}, {"@OperateID", TVoucherBook::kOwnOnly},
+                       {"@szMainSQL", "0 < (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1"
+                                      " FROM n) SELECT count(*) FROM n)"}});
+        ADD_FAILURE() << "the endless search was not stopped";
+    } catch (const std::exception& error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains("limit")) << error.what();
+    }
     search = CallProcedure(Server(), "AAAABHD", {{"@cMode", "V"},
                                                  {"@OperateID", TVoucherBook::kOwnOnly},
                                                  {"@szMainSQL", ""}});
