@@ -1,6 +1,6 @@
 // The transport's figures: a dispatch round trip against a bare socket echo of a frame of the
 // same size (run side by side), a 100,000 x 10 result from SQL text into a client dataset, and
-// 32 sessions calling SQL text at once.
+// 32 sessions calling SQL text at once, alone and beside calls the server refuses or stops.
 #include "support/ServerFixture.h"
 
 #include "platform/ClientDataSet.h"
@@ -16,16 +16,27 @@
 
 namespace {
 
+TServerFixture* NewServer(int statementTimeLimitMs)
+{
+    auto* f = new TServerFixture;
+    f->Settings().StatementTimeLimitMs = statementTimeLimitMs;
+    f->Start();
+    f->CreateAccountSet();
+    f->CreateSampleLines("Wide", 100000);
+    return f;
+}
+
 // One server for the whole run, with the test account set and a 100,000-row table.
 TServerFixture& SharedServer()
 {
-    static TServerFixture* fixture = [] {
-        auto* f = new TServerFixture;
-        f->Start();
-        f->CreateAccountSet();
-        f->CreateSampleLines("Wide", 100000);
-        return f;
-    }();
+    static TServerFixture* fixture = NewServer(TServerSettings().StatementTimeLimitMs);
+    return *fixture;
+}
+
+// The same with a statement time limit of a quarter of a second.
+TServerFixture& QuickLimitServer()
+{
+    static TServerFixture* fixture = NewServer(250);
     return *fixture;
 }
 
@@ -137,9 +148,45 @@ void BM_LargeResultIntoClientDataSet(benchmark::State& state)
 }
 BENCHMARK(BM_LargeResultIntoClientDataSet)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// Calls the server answers with a refusal or stops, made over and over beside the sessions: SQL
+// text before login, and a statement stopped at the time limit.
+struct THostileCalls {
+    std::atomic<qint64> Refused{0};
+    std::atomic<qint64> Stopped{0};
+
+    QList<QThread*> Start(TServerFixture& server, const std::atomic<bool>& done)
+    {
+        QList<QThread*> threads{
+            QThread::create([&] {
+                auto client = server.Connect();
+                QVariantList open{TServerFixture::kDbName, 0, "CW9.31"};
+                client->GetAppServer()->Call(1207, open);
+                while (!done) {
+                    QVariantList args{QString("SELECT * FROM AAAAAHA"), true, 0};
+                    client->GetAppServer()->Call(1225, args);
+                    Refused += args[2].toInt() < 0;
+                }
+            }),
+            QThread::create([&] {
+                auto client = server.LoggedInClient();
+                while (!done) {
+                    QVariantList args{QString("SELECT count(*) FROM Wide a, Wide b"), 0};
+                    try {
+                        client->GetAppServer()->Call(5011, args);
+                    } catch (const EServerError&) {
+                        ++Stopped;
+                    }
+                }
+            })};
+        for (QThread* thread : threads)
+            thread->start();
+        return threads;
+    }
+};
+
 // 32 sessions, each its own connection and thread, calling 5011 for 10 s. Every reply must carry
 // the number its own request asked for.
-void BM_ThirtyTwoSessionsOpenSql(benchmark::State& state)
+void RunThirtyTwoSessions(benchmark::State& state, TServerFixture& server, THostileCalls* hostile)
 {
     constexpr int kSessions = 32;
     constexpr qint64 kRunMs = 10000;
@@ -147,11 +194,12 @@ void BM_ThirtyTwoSessionsOpenSql(benchmark::State& state)
         std::atomic<qint64> calls{0};
         std::atomic<qint64> errors{0};
         std::atomic<qint64> wrong{0};
+        std::atomic<bool> done{false};
         QList<QThread*> threads;
         for (int s = 0; s < kSessions; ++s) {
             threads << QThread::create([&, s] {
                 try {
-                    auto client = SharedServer().LoggedInClient();
+                    auto client = server.LoggedInClient();
                     QElapsedTimer timer;
                     timer.start();
                     for (qint64 i = 0; timer.elapsed() < kRunMs; ++i) {
@@ -177,7 +225,13 @@ void BM_ThirtyTwoSessionsOpenSql(benchmark::State& state)
             });
             threads.last()->start();
         }
+        const QList<QThread*> hostileThreads = hostile ? hostile->Start(server, done) : QList<QThread*>();
         for (QThread* t : threads) {
+            t->wait();
+            delete t;
+        }
+        done = true;
+        for (QThread* t : hostileThreads) {
             t->wait();
             delete t;
         }
@@ -185,10 +239,28 @@ void BM_ThirtyTwoSessionsOpenSql(benchmark::State& state)
         state.counters["calls_per_s"] = double(calls) * 1000.0 / kRunMs;
         state.counters["errors"] = double(errors);
         state.counters["lost_or_wrong_replies"] = double(wrong);
+        if (hostile) {
+            state.counters["refused_calls"] = double(hostile->Refused);
+            state.counters["stopped_statements"] = double(hostile->Stopped);
+        }
         if (errors || wrong)
             state.SkipWithError("a session failed or got a wrong reply");
     }
 }
+
+void BM_ThirtyTwoSessionsOpenSql(benchmark::State& state)
+{
+    RunThirtyTwoSessions(state, SharedServer(), nullptr);
+}
 BENCHMARK(BM_ThirtyTwoSessionsOpenSql)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The same beside a session whose SQL text is refused before login and one whose statements are
+// stopped at the time limit: the figure should match the one above.
+void BM_ThirtyTwoSessionsBesideRefusedAndStoppedCalls(benchmark::State& state)
+{
+    THostileCalls hostile;
+    RunThirtyTwoSessions(state, QuickLimitServer(), &hostile);
+}
+BENCHMARK(BM_ThirtyTwoSessionsBesideRefusedAndStoppedCalls)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

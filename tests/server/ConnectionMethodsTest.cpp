@@ -256,7 +256,9 @@ TEST_F(ConnectionMethodsTest, ClientSqlCannotAttachOrChangeTheServersSchema)
     EXPECT_FALSE(QFile::exists(outside));
     // Tables of the client's own come and go.
     for (const char* text : {"CREATE TABLE MyList (Code varchar(10))", "CREATE INDEX MyListByCode ON MyList (Code)",
-                             "CREATE TEMP TABLE Scratch (x INT)", "DROP TABLE Scratch", "DROP TABLE MyList"}) {
+                             "CREATE TEMP TABLE Scratch (x INT)", "DROP TABLE Scratch", "DROP TABLE MyList",
+                             "SELECT PersonID, LongName INTO MyOperators FROM AAAAAHA", "DROP TABLE MyOperators",
+                             "CREATE TABLE #Work (Code varchar(10)) INSERT INTO #Work VALUES ('1') SELECT * FROM #Work"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(OpenSql(server, text), 0);
     }
