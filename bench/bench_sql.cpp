@@ -196,11 +196,8 @@ BENCHMARK(BM_FormCollatedComparisonRatio);
 
 void BM_FormDateFunctionsRatio(benchmark::State& state)
 {
-    MeasureFormAgainstSqlite(state,
-                             "select count(*) from AAAAAGE where CAST(julianday('2024-03-01') - julianday('2024-01-01') AS INTEGER) "
-                             "+ NodeSum > 60 and date('2024-01-31', '+1 month') <> ''",
-                             "select count(*) from AAAAAGE where DATEDIFF(day, '2024-01-01', '2024-03-01') + NodeSum > 60 "
-                             "and DATEADD(month, 1, '2024-01-31') <> ''");
+    MeasureFormAgainstSqlite(state, "select count(*) from AAAAAGE where date('2024-01-31', NodeSum || ' days') > '2024-01-31'",
+                             "select count(*) from AAAAAGE where DATEADD(day, NodeSum, '2024-01-31') > '2024-01-31'");
 }
 BENCHMARK(BM_FormDateFunctionsRatio);
 

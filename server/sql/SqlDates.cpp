@@ -1,7 +1,5 @@
 #include "server/sql/SqlDates.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
 
 namespace {
@@ -103,33 +101,140 @@ SqlDatePart SqlDatePartFromName(const QString& name)
     return SqlDatePartOf(name).value_or(SqlDatePart::Day);
 }
 
+namespace {
+
+char16_t CodeOf(QChar c)
+{
+    return c.unicode();
+}
+
+char16_t CodeOf(char c)
+{
+    return char16_t(static_cast<unsigned char>(c));
+}
+
+// Reads minDigits to maxDigits digits at i; -1 when there are fewer.
+template <typename Text>
+int ReadNumber(Text text, qsizetype& i, int minDigits, int maxDigits)
+{
+    int value = 0;
+    int digits = 0;
+    while (i < qsizetype(text.size()) && digits < maxDigits && CodeOf(text[i]) >= u'0' && CodeOf(text[i]) <= u'9') {
+        value = value * 10 + (CodeOf(text[i]) - u'0');
+        ++i;
+        ++digits;
+    }
+    return digits >= minDigits ? value : -1;
+}
+
+// Read by hand: dates are parsed for every row of a query that uses the date functions.
+template <typename Text>
+std::optional<SqlDateTime> ParseDateText(Text text)
+{
+    qsizetype i = 0;
+    const int year = ReadNumber(text, i, 4, 4);
+    if (year < 0 || i >= text.size())
+        return std::nullopt;
+    int month = -1;
+    int day = -1;
+    const char16_t separator = CodeOf(text[i]);
+    if (separator == u'-' || separator == u'/' || separator == u'.') {
+        ++i;
+        month = ReadNumber(text, i, 1, 2);
+        if (month < 0 || i >= text.size() || CodeOf(text[i]) != separator)
+            return std::nullopt;
+        ++i;
+        day = ReadNumber(text, i, 1, 2);
+    } else {
+        month = ReadNumber(text, i, 2, 2);
+        day = ReadNumber(text, i, 2, 2);
+    }
+    SqlDateTime value;
+    value.Date = QDate(year, month, day);
+    if (month < 0 || day < 0 || !value.Date.isValid())
+        return std::nullopt;
+    if (i == text.size())
+        return value;
+    if (text[i] != u' ' && text[i] != u'T')
+        return std::nullopt;
+    ++i;
+    const int hour = ReadNumber(text, i, 1, 2);
+    if (hour < 0 || i >= text.size() || text[i] != u':')
+        return std::nullopt;
+    ++i;
+    const int minute = ReadNumber(text, i, 2, 2);
+    int second = 0;
+    int ms = 0;
+    if (i < text.size() && text[i] == u':') {
+        ++i;
+        second = ReadNumber(text, i, 2, 2);
+        if (i < text.size() && text[i] == u'.') {
+            ++i;
+            const qsizetype start = i;
+            ms = ReadNumber(text, i, 1, 3);
+            for (qsizetype d = i - start; d < 3 && ms >= 0; ++d)
+                ms *= 10;
+            while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
+                ++i;  // finer than milliseconds
+        }
+    }
+    if (minute < 0 || second < 0 || ms < 0 || i != text.size())
+        return std::nullopt;
+    value.Time = QTime(hour, minute, second, ms);
+    value.HasTime = true;
+    if (!value.Time.isValid())
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
 std::optional<SqlDateTime> ParseSqlDateTime(const QString& text)
 {
-    static const QRegularExpression form(QStringLiteral(
-        R"(^\s*(\d{4})(?:([-/.])(\d{1,2})\2(\d{1,2})|(\d{2})(\d{2}))(?:[ T](\d{1,2}):(\d{2})(?::(\d{2})(?:\.(\d{1,3})\d*)?)?)?\s*$)"));
-    const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const bool separated = !m.captured(2).isEmpty();
-    SqlDateTime value;
-    value.Date = QDate(m.captured(1).toInt(), (separated ? m.captured(3) : m.captured(5)).toInt(),
-                       (separated ? m.captured(4) : m.captured(6)).toInt());
-    if (!value.Date.isValid())
-        return std::nullopt;
-    if (!m.captured(7).isEmpty()) {
-        const int ms = m.captured(10).isEmpty() ? 0 : m.captured(10).leftJustified(3, u'0').toInt();
-        value.Time = QTime(m.captured(7).toInt(), m.captured(8).toInt(), m.captured(9).toInt(), ms);
-        value.HasTime = true;
-        if (!value.Time.isValid())
-            return std::nullopt;
+    return ParseDateText(QStringView(text).trimmed());
+}
+
+std::optional<SqlDateTime> ParseSqlDateTime(std::string_view utf8)
+{
+    while (!utf8.empty() && utf8.front() == ' ')
+        utf8.remove_prefix(1);
+    while (!utf8.empty() && utf8.back() == ' ')
+        utf8.remove_suffix(1);
+    return ParseDateText(utf8);
+}
+
+size_t WriteSqlDateTime(const SqlDateTime& value, char* out)
+{
+    auto put = [&out](int number, int digits) {
+        for (int d = digits - 1; d >= 0; --d) {
+            out[d] = char('0' + number % 10);
+            number /= 10;
+        }
+        out += digits;
+    };
+    char* const start = out;
+    put(value.Date.year(), 4);
+    *out++ = '-';
+    put(value.Date.month(), 2);
+    *out++ = '-';
+    put(value.Date.day(), 2);
+    if (value.HasTime) {
+        *out++ = ' ';
+        put(value.Time.hour(), 2);
+        *out++ = ':';
+        put(value.Time.minute(), 2);
+        *out++ = ':';
+        put(value.Time.second(), 2);
+        *out++ = '.';
+        put(value.Time.msec(), 3);
     }
-    return value;
+    return size_t(out - start);
 }
 
 QString SqlDateTimeText(const SqlDateTime& value)
 {
-    const QString date = value.Date.toString(QStringLiteral("yyyy-MM-dd"));
-    return value.HasTime ? date + value.Time.toString(QStringLiteral(" HH:mm:ss.zzz")) : date;
+    char text[kSqlDateTimeTextSize];
+    return QString::fromLatin1(text, qsizetype(WriteSqlDateTime(value, text)));
 }
 
 QString SqlDateTimeStyleText(const SqlDateTime& value, int style)

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QString>
 #include <optional>
+#include <string_view>
 
 enum class SqlDatePart { Year, Quarter, Month, DayOfYear, Day, Week, Weekday, Hour, Minute, Second, Millisecond };
 
@@ -28,7 +29,11 @@ SqlDatePart SqlDatePartFromName(const QString& name);  // of a SqlDatePartName
 // Reads "YYYY-MM-DD", "YYYYMMDD", "YYYY/MM/DD", "YYYY.MM.DD" (months and days of one or two
 // digits where separated), each optionally followed by " HH:MM[:SS[.fff]]" or "THH:MM...".
 std::optional<SqlDateTime> ParseSqlDateTime(const QString& text);
+std::optional<SqlDateTime> ParseSqlDateTime(std::string_view utf8);
 QString SqlDateTimeText(const SqlDateTime& value);
+// The same text written into out (at least kSqlDateTimeTextSize bytes); returns its length.
+inline constexpr size_t kSqlDateTimeTextSize = 24;
+size_t WriteSqlDateTime(const SqlDateTime& value, char* out);
 
 // CONVERT's styles for a date: 23, 102, 111, 112, 120, 121 (and 0/none as 120 without seconds'
 // fraction would be, written as the server writes dates). Unknown styles write as 121 does.

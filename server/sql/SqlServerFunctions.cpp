@@ -370,7 +370,14 @@ std::optional<SqlDateTime> DateOf(sqlite3_value* v)
     }
     if (type != SQLITE_TEXT)
         return std::nullopt;
-    return ParseSqlDateTime(TextOf(v));
+    return ParseSqlDateTime(std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                             size_t(sqlite3_value_bytes(v))));
+}
+
+void ResultDate(sqlite3_context* ctx, const SqlDateTime& value)
+{
+    char text[kSqlDateTimeTextSize];
+    sqlite3_result_text(ctx, text, int(WriteSqlDateTime(value, text)), SQLITE_TRANSIENT);
 }
 
 // Reads a date argument, or fails the statement; false when the result is already set.
@@ -401,7 +408,7 @@ void DateTimeFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
         return ResultText(ctx, value.Time.toString(QStringLiteral("HH:mm:ss.zzz")));
     if (kind == u"date")
         value.HasTime = false;
-    ResultText(ctx, SqlDateTimeText(value));
+    ResultDate(ctx, value);
 }
 
 // --- dates --------------------------------------------------------------------------------------
@@ -417,7 +424,7 @@ void DateAddFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (IsNull(argv[1]))
         return sqlite3_result_null(ctx);
     if (TakeDate(ctx, argv[2], value))
-        ResultText(ctx, SqlDateTimeText(SqlDateAdd(PartOf(argv[0]), sqlite3_value_int64(argv[1]), value)));
+        ResultDate(ctx, SqlDateAdd(PartOf(argv[0]), sqlite3_value_int64(argv[1]), value));
 }
 
 void DateDiffFunction(sqlite3_context* ctx, int, sqlite3_value** argv)

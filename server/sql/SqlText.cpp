@@ -425,9 +425,26 @@ QString IntoColumn(sqlite3_stmt* stmt, int column)
 
 class BatchRunner {
 public:
-    BatchRunner(sqlite3* db, const ExecHandler& exec, const SqlDialectOptions& options)
-        : db_(db), exec_(exec), options_(options), started_(std::chrono::steady_clock::now())
+    // oneUnit: the text has several steps and so runs as one unit of work, which leaves nothing
+    // written when it fails. The unit begins with the first step that may write: reading takes
+    // no write lock.
+    BatchRunner(sqlite3* db, const ExecHandler& exec, const SqlDialectOptions& options, bool oneUnit)
+        : db_(db), exec_(exec), options_(options), oneUnit_(oneUnit), started_(std::chrono::steady_clock::now())
     {
+    }
+
+    void Finish()
+    {
+        EndTransactions();
+        if (unit_)
+            unit_->Commit();
+    }
+
+    // After a failure: what the text's own transactions and its unit did is undone.
+    void Abandon()
+    {
+        transactions_.clear();
+        unit_.reset();
     }
 
     Flow RunAll(const std::vector<SqlBatchNode>& nodes)
@@ -438,6 +455,13 @@ public:
                 return flow;
         }
         return Flow::Next;
+    }
+
+private:
+    void BeforeWriting()
+    {
+        if (oneUnit_ && !unit_)
+            unit_.emplace(db_, "the SQL batch");
     }
 
     // A batch never leaves a transaction of its own open: what BEGIN TRANSACTION began and no
@@ -451,6 +475,7 @@ public:
             Fail(QStringLiteral("the text ended with %1 transaction(s) begun and not committed; they were rolled back").arg(open));
     }
 
+public:
     int Status() const { return status_; }
     bool RanAnything() const { return ran_; }
     TDataPacket TakeRows() { return std::move(rows_); }
@@ -537,6 +562,8 @@ private:
             Fail(QStringLiteral("empty statement"));
         if (tail && *tail)
             Fail(QStringLiteral("more than one statement in one step"));
+        if (!sqlite3_stmt_readonly(statement.Handle))
+            BeforeWriting();
         BindParameters(statement.Handle, arguments);
     }
 
@@ -606,6 +633,7 @@ private:
     // transaction, ROLLBACK TRANSACTION name undoes back to that savepoint.
     void RunTransaction(const SqlBatchNode& node)
     {
+        BeforeWriting();
         switch (node.Step) {
         case SqlTransactionStep::Begin:
             transactions_.push_back({std::make_unique<TUnitOfWork>(db_, "BEGIN TRANSACTION"), node.Name, false});
@@ -680,6 +708,7 @@ private:
 
     void RunExec(const SqlBatchNode& node)
     {
+        BeforeWriting();  // a procedure may write
         if (!exec_)
             Fail(QStringLiteral("no procedure can be called here: %1").arg(node.Procedure));
         SqlExecResult result;
@@ -721,6 +750,7 @@ private:
 
     void RunMaintenance(SqlMaintenance work)
     {
+        BeforeWriting();
         if (CurrentClientSqlRules().BeforeLogin)
             Fail(QStringLiteral("maintenance commands need a logged-in operator"));
         switch (work) {
@@ -753,10 +783,12 @@ private:
     sqlite3* db_;
     const ExecHandler& exec_;
     const SqlDialectOptions& options_;
+    bool oneUnit_;
     std::chrono::steady_clock::time_point started_;
     qint64 passes_ = 0;
     QHash<QString, QVariant> variables_;
-    std::vector<Transaction> transactions_;
+    std::optional<TUnitOfWork> unit_;       // declared before the transactions nested in it,
+    std::vector<Transaction> transactions_;  // which therefore end first
     int status_ = 0;
     bool ran_ = false;
     qint64 rowCount_ = 0;
@@ -889,30 +921,15 @@ SqlTextResult RunSqlText(sqlite3* db, const QString& text, const ExecHandler& ex
     } catch (const std::exception& e) {
         return Failed(QString::fromUtf8(e.what()));
     }
-    // A batch of several steps is one unit of work, so it leaves nothing written when it fails.
-    std::optional<TUnitOfWork> unit;
-    try {
-        if (batch->StepCount() > 1)
-            unit.emplace(db, "the SQL batch");
-    } catch (const std::exception& e) {
-        return Failed(QString::fromUtf8(e.what()));
-    }
-
-    BatchRunner runner(db, exec, options);
+    BatchRunner runner(db, exec, options, batch->StepCount() > 1);
     QString error;
     try {
         runner.RunAll(batch->Nodes);
-        runner.EndTransactions();
-        if (unit)
-            unit->Commit();
+        runner.Finish();
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
+        runner.Abandon();
     }
-    try {
-        runner.EndTransactions();  // after a failure: undone inside the batch's own unit
-    } catch (const std::exception&) {
-    }
-    unit.reset();
     if (!error.isEmpty())
         return Failed(error);
     if (!runner.RanAnything())

@@ -30,9 +30,15 @@ bool IsName(const SqlToken& token)
     return token.Kind == SqlTokenKind::Word || token.Kind == SqlTokenKind::QuotedName;
 }
 
+// Asked of nearly every token by several rewrites, so it reads the token in place.
 bool IsNamed(const SqlToken& token, const char* name)
 {
-    return IsName(token) && SqlNameOf(token).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    if (token.Kind == SqlTokenKind::Word)
+        return token.IsWord(name);
+    if (token.Kind != SqlTokenKind::QuotedName || token.Text.size() < 2)
+        return false;
+    const QStringView inner = QStringView(token.Text).mid(1, token.Text.size() - 2);
+    return inner.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
 bool IsOpen(const SqlToken& token) { return token.IsSymbol("("); }
@@ -417,6 +423,7 @@ size_t FindAtDepthZero(const SqlTokens& t, size_t from, size_t to, Pred pred)
 struct TableReference {
     size_t Begin = 0;
     size_t End = 0;  // just past the table's name
+    size_t Name = 0;  // the alias, or the table's own name
     bool Aliased = false;
 };
 
@@ -431,7 +438,7 @@ TableReference TableNamedIn(const SqlTokens& t, size_t from, size_t to, const QS
         if (depth != 0 || !IsName(t[i]) || SqlNameOf(t[i]).compare(name, Qt::CaseInsensitive) != 0 ||
             (i > from && IsDot(t[i - 1])) || (i + 1 < to && IsDot(t[i + 1])))
             continue;
-        TableReference table{i, i + 1, false};
+        TableReference table{i, i + 1, i, false};
         if (i > from && (t[i - 1].IsWord("AS") || (IsName(t[i - 1]) && !IsExpressionKeyword(t[i - 1])))) {
             table.End = t[i - 1].IsWord("AS") ? i - 1 : i;  // an alias: its table stands before it
             table.Begin = table.End - 1;
@@ -518,6 +525,72 @@ void AppendRowSelection(SqlTokens& out, const QString& row, const SqlTokens& t, 
     out.push_back(MakeSymbol(")"));
 }
 
+// The common form, where the target comes first in a FROM clause of inner joins only: the other
+// tables become SQLite's FROM and every ON condition part of the WHERE, as one would write it for
+// SQLite. False (and nothing written) for any other form.
+bool AppendInnerJoinUpdate(SqlTokens& out, const SqlTokens& t, size_t set, size_t from, size_t where,
+                           const TableReference& table)
+{
+    static const SqlWordSet outerJoins = {"LEFT", "RIGHT", "FULL", "OUTER", "CROSS", "NATURAL", "APPLY", "USING"};
+    if (table.Begin != from + 1)
+        return false;
+    size_t rest = table.Name + 1;
+    if (rest < where && t[rest].IsSymbol(","))
+        ++rest;
+    else if (rest + 1 < where && t[rest].IsWord("INNER") && t[rest + 1].IsWord("JOIN"))
+        rest += 2;
+    else if (rest < where && t[rest].IsWord("JOIN"))
+        ++rest;
+    else if (rest != where)
+        return false;
+    SqlTokens tables;
+    std::vector<SqlTokens> conditions;
+    bool inCondition = false;
+    int depth = 0;
+    for (size_t i = rest; i < where; ++i) {
+        const SqlToken& x = t[i];
+        const bool top = depth == 0;
+        if (IsOpen(x))
+            ++depth;
+        else if (IsClose(x))
+            --depth;
+        if (top && outerJoins.Contains(x))
+            return false;
+        if (top && (x.IsWord("INNER") || x.IsWord("JOIN") || x.IsSymbol(","))) {
+            inCondition = false;
+            if (!x.IsWord("INNER"))
+                tables.push_back(MakeSymbol(","));
+            continue;
+        }
+        if (top && x.IsWord("ON")) {
+            inCondition = true;
+            conditions.emplace_back();
+            continue;
+        }
+        (inCondition ? conditions.back() : tables).push_back(x);
+    }
+    AppendTokens(out, t, table.Begin, table.End);
+    AppendText(out, QStringLiteral("AS"));
+    out.push_back(t[table.Name]);
+    out.back().SpaceBefore = true;
+    AppendText(out, QStringLiteral("SET"));
+    AppendAssignments(out, t, set + 1, from);
+    if (!tables.empty()) {
+        AppendText(out, QStringLiteral("FROM"));
+        Append(out, tables);
+    }
+    if (where < t.size()) {
+        SqlTokens original(t.begin() + where + 1, t.end());
+        conditions.push_back(std::move(original));
+    }
+    for (size_t k = 0; k < conditions.size(); ++k) {
+        AppendText(out, k == 0 ? QStringLiteral("WHERE (") : QStringLiteral("AND ("));
+        Append(out, conditions[k]);
+        out.push_back(MakeSymbol(")"));
+    }
+    return true;
+}
+
 // UPDATE [TOP (n)] target SET ... [FROM t alias JOIN ...] [WHERE ...]: the target may be an alias
 // of the FROM clause, which SQLite does not read; the target row is then joined by its rowid.
 SqlTokens RewriteUpdate(const SqlTokens& t)
@@ -549,6 +622,8 @@ SqlTokens RewriteUpdate(const SqlTokens& t)
         AppendTokens(out, t, from, t.size());
         return out;
     }
+    if (AppendInnerJoinUpdate(out, t, set, from, where, table))
+        return out;
     // SQLite reads the FROM clause of an UPDATE as a subquery, where no rowid is seen: the target's
     // rows bring theirs along as a column.
     AppendTokens(out, t, table.Begin, table.End);
@@ -937,7 +1012,6 @@ bool IsArithmetic(const SqlToken& token)
     return QStringView(u"+-*/%&|^").contains(token.Text[0]);
 }
 
-SqlTokens RewritePlus(const SqlTokens& in);
 
 // Index just past the operand that starts at i (unary signs included), or i when none starts there.
 size_t OperandEnd(const SqlTokens& in, size_t i)
@@ -972,28 +1046,49 @@ size_t OperandEnd(const SqlTokens& in, size_t i)
     return k;
 }
 
-// Rewrites what is inside the parentheses and CASE ... END of one operand.
-SqlTokens RewriteOperand(const SqlTokens& in, size_t begin, size_t end)
+void RewritePlusInto(const SqlTokens& in, size_t begin, size_t end, SqlTokens& out);
+
+bool HasPlus(const SqlTokens& in, size_t begin, size_t end)
 {
-    SqlTokens out;
+    for (size_t i = begin; i < end; ++i) {
+        if (in[i].IsSymbol("+"))
+            return true;
+    }
+    return false;
+}
+
+// Writes one operand, rewriting what is inside its parentheses and CASE ... END; most operands
+// hold no + and are copied as they are.
+void RewriteOperandInto(const SqlTokens& in, size_t begin, size_t end, SqlTokens& out)
+{
+    if (!HasPlus(in, begin, end)) {
+        out.insert(out.end(), in.begin() + begin, in.begin() + end);
+        return;
+    }
     size_t i = begin;
     while (i < end) {
         if (IsOpen(in[i])) {
             const size_t close = MatchingClose(in, i);
             out.push_back(in[i]);
-            Append(out, RewritePlus(SqlTokens(in.begin() + i + 1, in.begin() + close)));
+            RewritePlusInto(in, i + 1, close, out);
             out.push_back(in[close]);
             i = close + 1;
         } else if (in[i].IsWord("CASE")) {
             const size_t caseEnd = OperandEnd(in, i) - 1;
             out.push_back(in[i]);
-            Append(out, RewritePlus(SqlTokens(in.begin() + i + 1, in.begin() + caseEnd)));
+            RewritePlusInto(in, i + 1, caseEnd, out);
             out.push_back(in[caseEnd]);
             i = caseEnd + 1;
         } else {
             out.push_back(in[i++]);
         }
     }
+}
+
+SqlTokens RewriteOperand(const SqlTokens& in, size_t begin, size_t end)
+{
+    SqlTokens out;
+    RewriteOperandInto(in, begin, end, out);
     return out;
 }
 
@@ -1040,39 +1135,53 @@ SqlTokens RewriteChain(std::vector<SqlTokens>& operands, const std::vector<SqlTo
     return out;
 }
 
-SqlTokens RewritePlus(const SqlTokens& in)
+// Writes [begin, end) with every binary + of the dialect as sqlsrv_plus; chains without a + are
+// copied operand by operand.
+void RewritePlusInto(const SqlTokens& in, size_t begin, size_t end, SqlTokens& out)
 {
-    SqlTokens out;
-    size_t i = 0;
-    while (i < in.size()) {
-        size_t end = OperandEnd(in, i);
-        if (end == i) {
+    size_t i = begin;
+    while (i < end) {
+        const size_t first = OperandEnd(in, i);
+        if (first == i) {
             out.push_back(in[i++]);
             continue;
         }
-        std::vector<SqlTokens> operands{RewriteOperand(in, i, end)};
-        std::vector<SqlToken> ops;
+        std::vector<std::pair<size_t, size_t>> ranges{{i, first}};
         bool hasPlus = false;
-        i = end;
-        while (i < in.size() && IsArithmetic(in[i])) {
-            const size_t next = OperandEnd(in, i + 1);
-            if (next == i + 1)
+        size_t chainEnd = first;
+        while (chainEnd < end && IsArithmetic(in[chainEnd])) {
+            const size_t next = OperandEnd(in, chainEnd + 1);
+            if (next == chainEnd + 1)
                 break;
-            hasPlus = hasPlus || in[i].IsSymbol("+");
-            ops.push_back(in[i]);
-            operands.push_back(RewriteOperand(in, i + 1, next));
-            i = next;
+            hasPlus = hasPlus || in[chainEnd].IsSymbol("+");
+            ranges.push_back({chainEnd + 1, next});
+            chainEnd = next;
         }
-        if (hasPlus) {
-            Append(out, RewriteChain(operands, ops));
-        } else {
-            for (size_t k = 0; k < operands.size(); ++k) {
+        if (!hasPlus) {
+            for (size_t k = 0; k < ranges.size(); ++k) {
                 if (k > 0)
-                    out.push_back(ops[k - 1]);
-                Append(out, operands[k]);
+                    out.push_back(in[ranges[k].first - 1]);
+                RewriteOperandInto(in, ranges[k].first, ranges[k].second, out);
             }
+        } else {
+            std::vector<SqlTokens> operands;
+            std::vector<SqlToken> ops;
+            for (size_t k = 0; k < ranges.size(); ++k) {
+                if (k > 0)
+                    ops.push_back(in[ranges[k].first - 1]);
+                operands.push_back(RewriteOperand(in, ranges[k].first, ranges[k].second));
+            }
+            Append(out, RewriteChain(operands, ops));
         }
+        i = chainEnd;
     }
+}
+
+SqlTokens RewritePlus(const SqlTokens& in)
+{
+    SqlTokens out;
+    out.reserve(in.size() + 16);
+    RewritePlusInto(in, 0, in.size(), out);
     return out;
 }
 

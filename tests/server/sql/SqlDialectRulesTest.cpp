@@ -168,6 +168,15 @@ const FormCase kFormCases[] = {
     {"update_alias_from_join", "update g set g.LongName = h.checke + 'x' from AAAAAGE g join AAAAAHR h on h.BillID = g.NodeSum "
                                "where g.deleted = 0 select LongName from AAAAAGE order by SelfID",
      "x;现金;银行存款"},
+    {"update_alias_from_left_join", "update g set g.ShortName = isnull(h.checke, 'none') from AAAAAGE g "
+                                    "left join AAAAAHR h on h.BillID = g.NodeSum + 10 select ShortName from AAAAAGE",
+     "none;none;none"},
+    {"update_alias_joined_second", "update g set LongName = h.[Date] from AAAAAHR h, AAAAAGE g where h.BillID = g.NodeSum "
+                                   "select LongName from AAAAAGE where NodeSum = 1",
+     "2024-01-05"},
+    {"update_table_joined_by_name", "update AAAAAGE set LongName = 'n' + h.[Date] from AAAAAGE inner join AAAAAHR h "
+                                    "on h.BillID = AAAAAGE.NodeSum select count(*) from AAAAAGE where LongName like 'n%'",
+     "1"},
     {"update_from_other_table", "update AAAAAGQ set AAAAAGQ.Digital = x.Id from AAAAAGX x where x.Id = 5 select Digital from AAAAAGQ",
      "5"},
     {"update_top", "update top (1) AAAAAHR set ModeNo = 9 where ModeNo = 0 select count(*) from AAAAAHR where ModeNo = 9", "1"},
