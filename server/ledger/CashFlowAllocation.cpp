@@ -106,13 +106,3 @@ bool HasCashFlowAllocation(sqlite3* db, qint64 billId)
     rows.Bind(billId);
     return rows.Step();
 }
-
-void MoveCashFlowAllocation(sqlite3* db, qint64 fromBillId, qint64 toBillId)
-{
-    TUnitOfWork::RequireOpen(db, "hand a cash-flow allocation to a voucher's new copy");
-    for (const char* table : {kCashFlowAllocationTable, kCashFlowDoneTable}) {
-        TStatement move(db, QStringLiteral("UPDATE [%1] SET BillID = ? WHERE BillID = ?")
-                                .arg(QLatin1String(table)));
-        move.Bind(toBillId).Bind(fromBillId).Run();
-    }
-}

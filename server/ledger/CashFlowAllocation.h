@@ -39,7 +39,5 @@ bool StoreCashFlowStep(sqlite3* db, const TVoucherViewer& viewer, qint64 billId,
                        TCashFlowStep step, const TCashFlowRow& row = {});
 
 // For the voucher writers: whether a voucher has allocation rows (it then may not be deleted or
-// reversed), and handing a voucher's allocation to the copy that takes its place (the caller
-// holds the unit of work).
+// reversed). A voucher replaced by a new copy keeps its id, and with it its allocation.
 bool HasCashFlowAllocation(sqlite3* db, qint64 billId);
-void MoveCashFlowAllocation(sqlite3* db, qint64 fromBillId, qint64 toBillId);

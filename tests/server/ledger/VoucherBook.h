@@ -47,11 +47,12 @@ public:
     // A header still being written (Draft 3), by a ledger the book keeps open.
     qint64 AddUnfinishedVoucher(const QString& maker, const QString& date);
 
+    // The ledger of an operator, opened once.
+    TLedger& Ledger(const QString& operatorId);
+
     QString DepartmentID, EmployeeID, CustomerID;
 
 private:
-    TLedger& Ledger(const QString& operatorId);
-
     std::unique_ptr<TDatabase> Set;
     std::map<QString, std::unique_ptr<TLedger>> Ledgers;  // closed before the set
     int Year = 0;

@@ -6,7 +6,6 @@
 #include "server/ledger/SummaryPhrases.h"
 #include "server/ledger/VoucherImportChecks.h"
 #include "server/storage/Statement.h"
-#include "server/storage/UnitOfWork.h"
 
 #include <gtest/gtest.h>
 
@@ -73,18 +72,32 @@ TEST_F(VoucherSideData, AllocationRefusals)
         << "no such voucher";
 }
 
-TEST_F(VoucherSideData, AllocationMovesToTheCopyThatReplacesTheVoucher)
+// A changed voucher is saved as a new copy that takes the old one's place; its allocation stays.
+TEST_F(VoucherSideData, AllocationStaysWithTheVoucherItsCopyReplaces)
 {
     ASSERT_TRUE(Store(TVoucherBook::kOwnOnly, TCashFlowStep::Row, {2, 10000, 0, "2026-01-05"}));
-    const qint64 copy = Book.AddVoucher(TVoucherBook::kOwnOnly, Book.DateOf(1),
-                                        {{"101201", 100, 0, "收款"}, {"1122", 0, 100, "收款", true}});
-    EXPECT_THROW(MoveCashFlowAllocation(Book.Db(), Voucher, copy), EStorageError)
-        << "outside a unit of work";
-    TUnitOfWork unit(Book.Db(), "replace");
-    MoveCashFlowAllocation(Book.Db(), Voucher, copy);
-    unit.Commit();
-    EXPECT_FALSE(HasCashFlowAllocation(Book.Db(), Voucher));
-    EXPECT_TRUE(HasCashFlowAllocation(Book.Db(), copy));
+    TLedger& maker = Book.Ledger(TVoucherBook::kOwnOnly);
+    maker.LoadVoucherHeader(Voucher);
+    TVoucherHeaderInput header;
+    header.Date = Book.DateOf(1, 2);
+    header.VoucherTypeID = 1;
+    header.Summary = QStringLiteral("收款（改）");
+    const qint64 copy = maker.AddVoucherHeader(header);
+    for (const auto& [code, debit, credit] :
+         {std::tuple{"101201", 120.0, 0.0}, std::tuple{"1122", 0.0, 120.0}}) {
+        TVoucherLineInput line;
+        line.BillID = copy;
+        line.AccountID = Book.AccountID(code);
+        line.Debit = debit;
+        line.Credit = credit;
+        line.ClientID = Book.CustomerID;
+        maker.AddVoucherLine(line);
+    }
+    maker.ReplaceVoucher(Voucher, copy);
+    const TDataPacket rows = VoucherCashFlowRows(Book.Db(), maker.Viewer(), Voucher);
+    ASSERT_EQ(rows.Rows.size(), 1);
+    EXPECT_DOUBLE_EQ(Field(rows, 0, "input").toDouble(), 100);
+    EXPECT_FALSE(HasCashFlowAllocation(Book.Db(), copy));
 }
 
 TEST_F(VoucherSideData, CashFlowItemsInCodeOrder)
