@@ -13,6 +13,7 @@
 #include <utility>
 
 class TClientDataSet;
+struct TEveryRecord;
 
 // The message of a function whose window is not part of this build: "该功能正在建设中".
 void ShowUnderConstruction();
@@ -82,9 +83,11 @@ struct TSetupServices {
 
 // Vouchers.
 struct TVoucherServices {
-    // A new voucher window: document kind (1000 an accounting voucher), voucher id (0 none), load
-    // mode ("B" a new voucher), edit mode ("E" editable) and source mode letter.
-    TService<void(int docKind, int voucherId, QChar loadMode, QChar editMode, QChar sourceMode)>
+    // A new voucher window, every call, returning at once: document kind (1000 an accounting
+    // voucher), voucher id (0 none), load mode ("B" a new voucher, "D" the voucher of that id),
+    // edit mode ("E" editable, "I" inquiry, "V" or "F" opened from the fixed assets) and source
+    // mode letter. The answer is the window's close-answer state (3 without right 200).
+    TService<int(int docKind, int voucherId, QChar loadMode, QChar editMode, QChar sourceMode)>
         OpenVoucherWindow;
     TService<void(int module, QChar mode)> OpenVoucherSearch;
     TService<void(int module)> ShowCheckEA;
@@ -108,6 +111,9 @@ struct TVoucherServices {
 struct TBookServices {
     TService<void(int module, const QString& accountId, const QString& accountText, bool flag)>
         OpenDetailLedger;
+    // The detail ledger of the condition's account and periods (the voucher window passes 210).
+    TService<void(int module, const TEveryRecord& condition, bool showNavigation)>
+        OpenDetailLedgerForAccount;
     TService<void(int module)> ShowAccountLedger;
     // "Y" the subject balance table, "H" the subject summary.
     TService<void(QChar mode, int module)> ShowSubjectGather;
