@@ -1,6 +1,7 @@
 #include "server/schema/AccountSetTables.h"
 #include "server/schema/VoucherSideTables.h"
 #include "server/schema/WorkLogTable.h"
+#include "server/schema/BasicRecordIndexes.h"
 #include "server/ledger/LedgerWrites.h"
 
 #include <cstdio>
@@ -447,6 +448,7 @@ const std::vector<std::string>& AccountSetMigrations()
 {
     static const std::vector<std::string> migrations = {FirstMigration(), WorkLogMigration(),
                                                           VoucherSideTablesMigration(),
-                                                          LedgerGuardsMigration()};
+                                                          LedgerGuardsMigration(),
+                                                          BasicRecordIndexesMigration()};
     return migrations;
 }

@@ -152,15 +152,16 @@ int ReferenceStatus(TDatabase& set, const TTreeKind& kind, const TRecord& record
     return RecordStatus::Done;
 }
 
-// The next free id below the parent: its id and five digits past the highest ever given.
+// The next free id below the parent: its id and five digits past the highest ever given (the
+// key's index is walked down from the top of the parent's range).
 QString NextChildId(TDatabase& set, const TTreeKind& kind, const QString& parentId)
 {
     const QString prefix = parentId == kRootParentId ? QString() : parentId;
     const QVariant last = One(
-        set, QStringLiteral("SELECT max(substr(SelfID, ?)) FROM %1 WHERE ParentID = ? AND "
-                            "length(SelfID) = ?").arg(QLatin1String(kind.Table)),
-        {int(prefix.size()) + 1, parentId, int(prefix.size()) + kIdSegmentLength});
-    const int next = last.isNull() ? 1 : last.toString().toInt() + 1;
+        set, QStringLiteral("SELECT SelfID FROM %1 WHERE SelfID >= ? AND SelfID <= ? AND length(SelfID) = ? "
+                            "ORDER BY SelfID DESC LIMIT 1").arg(QLatin1String(kind.Table)),
+        {prefix + QStringLiteral("00000"), prefix + QStringLiteral("99999"), int(prefix.size()) + kIdSegmentLength});
+    const int next = last.isNull() ? 1 : last.toString().right(kIdSegmentLength).toInt() + 1;
     if (next > kLastChildNumber)
         return QString();
     return prefix + QStringLiteral("%1").arg(next, kIdSegmentLength, 10, QLatin1Char('0'));
@@ -392,11 +393,11 @@ int DeleteRecord(TDatabase& set, const QString& table, const QString& selfId)
 QList<QPair<int, int>> ReadRules(TDatabase& set)
 {
     QList<QPair<int, int>> rules;
-    for (int position = 0; position <= 8; ++position) {
-        const QVariant mode = One(set, QStringLiteral("SELECT SysValue FROM AAAAAHJ WHERE SysName = ?"),
-                                  {RuleName(position)});
-        if (!mode.isNull() && !mode.toString().trimmed().isEmpty())
-            rules.append({position, mode.toString().trimmed().toInt()});
+    for (const QVariantList& row : Rows(set, QStringLiteral("SELECT SysName, SysValue FROM AAAAAHJ WHERE "
+                                                            "SysName LIKE 'BasicInfoRule_' ORDER BY SysName"))) {
+        const QString mode = row[1].toString().trimmed();
+        if (!mode.isEmpty())
+            rules.append({row[0].toString().right(1).toInt(), mode.toInt()});
     }
     return rules;
 }

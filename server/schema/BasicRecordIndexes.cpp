@@ -1,0 +1,11 @@
+#include "server/schema/BasicRecordIndexes.h"
+
+std::string BasicRecordIndexesMigration()
+{
+    std::string sql;
+    for (const char* table : {"AAAAAAJ", "AAAAABS", "AAAAABY", "AAAAADG", "AAAAAIJ", "AAAAAIK"})
+        for (const char* column : {"CodeName", "LongName", "IndexID"})
+            sql += std::string("CREATE INDEX [") + table + "_" + column + "] ON [" + table + "] ([" + column
+                   + "]);\n";
+    return sql + "CREATE INDEX [AAAAAGE_LongName] ON [AAAAAGE] ([LongName]);\n";
+}
