@@ -87,6 +87,13 @@ const QString kEmployeeCards = QStringLiteral(
 const QString kUnitCards = QStringLiteral(
     "SELECT u.*, a.LongName AS AreaName FROM AAAAABY u LEFT JOIN AAAAAAJ a ON a.SelfID = u.AreaID "
     "WHERE ");
+// A level of units as the browser lists it: the columns its grid and the unit card read, no more
+// (a class may hold thousands of units).
+const QString kUnitLevel = QStringLiteral(
+    "SELECT u.SelfID, u.ParentID, u.NodeIndex, u.NodeSum, u.IndexID, u.CodeName, u.LongName, "
+    "u.ShortName, u.Memo, u.Bopomofo, u.Address, u.Telephone, u.Faxes, u.Linkman, u.Postalcode, "
+    "u.TaxNumber, u.BankAcount, a.LongName AS AreaName, u.AreaID, u.isClient, u.prepPrice FROM AAAAABY u "
+    "LEFT JOIN AAAAAAJ a ON a.SelfID = u.AreaID WHERE u.deleted = 0 AND u.ParentID = ? ORDER BY u.SelfID");
 const QString kAccountTreeColumns = QStringLiteral("SelfID, ParentID, CodeName, LongName, NodeSum");
 
 }  // namespace
@@ -195,7 +202,7 @@ TDataPacket BasicInfoCardChildren(sqlite3* db, const QString& kind, const TKindS
     if (kind == "A")
         return AccountCards(db, parent);
     if (source.Units)
-        return Select(db, kUnitCards + "u.deleted = 0 AND u.ParentID = ? ORDER BY u.SelfID", {parent});
+        return Select(db, kUnitLevel, {parent});
     if (kind == "E")
         return Select(db, kEmployeeCards + "e.deleted = 0 AND e.ParentID = ? ORDER BY e.SelfID", {parent});
     if (kind == "M")
