@@ -74,16 +74,15 @@ TDataPacket CashFlowItemRows(sqlite3* db, bool withOpenings)
 
 TDataPacket VoucherCashFlowRows(sqlite3* db, const TVoucherViewer& viewer, qint64 billId)
 {
-    TStatement rows(db, QStringLiteral("SELECT c.msdid, c.ItemID AS msdType, i.CodeName AS"
-                                       " mstusercode, i.ShortName AS mstname, c.Inflow AS input,"
-                                       " c.Outflow AS output FROM [%1] c"
-                                       " JOIN AAAAAHR h ON h.BillID = c.BillID"
-                                       " LEFT JOIN AAAAAGJ i ON i.id = c.ItemID"
-                                       " WHERE c.BillID = ? AND %2 ORDER BY i.CodeName, c.msdid")
-                            .arg(QLatin1String(kCashFlowAllocationTable),
-                                 VisibleVoucherCondition("h", TVoucherScope::Stored)));
-    rows.Bind(billId);
-    return BindVoucherViewer(rows, viewer).Packet();
+    return VisibleVoucherRows(
+        db, viewer,
+        QStringLiteral("SELECT c.msdid, c.ItemID AS msdType, i.CodeName AS mstusercode,"
+                       " i.ShortName AS mstname, c.Inflow AS input, c.Outflow AS output"
+                       " FROM [%1] c JOIN AAAAAHR h ON h.BillID = c.BillID"
+                       " LEFT JOIN AAAAAGJ i ON i.id = c.ItemID"
+                       " WHERE h.BillID = ? AND %2 ORDER BY i.CodeName, c.msdid")
+            .arg(QLatin1String(kCashFlowAllocationTable), QStringLiteral("%1")),
+        billId);
 }
 
 bool StoreCashFlowStep(sqlite3* db, const TVoucherViewer& viewer, qint64 billId,

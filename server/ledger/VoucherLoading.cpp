@@ -28,28 +28,26 @@ const char* kLineColumns =
 
 TDataPacket VoucherHeaderRows(sqlite3* db, const TVoucherViewer& viewer, qint64 billId)
 {
-    TStatement header(db, QStringLiteral("SELECT %1 FROM AAAAAHR h LEFT JOIN AAAAAHS t ON t.vtid ="
-                                         " h.CountType WHERE h.BillID = ? AND %2")
-                              .arg(QLatin1String(kHeaderColumns),
-                                   VisibleVoucherCondition("h", TVoucherScope::Stored)));
-    header.Bind(billId);
-    return BindVoucherViewer(header, viewer).Packet();
+    return VisibleVoucherRows(db, viewer,
+                              QStringLiteral("SELECT %2 FROM AAAAAHR h LEFT JOIN AAAAAHS t"
+                                             " ON t.vtid = h.CountType WHERE h.BillID = ? AND %1")
+                                  .arg(QStringLiteral("%1"), QLatin1String(kHeaderColumns)),
+                              billId);
 }
 
 TDataPacket VoucherLineRows(sqlite3* db, const TVoucherViewer& viewer, qint64 billId)
 {
-    TStatement lines(
-        db, QStringLiteral("SELECT %1 FROM AAAAAHR h JOIN AAAAAHO l ON l.BillID = h.BillID"
-                           " LEFT JOIN AAAAAGE a ON a.SelfID = l.AccountID"
-                           " LEFT JOIN AAAAABY b ON b.SelfID = l.ClientID"
-                           " LEFT JOIN AAAAABS d ON d.SelfID = l.ProjectID"
-                           " LEFT JOIN AAAAADG e ON e.SelfID = l.PersonID"
-                           " LEFT JOIN AAAAAIJ m ON m.SelfID = l.ItemsID"
-                           " LEFT JOIN AAAAAIK j ON j.SelfID = l.SettleID"
-                           " LEFT JOIN AAAAAHM c ON c.BillSerial = l.BillSerial"
-                           " WHERE h.BillID = ? AND %2 ORDER BY l.BillSerial")
-                .arg(QLatin1String(kLineColumns),
-                     VisibleVoucherCondition("h", TVoucherScope::Stored)));
-    lines.Bind(billId);
-    return BindVoucherViewer(lines, viewer).Packet();
+    return VisibleVoucherRows(
+        db, viewer,
+        QStringLiteral("SELECT %2 FROM AAAAAHR h JOIN AAAAAHO l ON l.BillID = h.BillID"
+                       " LEFT JOIN AAAAAGE a ON a.SelfID = l.AccountID"
+                       " LEFT JOIN AAAAABY b ON b.SelfID = l.ClientID"
+                       " LEFT JOIN AAAAABS d ON d.SelfID = l.ProjectID"
+                       " LEFT JOIN AAAAADG e ON e.SelfID = l.PersonID"
+                       " LEFT JOIN AAAAAIJ m ON m.SelfID = l.ItemsID"
+                       " LEFT JOIN AAAAAIK j ON j.SelfID = l.SettleID"
+                       " LEFT JOIN AAAAAHM c ON c.BillSerial = l.BillSerial"
+                       " WHERE h.BillID = ? AND %1 ORDER BY l.BillSerial")
+            .arg(QStringLiteral("%1"), QLatin1String(kLineColumns)),
+        billId);
 }

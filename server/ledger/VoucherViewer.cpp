@@ -42,6 +42,14 @@ TStatement& BindVoucherViewer(TStatement& statement, const TVoucherViewer& viewe
     return statement.Bind(viewer.OperatorID).Bind(viewer.SeesOthers ? 1 : 0);
 }
 
+TDataPacket VisibleVoucherRows(sqlite3* db, const TVoucherViewer& viewer, const QString& sql,
+                               qint64 billId)
+{
+    TStatement rows(db, sql.arg(VisibleVoucherCondition("h", TVoucherScope::Stored)));
+    rows.Bind(billId);
+    return BindVoucherViewer(rows, viewer).Packet();
+}
+
 bool VoucherVisibleTo(sqlite3* db, const TVoucherViewer& viewer, qint64 billId,
                       TVoucherScope scope)
 {

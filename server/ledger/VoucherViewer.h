@@ -4,6 +4,7 @@
 // vouchers the operator made. A header still being written (Draft 3) is never shown to anyone.
 // The chart keeps no per-operator account restriction, so no account hides a voucher.
 
+#include "platform/DataPacket.h"
 #include "server/storage/Statement.h"
 
 #include <QString>
@@ -26,6 +27,11 @@ enum class TVoucherScope { Finished, Stored };
 // of the scope the viewer may see; it holds two "?" that BindVoucherViewer fills, in order.
 QString VisibleVoucherCondition(const QString& header, TVoucherScope scope = TVoucherScope::Finished);
 TStatement& BindVoucherViewer(TStatement& statement, const TVoucherViewer& viewer);
+
+// The rows of a query about one stored voucher (its header joined as "h"), none when the viewer
+// may not see it: `sql` says "h.BillID = ? AND %1", and %1 becomes the visibility condition.
+TDataPacket VisibleVoucherRows(sqlite3* db, const TVoucherViewer& viewer, const QString& sql,
+                               qint64 billId);
 
 // True when the voucher exists in the scope and the viewer may see it.
 bool VoucherVisibleTo(sqlite3* db, const TVoucherViewer& viewer, qint64 billId,
