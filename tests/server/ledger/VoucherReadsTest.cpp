@@ -13,6 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+
+#include <array>
+#include <cmath>
+#include <random>
+
 namespace {
 
 QList<qint64> BillIds(const TDataPacket& packet)
@@ -159,6 +165,58 @@ TEST_F(VoucherReads, AccountFiguresComeFromThePostedTotals)
     sql.Bind(Book.AccountID("3001"));
     EXPECT_DOUBLE_EQ(sql.Scalar().toDouble(), 500);
     EXPECT_THROW(AccountFigureFen(Book.Db(), Book.AccountID("3001"), 3, 0, 2), std::invalid_argument);
+}
+
+// On a seeded random book, every figure equals a recomputation from the posted lines the test
+// wrote; a parent's figures are its children's.
+TEST_F(VoucherReads, AccountFiguresAgreeWithAPlainRecomputation)
+{
+    const QStringList leaves = {"101201", "101202", "560202", "560203"};
+    const QHash<QString, QStringList> parents = {{"1012", {"101201", "101202"}},
+                                                 {"5602", {"560202", "560203"}}};
+    std::mt19937 random(20260101);
+    QHash<QString, std::array<std::array<qint64, 2>, 5>> posted;  // code → period → debit, credit
+    for (int n = 0; n < 40; ++n) {
+        const int period = int(random() % 4) + 1;
+        const auto state = TBookState(random() % 3);
+        std::vector<TBookLine> lines;
+        qint64 total = 0;
+        for (int debit = int(random() % 3) + 1; debit > 0; --debit) {
+            const qint64 fen = qint64(random() % 500000) + 1;
+            lines.push_back({leaves[int(random() % 4)], fen / 100.0, 0, "随机"});
+            total += fen;
+        }
+        lines.push_back({leaves[int(random() % 4)], 0, total / 100.0, "随机"});
+        Book.AddVoucher(TVoucherBook::kOwnOnly, Book.DateOf(period, int(random() % 28) + 1), lines,
+                        state);
+        if (state != TBookState::Posted)
+            continue;
+        for (const TBookLine& line : lines) {
+            posted[line.AccountCode][period][0] += std::llround(line.Debit * 100);
+            posted[line.AccountCode][period][1] += std::llround(line.Credit * 100);
+        }
+    }
+    auto expected = [&](const QString& code, int range, int figure, int period) {
+        const QStringList codes = parents.value(code, {code});
+        qint64 debit = 0, credit = 0;
+        for (const QString& leaf : codes)
+            for (int p = range == 1 ? period : 1; p <= period && range != 0; ++p) {
+                debit += posted[leaf][p][0];
+                credit += posted[leaf][p][1];
+            }
+        const qint64 values[] = {debit - credit, credit - debit, debit, credit};
+        return values[figure];
+    };
+    for (const QString code : {"101201", "101202", "1012", "560202", "560203", "5602"})
+        for (int period = 1; period <= 4; ++period)
+            for (int range = 0; range <= 2; ++range)
+                for (int figure = 0; figure <= 3; ++figure) {
+                    SCOPED_TRACE(QStringLiteral("%1 (%2,%3) period %4").arg(code).arg(range)
+                                     .arg(figure).arg(period).toStdString());
+                    EXPECT_EQ(AccountFigureFen(Book.Db(), Book.AccountID(code), range, figure,
+                                               period),
+                              expected(code, range, figure, period));
+                }
 }
 
 // The condition clauses as the search window builds them.
