@@ -8,6 +8,8 @@
 #include "platform/DataPacket.h"
 #include "platform/Params.h"
 
+#include <algorithm>
+#include <array>
 #include <span>
 
 // A server method: its dispatch id (0 for a method called only by name), its name, how many
@@ -32,6 +34,22 @@ struct TCallParam {
 struct TStoredProcedure {
     const char* Code;
     std::span<const TCallParam> Params;
+};
+
+// Several parameter lists in one, for procedures that share runs of parameters.
+template <std::size_t... N>
+constexpr std::array<TCallParam, (N + ...)> JoinParams(const TCallParam (&... lists)[N])
+{
+    std::array<TCallParam, (N + ...)> all{};
+    std::size_t next = 0;
+    ((std::copy(lists, lists + N, all.begin() + next), next += N), ...);
+    return all;
+}
+
+// The in/out pair through which many procedures answer a refusal: its code (0 done) and its text.
+inline constexpr TCallParam kRefusalParams[] = {
+    {"@prm_AppCode", TFieldType::ftInteger, ptInputOutput},
+    {"@prm_ErrorMsg", TFieldType::ftString, ptInputOutput},
 };
 
 // The providers whose prepared rows the client reads after a call.

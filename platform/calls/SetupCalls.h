@@ -49,58 +49,46 @@ inline constexpr TMethodCall kMethods[] = {
     SaveEmployee,
 };
 
-inline constexpr TCallParam kAddAccountParams[] = {
+// The account procedures: where the account goes (or which it is), its texts, for a new one its
+// opening total, then its flags and the refusal pair.
+inline constexpr TCallParam kAccountTexts[] = {
+    {"@prm_FullName", TFieldType::ftString, ptInput},
+    {"@prm_Name", TFieldType::ftString, ptInput},
+    {"@prm_UserCode", TFieldType::ftString, ptInput},
+    {"@prm_Memo", TFieldType::ftString, ptInput},
+};
+inline constexpr TCallParam kAccountFlags[] = {
+    {"@prm_namepy", TFieldType::ftString, ptInput},
+    {"@prm_Direction", TFieldType::ftString, ptInput},
+    {"@prm_CheckCash", TFieldType::ftInteger, ptInput},
+    {"@prm_CheckDep", TFieldType::ftInteger, ptInput},
+    {"@prm_CheckEtype", TFieldType::ftInteger, ptInput},
+    {"@prm_CheckClient", TFieldType::ftInteger, ptInput},
+    {"@prm_CheckBtype", TFieldType::ftInteger, ptInput},
+    {"@prm_CheckQty", TFieldType::ftInteger, ptInput},
+    {"@prm_QtyUnit", TFieldType::ftString, ptInput},
+    {"@prm_CheckMtype", TFieldType::ftInteger, ptInput},
+    {"@prm_CheckMtypeID", TFieldType::ftString, ptInput},
+    {"@prm_CheckWaiBi", TFieldType::ftInteger, ptInput},
+    {"@prm_CheckWaiBiID", TFieldType::ftInteger, ptInput},
+    {"@prm_CheckJtype", TFieldType::ftInteger, ptInput},
+    {"@prm_ForRetail", TFieldType::ftInteger, ptInput},
+};
+inline constexpr TCallParam kNewAccountPlace[] = {
     {"@prm_Parid", TFieldType::ftString, ptInput},
     {"@prm_dbname", TFieldType::ftString, ptInput},
-    {"@prm_FullName", TFieldType::ftString, ptInput},
-    {"@prm_Name", TFieldType::ftString, ptInput},
-    {"@prm_UserCode", TFieldType::ftString, ptInput},
-    {"@prm_Memo", TFieldType::ftString, ptInput},
+};
+inline constexpr TCallParam kNewAccountTotal[] = {
     {"@prm_Total00", TFieldType::ftFloat, ptInput},
-    {"@prm_namepy", TFieldType::ftString, ptInput},
-    {"@prm_Direction", TFieldType::ftString, ptInput},
-    {"@prm_CheckCash", TFieldType::ftInteger, ptInput},
-    {"@prm_CheckDep", TFieldType::ftInteger, ptInput},
-    {"@prm_CheckEtype", TFieldType::ftInteger, ptInput},
-    {"@prm_CheckClient", TFieldType::ftInteger, ptInput},
-    {"@prm_CheckBtype", TFieldType::ftInteger, ptInput},
-    {"@prm_CheckQty", TFieldType::ftInteger, ptInput},
-    {"@prm_QtyUnit", TFieldType::ftString, ptInput},
-    {"@prm_CheckMtype", TFieldType::ftInteger, ptInput},
-    {"@prm_CheckMtypeID", TFieldType::ftString, ptInput},
-    {"@prm_CheckWaiBi", TFieldType::ftInteger, ptInput},
-    {"@prm_CheckWaiBiID", TFieldType::ftInteger, ptInput},
-    {"@prm_CheckJtype", TFieldType::ftInteger, ptInput},
-    {"@prm_ForRetail", TFieldType::ftInteger, ptInput},
-    {"@prm_AppCode", TFieldType::ftInteger, ptInputOutput},
-    {"@prm_ErrorMsg", TFieldType::ftString, ptInputOutput},
 };
-inline constexpr TStoredProcedure AddAccount{"AAAABEX", kAddAccountParams};
-
-inline constexpr TCallParam kChangeAccountParams[] = {
+inline constexpr TCallParam kChangedAccount[] = {
     {"@prm_TypeId", TFieldType::ftString, ptInput},
-    {"@prm_FullName", TFieldType::ftString, ptInput},
-    {"@prm_Name", TFieldType::ftString, ptInput},
-    {"@prm_UserCode", TFieldType::ftString, ptInput},
-    {"@prm_Memo", TFieldType::ftString, ptInput},
-    {"@prm_namepy", TFieldType::ftString, ptInput},
-    {"@prm_Direction", TFieldType::ftString, ptInput},
-    {"@prm_CheckCash", TFieldType::ftInteger, ptInput},
-    {"@prm_CheckDep", TFieldType::ftInteger, ptInput},
-    {"@prm_CheckEtype", TFieldType::ftInteger, ptInput},
-    {"@prm_CheckClient", TFieldType::ftInteger, ptInput},
-    {"@prm_CheckBtype", TFieldType::ftInteger, ptInput},
-    {"@prm_CheckQty", TFieldType::ftInteger, ptInput},
-    {"@prm_QtyUnit", TFieldType::ftString, ptInput},
-    {"@prm_CheckMtype", TFieldType::ftInteger, ptInput},
-    {"@prm_CheckMtypeID", TFieldType::ftString, ptInput},
-    {"@prm_CheckWaiBi", TFieldType::ftInteger, ptInput},
-    {"@prm_CheckWaiBiID", TFieldType::ftInteger, ptInput},
-    {"@prm_CheckJtype", TFieldType::ftInteger, ptInput},
-    {"@prm_ForRetail", TFieldType::ftInteger, ptInput},
-    {"@prm_AppCode", TFieldType::ftInteger, ptInputOutput},
-    {"@prm_ErrorMsg", TFieldType::ftString, ptInputOutput},
 };
+inline constexpr auto kAddAccountParams =
+    JoinParams(kNewAccountPlace, kAccountTexts, kNewAccountTotal, kAccountFlags, kRefusalParams);
+inline constexpr TStoredProcedure AddAccount{"AAAABEX", kAddAccountParams};
+inline constexpr auto kChangeAccountParams =
+    JoinParams(kChangedAccount, kAccountTexts, kAccountFlags, kRefusalParams);
 inline constexpr TStoredProcedure ChangeAccount{"AAAABHO", kChangeAccountParams};
 
 inline constexpr TCallParam kAccountInUseParams[] = {
@@ -127,71 +115,42 @@ inline constexpr TCallParam kReadSystemValuesParams[] = {
 };
 inline constexpr TStoredProcedure ReadSystemValues{"AAAABGX", kReadSystemValuesParams};
 
-inline constexpr TCallParam kAddDepartmentParams[] = {
+// The card procedures of departments, settlement methods and projects: the parent of a new
+// record or the record changed, its texts, and for projects the person in charge and the
+// indicator.
+inline constexpr TCallParam kNewCardPlace[] = {
     {"@ParentID", TFieldType::ftString, ptInput},
-    {"@LongName", TFieldType::ftString, ptInput},
-    {"@CodeName", TFieldType::ftString, ptInput},
-    {"@Memo", TFieldType::ftString, ptInput},
-    {"@Bopomofo", TFieldType::ftString, ptInput},
 };
-inline constexpr TStoredProcedure AddDepartment{"AAAABFD", kAddDepartmentParams};
-
-inline constexpr TCallParam kChangeDepartmentParams[] = {
+inline constexpr TCallParam kChangedCard[] = {
     {"@SelfID", TFieldType::ftString, ptInput},
+};
+inline constexpr TCallParam kCardTexts[] = {
     {"@LongName", TFieldType::ftString, ptInput},
     {"@CodeName", TFieldType::ftString, ptInput},
     {"@Memo", TFieldType::ftString, ptInput},
     {"@Bopomofo", TFieldType::ftString, ptInput},
 };
-inline constexpr TStoredProcedure ChangeDepartment{"AAAABHZ", kChangeDepartmentParams};
-
-inline constexpr TCallParam kAddSettlementParams[] = {
-    {"@ParentID", TFieldType::ftString, ptInput},
-    {"@LongName", TFieldType::ftString, ptInput},
-    {"@CodeName", TFieldType::ftString, ptInput},
-    {"@Memo", TFieldType::ftString, ptInput},
-    {"@Bopomofo", TFieldType::ftString, ptInput},
-};
-inline constexpr TStoredProcedure AddSettlement{"AAAABFK", kAddSettlementParams};
-
-inline constexpr TCallParam kChangeSettlementParams[] = {
-    {"@SelfID", TFieldType::ftString, ptInput},
-    {"@LongName", TFieldType::ftString, ptInput},
-    {"@CodeName", TFieldType::ftString, ptInput},
-    {"@Memo", TFieldType::ftString, ptInput},
-    {"@Bopomofo", TFieldType::ftString, ptInput},
-};
-inline constexpr TStoredProcedure ChangeSettlement{"AAAABIM", kChangeSettlementParams};
-
-inline constexpr TCallParam kAddProjectParams[] = {
-    {"@ParentID", TFieldType::ftString, ptInput},
-    {"@LongName", TFieldType::ftString, ptInput},
-    {"@CodeName", TFieldType::ftString, ptInput},
-    {"@Memo", TFieldType::ftString, ptInput},
-    {"@Bopomofo", TFieldType::ftString, ptInput},
+inline constexpr TCallParam kProjectFields[] = {
     {"@FzRen", TFieldType::ftString, ptInput},
     {"@ZbLeiXing", TFieldType::ftString, ptInput},
 };
+inline constexpr auto kAddCardParams = JoinParams(kNewCardPlace, kCardTexts);
+inline constexpr auto kChangeCardParams = JoinParams(kChangedCard, kCardTexts);
+inline constexpr auto kAddProjectParams = JoinParams(kNewCardPlace, kCardTexts, kProjectFields);
+inline constexpr auto kChangeProjectParams = JoinParams(kChangedCard, kCardTexts, kProjectFields);
+inline constexpr TStoredProcedure AddDepartment{"AAAABFD", kAddCardParams};
+inline constexpr TStoredProcedure ChangeDepartment{"AAAABHZ", kChangeCardParams};
+inline constexpr TStoredProcedure AddSettlement{"AAAABFK", kAddCardParams};
+inline constexpr TStoredProcedure ChangeSettlement{"AAAABIM", kChangeCardParams};
 inline constexpr TStoredProcedure AddProject{"AAAABFH", kAddProjectParams};
-
-inline constexpr TCallParam kChangeProjectParams[] = {
-    {"@SelfID", TFieldType::ftString, ptInput},
-    {"@LongName", TFieldType::ftString, ptInput},
-    {"@CodeName", TFieldType::ftString, ptInput},
-    {"@Memo", TFieldType::ftString, ptInput},
-    {"@Bopomofo", TFieldType::ftString, ptInput},
-    {"@FzRen", TFieldType::ftString, ptInput},
-    {"@ZbLeiXing", TFieldType::ftString, ptInput},
-};
 inline constexpr TStoredProcedure ChangeProject{"AAAABIG", kChangeProjectParams};
 
-inline constexpr TCallParam kCheckChangedUnitParams[] = {
+inline constexpr TCallParam kCheckChangedUnitInputs[] = {
     {"@prm_BasicType", TFieldType::ftString, ptInput},
     {"@prm_OperatID", TFieldType::ftString, ptInput},
     {"@prm_TypeID", TFieldType::ftString, ptInput},
-    {"@prm_AppCode", TFieldType::ftInteger, ptInputOutput},
-    {"@prm_ErrorMsg", TFieldType::ftString, ptInputOutput},
 };
+inline constexpr auto kCheckChangedUnitParams = JoinParams(kCheckChangedUnitInputs, kRefusalParams);
 inline constexpr TStoredProcedure CheckChangedUnit{"AAAABHW", kCheckChangedUnitParams};
 
 inline constexpr TStoredProcedure ListCustomItems{"AAAABGL", {}};
@@ -209,26 +168,25 @@ inline constexpr TCallParam kSaveAccountCustomItemsParams[] = {
 };
 inline constexpr TStoredProcedure SaveAccountCustomItems{"AAAABHN", kSaveAccountCustomItemsParams};
 
-inline constexpr TCallParam kMaintainCurrenciesParams[] = {
+inline constexpr TCallParam kMaintainCurrenciesInputs[] = {
     {"@prm_Mode", TFieldType::ftString, ptInput},
     {"@prm_ForeignId", TFieldType::ftInteger, ptInput},
     {"@prm_Name", TFieldType::ftString, ptInput},
     {"@prm_Flat", TFieldType::ftString, ptInput},
-    {"@prm_AppCode", TFieldType::ftInteger, ptInputOutput},
-    {"@prm_ErrorMsg", TFieldType::ftString, ptInputOutput},
 };
+inline constexpr auto kMaintainCurrenciesParams =
+    JoinParams(kMaintainCurrenciesInputs, kRefusalParams);
 inline constexpr TStoredProcedure MaintainCurrencies{"AAAABIC", kMaintainCurrenciesParams};
 
-inline constexpr TCallParam kMaintainRatesParams[] = {
+inline constexpr TCallParam kMaintainRatesInputs[] = {
     {"@prm_Mode", TFieldType::ftString, ptInput},
     {"@prm_TypeID", TFieldType::ftInteger, ptInput},
     {"@prm_ForeignId", TFieldType::ftInteger, ptInput},
     {"@prm_year", TFieldType::ftString, ptInput},
     {"@prm_Period", TFieldType::ftInteger, ptInput},
     {"@prm_Rate", TFieldType::ftString, ptInput},
-    {"@prm_AppCode", TFieldType::ftInteger, ptInputOutput},
-    {"@prm_ErrorMsg", TFieldType::ftString, ptInputOutput},
 };
+inline constexpr auto kMaintainRatesParams = JoinParams(kMaintainRatesInputs, kRefusalParams);
 inline constexpr TStoredProcedure MaintainRates{"AAAABID", kMaintainRatesParams};
 
 inline constexpr TStoredProcedure kProcedures[] = {

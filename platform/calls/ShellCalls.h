@@ -1,7 +1,7 @@
 #pragma once
-// The calls of the connection and login path, system values, server time and paths, the work log, the
-// print helpers' lookups, SQL text, and the shell's procedures (records of the books, passwords,
-// project accounts).
+// The calls of the connection and login path, system values, server time and paths, the work
+// log, the print helpers' lookups, SQL text, and the shell's procedures (records of the books,
+// passwords, project accounts).
 //
 // One row per call; see CallCatalogue.h for what a row holds.
 

@@ -135,11 +135,11 @@ inline constexpr TCallParam kCopyToDraftsParams[] = {
 };
 inline constexpr TStoredProcedure CopyToDrafts{"AAAABDW", kCopyToDraftsParams};
 
-inline constexpr TCallParam kDeleteDraftOrReversalParams[] = {
+inline constexpr TCallParam kDeleteDraftOrReversalInputs[] = {
     {"@prm_vchcode", TFieldType::ftInteger, ptInput},
-    {"@prm_AppCode", TFieldType::ftInteger, ptInputOutput},
-    {"@prm_ErrorMsg", TFieldType::ftString, ptInputOutput},
 };
+inline constexpr auto kDeleteDraftOrReversalParams =
+    JoinParams(kDeleteDraftOrReversalInputs, kRefusalParams);
 inline constexpr TStoredProcedure DeleteDraftOrReversal{"AAAABEA", kDeleteDraftOrReversalParams};
 
 inline constexpr TStoredProcedure kProcedures[] = {

@@ -53,7 +53,7 @@ void TUnitOfWork::Run(const char* sql, const char* what)
     char* error = nullptr;
     if (sqlite3_exec(Db, sql, nullptr, nullptr, &error) == SQLITE_OK)
         return;
-    const std::string message = std::string(what) + " " + Operation + ": "
+    const std::string message = std::string(what) + " the unit of work \"" + Operation + "\": "
                                 + (error ? error : sqlite3_errmsg(Db));
     sqlite3_free(error);
     throw EStorageError(message);

@@ -66,7 +66,8 @@ TEST_F(UnitOfWorkTest, AFailedCommitNamesTheOperation)
 {
     TUnitOfWork unit(db, "close the period");
     db.Exec("ROLLBACK");  // the transaction is gone behind the unit's back
-    EXPECT_NE(ErrorOf([&] { unit.Commit(); }).find("Cannot commit close the period"), std::string::npos);
+    EXPECT_NE(ErrorOf([&] { unit.Commit(); }).find("Cannot commit the unit of work \"close the period\""),
+              std::string::npos);
 }
 
 // A procedure that keeps its rows together in a unit of its own, as the server's procedures do.
