@@ -6,6 +6,7 @@
 #include "server/sql/ClientSqlAuthorizer.h"
 #include "server/sql/SqlText.h"
 #include "server/storage/Database.h"
+#include "server/storage/Statement.h"
 
 #include <sqlite3.h>
 
@@ -38,13 +39,17 @@ SqlExecResult RunExec(TSession& session, const QString& procedure, const QVarian
 
 TClientReadOnlyScope::TClientReadOnlyScope(sqlite3* db) : Db(db)
 {
+    TStatement state(Db, "PRAGMA query_only");
+    WasReadOnly = state.Scalar().toInt() != 0;
     if (sqlite3_exec(Db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr) != SQLITE_OK)
         throw EStorageError(std::string("Cannot make the connection read-only: ") + sqlite3_errmsg(Db));
 }
 
+// A scope inside another (a procedure called from read-only text) leaves the connection read-only.
 TClientReadOnlyScope::~TClientReadOnlyScope()
 {
-    sqlite3_exec(Db, "PRAGMA query_only = 0", nullptr, nullptr, nullptr);
+    if (!WasReadOnly)
+        sqlite3_exec(Db, "PRAGMA query_only = 0", nullptr, nullptr, nullptr);
 }
 
 namespace {

@@ -21,7 +21,7 @@ struct TClientSqlResult {
 enum class TClientSqlAccess { ReadWrite, ReadOnly };
 
 // query_only for its lifetime: the client's own text cannot change it back, since the client
-// authorizer refuses every PRAGMA that sets something.
+// authorizer refuses every PRAGMA that sets something. Scopes nest: the outermost one ends it.
 class TClientReadOnlyScope {
 public:
     explicit TClientReadOnlyScope(sqlite3* db);
@@ -31,6 +31,7 @@ public:
 
 private:
     sqlite3* Db;
+    bool WasReadOnly = false;
 };
 
 // The limits every client text of a session runs under while the scope lives: the client rules
