@@ -1,9 +1,10 @@
 #include "setup/AccBasicCard.h"
 
 #include "controls/ExEdit.h"
+#include "controls/WindowBuilder.h"
 #include "platform/ClientDataSet.h"
-#include "platform/RecordIds.h"
 #include "platform/gui/Modal.h"
+#include "platform/RecordIds.h"
 #include "setup/AccSelBasicInfo.h"
 #include "setup/SetupWidgets.h"
 #include "shell/core/Conversions.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -43,8 +45,9 @@ void TfrmAccBasicCard::MakeChooser(TExEdit* box, std::function<void()> choose)
 
 void TfrmAccBasicCard::PlaceButtons(int width, int height)
 {
-    OkButton = PlaceButton(this, "OkButton", QStringLiteral("确定(&Y)"), {width - 180, height - 36, 80, 26});
-    CancelButton = PlaceButton(this, "CancelButton", QStringLiteral("取消(&C)"), {width - 92, height - 36, 80, 26});
+    TWindowBuilder b(this);
+    OkButton = b.Add<QPushButton>(this, "OkButton", QStringLiteral("确定(&Y)"), {width - 180, height - 36, 80, 26});
+    CancelButton = b.Add<QPushButton>(this, "CancelButton", QStringLiteral("取消(&C)"), {width - 92, height - 36, 80, 26});
     connect(OkButton, &QPushButton::clicked, this, &TfrmAccBasicCard::OkButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TfrmAccBasicCard::CancelButtonClick);
     for (QWidget* child : findChildren<QWidget*>())
@@ -197,18 +200,19 @@ TfrmAccBasicSimpleCard::TfrmAccBasicSimpleCard(QWidget* owner, QChar kind, const
                                                int extraHeight)
     : TfrmAccBasicCard(owner, kind)
 {
+    TWindowBuilder b(this);
     constexpr int width = 420;
     setObjectName(QLatin1String(name));
     setWindowTitle(caption);
     const int memoTop = kExtraTop + extraHeight;
     setFixedSize(width, memoTop + 140);
-    PlaceLabel(this, nameCaption, {12, 14, 90, 22});
-    EditName = PlaceEdit(this, "EditName", nameLength, {104, 14, 300, 22});
-    PlaceLabel(this, codeCaption, {12, 44, 90, 22});
-    EditCode = PlaceEdit(this, "EditCode", codeLength, {104, 44, 300, 22});
-    PlaceLabel(this, QStringLiteral("助 记 码"), {12, 74, 90, 22});
-    EditPiyi = PlaceEdit(this, "EditPiyi", 30, {104, 74, 300, 22});
-    PlaceLabel(this, QStringLiteral("备注"), {12, memoTop, 90, 22});
+    b.Add<QLabel>(this, "", nameCaption, {12, 14, 90, 22});
+    EditName = LimitedTo(b.Add<TExEdit>(this, "EditName", QString(), {104, 14, 300, 22}), nameLength);
+    b.Add<QLabel>(this, "", codeCaption, {12, 44, 90, 22});
+    EditCode = LimitedTo(b.Add<TExEdit>(this, "EditCode", QString(), {104, 44, 300, 22}), codeLength);
+    b.Add<QLabel>(this, "", QStringLiteral("助 记 码"), {12, 74, 90, 22});
+    EditPiyi = LimitedTo(b.Add<TExEdit>(this, "EditPiyi", QString(), {104, 74, 300, 22}), 30);
+    b.Add<QLabel>(this, "", QStringLiteral("备注"), {12, memoTop, 90, 22});
     EditMemo = new QPlainTextEdit(this);
     EditMemo->setObjectName(QStringLiteral("EditMemo"));
     EditMemo->setGeometry(104, memoTop, 300, 80);

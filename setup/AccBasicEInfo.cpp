@@ -1,6 +1,7 @@
 #include "setup/AccBasicEInfo.h"
 
 #include "controls/ExEdit.h"
+#include "controls/WindowBuilder.h"
 #include "setup/SetupServerCalls.h"
 #include "setup/SetupWidgets.h"
 #include "shell/core/Conversions.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QLabel>
 #include <QPlainTextEdit>
 
 namespace {
@@ -29,31 +31,32 @@ bool IsBirthdayText(const QString& text)
 
 TfrmAccBasicEInfo::TfrmAccBasicEInfo(QWidget* owner) : TfrmAccBasicCard(owner, 'E')
 {
+    TWindowBuilder b(this);
     setObjectName(QStringLiteral("frmAccBasicEInfo"));
     setWindowTitle(QStringLiteral("基本信息--公司职员录入框"));
     setFixedSize(420, 370);
-    PlaceLabel(this, QStringLiteral("职员全名"), {12, 14, 90, 22});
-    EditFull = PlaceEdit(this, "EditFull", 60, {104, 14, 300, 22});
-    PlaceLabel(this, QStringLiteral("职员编号"), {12, 44, 90, 22});
-    EditCode = PlaceEdit(this, "EditCode", 26, {104, 44, 300, 22});
-    PlaceLabel(this, QStringLiteral("所在部门"), {12, 74, 90, 22});
-    EditDarp = PlaceEdit(this, "EditDarp", 0, {104, 74, 300, 22});
+    b.Add<QLabel>(this, "", QStringLiteral("职员全名"), {12, 14, 90, 22});
+    EditFull = LimitedTo(b.Add<TExEdit>(this, "EditFull", QString(), {104, 14, 300, 22}), 60);
+    b.Add<QLabel>(this, "", QStringLiteral("职员编号"), {12, 44, 90, 22});
+    EditCode = LimitedTo(b.Add<TExEdit>(this, "EditCode", QString(), {104, 44, 300, 22}), 26);
+    b.Add<QLabel>(this, "", QStringLiteral("所在部门"), {12, 74, 90, 22});
+    EditDarp = b.Add<TExEdit>(this, "EditDarp", QString(), {104, 74, 300, 22});
     MakeChooser(EditDarp, [this] { ChooseRecord(QLatin1Char('D'), DepartmentID, EditDarp); });
-    PlaceLabel(this, QStringLiteral("联系电话"), {12, 104, 90, 22});
-    EditTel = PlaceEdit(this, "EditTel", 20, {104, 104, 300, 22});
-    PlaceLabel(this, QStringLiteral("地址"), {12, 134, 90, 22});
-    EditAddr = PlaceEdit(this, "EditAddr", 20, {104, 134, 300, 22});
-    PlaceLabel(this, QStringLiteral("出生日期"), {12, 164, 90, 22});
+    b.Add<QLabel>(this, "", QStringLiteral("联系电话"), {12, 104, 90, 22});
+    EditTel = LimitedTo(b.Add<TExEdit>(this, "EditTel", QString(), {104, 104, 300, 22}), 20);
+    b.Add<QLabel>(this, "", QStringLiteral("地址"), {12, 134, 90, 22});
+    EditAddr = LimitedTo(b.Add<TExEdit>(this, "EditAddr", QString(), {104, 134, 300, 22}), 20);
+    b.Add<QLabel>(this, "", QStringLiteral("出生日期"), {12, 164, 90, 22});
     EditBDay = new QDateEdit(QDate::fromString(kNoBirthday, kDateFormat), this);
     EditBDay->setObjectName(QStringLiteral("EditBDay"));
     EditBDay->setGeometry(104, 164, 140, 22);
     EditBDay->setDisplayFormat(kDateFormat);
     EditBDay->setCalendarPopup(true);
-    PlaceLabel(this, QStringLiteral("助 记 码"), {12, 194, 90, 22});
-    EditPiyi = PlaceEdit(this, "EditPiyi", 30, {104, 194, 300, 22});
-    EditUpLimit = PlaceEdit(this, "EditUpLimit", 20, {104, 194, 300, 22});
+    b.Add<QLabel>(this, "", QStringLiteral("助 记 码"), {12, 194, 90, 22});
+    EditPiyi = LimitedTo(b.Add<TExEdit>(this, "EditPiyi", QString(), {104, 194, 300, 22}), 30);
+    EditUpLimit = LimitedTo(b.Add<TExEdit>(this, "EditUpLimit", QString(), {104, 194, 300, 22}), 20);
     EditUpLimit->setVisible(false);
-    PlaceLabel(this, QStringLiteral("备注"), {12, 224, 90, 22});
+    b.Add<QLabel>(this, "", QStringLiteral("备注"), {12, 224, 90, 22});
     EditMemo = new QPlainTextEdit(this);
     EditMemo->setObjectName(QStringLiteral("EditMemo"));
     EditMemo->setGeometry(104, 224, 300, 90);

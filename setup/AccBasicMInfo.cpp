@@ -1,10 +1,12 @@
 #include "setup/AccBasicMInfo.h"
 
 #include "controls/ExEdit.h"
+#include "controls/WindowBuilder.h"
 #include "setup/SetupWidgets.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -18,12 +20,13 @@ TfrmAccBasicMInfo::TfrmAccBasicMInfo(QWidget* owner)
     : TfrmAccBasicSimpleCard(owner, 'M', "frmAccBasicMInfo", QStringLiteral("基本信息--项目信息录入框"),
                              QStringLiteral("项目全名"), 50, QStringLiteral("项目编号"), 48, 60)
 {
-    PlaceLabel(this, QStringLiteral("负 责 人"), {12, kExtraTop, 90, 22});
-    EditZrr = PlaceEdit(this, "EditZrr", 0, {104, kExtraTop, 300, 22});
+    TWindowBuilder b(this);
+    b.Add<QLabel>(this, "", QStringLiteral("负 责 人"), {12, kExtraTop, 90, 22});
+    EditZrr = b.Add<TExEdit>(this, "EditZrr", QString(), {104, kExtraTop, 300, 22});
     EditZrr->setReadOnly(true);
     MakeChooser(EditZrr, [this] { ChooseRecord(QLatin1Char('E'), PersonID, EditZrr); });
-    PlaceLabel(this, QStringLiteral("指标类型"), {12, kExtraTop + 30, 90, 22});
-    CboBox_Zblx = PlaceCombo(this, "CboBox_Zblx", {kPositive, kNegative}, {104, kExtraTop + 30, 120, 22});
+    b.Add<QLabel>(this, "", QStringLiteral("指标类型"), {12, kExtraTop + 30, 90, 22});
+    CboBox_Zblx = WithItems(b.Add<QComboBox>(this, "CboBox_Zblx", QString(), {104, kExtraTop + 30, 120, 22}), {kPositive, kNegative});
     PlaceButtons(width(), height());
     FormCreate();
 }

@@ -1,5 +1,6 @@
 #include "setup/AccSetBasicConfig.h"
 
+#include "controls/WindowBuilder.h"
 #include "platform/ClientDataSet.h"
 #include "platform/gui/Modal.h"
 #include "setup/SetupServerCalls.h"
@@ -38,6 +39,7 @@ int CallRuleMethod(QChar kind, char operation, int mode)
 
 TfrmAccSetBasicConfig::TfrmAccSetBasicConfig(QWidget* owner) : TfrmBaseEditForm(owner)
 {
+    TWindowBuilder b(this);
     setObjectName(QStringLiteral("frmAccSetBasicConfig"));
     setWindowTitle(QStringLiteral("基本信息设置"));
     setFixedSize(430, 300);
@@ -45,10 +47,10 @@ TfrmAccSetBasicConfig::TfrmAccSetBasicConfig(QWidget* owner) : TfrmBaseEditForm(
     Object_TreeView->setObjectName(QStringLiteral("Object_TreeView"));
     Object_TreeView->setGeometry(10, 10, 150, 240);
     Object_TreeView->setHeaderHidden(true);
-    PlaceLabel(this, QStringLiteral("用户可以自己定义基本信息的录入规则。"), {172, 10, 250, 20});
-    PlaceLabel(this, QStringLiteral("（注意：编号可以相同是指只有编号可以相同，"), {172, 32, 250, 20});
-    PlaceLabel(this, QStringLiteral("而全名不能相同。）"), {172, 54, 250, 20});
-    Config_Group = PlaceGroup(this, QString(), {172, 80, 246, 110});
+    b.Add<QLabel>(this, "", QStringLiteral("用户可以自己定义基本信息的录入规则。"), {172, 10, 250, 20});
+    b.Add<QLabel>(this, "", QStringLiteral("（注意：编号可以相同是指只有编号可以相同，"), {172, 32, 250, 20});
+    b.Add<QLabel>(this, "", QStringLiteral("而全名不能相同。）"), {172, 54, 250, 20});
+    Config_Group = b.Add<QGroupBox>(this, "", QString(), {172, 80, 246, 110});
     Config_Group->setObjectName(QStringLiteral("Config_Group"));
     ConfigItems = new QButtonGroup(this);
     const char* items[] = {"全名和编号都不能相同", "编号可以相同", "全名可以相同"};
@@ -58,9 +60,9 @@ TfrmAccSetBasicConfig::TfrmAccSetBasicConfig(QWidget* owner) : TfrmBaseEditForm(
         item->setGeometry(12, 14 + i * 30, 220, 22);
         ConfigItems->addButton(item, i);
     }
-    Back_Label = PlaceLabel(this, QStringLiteral("往来单位指包括供应商和客户。"), {172, 198, 246, 20}, "Back_Label");
-    SaveButton = PlaceButton(this, "SaveButton", QStringLiteral("保存(&S)"), {250, 262, 80, 26});
-    CloseButton = PlaceButton(this, "CloseButton", QStringLiteral("退出(&X)"), {338, 262, 80, 26});
+    Back_Label = b.Add<QLabel>(this, "Back_Label", QStringLiteral("往来单位指包括供应商和客户。"), {172, 198, 246, 20});
+    SaveButton = b.Add<QPushButton>(this, "SaveButton", QStringLiteral("保存(&S)"), {250, 262, 80, 26});
+    CloseButton = b.Add<QPushButton>(this, "CloseButton", QStringLiteral("退出(&X)"), {338, 262, 80, 26});
     connect(SaveButton, &QPushButton::clicked, this, &TfrmAccSetBasicConfig::SaveActionExecute);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(ConfigItems, &QButtonGroup::idClicked, this, &TfrmAccSetBasicConfig::ChangeActionExecute);
@@ -74,6 +76,7 @@ TfrmAccSetBasicConfig::TfrmAccSetBasicConfig(QWidget* owner) : TfrmBaseEditForm(
     BasicDataSet->SetProviderName(QStringLiteral("BasicProvider"));
     BasicDataSet->SetRemoteServer(DataModule1->ComConnect);
     Back_Label->hide();
+    WithoutDefaultButton(this);
     FormCreate();
 }
 

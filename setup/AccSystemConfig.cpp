@@ -2,6 +2,7 @@
 
 #include "controls/ExEdit.h"
 #include "controls/StringExGrid.h"
+#include "controls/WindowBuilder.h"
 #include "platform/gui/Modal.h"
 #include "setup/SetupWidgets.h"
 #include "setup/SubjectSelect.h"
@@ -18,6 +19,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -92,6 +94,7 @@ bool RunChecked(TQueryDataSet& dataSet)
 
 TConfigForm::TConfigForm(QWidget* owner) : TfrmBaseEditForm(owner)
 {
+    TWindowBuilder b(this);
     setObjectName(QStringLiteral("ConfigForm"));
     setWindowTitle(QStringLiteral("系统参数设置"));
     setFixedSize(470, 420);
@@ -102,7 +105,7 @@ TConfigForm::TConfigForm(QWidget* owner) : TfrmBaseEditForm(owner)
     Syscon_Sheet = new QWidget;
     Syscon_Sheet->setObjectName(QStringLiteral("Syscon_Sheet"));
     ConBook->addTab(Syscon_Sheet, QStringLiteral("系统设置"));
-    QGroupBox* company = PlaceGroup(Syscon_Sheet, QStringLiteral("本公司信息"), {8, 6, 434, 240});
+    QGroupBox* company = b.Add<QGroupBox>(Syscon_Sheet, "", QStringLiteral("本公司信息"), {8, 6, 434, 240});
     struct TEditLine { const char* Caption; const char* Name; int Length; TExEdit* TConfigForm::*Edit; };
     const TEditLine edits[] = {
         {"单位全名：", "FullName_Edit", 100, &TConfigForm::FullName_Edit},
@@ -116,19 +119,19 @@ TConfigForm::TConfigForm(QWidget* owner) : TfrmBaseEditForm(owner)
     };
     int y = 22;
     for (const TEditLine& line : edits) {
-        PlaceLabel(company, QString::fromUtf8(line.Caption), {12, y, 90, 22});
-        this->*line.Edit = PlaceEdit(company, line.Name, line.Length, {104, y, 316, 22});
+        b.Add<QLabel>(company, "", QString::fromUtf8(line.Caption), {12, y, 90, 22});
+        this->*line.Edit = LimitedTo(b.Add<TExEdit>(company, line.Name, QString(), {104, y, 316, 22}), line.Length);
         y += 26;
     }
-    QGroupBox* backup = PlaceGroup(Syscon_Sheet, QStringLiteral("系统配置"), {8, 252, 434, 70});
-    PlaceLabel(backup, QStringLiteral("是否使用系统自动备份"), {12, 28, 140, 22});
-    cbxAutoBackup = PlaceCombo(backup, "cbxAutoBackup", kBackupChoices, {156, 28, 200, 22});
+    QGroupBox* backup = b.Add<QGroupBox>(Syscon_Sheet, "", QStringLiteral("系统配置"), {8, 252, 434, 70});
+    b.Add<QLabel>(backup, "", QStringLiteral("是否使用系统自动备份"), {12, 28, 140, 22});
+    cbxAutoBackup = WithItems(b.Add<QComboBox>(backup, "cbxAutoBackup", QString(), {156, 28, 200, 22}), kBackupChoices);
     cbxAutoBackup->setEditable(true);
 
     Decimal_Sheet = new QWidget;
     Decimal_Sheet->setObjectName(QStringLiteral("Decimal_Sheet"));
     ConBook->addTab(Decimal_Sheet, QStringLiteral("小数配置"));
-    QGroupBox* decimals = PlaceGroup(Decimal_Sheet, QStringLiteral("小数位数"), {8, 6, 434, 310});
+    QGroupBox* decimals = b.Add<QGroupBox>(Decimal_Sheet, "", QStringLiteral("小数位数"), {8, 6, 434, 310});
     struct TDecimalLine { const char* Caption; const char* Edit; const char* UpDown; int Default; };
     const TDecimalLine lines[] = {
         {"数量小数位数(1…8)", "Edit_QtyDecimal", "UpDown_QtyDecimal", 4},
@@ -139,8 +142,8 @@ TConfigForm::TConfigForm(QWidget* owner) : TfrmBaseEditForm(owner)
     };
     y = 24;
     for (int i = 0; i < 5; ++i) {
-        PlaceLabel(decimals, QString::fromUtf8(lines[i].Caption), {16, y, 150, 22});
-        TExEdit* edit = PlaceEdit(decimals, lines[i].Edit, 1, {170, y, 30, 22});
+        b.Add<QLabel>(decimals, "", QString::fromUtf8(lines[i].Caption), {16, y, 150, 22});
+        TExEdit* edit = LimitedTo(b.Add<TExEdit>(decimals, lines[i].Edit, QString(), {170, y, 30, 22}), 1);
         edit->setText(QString::number(lines[i].Default));
         auto* upDown = new QSpinBox(decimals);
         upDown->setObjectName(QLatin1String(lines[i].UpDown));
@@ -153,12 +156,9 @@ TConfigForm::TConfigForm(QWidget* owner) : TfrmBaseEditForm(owner)
         this->*kDecimalFields[i].UpDown = upDown;
         y += 30;
     }
-    Check_QtyDecimal = PlaceCheck(decimals, "Check_QtyDecimal", QStringLiteral("数量小数位数不足用零补齐"),
-                                  {16, y + 6, 240, 22});
-    Check_PriDecimal = PlaceCheck(decimals, "Check_PriDecimal", QStringLiteral("单价小数位数不足用零补齐"),
-                                  {16, y + 32, 240, 22});
-    Check_SumDecimal = PlaceCheck(decimals, "Check_SumDecimal", QStringLiteral("金额小数位数不足用零补齐"),
-                                  {16, y + 58, 240, 22});
+    Check_QtyDecimal = b.Add<QCheckBox>(decimals, "Check_QtyDecimal", QStringLiteral("数量小数位数不足用零补齐"), {16, y + 6, 240, 22});
+    Check_PriDecimal = b.Add<QCheckBox>(decimals, "Check_PriDecimal", QStringLiteral("单价小数位数不足用零补齐"), {16, y + 32, 240, 22});
+    Check_SumDecimal = b.Add<QCheckBox>(decimals, "Check_SumDecimal", QStringLiteral("金额小数位数不足用零补齐"), {16, y + 58, 240, 22});
 
     Grid_Sheet = new QWidget;
     Grid_Sheet->setObjectName(QStringLiteral("Grid_Sheet"));
@@ -182,8 +182,8 @@ TConfigForm::TConfigForm(QWidget* owner) : TfrmBaseEditForm(owner)
         }
     };
 
-    Save_Button = PlaceButton(this, "Save_Button", QStringLiteral("保存(&S)"), {290, 380, 80, 26});
-    Close_Button = PlaceButton(this, "Close_Button", QStringLiteral("退出(&X)"), {378, 380, 80, 26});
+    Save_Button = b.Add<QPushButton>(this, "Save_Button", QStringLiteral("保存(&S)"), {290, 380, 80, 26});
+    Close_Button = b.Add<QPushButton>(this, "Close_Button", QStringLiteral("退出(&X)"), {378, 380, 80, 26});
     connect(Save_Button, &QPushButton::clicked, this, &TConfigForm::SaveActionExecute);
     connect(Close_Button, &QPushButton::clicked, this, &TConfigForm::CloseActionExecute);
     connect(cbxAutoBackup, &QComboBox::currentTextChanged, this, &TConfigForm::cbxAutoBackupChange);

@@ -1,6 +1,7 @@
 #include "setup/AtypeCustomItem.h"
 
 #include "controls/StringExGrid.h"
+#include "controls/WindowBuilder.h"
 #include "platform/gui/Modal.h"
 #include "setup/AtypeCustomSet.h"
 #include "setup/SetupWidgets.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -32,6 +34,7 @@ bool Query(TQueryDataSet& dataSet, const QString& sql)
 
 TfrmAtypeCustomItem::TfrmAtypeCustomItem(QWidget* owner) : TfrmBaseEditForm(owner)
 {
+    TWindowBuilder b(this);
     setObjectName(QStringLiteral("frmAtypeCustomItem"));
     setWindowTitle(QStringLiteral("定义自定义项"));
     resize(700, 480);
@@ -40,17 +43,17 @@ TfrmAtypeCustomItem::TfrmAtypeCustomItem(QWidget* owner) : TfrmBaseEditForm(owne
     GridMain->setGeometry(8, 8, 684, 340);
     GridMain->SetReadOnly(true);
     GridMain->OnDblClick = [this](QObject*) { GridMainDblClick(); };
-    PlaceLabel(this, QStringLiteral("1.在此处定义了自定义项目的科目，可在制单中填写自定义项的内容，并在账薄查询中查看。"),
-               {8, 356, 684, 20});
-    PlaceLabel(this, QStringLiteral("2.用鼠标双击科目对应的自定义项，可以设置/取消设置该科目的自定义项。"), {8, 378, 684, 20});
-    PlaceLabel(this, QStringLiteral("3.键入F8进行科目名称，科目编码的切换。"), {8, 400, 684, 20});
-    SetButton = PlaceButton(this, "SetButton", QStringLiteral("设置(&S)"), {524, 440, 80, 26});
-    ExitButton = PlaceButton(this, "ExitButton", QStringLiteral("退出(&X)"), {612, 440, 80, 26});
+    b.Add<QLabel>(this, "", QStringLiteral("1.在此处定义了自定义项目的科目，可在制单中填写自定义项的内容，并在账薄查询中查看。"), {8, 356, 684, 20});
+    b.Add<QLabel>(this, "", QStringLiteral("2.用鼠标双击科目对应的自定义项，可以设置/取消设置该科目的自定义项。"), {8, 378, 684, 20});
+    b.Add<QLabel>(this, "", QStringLiteral("3.键入F8进行科目名称，科目编码的切换。"), {8, 400, 684, 20});
+    SetButton = b.Add<QPushButton>(this, "SetButton", QStringLiteral("设置(&S)"), {524, 440, 80, 26});
+    ExitButton = b.Add<QPushButton>(this, "ExitButton", QStringLiteral("退出(&X)"), {612, 440, 80, 26});
     connect(SetButton, &QPushButton::clicked, this, &TfrmAtypeCustomItem::SetButtonClick);
     connect(ExitButton, &QPushButton::clicked, this, &QDialog::reject);
     for (QWidget* widget : {static_cast<QWidget*>(this), static_cast<QWidget*>(GridMain),
                             static_cast<QWidget*>(ExitButton)})
         widget->installEventFilter(this);
+    WithoutDefaultButton(this);
     FormCreate();
 }
 

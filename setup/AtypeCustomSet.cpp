@@ -1,5 +1,6 @@
 #include "setup/AtypeCustomSet.h"
 
+#include "controls/WindowBuilder.h"
 #include "platform/gui/Modal.h"
 #include "setup/SetupWidgets.h"
 
@@ -30,10 +31,11 @@ bool IsCustomItemSet(const QString& select, int item)
 
 TFrmAtypeCustomSet::TFrmAtypeCustomSet(QWidget* owner) : TfrmBaseEditForm(owner)
 {
+    TWindowBuilder b(this);
     setObjectName(QStringLiteral("FrmAtypeCustomSet"));
     setFixedSize(500, 340);
-    OkButton = PlaceButton(this, "OkButton", QStringLiteral("确定(&O)"), {322, 302, 80, 26});
-    CancelButton = PlaceButton(this, "CancelButton", QStringLiteral("取消(&C)"), {410, 302, 80, 26});
+    OkButton = b.Add<QPushButton>(this, "OkButton", QStringLiteral("确定(&O)"), {322, 302, 80, 26});
+    CancelButton = b.Add<QPushButton>(this, "CancelButton", QStringLiteral("取消(&C)"), {410, 302, 80, 26});
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();

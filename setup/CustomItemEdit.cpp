@@ -1,15 +1,18 @@
 #include "setup/CustomItemEdit.h"
 
 #include "controls/ExEdit.h"
+#include "controls/WindowBuilder.h"
 #include "platform/gui/Modal.h"
 #include "setup/SetupWidgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 
 TfrmCustomItemEdit::TfrmCustomItemEdit(QWidget* owner) : TfrmBaseEditForm(owner)
 {
+    TWindowBuilder b(this);
     setObjectName(QStringLiteral("frmCustomItemEdit"));
     setWindowTitle(QStringLiteral("自定义项目设置"));
     setFixedSize(320, 210);
@@ -18,13 +21,13 @@ TfrmCustomItemEdit::TfrmCustomItemEdit(QWidget* owner) : TfrmBaseEditForm(owner)
     TExEdit* TfrmCustomItemEdit::*boxes[] = {&TfrmCustomItemEdit::EditNo, &TfrmCustomItemEdit::EditType,
                                              &TfrmCustomItemEdit::EditLength, &TfrmCustomItemEdit::EditName};
     for (int i = 0; i < 4; ++i) {
-        PlaceLabel(this, QString::fromUtf8(captions[i]), {16, 14 + i * 30, 70, 22});
-        this->*boxes[i] = PlaceEdit(this, names[i], i == 3 ? 66 : 0, {90, 14 + i * 30, 210, 22});
+        b.Add<QLabel>(this, "", QString::fromUtf8(captions[i]), {16, 14 + i * 30, 70, 22});
+        this->*boxes[i] = LimitedTo(b.Add<TExEdit>(this, names[i], QString(), {90, 14 + i * 30, 210, 22}), i == 3 ? 66 : 0);
         (this->*boxes[i])->setReadOnly(i < 3);
     }
-    cbNeed = PlaceCheck(this, "cbNeed", QStringLiteral("是否必输"), {90, 134, 120, 22});
-    OkButton = PlaceButton(this, "OkButton", QStringLiteral("确定(&Y)"), {132, 170, 80, 26});
-    ExitButton = PlaceButton(this, "ExitButton", QStringLiteral("退出(&X)"), {220, 170, 80, 26});
+    cbNeed = b.Add<QCheckBox>(this, "cbNeed", QStringLiteral("是否必输"), {90, 134, 120, 22});
+    OkButton = b.Add<QPushButton>(this, "OkButton", QStringLiteral("确定(&Y)"), {132, 170, 80, 26});
+    ExitButton = b.Add<QPushButton>(this, "ExitButton", QStringLiteral("退出(&X)"), {220, 170, 80, 26});
     connect(OkButton, &QPushButton::clicked, this, &TfrmCustomItemEdit::OkButtonClick);
     connect(ExitButton, &QPushButton::clicked, this, &TfrmCustomItemEdit::ExitButtonClick);
     FormCreate();

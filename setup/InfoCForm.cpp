@@ -1,6 +1,7 @@
 #include "setup/InfoCForm.h"
 
 #include "controls/ExEdit.h"
+#include "controls/WindowBuilder.h"
 #include "platform/Gbk.h"
 #include "setup/SetupServerCalls.h"
 #include "setup/SetupWidgets.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 
 #include <climits>
@@ -26,6 +28,7 @@ bool IsStoreUnit(int unitType) { return unitType == 4 || unitType == 5; }
 
 TInfoCForm::TInfoCForm(QWidget* owner) : TfrmAccBasicCard(owner, 'B')
 {
+    TWindowBuilder b(this);
     setObjectName(QStringLiteral("InfoCForm"));
     setWindowTitle(QStringLiteral("基本信息--单位录入框"));
     setFixedSize(560, 400);
@@ -48,21 +51,20 @@ TInfoCForm::TInfoCForm(QWidget* owner) : TfrmAccBasicCard(owner, 'B')
     for (const TBox& box : boxes) {
         const int x = box.Column == 0 ? 12 : 286;
         const int y = 14 + row * 30;
-        PlaceLabel(this, QString::fromUtf8(box.Caption), {x, y, 84, 22});
-        this->*box.Edit = PlaceEdit(this, box.Name, box.Length, {x + 86, y, 170, 22});
+        b.Add<QLabel>(this, "", QString::fromUtf8(box.Caption), {x, y, 84, 22});
+        this->*box.Edit = LimitedTo(b.Add<TExEdit>(this, box.Name, QString(), {x + 86, y, 170, 22}), box.Length);
         row += box.Column;
     }
     MakeChooser(AreaEdit, [this] { ChooseRecord(QLatin1Char('Z'), AreaID, AreaEdit); });
-    PlaceLabel(this, QStringLiteral("单位类型"), {12, 194, 84, 22});
-    cbxUnitType = PlaceCombo(this, "cbxUnitType", {QStringLiteral("所　有"), QStringLiteral("客　户"),
-                                                    QStringLiteral("供应商")}, {98, 194, 170, 22});
-    Price_Box = PlaceCombo(this, "Price_Box",
-                           {QStringLiteral("使用预设售价1"), QStringLiteral("使用预设售价2"),
-                            QStringLiteral("使用预设售价3"), QStringLiteral("使用预设售价4"),
-                            QStringLiteral("使用预设售价5"), QStringLiteral("使用零售价")},
-                           {372, 194, 170, 22});
+    b.Add<QLabel>(this, "", QStringLiteral("单位类型"), {12, 194, 84, 22});
+    cbxUnitType = WithItems(b.Add<QComboBox>(this, "cbxUnitType", QString(), {98, 194, 170, 22}),
+                            {QStringLiteral("所　有"), QStringLiteral("客　户"), QStringLiteral("供应商")});
+    Price_Box = WithItems(b.Add<QComboBox>(this, "Price_Box", QString(), {372, 194, 170, 22}),
+                          {QStringLiteral("使用预设售价1"), QStringLiteral("使用预设售价2"),
+                           QStringLiteral("使用预设售价3"), QStringLiteral("使用预设售价4"),
+                           QStringLiteral("使用预设售价5"), QStringLiteral("使用零售价")});
     Price_Box->setVisible(false);
-    PlaceLabel(this, QStringLiteral("备注"), {12, 224, 84, 22});
+    b.Add<QLabel>(this, "", QStringLiteral("备注"), {12, 224, 84, 22});
     CommentMemo = new QPlainTextEdit(this);
     CommentMemo->setObjectName(QStringLiteral("CommentMemo"));
     CommentMemo->setGeometry(98, 224, 444, 120);

@@ -1,6 +1,7 @@
 #include "setup/SetWaiBi.h"
 
 #include "controls/StringExGrid.h"
+#include "controls/WindowBuilder.h"
 #include "platform/gui/Modal.h"
 #include "setup/SetupWidgets.h"
 #include "setup/WaiBi.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -41,20 +43,21 @@ void SetUpGrid(TStringExGrid* grid, const QStringList& captions, const QList<int
 
 TFrmSetWaiBi::TFrmSetWaiBi(QWidget* owner) : TfrmBaseEditForm(owner)
 {
+    TWindowBuilder b(this);
     setObjectName(QStringLiteral("FrmSetWaiBi"));
     setWindowTitle(QStringLiteral("外币设置"));
     setFixedSize(560, 380);
-    QGroupBox* currencies = PlaceGroup(this, QStringLiteral("外币种类设置"), {8, 8, 250, 320});
+    QGroupBox* currencies = b.Add<QGroupBox>(this, "", QStringLiteral("外币种类设置"), {8, 8, 250, 320});
     SG_Waibi = new TStringExGrid(currencies);
     SG_Waibi->setObjectName(QStringLiteral("SG_Waibi"));
     SG_Waibi->setGeometry(8, 20, 234, 250);
     SG_Waibi->SetOptions(SG_Waibi->Options() | goRowSelect);
     SG_Waibi->SetReadOnly(true);
-    btnAdd = PlaceButton(currencies, "btnAdd", QStringLiteral("增加(&A)"), {8, 282, 72, 26});
-    btnEdit = PlaceButton(currencies, "btnEdit", QStringLiteral("修改(&U)"), {89, 282, 72, 26});
-    btnDelete = PlaceButton(currencies, "btnDelete", QStringLiteral("删除(&D)"), {170, 282, 72, 26});
-    QGroupBox* rates = PlaceGroup(this, QStringLiteral("外币汇率设置"), {266, 8, 286, 320});
-    PlaceLabel(rates, QStringLiteral("汇率年份："), {8, 20, 70, 22});
+    btnAdd = b.Add<QPushButton>(currencies, "btnAdd", QStringLiteral("增加(&A)"), {8, 282, 72, 26});
+    btnEdit = b.Add<QPushButton>(currencies, "btnEdit", QStringLiteral("修改(&U)"), {89, 282, 72, 26});
+    btnDelete = b.Add<QPushButton>(currencies, "btnDelete", QStringLiteral("删除(&D)"), {170, 282, 72, 26});
+    QGroupBox* rates = b.Add<QGroupBox>(this, "", QStringLiteral("外币汇率设置"), {266, 8, 286, 320});
+    b.Add<QLabel>(rates, "", QStringLiteral("汇率年份："), {8, 20, 70, 22});
     YearEdit = new QSpinBox(rates);
     YearEdit->setObjectName(QStringLiteral("YearEdit"));
     YearEdit->setGeometry(80, 20, 90, 22);
@@ -64,8 +67,8 @@ TFrmSetWaiBi::TFrmSetWaiBi(QWidget* owner) : TfrmBaseEditForm(owner)
     SG_WaibiRate = new TStringExGrid(rates);
     SG_WaibiRate->setObjectName(QStringLiteral("SG_WaibiRate"));
     SG_WaibiRate->setGeometry(8, 50, 270, 222);
-    btnEditRate = PlaceButton(rates, "btnEditRate", QStringLiteral("修改汇率(&R)"), {190, 282, 88, 26});
-    btnExit = PlaceButton(this, "btnExit", QStringLiteral("退出(&X)"), {472, 342, 80, 26});
+    btnEditRate = b.Add<QPushButton>(rates, "btnEditRate", QStringLiteral("修改汇率(&R)"), {190, 282, 88, 26});
+    btnExit = b.Add<QPushButton>(this, "btnExit", QStringLiteral("退出(&X)"), {472, 342, 80, 26});
 
     SetUpGrid(SG_Waibi, {QStringLiteral("序号"), QStringLiteral("币种"), QStringLiteral("符号")}, {40, 75, 95});
     SetUpGrid(SG_WaibiRate, {QStringLiteral("序号"), QStringLiteral("会计期间"), QStringLiteral("期末汇率")}, {40, 90, 110});
@@ -107,6 +110,7 @@ TFrmSetWaiBi::TFrmSetWaiBi(QWidget* owner) : TfrmBaseEditForm(owner)
         }
     };
     Procedures = NewProcedureDataSet(this);
+    WithoutDefaultButton(this);
     FormCreate();
 }
 

@@ -1,65 +1,32 @@
 #include "setup/SetupWidgets.h"
 
 #include "controls/ExEdit.h"
+#include "shell/BaseForm.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageForm.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 
-namespace {
-
-template <class T>
-T* Placed(T* widget, const char* name, const QRect& rect)
+TExEdit* LimitedTo(TExEdit* box, int maxLength)
 {
-    if (name && *name)
-        widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(rect);
-    return widget;
-}
-
-}  // namespace
-
-TExEdit* PlaceEdit(QWidget* parent, const char* name, int maxLength, const QRect& rect)
-{
-    auto* edit = Placed(new TExEdit(parent), name, rect);
     if (maxLength > 0)
-        edit->setMaxLength(maxLength);
-    return edit;
+        box->setMaxLength(maxLength);
+    return box;
 }
 
-QLabel* PlaceLabel(QWidget* parent, const QString& caption, const QRect& rect, const char* name)
+QComboBox* WithItems(QComboBox* box, const QStringList& items)
 {
-    return Placed(new QLabel(caption, parent), name, rect);
-}
-
-QPushButton* PlaceButton(QWidget* parent, const char* name, const QString& caption, const QRect& rect)
-{
-    auto* button = Placed(new QPushButton(caption, parent), name, rect);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QCheckBox* PlaceCheck(QWidget* parent, const char* name, const QString& caption, const QRect& rect)
-{
-    return Placed(new QCheckBox(caption, parent), name, rect);
-}
-
-QComboBox* PlaceCombo(QWidget* parent, const char* name, const QStringList& items, const QRect& rect)
-{
-    auto* box = Placed(new QComboBox(parent), name, rect);
     box->addItems(items);
     return box;
 }
 
-QGroupBox* PlaceGroup(QWidget* parent, const QString& caption, const QRect& rect)
+void WithoutDefaultButton(QWidget* window)
 {
-    return Placed(new QGroupBox(caption, parent), "", rect);
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        button->setAutoDefault(false);
 }
 
 bool Notify(const QString& caption, const QString& text)

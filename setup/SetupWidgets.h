@@ -1,24 +1,22 @@
 #pragma once
-// Placing the components of the set-up windows, one line per component (object name, caption,
-// rectangle), and the one-button messages they show.
-#include <QRect>
+// What the set-up windows share besides the window builder: an edit box's byte limit and a
+// combo box's items on the line that places them, the one-button messages they show, and
+// showing a list window in the main window.
 #include <QString>
+#include <QStringList>
 
-class QCheckBox;
 class QComboBox;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QWidget;
 class TExEdit;
 class TfrmBaseForm;
+class QWidget;
 
-TExEdit* PlaceEdit(QWidget* parent, const char* name, int maxLength, const QRect& rect);
-QLabel* PlaceLabel(QWidget* parent, const QString& caption, const QRect& rect, const char* name = "");
-QPushButton* PlaceButton(QWidget* parent, const char* name, const QString& caption, const QRect& rect);
-QCheckBox* PlaceCheck(QWidget* parent, const char* name, const QString& caption, const QRect& rect);
-QComboBox* PlaceCombo(QWidget* parent, const char* name, const QStringList& items, const QRect& rect);
-QGroupBox* PlaceGroup(QWidget* parent, const QString& caption, const QRect& rect);
+// The box, limited to maxLength characters (no limit for 0).
+TExEdit* LimitedTo(TExEdit* box, int maxLength);
+// The combo box with the items.
+QComboBox* WithItems(QComboBox* box, const QStringList& items);
+
+// No button of the window answers Enter by itself (the window's keys decide what Enter does).
+void WithoutDefaultButton(QWidget* window);
 
 // The program's message with the one button "myok"; answers false so that a refusal can return it.
 bool Notify(const QString& caption, const QString& text);

@@ -1,6 +1,7 @@
 #include "setup/WaiBi.h"
 
 #include "controls/ExEdit.h"
+#include "controls/WindowBuilder.h"
 #include "platform/gui/Modal.h"
 #include "setup/SetupWidgets.h"
 #include "shell/core/Conversions.h"
@@ -8,19 +9,21 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 
 TFrmWaiBi::TFrmWaiBi(QWidget* owner) : TfrmBaseEditForm(owner)
 {
+    TWindowBuilder b(this);
     setObjectName(QStringLiteral("FrmWaiBi"));
     setWindowTitle(QStringLiteral("外币设置"));
     setFixedSize(280, 130);
-    PlaceLabel(this, QStringLiteral("外币名称："), {16, 16, 70, 22});
-    Edit_Name = PlaceEdit(this, "Edit_Name", 8, {90, 16, 170, 22});
-    PlaceLabel(this, QStringLiteral("外币符号："), {16, 48, 70, 22});
-    Edit_Flat = PlaceEdit(this, "Edit_Flat", 10, {90, 48, 170, 22});
-    SaveButton = PlaceButton(this, "SaveButton", QStringLiteral("保存(&S)"), {92, 90, 80, 26});
-    CancelButton = PlaceButton(this, "CancelButton", QStringLiteral("取消(&C)"), {180, 90, 80, 26});
+    b.Add<QLabel>(this, "", QStringLiteral("外币名称："), {16, 16, 70, 22});
+    Edit_Name = LimitedTo(b.Add<TExEdit>(this, "Edit_Name", QString(), {90, 16, 170, 22}), 8);
+    b.Add<QLabel>(this, "", QStringLiteral("外币符号："), {16, 48, 70, 22});
+    Edit_Flat = LimitedTo(b.Add<TExEdit>(this, "Edit_Flat", QString(), {90, 48, 170, 22}), 10);
+    SaveButton = b.Add<QPushButton>(this, "SaveButton", QStringLiteral("保存(&S)"), {92, 90, 80, 26});
+    CancelButton = b.Add<QPushButton>(this, "CancelButton", QStringLiteral("取消(&C)"), {180, 90, 80, 26});
     connect(SaveButton, &QPushButton::clicked, this, &TFrmWaiBi::SaveButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     for (QWidget* child : findChildren<QWidget*>())

@@ -1,6 +1,7 @@
 #include "setup/WaiBiRate.h"
 
 #include "controls/ExEdit.h"
+#include "controls/WindowBuilder.h"
 #include "platform/gui/Modal.h"
 #include "setup/SetupWidgets.h"
 #include "setup/WaiBi.h"
@@ -15,15 +16,16 @@
 
 TFrmWaiBiRate::TFrmWaiBiRate(QWidget* owner) : TfrmBaseEditForm(owner)
 {
+    TWindowBuilder b(this);
     setObjectName(QStringLiteral("FrmWaiBiRate"));
     setWindowTitle(QStringLiteral("外币汇率设置"));
     setFixedSize(260, 150);
-    NameLabel = PlaceLabel(this, QString(), {16, 12, 225, 20}, "NameLabel");
-    TimeLabel = PlaceLabel(this, QString(), {16, 38, 225, 20}, "TimeLabel");
-    PlaceLabel(this, QStringLiteral("汇 率 值："), {16, 68, 70, 22});
-    Edit_Rate = PlaceEdit(this, "Edit_Rate", 12, {90, 68, 150, 22});
-    SaveButton = PlaceButton(this, "SaveButton", QStringLiteral("保存(&S)"), {72, 110, 80, 26});
-    CancelButton = PlaceButton(this, "CancelButton", QStringLiteral("取消(&C)"), {160, 110, 80, 26});
+    NameLabel = b.Add<QLabel>(this, "NameLabel", QString(), {16, 12, 225, 20});
+    TimeLabel = b.Add<QLabel>(this, "TimeLabel", QString(), {16, 38, 225, 20});
+    b.Add<QLabel>(this, "", QStringLiteral("汇 率 值："), {16, 68, 70, 22});
+    Edit_Rate = LimitedTo(b.Add<TExEdit>(this, "Edit_Rate", QString(), {90, 68, 150, 22}), 12);
+    SaveButton = b.Add<QPushButton>(this, "SaveButton", QStringLiteral("保存(&S)"), {72, 110, 80, 26});
+    CancelButton = b.Add<QPushButton>(this, "CancelButton", QStringLiteral("取消(&C)"), {160, 110, 80, 26});
     connect(SaveButton, &QPushButton::clicked, this, &TFrmWaiBiRate::SaveButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     Edit_Rate->installEventFilter(this);
