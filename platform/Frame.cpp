@@ -243,31 +243,32 @@ bool DecodeReply(const QByteArray& payload, TReply& reply, QString* why)
     return true;
 }
 
-bool WriteFrame(QTcpSocket& socket, const QByteArray& payload, int timeoutMs)
-{
-    // Length and body in one buffer and one write: written apart, Nagle's algorithm holds the
-    // body back until the peer's delayed acknowledgement.
-    QByteArray frame(4 + payload.size(), Qt::Uninitialized);
-    qToBigEndian<quint32>(quint32(payload.size()), frame.data());
-    memcpy(frame.data() + 4, payload.constData(), size_t(payload.size()));
-    if (socket.write(frame) != frame.size())
-        return false;
-    QElapsedTimer timer;
-    timer.start();
-    while (socket.bytesToWrite() > 0) {
-        const int left = timeoutMs < 0 ? -1 : int(timeoutMs - timer.elapsed());
-        if ((timeoutMs >= 0 && left <= 0) || !socket.waitForBytesWritten(left))
-            return false;
-    }
-    return true;
-}
-
 namespace {
 
-// How often a read that may be abandoned looks at its flag.
+// How often a wait that may be abandoned looks at its flag.
 constexpr int kAbandonPollMs = 100;
 // What a frame's buffer starts with; it grows with the bytes that arrive.
 constexpr qsizetype kInitialFrameBuffer = 64 * 1024;
+
+QDeadlineTimer DeadlineIn(int timeoutMs)
+{
+    return timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
+}
+
+// The next wait of a loop: up to the deadline, in slices short enough to notice the flag.
+int NextWait(const QDeadlineTimer& deadline, const std::atomic<bool>* abandon)
+{
+    qint64 wait = deadline.isForever() ? -1 : deadline.remainingTime();
+    if (abandon && (wait < 0 || wait > kAbandonPollMs))
+        wait = kAbandonPollMs;
+    return int(wait);
+}
+
+bool TimedOutStillConnected(const QTcpSocket& socket)
+{
+    return socket.error() == QAbstractSocket::SocketTimeoutError &&
+           socket.state() == QAbstractSocket::ConnectedState;
+}
 
 // Waits until at least `needed` bytes are buffered, the deadline passes or the flag is set.
 Frame::TReadResult WaitForBytes(QTcpSocket& socket, qint64 needed, const QDeadlineTimer& deadline,
@@ -278,12 +279,8 @@ Frame::TReadResult WaitForBytes(QTcpSocket& socket, qint64 needed, const QDeadli
             return Frame::TReadResult::Closed;
         if (deadline.hasExpired())
             return Frame::TReadResult::Timeout;
-        qint64 wait = deadline.isForever() ? -1 : deadline.remainingTime();
-        if (abandon && (wait < 0 || wait > kAbandonPollMs))
-            wait = kAbandonPollMs;
-        if (!socket.waitForReadyRead(int(wait))) {
-            if (socket.error() == QAbstractSocket::SocketTimeoutError &&
-                socket.state() == QAbstractSocket::ConnectedState)
+        if (!socket.waitForReadyRead(NextWait(deadline, abandon))) {
+            if (TimedOutStillConnected(socket))
                 continue;
             if (socket.bytesAvailable() >= needed)
                 break;
@@ -295,11 +292,30 @@ Frame::TReadResult WaitForBytes(QTcpSocket& socket, qint64 needed, const QDeadli
 
 }  // namespace
 
+bool WriteFrame(QTcpSocket& socket, const QByteArray& payload, int timeoutMs,
+                const std::atomic<bool>* abandon)
+{
+    // Length and body in one buffer and one write: written apart, Nagle's algorithm holds the
+    // body back until the peer's delayed acknowledgement.
+    QByteArray frame(4 + payload.size(), Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(payload.size()), frame.data());
+    memcpy(frame.data() + 4, payload.constData(), size_t(payload.size()));
+    if (socket.write(frame) != frame.size())
+        return false;
+    const QDeadlineTimer deadline = DeadlineIn(timeoutMs);
+    while (socket.bytesToWrite() > 0) {
+        if ((abandon && *abandon) || deadline.hasExpired())
+            return false;
+        if (!socket.waitForBytesWritten(NextWait(deadline, abandon)) && !TimedOutStillConnected(socket))
+            return false;
+    }
+    return true;
+}
+
 TReadResult ReadFrame(QTcpSocket& socket, QByteArray& payload, quint32 maxBytes, int timeoutMs,
                       const std::atomic<bool>* abandon)
 {
-    const QDeadlineTimer deadline(timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
-                                                : QDeadlineTimer(timeoutMs));
+    const QDeadlineTimer deadline = DeadlineIn(timeoutMs);
     TReadResult result = WaitForBytes(socket, 4, deadline, abandon);
     if (result != TReadResult::Ok)
         return result;

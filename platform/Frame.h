@@ -72,8 +72,10 @@ bool ReadValue(QDataStream& in, QVariant& value, qint64& budget, int depth = 0);
 
 enum class TReadResult { Ok, Timeout, Closed, TooLarge };
 
-// Writes length and payload with one write call and waits until the socket has sent them.
-bool WriteFrame(QTcpSocket& socket, const QByteArray& payload, int timeoutMs);
+// Writes length and payload with one write call and waits until the socket has sent them, within
+// timeoutMs (-1: no bound); a set `abandon` flag (looked at every 100 ms) gives up.
+bool WriteFrame(QTcpSocket& socket, const QByteArray& payload, int timeoutMs,
+                const std::atomic<bool>* abandon = nullptr);
 // Reads one whole frame, which must arrive within timeoutMs from the call (-1: no bound): a
 // Timeout before its first bytes, Closed when the deadline passes in the middle of it. The buffer
 // grows with the bytes that arrive, not with the length the frame claims. A set `abandon` flag

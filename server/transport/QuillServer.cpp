@@ -65,20 +65,20 @@ int SessionsWithin(rlim_t descriptors, int wanted)
 }
 
 // Answers a connection over the session limit: its hello gets an error reply, then it is closed.
-void RefuseConnection(qintptr descriptor, const QString& why)
+void RefuseConnection(qintptr descriptor, const QString& why, const std::atomic<bool>& stopping)
 {
     QTcpSocket socket;
     if (!socket.setSocketDescriptor(descriptor))
         return;
     QByteArray hello;
-    Frame::ReadFrame(socket, hello, 4096, kRefusalWaitMs);
+    Frame::ReadFrame(socket, hello, 4096, kRefusalWaitMs, &stopping);
     Frame::TReply refusal;
     refusal.Ok = false;
     refusal.Error = why;
-    Frame::WriteFrame(socket, Frame::EncodeReply(refusal), kRefusalWaitMs);
+    Frame::WriteFrame(socket, Frame::EncodeReply(refusal), kRefusalWaitMs, &stopping);
     socket.disconnectFromHost();
     if (socket.state() != QAbstractSocket::UnconnectedState)
-        socket.waitForDisconnected(kRefusalWaitMs);
+        socket.waitForDisconnected(stopping ? 0 : kRefusalWaitMs);
 }
 
 }  // namespace
@@ -179,7 +179,7 @@ void TQuillServer::Accept(qintptr descriptor)
     }
     const QString why = QString("The server is serving its limit of %1 sessions; try again later")
                             .arg(SessionLimit);
-    Refusals.append(QThread::create([descriptor, why] { RefuseConnection(descriptor, why); }));
+    Refusals.append(QThread::create([this, descriptor, why] { RefuseConnection(descriptor, why, Stopping); }));
     Refusals.last()->start();
 }
 

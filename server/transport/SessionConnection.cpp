@@ -106,7 +106,7 @@ void RunSessionConnection(TServerContext& context, qintptr descriptor,
         payload = QByteArray();
         const TSession::TAnswer answer = session.Handle(request);
         if (!Frame::WriteFrame(socket, EncodeWithinLimit(answer.Reply, settings.MaxReplyBytes),
-                               kReplyWriteTimeoutMs))
+                               kReplyWriteTimeoutMs, &stopping))
             break;
         if (answer.CloseSession) {
             qCWarning(lcConnection) << "closing session of" << peer << ":" << answer.Reply.Error;
