@@ -4,6 +4,8 @@
 #include "platform/ClientDataSet.h"
 #include "platform/Gbk.h"
 #include "platform/RecordIds.h"
+#include "platform/calls/SetupCalls.h"
+#include "platform/calls/ShellCalls.h"
 #include "platform/gui/Modal.h"
 #include "shell/ConfigSwitches.h"
 #include "shell/core/Conversions.h"
@@ -123,7 +125,7 @@ bool ReadList(const QString& sql, const char* nameField, const char* idField, QC
               QComboBox* ids)
 {
     std::unique_ptr<TQueryDataSet> dataSet = NewProcedureDataSet();
-    PrepareProcedure(*dataSet, QStringLiteral("AAAABED"));
+    PrepareProcedure(*dataSet, ShellCalls::GenericSelect.Code);
     dataSet->Params().ParamByName(QStringLiteral("@szSql"))->SetValue(sql);
     dataSet->Execute();
     if (ProcedureReturnValue(*dataSet) == kNoRows)
@@ -342,7 +344,7 @@ void TInfoaForm::LoadRow()
 void TInfoaForm::LockAuxiliaryBoxes()
 {
     std::unique_ptr<TQueryDataSet> dataSet = NewProcedureDataSet();
-    PrepareProcedure(*dataSet, QStringLiteral("AAAABDN"));
+    PrepareProcedure(*dataSet, SetupCalls::AccountInUse.Code);
     dataSet->Params().ParamByName(QStringLiteral("@prm_TypeId"))->SetValue(ParentID);
     dataSet->Params().ParamByName(QStringLiteral("@Prm_TableName"))->SetValue(QStringLiteral("AAAAAGE"));
     dataSet->Params().ParamByName(QStringLiteral("@Prm_Used"))->SetValue(0);
@@ -435,7 +437,8 @@ bool TInfoaForm::SaveSubject()
 {
     try {
         std::unique_ptr<TQueryDataSet> dataSet = NewProcedureDataSet();
-        PrepareProcedure(*dataSet, ChangeFlag ? QStringLiteral("AAAABHO") : QStringLiteral("AAAABEX"));
+        PrepareProcedure(*dataSet,
+                         ChangeFlag ? SetupCalls::ChangeAccount.Code : SetupCalls::AddAccount.Code);
         TParams& params = dataSet->Params();
         auto set = [&](const char* name, const QVariant& value) {
             params.ParamByName(QLatin1String(name))->SetValue(value);

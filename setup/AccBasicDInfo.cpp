@@ -1,5 +1,6 @@
 #include "setup/AccBasicDInfo.h"
 
+#include "platform/calls/SetupCalls.h"
 #include <QApplication>
 
 TfrmAccBasicDInfo::TfrmAccBasicDInfo(QWidget* owner)
@@ -13,8 +14,8 @@ TfrmAccBasicDInfo::TfrmAccBasicDInfo(QWidget* owner)
 // Departments are added by AAAABFD and changed by AAAABHZ.
 int TfrmAccBasicDInfo::SaveToServer()
 {
-    return SaveThroughProcedure(ModifyFlag ? QStringLiteral("AAAABHZ") : QStringLiteral("AAAABFD"),
-                                ModifyFlag == 1, RecordId, Texts());
+    const char* procedure = ModifyFlag ? SetupCalls::ChangeDepartment.Code : SetupCalls::AddDepartment.Code;
+    return SaveThroughProcedure(procedure, ModifyFlag == 1, RecordId, Texts());
 }
 
 bool ShowDepartmentCard(int recNo, int copyFlag, QChar mode, TClientDataSet* dataSet)

@@ -1,5 +1,6 @@
 #include "setup/AccBasicJInfo.h"
 
+#include "platform/calls/SetupCalls.h"
 #include <QApplication>
 
 TfrmAccBasicJInfo::TfrmAccBasicJInfo(QWidget* owner)
@@ -13,8 +14,8 @@ TfrmAccBasicJInfo::TfrmAccBasicJInfo(QWidget* owner)
 // Settlement methods are added by AAAABFK and changed by AAAABIM.
 int TfrmAccBasicJInfo::SaveToServer()
 {
-    return SaveThroughProcedure(ModifyFlag ? QStringLiteral("AAAABIM") : QStringLiteral("AAAABFK"),
-                                ModifyFlag == 1, RecordId, Texts());
+    const char* procedure = ModifyFlag ? SetupCalls::ChangeSettlement.Code : SetupCalls::AddSettlement.Code;
+    return SaveThroughProcedure(procedure, ModifyFlag == 1, RecordId, Texts());
 }
 
 bool ShowSettlementCard(int recNo, int copyFlag, QChar mode, TClientDataSet* dataSet)

@@ -2,6 +2,7 @@
 
 #include "controls/ExEdit.h"
 #include "controls/WindowBuilder.h"
+#include "platform/calls/SetupCalls.h"
 #include "setup/SetupWidgets.h"
 
 #include <QApplication>
@@ -52,8 +53,8 @@ int TfrmAccBasicMInfo::SaveToServer()
     QList<QPair<const char*, QString>> texts = Texts();
     texts.append({"@FzRen", PersonID});
     texts.append({"@ZbLeiXing", CboBox_Zblx->currentText() == kPositive ? QStringLiteral("1") : QStringLiteral("0")});
-    return SaveThroughProcedure(ModifyFlag ? QStringLiteral("AAAABIG") : QStringLiteral("AAAABFH"),
-                                ModifyFlag == 1, RecordId, texts);
+    const char* procedure = ModifyFlag ? SetupCalls::ChangeProject.Code : SetupCalls::AddProject.Code;
+    return SaveThroughProcedure(procedure, ModifyFlag == 1, RecordId, texts);
 }
 
 bool ShowProjectCard(int recNo, int copyFlag, QChar mode, TClientDataSet* dataSet)

@@ -3,6 +3,7 @@
 #include "controls/ExEdit.h"
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
+#include "platform/calls/SetupCalls.h"
 #include "platform/gui/Modal.h"
 #include "setup/SetupWidgets.h"
 #include "setup/SubjectSelect.h"
@@ -225,7 +226,7 @@ bool TConfigForm::LoadConfig()
 
 bool TConfigForm::ReadSystemValues()
 {
-    PrepareProcedure(*Cds_Sysdata, QStringLiteral("AAAABGX"));
+    PrepareProcedure(*Cds_Sysdata, SetupCalls::ReadSystemValues.Code);
     Cds_Sysdata->Params().ParamByName(QStringLiteral("@prm_TableName"))->SetValue(QStringLiteral("AAAAAHJ"));
     if (!RunChecked(*Cds_Sysdata))
         return false;
@@ -235,7 +236,7 @@ bool TConfigForm::ReadSystemValues()
 
 bool TConfigForm::ReadSwitches()
 {
-    PrepareProcedure(*Cds_Syscon, QStringLiteral("AAAABET"));
+    PrepareProcedure(*Cds_Syscon, SetupCalls::ConfigSwitches.Code);
     Cds_Syscon->Params().ParamByName(QStringLiteral("@prm_ModuleNo"))->SetValue(0);
     if (!RunChecked(*Cds_Syscon))
         return false;
@@ -353,7 +354,7 @@ bool TConfigForm::SaveSettings()
 bool TConfigForm::SaveSwitches()
 {
     TWaitCursor wait;
-    PrepareProcedure(*Cds_WriteSyscon, QStringLiteral("AAAABFM"));
+    PrepareProcedure(*Cds_WriteSyscon, SetupCalls::WriteSwitch.Code);
     TParams& params = Cds_WriteSyscon->Params();
     for (int conId = 1; conId <= kSwitchCount; ++conId) {
         params.ParamByName(QStringLiteral("@prm_ModuleNo"))->SetValue(0);

@@ -2,6 +2,8 @@
 
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
+#include "platform/calls/SetupCalls.h"
+#include "platform/calls/ShellCalls.h"
 #include "platform/gui/Modal.h"
 #include "setup/AtypeCustomSet.h"
 #include "setup/SetupWidgets.h"
@@ -21,7 +23,7 @@ const QString kSet = QStringLiteral("Y");
 // The rows of a SELECT through AAAABED; false when it found none.
 bool Query(TQueryDataSet& dataSet, const QString& sql)
 {
-    PrepareProcedure(dataSet, QStringLiteral("AAAABED"));
+    PrepareProcedure(dataSet, ShellCalls::GenericSelect.Code);
     dataSet.Params().ParamByName(QStringLiteral("@szSql"))->SetValue(sql);
     dataSet.Execute();
     if (ProcedureReturnValue(dataSet) == kNoRows)
@@ -135,7 +137,7 @@ void TfrmAtypeCustomItem::StoreRow(int row)
     for (int c = 1; c < GridMain->ColCount(); ++c)
         flags << (GridMain->Cells(c, row) == kSet);
     std::unique_ptr<TQueryDataSet> dataSet = NewProcedureDataSet();
-    PrepareProcedure(*dataSet, QStringLiteral("AAAABHN"));
+    PrepareProcedure(*dataSet, SetupCalls::SaveAccountCustomItems.Code);
     dataSet->Params().ParamByName(QStringLiteral("@AccountID"))->SetValue(AccountIds[row - 1]);
     dataSet->Params().ParamByName(QStringLiteral("@CustomItemSelect"))->SetValue(CustomItemSelection(flags));
     dataSet->Execute();

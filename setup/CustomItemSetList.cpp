@@ -1,6 +1,7 @@
 #include "setup/CustomItemSetList.h"
 
 #include "controls/StringExGrid.h"
+#include "platform/calls/SetupCalls.h"
 #include "setup/AtypeCustomItem.h"
 #include "setup/CustomItemEdit.h"
 #include "setup/SetupWidgets.h"
@@ -51,7 +52,7 @@ TfrmCustomItemSetList::~TfrmCustomItemSetList() = default;
 void TfrmCustomItemSetList::LoadItems()
 {
     std::unique_ptr<TQueryDataSet> dataSet = NewProcedureDataSet();
-    PrepareProcedure(*dataSet, QStringLiteral("AAAABGL"));
+    PrepareProcedure(*dataSet, SetupCalls::ListCustomItems.Code);
     dataSet->Open();
     MainGrid->ClearRows();
     MainGrid->SetRowCount(std::max(2, dataSet->RecordCount() + 1));
@@ -86,7 +87,7 @@ void TfrmCustomItemSetList::tbEditClick()
     if (ShowCustomItemEdit(MainGrid->Cells(colItemNo, row), MainGrid->Cells(colType, row),
                            MainGrid->Cells(colLength, row), required, name)) {
         std::unique_ptr<TQueryDataSet> dataSet = NewProcedureDataSet();
-        PrepareProcedure(*dataSet, QStringLiteral("AAAABIB"));
+        PrepareProcedure(*dataSet, SetupCalls::SaveCustomItem.Code);
         dataSet->Params().ParamByName(QStringLiteral("@ItemNo"))->SetValue(StrToIntSafe(itemId));
         dataSet->Params().ParamByName(QStringLiteral("@ItemName"))->SetValue(name);
         dataSet->Params().ParamByName(QStringLiteral("@NotNeed"))->SetValue(required);

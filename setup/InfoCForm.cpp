@@ -3,6 +3,7 @@
 #include "controls/ExEdit.h"
 #include "controls/WindowBuilder.h"
 #include "platform/Gbk.h"
+#include "platform/calls/SetupCalls.h"
 #include "setup/SetupServerCalls.h"
 #include "setup/SetupWidgets.h"
 #include "shell/core/Conversions.h"
@@ -162,7 +163,7 @@ int TInfoCForm::SaveToServer()
 bool TInfoCForm::CheckChangedUnit()
 {
     std::unique_ptr<TQueryDataSet> dataSet = NewProcedureDataSet();
-    PrepareProcedure(*dataSet, QStringLiteral("AAAABHW"));
+    PrepareProcedure(*dataSet, SetupCalls::CheckChangedUnit.Code);
     TParams& params = dataSet->Params();
     params.ParamByName(QStringLiteral("@prm_BasicType"))->SetValue(QStringLiteral("C"));
     params.ParamByName(QStringLiteral("@prm_OperatID"))->SetValue(GetCurrentUserID());

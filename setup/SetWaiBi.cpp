@@ -2,6 +2,7 @@
 
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
+#include "platform/calls/SetupCalls.h"
 #include "platform/gui/Modal.h"
 #include "setup/SetupWidgets.h"
 #include "setup/WaiBi.h"
@@ -129,7 +130,7 @@ bool TFrmSetWaiBi::LoadCurrencies()
     loading_ = true;
     SG_Waibi->ClearRows();
     SG_Waibi->SetRowCount(2);
-    const bool listed = RunWaiBiProcedure(*Procedures, QStringLiteral("AAAABIC"),
+    const bool listed = RunWaiBiProcedure(*Procedures, SetupCalls::MaintainCurrencies.Code,
                                           {{"@prm_Mode", QStringLiteral("R")}, {"@prm_ForeignId", 0},
                                            {"@prm_Name", QString()}, {"@prm_Flat", QString()}});
     int row = 0;
@@ -158,7 +159,7 @@ void TFrmSetWaiBi::ListRates(int foreignId, const QString& year, bool& found)
 {
     found = false;
     ClearRates();
-    if (!RunWaiBiProcedure(*Procedures, QStringLiteral("AAAABID"),
+    if (!RunWaiBiProcedure(*Procedures, SetupCalls::MaintainRates.Code,
                            {{"@prm_Mode", QStringLiteral("R")}, {"@prm_TypeID", 0}, {"@prm_ForeignId", foreignId},
                             {"@prm_year", year}, {"@prm_Period", 0}, {"@prm_Rate", 0}}))
         return;
@@ -191,7 +192,7 @@ bool TFrmSetWaiBi::LoadRates(int foreignId, const QString& year, const QString& 
                                     + QStringLiteral("如果您不需要添加汇率模板，请按[取消]按钮。"));
     if (!wanted)
         return false;
-    if (!RunWaiBiProcedure(*Procedures, QStringLiteral("AAAABID"),
+    if (!RunWaiBiProcedure(*Procedures, SetupCalls::MaintainRates.Code,
                            {{"@prm_Mode", QStringLiteral("I")}, {"@prm_TypeID", 0}, {"@prm_ForeignId", foreignId},
                             {"@prm_year", year}, {"@prm_Period", 0}, {"@prm_Rate", 0}}))
         return false;
@@ -236,7 +237,7 @@ void TFrmSetWaiBi::btnDeleteClick()
     }
     if (!Confirm(QStringLiteral("提示"), QStringLiteral("数据删除后不能恢复，请确认删除！")))
         return;
-    if (RunWaiBiProcedure(*Procedures, QStringLiteral("AAAABIC"),
+    if (RunWaiBiProcedure(*Procedures, SetupCalls::MaintainCurrencies.Code,
                           {{"@prm_Mode", QStringLiteral("D")}, {"@prm_ForeignId", CurrentForeignId()},
                            {"@prm_Name", QString()}, {"@prm_Flat", QString()}}))
         LoadCurrencies();

@@ -1,5 +1,6 @@
 #include "setup/SystemConfig.h"
 
+#include "platform/calls/SetupCalls.h"
 #include "shell/core/Conversions.h"
 #include "shell/ServerResult.h"
 #include "shell/SqlAccess.h"
@@ -73,7 +74,7 @@ void ResetNumberFormats() { NumberFormats() = TNumberFormats(); }
 void LoadSystemConfig()
 {
     std::unique_ptr<TQueryDataSet> dataSet = NewProcedureDataSet();
-    PrepareProcedure(*dataSet, QStringLiteral("AAAABET"));
+    PrepareProcedure(*dataSet, SetupCalls::ConfigSwitches.Code);
     dataSet->Params().ParamByName(QStringLiteral("@prm_ModuleNo"))->SetValue(0);
     dataSet->Execute();
     if (!CheckServerResult(ProcedureReturnValue(*dataSet), QString()))

@@ -2,6 +2,7 @@
 
 #include "controls/ExEdit.h"
 #include "controls/WindowBuilder.h"
+#include "platform/calls/SetupCalls.h"
 #include "platform/gui/Modal.h"
 #include "setup/SetupWidgets.h"
 #include "shell/core/Conversions.h"
@@ -44,7 +45,7 @@ void TFrmWaiBi::SaveButtonClick()
         return;
     }
     std::unique_ptr<TQueryDataSet> dataSet = NewProcedureDataSet();
-    if (RunWaiBiProcedure(*dataSet, QStringLiteral("AAAABIC"),
+    if (RunWaiBiProcedure(*dataSet, SetupCalls::MaintainCurrencies.Code,
                           {{"@prm_Mode", Mode}, {"@prm_ForeignId", ForeignId},
                            {"@prm_Name", Edit_Name->text()}, {"@prm_Flat", Edit_Flat->text()}}))
         accept();

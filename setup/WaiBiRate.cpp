@@ -2,6 +2,7 @@
 
 #include "controls/ExEdit.h"
 #include "controls/WindowBuilder.h"
+#include "platform/calls/SetupCalls.h"
 #include "platform/gui/Modal.h"
 #include "setup/SetupWidgets.h"
 #include "setup/WaiBi.h"
@@ -47,7 +48,7 @@ void TFrmWaiBiRate::SaveButtonClick()
         return;
     }
     std::unique_ptr<TQueryDataSet> dataSet = NewProcedureDataSet();
-    if (RunWaiBiProcedure(*dataSet, QStringLiteral("AAAABID"),
+    if (RunWaiBiProcedure(*dataSet, SetupCalls::MaintainRates.Code,
                           {{"@prm_Mode", QStringLiteral("U")}, {"@prm_TypeID", RateId}, {"@prm_ForeignId", 0},
                            {"@prm_year", QString()}, {"@prm_Period", 0}, {"@prm_Rate", Edit_Rate->text()}}))
         accept();

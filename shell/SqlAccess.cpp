@@ -1,6 +1,7 @@
 #include "shell/SqlAccess.h"
 
 #include "platform/ClientDataSet.h"
+#include "platform/calls/ShellCalls.h"
 #include "shell/DataModule1.h"
 #include "shell/ServerResult.h"
 #include "shell/ShellServerCalls.h"
@@ -106,7 +107,7 @@ bool ExecSystemRebuild(int beginPeriod, int bakDly, int basicinfo, int clearGD, 
 bool ExecAssistBookProc(QChar mode, const QString& pubId, const QString& fieldName, QVariant& value)
 {
     std::unique_ptr<TQueryDataSet> dataSet = NewProcedureDataSet();
-    PrepareProcedure(*dataSet, "AAAABHF");
+    PrepareProcedure(*dataSet, ShellCalls::BookRecord.Code);
     SetText(*dataSet, "@cMode", ModeText(mode));
     SetText(*dataSet, "@szPubId", pubId);
     if (!ExecuteChecked(*dataSet, true))

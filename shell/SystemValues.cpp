@@ -3,6 +3,7 @@
 #include "platform/RecordIds.h"
 #include "platform/SystemAccountKeys.h"
 
+#include "platform/calls/ShellCalls.h"
 #include "shell/core/Conversions.h"
 #include "shell/DataModule1.h"
 #include "shell/MessageForm.h"
@@ -178,7 +179,7 @@ bool CheckUserRight(int module, bool showMessage)
 bool VerifyOperatorPassword(const QString& operatorId, const QString& password)
 {
     std::unique_ptr<TQueryDataSet> dataSet = NewProcedureDataSet();
-    PrepareProcedure(*dataSet, "AAAABDT");
+    PrepareProcedure(*dataSet, ShellCalls::CheckOperatorPassword.Code);
     dataSet->Params().ParamByName("@szOperatorID")->SetAsString(operatorId);
     dataSet->Params().ParamByName("@szPassword")->SetAsString(password);
     dataSet->Execute();
@@ -189,7 +190,7 @@ bool ChangeOperatorPassword(const QString& operatorId, const QString& oldPasswor
                             const QString& newPassword)
 {
     std::unique_ptr<TQueryDataSet> dataSet = NewProcedureDataSet();
-    PrepareProcedure(*dataSet, "AAAABIH");
+    PrepareProcedure(*dataSet, ShellCalls::ChangePassword.Code);
     dataSet->Params().ParamByName("@szOperatorID")->SetAsString(operatorId);
     dataSet->Params().ParamByName("@szOldPassword")->SetAsString(oldPassword);
     dataSet->Params().ParamByName("@szNewPassword")->SetAsString(newPassword);
@@ -216,7 +217,7 @@ bool LoadSystemAccountIDs()
 QString GetProjectAccountID(const QString& key)
 {
     std::unique_ptr<TQueryDataSet> dataSet = NewProcedureDataSet();
-    PrepareProcedure(*dataSet, "AAAABGP");
+    PrepareProcedure(*dataSet, ShellCalls::ProjectAccount.Code);
     dataSet->Params().ParamByName("@ProjectID")->SetAsString(QString(kSystemProjectId));
     dataSet->Params().ParamByName("@ProjectName")->SetAsString(key);
     dataSet->Execute();
@@ -226,7 +227,7 @@ QString GetProjectAccountID(const QString& key)
 
 void GetProjectAccountIDByID(const QString& projectId, TQueryDataSet& dataSet, QString& accountId)
 {
-    PrepareProcedure(dataSet, "AAAABGP");
+    PrepareProcedure(dataSet, ShellCalls::ProjectAccount.Code);
     dataSet.Params().ParamByName("@ProjectID")->SetAsString(projectId);
     dataSet.Execute();
     LoadProcedureRows(dataSet);
