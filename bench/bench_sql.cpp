@@ -74,10 +74,10 @@ void BM_SimpleSelectThroughDialect(benchmark::State& state)
 }
 BENCHMARK(BM_SimpleSelectThroughDialect);
 
-// Times SQLite alone and the dialect on the same text, side by side in one loop, so machine load
-// weighs on both alike; textFor(i) gives the text of iteration i.
-template <typename TextFor>
-void MeasureAgainstSqlite(benchmark::State& state, TextFor textFor)
+// Times SQLite alone and the dialect side by side in one loop, so machine load weighs on both
+// alike; textsFor(i) gives iteration i's SQLite text and dialect text.
+template <typename TextsFor>
+void MeasureTextsAgainstSqlite(benchmark::State& state, TextsFor textsFor)
 {
     using Clock = std::chrono::steady_clock;
     sqlite3* db = OpenAccounts();
@@ -85,12 +85,12 @@ void MeasureAgainstSqlite(benchmark::State& state, TextFor textFor)
     Clock::duration dialect{};
     int i = 0;
     for (auto _ : state) {
-        const QString text = textFor(++i);
-        const QByteArray utf8 = text.toUtf8();
+        const auto [sqliteText, dialectText] = textsFor(++i);
+        const QByteArray utf8 = sqliteText.toUtf8();
         const auto t0 = Clock::now();
         benchmark::DoNotOptimize(RunOnSqlite(db, utf8.constData()));
         const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(RunSqlText(db, text, ExecHandler()));
+        benchmark::DoNotOptimize(RunSqlText(db, dialectText, ExecHandler()));
         const auto t2 = Clock::now();
         alone += t1 - t0;
         dialect += t2 - t1;
@@ -100,6 +100,16 @@ void MeasureAgainstSqlite(benchmark::State& state, TextFor textFor)
     state.counters["dialect_ns"] = std::chrono::duration<double, std::nano>(dialect).count() / n;
     state.counters["ratio"] = double(dialect.count()) / double(alone.count());
     sqlite3_close(db);
+}
+
+// The same text both ways; textFor(i) gives the text of iteration i.
+template <typename TextFor>
+void MeasureAgainstSqlite(benchmark::State& state, TextFor textFor)
+{
+    MeasureTextsAgainstSqlite(state, [&](int i) {
+        const QString text = textFor(i);
+        return std::pair{text, text};
+    });
 }
 
 // The counter "ratio" is the figure to compare with 1.1.
@@ -162,28 +172,12 @@ BENCHMARK(BM_LargeResultThroughDialect)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-// A form of the dialect against the SQLite text a developer would write for it by hand, side by
-// side in one loop; "ratio" is the figure to compare with 1.2.
+// A form of the dialect against the SQLite text a developer would write for it by hand; "ratio"
+// is the figure to compare with 1.2.
 void MeasureFormAgainstSqlite(benchmark::State& state, const char* sqlite, const QString& dialect)
 {
-    using Clock = std::chrono::steady_clock;
-    sqlite3* db = OpenAccounts();
-    Clock::duration alone{};
-    Clock::duration translated{};
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        benchmark::DoNotOptimize(RunOnSqlite(db, sqlite));
-        const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(RunSqlText(db, dialect, ExecHandler()));
-        const auto t2 = Clock::now();
-        alone += t1 - t0;
-        translated += t2 - t1;
-    }
-    const double n = double(state.iterations());
-    state.counters["sqlite_ns"] = std::chrono::duration<double, std::nano>(alone).count() / n;
-    state.counters["dialect_ns"] = std::chrono::duration<double, std::nano>(translated).count() / n;
-    state.counters["ratio"] = double(translated.count()) / double(alone.count());
-    sqlite3_close(db);
+    const QString sqliteText = QString::fromUtf8(sqlite);
+    MeasureTextsAgainstSqlite(state, [&](int) { return std::pair{sqliteText, dialect}; });
 }
 
 void BM_FormCollatedComparisonRatio(benchmark::State& state)

@@ -119,15 +119,29 @@ bool SqlToken::IsSymbol(const char* symbol) const
     return symbol[n] == 0;
 }
 
+size_t SqlWordSet::Hash(const char* upper, size_t length)
+{
+    size_t hash = 2166136261u;
+    for (size_t i = 0; i < length; ++i)
+        hash = (hash ^ static_cast<unsigned char>(upper[i])) * 16777619u;
+    return hash;
+}
+
 SqlWordSet::SqlWordSet(std::initializer_list<const char*> words)
 {
+    size_t size = 16;
+    while (size < words.size() * 4)
+        size *= 2;
+    slots_.resize(size);
     for (const char* word : words) {
         std::string upper(word);
         for (char& c : upper)
             c = UpperAscii(char16_t(c));
-        words_.push_back(upper);
+        size_t slot = Hash(upper.data(), upper.size()) & (size - 1);
+        while (!slots_[slot].empty() && slots_[slot] != upper)
+            slot = (slot + 1) & (size - 1);
+        slots_[slot] = upper;
     }
-    std::sort(words_.begin(), words_.end());
 }
 
 bool SqlWordSet::Contains(const SqlToken& token) const
@@ -142,8 +156,13 @@ bool SqlWordSet::Contains(const SqlToken& token) const
             return false;
         upper[i] = UpperAscii(c);
     }
-    return std::binary_search(words_.begin(), words_.end(), std::string_view(upper, size_t(n)),
-                              [](std::string_view a, std::string_view b) { return a < b; });
+    const std::string_view word(upper, size_t(n));
+    for (size_t slot = Hash(upper, size_t(n)) & (slots_.size() - 1); !slots_[slot].empty();
+         slot = (slot + 1) & (slots_.size() - 1)) {
+        if (slots_[slot] == word)
+            return true;
+    }
+    return false;
 }
 
 SqlTokens TokenizeSql(const QString& text)

@@ -37,7 +37,8 @@ public:
     bool Contains(const SqlToken& token) const;  // a Word that is in the set
 
 private:
-    std::vector<std::string> words_;  // upper case, sorted
+    static size_t Hash(const char* upper, size_t length);
+    std::vector<std::string> slots_;  // upper case, open addressing; empty slots end a probe
 };
 
 SqlTokens TokenizeSql(const QString& text);
