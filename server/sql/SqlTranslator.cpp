@@ -25,6 +25,13 @@ void Append(SqlTokens& out, const SqlTokens& more)
     out.insert(out.end(), more.begin(), more.end());
 }
 
+// The server's collation as a word of SQL text, made once.
+const QString& TextCollationName()
+{
+    static const QString name = QString::fromLatin1(kTextCollation);
+    return name;
+}
+
 bool IsName(const SqlToken& token)
 {
     return token.Kind == SqlTokenKind::Word || token.Kind == SqlTokenKind::QuotedName;
@@ -107,7 +114,7 @@ SqlTokens RewriteOwnerPrefixes(const SqlTokens& in, const SqlDialectOptions& opt
             if (skip) {
                 if (!options.MasterSchema.isEmpty()) {
                     out.push_back(SchemaToken(options.MasterSchema, in[i].SpaceBefore));
-                    out.push_back(MakeSymbol("."));
+                    out.push_back(MakeSymbol(QStringLiteral(".")));
                 } else if (i + skip < in.size()) {
                     SqlToken name = in[i + skip];
                     name.SpaceBefore = in[i].SpaceBefore;
@@ -190,8 +197,8 @@ SqlTokens RewriteTempTables(const SqlTokens& in)
             space = in[start].SpaceBefore;
         }
         QString name = SqlNameOf(in[i]);
-        out.push_back(MakeWord("temp", space));
-        out.push_back(MakeSymbol("."));
+        out.push_back(MakeWord(QStringLiteral("temp"), space));
+        out.push_back(MakeSymbol(QStringLiteral(".")));
         out.push_back({SqlTokenKind::QuotedName, u'"' + name.replace(u'"', QLatin1String("\"\"")) + u'"', false});
     }
     return out;
@@ -221,15 +228,15 @@ void RewriteColumnDefinition(const SqlTokens& in, size_t begin, size_t end, SqlT
         typeEnd = MatchingClose(in, typeEnd) + 1;
     out.push_back(in[begin]);
     if (identity) {
-        out.push_back(MakeWord("INTEGER"));
+        out.push_back(MakeWord(QStringLiteral("INTEGER")));
     } else if (typeEnd == begin + 5 && in[begin + 3].IsWord("MAX")) {
         out.push_back(in[begin + 1]);
     } else {
         out.insert(out.end(), in.begin() + begin + 1, in.begin() + typeEnd);
     }
     if (kTextTypes.Contains(in[begin + 1]) && !collated) {
-        out.push_back(MakeWord("COLLATE"));
-        out.push_back(MakeWord(kTextCollation));
+        out.push_back(MakeWord(QStringLiteral("COLLATE")));
+        out.push_back(MakeWord(TextCollationName()));
     }
     for (size_t i = typeEnd; i < end; ++i) {
         if (in[i].IsWord("IDENTITY")) {
@@ -240,8 +247,8 @@ void RewriteColumnDefinition(const SqlTokens& in, size_t begin, size_t end, SqlT
         out.push_back(in[i]);
     }
     if (identity && !key) {
-        out.push_back(MakeWord("PRIMARY"));
-        out.push_back(MakeWord("KEY"));
+        out.push_back(MakeWord(QStringLiteral("PRIMARY")));
+        out.push_back(MakeWord(QStringLiteral("KEY")));
     }
 }
 
@@ -317,8 +324,8 @@ SqlTokens RewriteSysObjects(const SqlTokens& in, const SqlDialectOptions& option
         table.front().SpaceBefore = space;
         out.insert(out.end(), table.begin(), table.end());
         if (i + 1 >= in.size() || !StartsAlias(in[i + 1])) {
-            out.push_back(MakeWord("AS"));
-            out.push_back(MakeWord("sysobjects"));
+            out.push_back(MakeWord(QStringLiteral("AS")));
+            out.push_back(MakeWord(QStringLiteral("sysobjects")));
         }
     }
     return out;
@@ -331,7 +338,7 @@ void AppendView(SqlTokens& out, const QString& query, bool space, const SqlToken
     table.front().SpaceBefore = space;
     out.insert(out.end(), table.begin(), table.end());
     if (next >= in.size() || !StartsAlias(in[next])) {
-        out.push_back(MakeWord("AS"));
+        out.push_back(MakeWord(QStringLiteral("AS")));
         out.push_back(MakeWord(alias));
     }
 }
@@ -389,8 +396,8 @@ SqlTokens RewriteTableHints(const SqlTokens& in)
                 ++name;
             if (name >= close || !IsName(in[name]))
                 throw SqlSyntaxError("an INDEX hint needs the index's name");
-            out.push_back(MakeWord("INDEXED"));
-            out.push_back(MakeWord("BY"));
+            out.push_back(MakeWord(QStringLiteral("INDEXED")));
+            out.push_back(MakeWord(QStringLiteral("BY")));
             out.push_back(in[name]);
             out.back().SpaceBefore = true;
             break;
@@ -519,10 +526,10 @@ void AppendRowSelection(SqlTokens& out, const QString& row, const SqlTokens& t, 
     AppendTokens(out, t, fromBegin, fromEnd);
     AppendTokens(out, t, whereBegin, t.size());
     if (!top.empty()) {
-        out.push_back(MakeWord("LIMIT"));
+        out.push_back(MakeWord(QStringLiteral("LIMIT")));
         Append(out, top);
     }
-    out.push_back(MakeSymbol(")"));
+    out.push_back(MakeSymbol(QStringLiteral(")")));
 }
 
 // The common form, where the target comes first in a FROM clause of inner joins only: the other
@@ -559,7 +566,7 @@ bool AppendInnerJoinUpdate(SqlTokens& out, const SqlTokens& t, size_t set, size_
         if (top && (x.IsWord("INNER") || x.IsWord("JOIN") || x.IsSymbol(","))) {
             inCondition = false;
             if (!x.IsWord("INNER"))
-                tables.push_back(MakeSymbol(","));
+                tables.push_back(MakeSymbol(QStringLiteral(",")));
             continue;
         }
         if (top && x.IsWord("ON")) {
@@ -586,7 +593,7 @@ bool AppendInnerJoinUpdate(SqlTokens& out, const SqlTokens& t, size_t set, size_
     for (size_t k = 0; k < conditions.size(); ++k) {
         AppendText(out, k == 0 ? QStringLiteral("WHERE (") : QStringLiteral("AND ("));
         Append(out, conditions[k]);
-        out.push_back(MakeSymbol(")"));
+        out.push_back(MakeSymbol(QStringLiteral(")")));
     }
     return true;
 }
@@ -632,7 +639,7 @@ SqlTokens RewriteUpdate(const SqlTokens& t)
     AppendTokens(out, t, from, table.Begin);
     AppendText(out, QStringLiteral("(SELECT rowid AS sqlsrv_rowid, * FROM"));
     AppendTokens(out, t, table.Begin, table.End);
-    out.push_back(MakeSymbol(")"));
+    out.push_back(MakeSymbol(QStringLiteral(")")));
     if (!table.Aliased)
         AppendText(out, QStringLiteral("AS ") + DoubleQuoted(target));
     AppendTokens(out, t, table.End, where);
@@ -656,7 +663,7 @@ SqlTokens RewriteDelete(const SqlTokens& t)
         ++at;
     const size_t from = FindAtDepthZero(t, at, t.size(), [](const SqlToken& x) { return x.IsWord("FROM"); });
     const size_t where = FindAtDepthZero(t, at, t.size(), [](const SqlToken& x) { return x.IsWord("WHERE"); });
-    SqlTokens out{t[0], MakeWord("FROM")};
+    SqlTokens out{t[0], MakeWord(QStringLiteral("FROM"))};
     if (from < where) {  // DELETE target FROM <joins>
         if (from == at)
             throw SqlSyntaxError("DELETE ... FROM needs the table to delete from");
@@ -750,7 +757,7 @@ SqlTokens CastTokens(const SqlTokens& expr, const SqlTypeName& type, const SqlTo
     SqlTokens out;
     auto call = [&](const QString& function, const QString& rest) {
         out.push_back(MakeWord(function, space));
-        out.push_back(MakeSymbol("("));
+        out.push_back(MakeSymbol(QStringLiteral("(")));
         Append(out, expr);
         Append(out, TokenizeSql(rest));
     };
@@ -944,10 +951,10 @@ void PlanTopAt(const SqlTokens& tokens, const Levels& levels, size_t select, Top
     const bool inCompound = !level.Compounds.empty();
     if (inCompound && memberEnd == level.End)  // an ORDER BY after the last member sorts the whole compound
         memberEnd = FirstAfter(level.Orders, select, memberEnd);
-    SqlTokens limit{MakeWord("LIMIT")};
+    SqlTokens limit{MakeWord(QStringLiteral("LIMIT"))};
     Append(limit, count);
     if (inCompound) {
-        limit.push_back(MakeSymbol(")"));
+        limit.push_back(MakeSymbol(QStringLiteral(")")));
         SqlTokens head = TokenizeSql("SELECT * FROM (");
         head.front().SpaceBefore = tokens[select].SpaceBefore;
         edits.Added.push_back({select, std::move(head)});
@@ -1114,8 +1121,8 @@ SqlTokens RewriteChain(std::vector<SqlTokens>& operands, const std::vector<SqlTo
     SqlTokens out;
     const bool space = terms[0].front().SpaceBefore;
     for (size_t k = 0; k < pluses; ++k) {
-        out.push_back(MakeWord("sqlsrv_plus", k == 0 && space));
-        out.push_back(MakeSymbol("("));
+        out.push_back(MakeWord(QStringLiteral("sqlsrv_plus"), k == 0 && space));
+        out.push_back(MakeSymbol(QStringLiteral("(")));
     }
     if (pluses > 0)
         terms[0].front().SpaceBefore = false;
@@ -1127,10 +1134,10 @@ SqlTokens RewriteChain(std::vector<SqlTokens>& operands, const std::vector<SqlTo
             Append(out, term);
             continue;
         }
-        out.push_back(MakeSymbol(","));
+        out.push_back(MakeSymbol(QStringLiteral(",")));
         term.front().SpaceBefore = true;
         Append(out, term);
-        out.push_back(MakeSymbol(")"));
+        out.push_back(MakeSymbol(QStringLiteral(")")));
     }
     return out;
 }
@@ -1321,10 +1328,10 @@ void CollateDistinctItems(const SqlTokens& tokens, const std::vector<size_t>& pa
         }
         const bool star = exprEnd == item + 1 && tokens[item].IsSymbol("*");
         if (exprEnd > item && !star && !IsPlainColumn(tokens, item, exprEnd)) {
-            SqlTokens added{MakeWord("COLLATE"), MakeWord(kTextCollation)};
+            SqlTokens added{MakeWord(QStringLiteral("COLLATE")), MakeWord(TextCollationName())};
             if (!hasAlias) {
                 QString name = JoinSqlTokens(tokens.begin() + item, tokens.begin() + exprEnd);
-                added.push_back(MakeWord("AS"));
+                added.push_back(MakeWord(QStringLiteral("AS")));
                 added.push_back({SqlTokenKind::QuotedName, u'"' + name.replace(u'"', QLatin1String("\"\"")) + u'"', true});
             }
             inserts.push_back({exprEnd, std::move(added)});
@@ -1344,7 +1351,7 @@ void ApplyTextCollation(SqlTokens& tokens)
 {
     const std::vector<size_t> partner = Partners(tokens);
     std::vector<std::pair<size_t, SqlTokens>> inserts;  // tokens to write in front of an index
-    auto collateBefore = [&](size_t at) { inserts.push_back({at, {MakeWord("COLLATE"), MakeWord(kTextCollation)}}); };
+    auto collateBefore = [&](size_t at) { inserts.push_back({at, {MakeWord(QStringLiteral("COLLATE")), MakeWord(TextCollationName())}}); };
     auto collateLeftOf = [&](size_t at) {
         size_t end = at;
         if (end > 0 && tokens[end - 1].IsWord("NOT"))
