@@ -6,7 +6,7 @@
 #include "shell/ConfigSwitches.h"
 #include "shell/DataModule1.h"
 #include "shell/SystemValues.h"
-#include "support/ServerFixture.h"
+#include "SetupBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,37 +15,16 @@
 
 namespace {
 
-// One server with a standard account set of 5,000 top-level departments, and a logged-in client.
-struct TSelectorBench {
-    TSelectorBench()
-    {
-        Fixture.Start();
-        Fixture.CreateStandardAccountSet();
-        auto db = Fixture.OpenAccountSet();
-        db->Exec("BEGIN");
-        for (int i = 1; i <= 5000; ++i)
-            db->Query("INSERT INTO AAAAABS (SelfID, ParentID, CodeName, LongName, NodeSum, NodeIndex, "
-                      "IndexID, deleted) VALUES (?, '00000', ?, ?, 0, 1, ?, 0)",
-                      {QString("%1").arg(i, 5, 10, QChar('0')), QString("D%1").arg(i),
-                       QStringLiteral("部门%1").arg(i), i});
-        db->Exec("COMMIT");
-        Module = std::make_unique<TDataModule1>();
-        DataModule1 = Module.get();
-        Module->ComConnect->Port = Fixture.Port();
-        Module->CurrentDatabase = TServerFixture::kDbName;
-        Module->ReconnectServer();
-        VerifyOperatorPassword(TServerFixture::kAdminId, TServerFixture::kAdminPassword);
-        Module->SetLoggedInOperator(TServerFixture::kAdminId, "系统管理员", false, QString(500, '1'));
-        Module->LoginDate = QDate::currentDate();
-        SetConfigSwitches({});
-    }
-    TServerFixture Fixture;
-    std::unique_ptr<TDataModule1> Module;
-};
-
-TSelectorBench& Bench()
+// A standard account set of 5,000 top-level departments.
+TSetupBench& Bench()
 {
-    static TSelectorBench bench;
+    static TSetupBench bench([](TDatabase& db) {
+        for (int i = 1; i <= 5000; ++i)
+            db.Query("INSERT INTO AAAAABS (SelfID, ParentID, CodeName, LongName, NodeSum, NodeIndex, "
+                     "IndexID, deleted) VALUES (?, '00000', ?, ?, 0, 1, ?, 0)",
+                     {QString("%1").arg(i, 5, 10, QChar('0')), QString("D%1").arg(i),
+                      QStringLiteral("部门%1").arg(i), i});
+    });
     return bench;
 }
 

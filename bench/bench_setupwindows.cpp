@@ -9,7 +9,7 @@
 #include "shell/DataModule1.h"
 #include "shell/SystemValues.h"
 #include "support/ModalResponder.h"
-#include "support/ServerFixture.h"
+#include "SetupBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,44 +20,22 @@ namespace {
 
 constexpr int kUnits = 10000;
 
-// One server with a standard account set whose unit class "00001" holds 10,000 units, and a
-// logged-in client.
-struct TSetupWindowsBench {
-    TSetupWindowsBench()
-    {
-        Fixture.Start();
-        Fixture.CreateStandardAccountSet();
-        auto db = Fixture.OpenAccountSet();
-        db->Exec("BEGIN");
-        db->Query("INSERT INTO AAAAAAJ (SelfID, ParentID, CodeName, LongName, NodeIndex) VALUES "
-                  "('00001', '00000', 'Z1', '华东', 1)");
-        db->Query("INSERT INTO AAAAABY (SelfID, ParentID, CodeName, LongName, NodeSum, NodeIndex, IndexID) "
-                  "VALUES ('00001', '00000', 'K', '客户', ?, 1, 1)", {kUnits});
-        for (int i = 1; i <= kUnits; ++i)
-            db->Query("INSERT INTO AAAAABY (SelfID, ParentID, CodeName, LongName, ShortName, Address, "
-                      "Telephone, Linkman, TaxNumber, BankAcount, AreaID, isClient, NodeIndex, IndexID) "
-                      "VALUES (?, '00001', ?, ?, ?, '上海市浦东新区世纪大道100号', '021-55556666', '张经理', "
-                      "'310115000000000', '工商银行浦东支行 1001-2345-6789', '00001', 1, 2, ?)",
-                      {QString("00001%1").arg(i, 5, 10, QChar('0')), QString("K%1").arg(i, 5, 10, QChar('0')),
-                       QStringLiteral("上海客户有限公司%1").arg(i), QStringLiteral("客户%1").arg(i), i + 1});
-        db->Exec("COMMIT");
-        Module = std::make_unique<TDataModule1>();
-        DataModule1 = Module.get();
-        Module->ComConnect->Port = Fixture.Port();
-        Module->CurrentDatabase = TServerFixture::kDbName;
-        Module->ReconnectServer();
-        VerifyOperatorPassword(TServerFixture::kAdminId, TServerFixture::kAdminPassword);
-        Module->SetLoggedInOperator(TServerFixture::kAdminId, "系统管理员", false, QString(500, '1'));
-        Module->LoginDate = QDate::currentDate();
-        SetConfigSwitches({});
-    }
-    TServerFixture Fixture;
-    std::unique_ptr<TDataModule1> Module;
-};
-
-TSetupWindowsBench& Bench()
+// A standard account set whose unit class "00001" holds 10,000 units.
+TSetupBench& Bench()
 {
-    static TSetupWindowsBench bench;
+    static TSetupBench bench([](TDatabase& db) {
+        db.Query("INSERT INTO AAAAAAJ (SelfID, ParentID, CodeName, LongName, NodeIndex) VALUES "
+                 "('00001', '00000', 'Z1', '华东', 1)");
+        db.Query("INSERT INTO AAAAABY (SelfID, ParentID, CodeName, LongName, NodeSum, NodeIndex, IndexID) "
+                 "VALUES ('00001', '00000', 'K', '客户', ?, 1, 1)", {kUnits});
+        for (int i = 1; i <= kUnits; ++i)
+            db.Query("INSERT INTO AAAAABY (SelfID, ParentID, CodeName, LongName, ShortName, Address, "
+                     "Telephone, Linkman, TaxNumber, BankAcount, AreaID, isClient, NodeIndex, IndexID) "
+                     "VALUES (?, '00001', ?, ?, ?, '上海市浦东新区世纪大道100号', '021-55556666', '张经理', "
+                     "'310115000000000', '工商银行浦东支行 1001-2345-6789', '00001', 1, 2, ?)",
+                     {QString("00001%1").arg(i, 5, 10, QChar('0')), QString("K%1").arg(i, 5, 10, QChar('0')),
+                      QStringLiteral("上海客户有限公司%1").arg(i), QStringLiteral("客户%1").arg(i), i + 1});
+    });
     return bench;
 }
 

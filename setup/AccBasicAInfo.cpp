@@ -7,6 +7,7 @@
 #include "platform/calls/SetupCalls.h"
 #include "platform/calls/ShellCalls.h"
 #include "platform/gui/Modal.h"
+#include "setup/SetupWidgets.h"
 #include "shell/ConfigSwitches.h"
 #include "shell/core/Conversions.h"
 #include "shell/MessageForm.h"
@@ -511,11 +512,7 @@ void TInfoaForm::EscapeInEdit()
         reject();
         return;
     }
-    const QString answer = ShowMessageForm(
-        QStringLiteral("是否保存才编辑的基本信息？"),
-        QStringLiteral("是：保存基本信息，继续录入。\r否：不保存基本信息，并退出。"),
-        QStringLiteral("myyesno"), QString(), QStringLiteral("Question"));
-    if (answer == QStringLiteral("myok")) {
+    if (AskToSaveCard(QStringLiteral("Question"))) {
         OkActionExecute();
         return;
     }

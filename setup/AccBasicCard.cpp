@@ -157,11 +157,7 @@ void TfrmAccBasicCard::EscapeInBox()
         reject();
         return;
     }
-    const QString answer = ShowMessageForm(
-        QStringLiteral("是否保存才编辑的基本信息？"),
-        QStringLiteral("是：保存基本信息，继续录入。\r否：不保存基本信息，并退出。"),
-        QStringLiteral("myyesno"), QString(), QString());
-    if (answer != QLatin1String("myok"))
+    if (!AskToSaveCard(QString()))
         reject();
     else if (Save())
         accept();
@@ -239,6 +235,12 @@ bool RunCard(TfrmAccBasicCard& card, int recNo, int copyFlag, QChar mode, TClien
     card.Mode = mode;
     card.DataSet = dataSet;
     return card.Execute();
+}
+
+int TfrmAccBasicSimpleCard::SaveToServer()
+{
+    return SaveThroughProcedure(QLatin1String(ModifyFlag ? ChangeProcedure : AddProcedure), ModifyFlag == 1,
+                                RecordId, Texts());
 }
 
 int SaveThroughProcedure(const QString& procedure, bool modify, const QString& recordId,

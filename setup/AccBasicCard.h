@@ -91,8 +91,12 @@ protected:
     TExEdit* FullNameEdit() const override { return EditName; }
     TExEdit* PinyinEdit() const override { return EditPiyi; }
     void FillFromRow() override;
-    // The texts the department, settlement and project procedures take.
-    QList<QPair<const char*, QString>> Texts() const;
+    // The stored procedures that add and change a record of the kind (departments, settlement
+    // methods, projects) with the card's texts.
+    int SaveToServer() override;
+    virtual QList<QPair<const char*, QString>> Texts() const;
+    const char* AddProcedure = nullptr;
+    const char* ChangeProcedure = nullptr;
     // The top of the boxes a card adds below the mnemonic code.
     static constexpr int kExtraTop = 102;
 };

@@ -7,15 +7,10 @@ TfrmAccBasicDInfo::TfrmAccBasicDInfo(QWidget* owner)
     : TfrmAccBasicSimpleCard(owner, 'D', "frmAccBasicDInfo", QStringLiteral("基本信息--部门录入框"),
                              QStringLiteral("部门全名"), 50, QStringLiteral("部门编号"), 26)
 {
+    AddProcedure = SetupCalls::AddDepartment.Code;
+    ChangeProcedure = SetupCalls::ChangeDepartment.Code;
     PlaceButtons(width(), height());
     FormCreate();
-}
-
-// Departments are added by AAAABFD and changed by AAAABHZ.
-int TfrmAccBasicDInfo::SaveToServer()
-{
-    const char* procedure = ModifyFlag ? SetupCalls::ChangeDepartment.Code : SetupCalls::AddDepartment.Code;
-    return SaveThroughProcedure(procedure, ModifyFlag == 1, RecordId, Texts());
 }
 
 bool ShowDepartmentCard(int recNo, int copyFlag, QChar mode, TClientDataSet* dataSet)

@@ -6,9 +6,6 @@ class TfrmAccBasicDInfo : public TfrmAccBasicSimpleCard {
     Q_OBJECT
 public:
     explicit TfrmAccBasicDInfo(QWidget* owner = nullptr);
-
-protected:
-    int SaveToServer() override;
 };
 
 // The card on row recNo of the dataset in the mode; true when it saved.

@@ -326,6 +326,9 @@ bool TfrmAccBasicInfoList::LoadList()
     const TKindLayout* layout = LayoutOf(Kind);
     const int records = BasicDataSet->RecordCount();
     MainGrid->SetRowCount(std::max(kMinRows, records + 2));
+    // The grid repaints once, after the level is in.
+    MainGrid->BeginUpdate();
+    LinkGrid->BeginUpdate();
     try {
         QList<const TField*> fields;
         for (const TColumn& column : layout->Columns)
@@ -346,6 +349,8 @@ bool TfrmAccBasicInfoList::LoadList()
     } catch (const std::exception&) {
         // The rows written so far stay.
     }
+    LinkGrid->EndUpdate();
+    MainGrid->EndUpdate();
     QApplication::restoreOverrideCursor();
     return true;
 }

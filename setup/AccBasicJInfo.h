@@ -6,9 +6,6 @@ class TfrmAccBasicJInfo : public TfrmAccBasicSimpleCard {
     Q_OBJECT
 public:
     explicit TfrmAccBasicJInfo(QWidget* owner = nullptr);
-
-protected:
-    int SaveToServer() override;
 };
 
 // The card on row recNo of the dataset in the mode; true when it saved.

@@ -28,6 +28,8 @@ TfrmAccBasicMInfo::TfrmAccBasicMInfo(QWidget* owner)
     MakeChooser(EditZrr, [this] { ChooseRecord(QLatin1Char('E'), PersonID, EditZrr); });
     b.Add<QLabel>(this, "", QStringLiteral("指标类型"), {12, kExtraTop + 30, 90, 22});
     CboBox_Zblx = WithItems(b.Add<QComboBox>(this, "CboBox_Zblx", QString(), {104, kExtraTop + 30, 120, 22}), {kPositive, kNegative});
+    AddProcedure = SetupCalls::AddProject.Code;
+    ChangeProcedure = SetupCalls::ChangeProject.Code;
     PlaceButtons(width(), height());
     FormCreate();
 }
@@ -47,14 +49,12 @@ void TfrmAccBasicMInfo::MakeReadOnly()
     EditZrr->Button()->SetEnabled(false);
 }
 
-// Projects are added by AAAABFH and changed by AAAABIG.
-int TfrmAccBasicMInfo::SaveToServer()
+QList<QPair<const char*, QString>> TfrmAccBasicMInfo::Texts() const
 {
-    QList<QPair<const char*, QString>> texts = Texts();
+    QList<QPair<const char*, QString>> texts = TfrmAccBasicSimpleCard::Texts();
     texts.append({"@FzRen", PersonID});
     texts.append({"@ZbLeiXing", CboBox_Zblx->currentText() == kPositive ? QStringLiteral("1") : QStringLiteral("0")});
-    const char* procedure = ModifyFlag ? SetupCalls::ChangeProject.Code : SetupCalls::AddProject.Code;
-    return SaveThroughProcedure(procedure, ModifyFlag == 1, RecordId, texts);
+    return texts;
 }
 
 bool ShowProjectCard(int recNo, int copyFlag, QChar mode, TClientDataSet* dataSet)

@@ -17,7 +17,7 @@ public:
 protected:
     void FillFromRow() override;
     void MakeReadOnly() override;
-    int SaveToServer() override;
+    QList<QPair<const char*, QString>> Texts() const override;
 };
 
 // The card on row recNo of the dataset in the mode; true when it saved.

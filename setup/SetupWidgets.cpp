@@ -41,6 +41,14 @@ bool Confirm(const QString& caption, const QString& text)
            == QLatin1String("myok");
 }
 
+bool AskToSaveCard(const QString& icon)
+{
+    return ShowMessageForm(QStringLiteral("是否保存才编辑的基本信息？"),
+                           QStringLiteral("是：保存基本信息，继续录入。\r否：不保存基本信息，并退出。"),
+                           QStringLiteral("myyesno"), QString(), icon)
+           == QLatin1String("myok");
+}
+
 void ShowAsChildWindow(TfrmBaseForm* window)
 {
     if (frmMainWindow && frmMainWindow->MdiArea) {

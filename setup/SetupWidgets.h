@@ -23,6 +23,9 @@ bool Notify(const QString& caption, const QString& text);
 // The same question with "myokcancel": true for "myok".
 bool Confirm(const QString& caption, const QString& text);
 
+// The question a card asks when Escape leaves an edited box: true to save and close ("myok").
+bool AskToSaveCard(const QString& icon);
+
 // Shows a list window as a child of the main window (on its own when there is none); the
 // window frees itself when closed.
 void ShowAsChildWindow(TfrmBaseForm* window);
