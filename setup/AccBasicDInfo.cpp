@@ -1,6 +1,7 @@
 #include "setup/AccBasicDInfo.h"
 
 #include "platform/calls/SetupCalls.h"
+
 #include <QApplication>
 
 TfrmAccBasicDInfo::TfrmAccBasicDInfo(QWidget* owner)

@@ -1,6 +1,7 @@
 #include "setup/AccBasicJInfo.h"
 
 #include "platform/calls/SetupCalls.h"
+
 #include <QApplication>
 
 TfrmAccBasicJInfo::TfrmAccBasicJInfo(QWidget* owner)
