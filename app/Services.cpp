@@ -1,10 +1,12 @@
 #include "app/Services.h"
 
 #include "setup/Setup.h"
+#include "vouchers/Vouchers.h"
 
 // The other subsystems register theirs here as their windows are built; until then their
 // services answer that they are being built.
 void BindServices()
 {
     RegisterSetupServices();
+    RegisterVoucherServices();
 }

@@ -1,0 +1,71 @@
+#include "vouchers/VoucherServerCalls.h"
+
+#include "platform/calls/CallMethod.h"
+#include "platform/calls/VoucherCalls.h"
+
+namespace VoucherServer {
+
+int AddVoucherHeader(AppServer& server, const TVoucherHeader& h)
+{
+    QVariantList args{0,        h.Date,          h.ModuleNo, h.OriginID,    h.Kind,
+                      h.Summary, h.VoucherTypeID, h.Number,   QStringLiteral("F"), QStringLiteral("F"),
+                      h.Period,  QString(),       QString(),  h.MakerID,     3,
+                      h.Attachments, QString(),   QString()};
+    return CallMethod(server, VoucherCalls::AddVoucherHeader, args).toInt();
+}
+
+// The method's result and the error text it wrote back.
+static TVoucherAnswer Finish(AppServer& server, const TMethodCall& call, int errorArg, QVariantList args)
+{
+    TVoucherAnswer answer;
+    answer.Result = CallMethod(server, call, args).toInt();
+    answer.ErrorText = args.value(errorArg).toString();
+    return answer;
+}
+
+TVoucherAnswer CommitVoucher(AppServer& server, int newId)
+{
+    return Finish(server, VoucherCalls::CommitVoucher, 3, {newId, 0, 0, QString()});
+}
+
+TVoucherAnswer ReplaceVoucher(AppServer& server, int billId, int newId)
+{
+    return Finish(server, VoucherCalls::DeleteVoucher, 2, {billId, newId, QString()});
+}
+
+QString NextVoucherNumber(AppServer& server, int kind, const QString& date, int voucherType)
+{
+    QVariantList args{2, kind, date, QString(), voucherType, QVariant()};
+    CallMethod(server, VoucherCalls::GetVoucherNumber, args);
+    return args.value(5).toString();
+}
+
+bool IsVoucherNumberTaken(AppServer& server, int kind, int billId, const QString& key, int voucherType)
+{
+    QVariantList args{1, kind, billId, key, voucherType, QVariant()};
+    CallMethod(server, VoucherCalls::GetVoucherNumber, args);
+    return args.value(5).toString() == QLatin1String("yes");
+}
+
+int ChangeVoucherState(AppServer& server, const QString& letter, int billId, const QString& operatorId)
+{
+    return CallForStatus(server, VoucherCalls::ChangeVoucherState,
+                         {letter, billId, QString(), QString(), operatorId, QString(), 0});
+}
+
+int CheckVoucherRights(AppServer& server, int billId, const QString& operatorId)
+{
+    return CallForStatus(server, VoucherCalls::CheckVoucherRights, {billId, operatorId, 0});
+}
+
+int GetVoucherHeader(AppServer& server, int billId)
+{
+    return CallForStatus(server, VoucherCalls::GetVoucherHeader, {billId, 0});
+}
+
+int GetVoucherLines(AppServer& server, int billId)
+{
+    return CallForStatus(server, VoucherCalls::GetVoucherLines, {billId, 0});
+}
+
+}  // namespace VoucherServer

@@ -1,0 +1,49 @@
+#pragma once
+// The typed calls of the server methods the voucher window makes: each takes its values, fills
+// the argument list of its catalogue row and answers what the window reads back. The header and
+// the lines of a voucher are prepared for "VchProvider" and read by the caller's dataset.
+#include <QString>
+
+class AppServer;
+
+namespace VoucherServer {
+
+struct TVoucherHeader {
+    QString Date;
+    int ModuleNo = 0;
+    int OriginID = 0;
+    int Kind = 1000;
+    QString Summary;
+    int VoucherTypeID = 0;
+    int Number = 0;
+    int Period = 1;
+    QString MakerID;
+    int Attachments = 0;
+};
+// The new header's id; negative when refused.
+int AddVoucherHeader(AppServer& server, const TVoucherHeader& header);
+
+struct TVoucherAnswer {
+    int Result = 0;     // negative when refused
+    QString ErrorText;  // the server's words for the refusal
+};
+// Makes the newly written voucher a regular one.
+TVoucherAnswer CommitVoucher(AppServer& server, int newId);
+// The newly written voucher takes the place of voucher billId.
+TVoucherAnswer ReplaceVoucher(AppServer& server, int billId, int newId);
+
+// The next free number of the type for the date, as text.
+QString NextVoucherNumber(AppServer& server, int kind, const QString& date, int voucherType);
+// Whether another voucher than billId of the type has the number of the key ("PP-number").
+bool IsVoucherNumberTaken(AppServer& server, int kind, int billId, const QString& key, int voucherType);
+
+// One review transition ("O" audit, "U", "E", "Z", "Y", "X", "P", "D"): the status, 0 when made.
+int ChangeVoucherState(AppServer& server, const QString& letter, int billId, const QString& operatorId);
+
+// 1 when some account of the voucher is hidden from the operator.
+int CheckVoucherRights(AppServer& server, int billId, const QString& operatorId);
+// Prepare the header row or the line rows of the voucher; the status.
+int GetVoucherHeader(AppServer& server, int billId);
+int GetVoucherLines(AppServer& server, int billId);
+
+}  // namespace VoucherServer
