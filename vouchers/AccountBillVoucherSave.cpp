@@ -54,7 +54,7 @@ void TfrmBill_AccountForm::date_editExit()
     const QString text = date_edit->text().trimmed();
     if (text.isEmpty())
         date_edit->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    else if (IsBadDateText(text)) {
+    else if (DateStrToInt(text, false) == 0) {
         Message(QStringLiteral("提示"), QStringLiteral("日期录入错误！"));
         return;
     } else

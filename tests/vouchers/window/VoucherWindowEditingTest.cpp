@@ -1,0 +1,164 @@
+// Header boxes, validation before saving, the close prompt, the loaded state of stored vouchers
+// and the refusals of the review commands.
+#include "VoucherWindowFixture.h"
+
+#include "controls/ExEdit.h"
+#include "vouchers/AccountVoucherMessageBox.h"
+
+#include <QPushButton>
+
+namespace {
+
+// Puts a line into the grid and its record as typing an account would.
+void PutLine(TfrmBill_AccountForm* w, int row, const QString& accountId, double debit, double credit)
+{
+    if (w->normal_grid->RowCount() < row)
+        w->normal_grid->SetRowCount(row);
+    w->Line(row).AccountID = accountId;
+    w->normal_grid->SetSubjectCode(row, "x");
+    w->normal_grid->SetAbstract(row, "摘要");
+    w->normal_grid->SetDebit(row, debit);
+    w->normal_grid->SetLend(row, credit);
+}
+
+}  // namespace
+
+TEST_F(VoucherWindowTest, ValidationNamesTheFirstProblem)
+{
+    const QString cash = AccountOf("1001"), bank = AccountOf("1002"), receivable = AccountOf("1122");
+    ASSERT_FALSE(receivable.isEmpty());
+    struct TCase {
+        const char* name;
+        QString date;
+        QList<std::tuple<QString, double, double>> lines;
+        QString message;
+        int shown = 1;  // leaving a bad date box speaks as well
+    } cases[] = {
+        {"a date that is none", "2024-02-30", {{cash, 1, 0}, {bank, 0, 1}}, "输入日期错误！", 3},
+        {"no line", "2024-03-15", {}, "没有有效数据!"},
+        {"a line without an amount", "2024-03-15", {{cash, 1, 0}, {bank, 0, 0}}, "第 2 行录入错误!"},
+        {"receivables without a unit", "2024-03-15", {{receivable, 5, 0}, {bank, 0, 5}},
+         "第 1 行录入错误,应收应付款必须和单位挂钩！"},
+        {"unbalanced", "2024-03-15", {{cash, 10, 0}, {bank, 0, 9.99}}, "借贷方不等，不能保存!"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrmBill_AccountForm* w = Open();
+        ASSERT_NE(w, nullptr);
+        w->date_edit->setText(c.date);
+        int row = 1;
+        for (const auto& [id, debit, credit] : c.lines)
+            PutLine(w, row++, id, debit, credit);
+        ScopedResponder modal;
+        for (int i = 0; i < c.shown; ++i)
+            modal.AnswerMessage("myok");
+        w->acSave->trigger();
+        QStringList errors;
+        for (const TShownModal& shown : modal.Shown())
+            if (shown.Caption == "错误")
+                errors << shown.Text;
+        EXPECT_EQ(errors, QStringList{c.message});
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM AAAAAHR").toInt(), 0);  // nothing saved half-way
+        w->EditMode = u'I';
+        w->close();
+        QApplication::processEvents();
+        EXPECT_EQ(modal.Shown().size(), c.shown);
+    }
+}
+
+TEST_F(VoucherWindowTest, HeaderBoxesTidyWhatWasTyped)
+{
+    TfrmBill_AccountForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    const QList<std::tuple<TExEdit*, QString, QString>> cases{
+        {w->number_edit, "007", "7"}, {w->number_edit, "0", ""},  {w->number_edit, "ab", ""},
+        {w->attach_edit, "", "0"},    {w->attach_edit, "3张", "3"}, {w->date_edit, "2024-3-5", "2024-03-05"},
+        {w->date_edit, "", QDate::currentDate().toString("yyyy-MM-dd")}};
+    for (const auto& [box, typed, shown] : cases) {
+        SCOPED_TRACE(typed.toStdString());
+        box->setFocus();
+        box->setText(typed);
+        w->base_edit->setFocus();
+        EXPECT_EQ(box->text(), shown);
+    }
+    ScopedResponder modal;
+    modal.AnswerMessage("myok");
+    w->date_edit->setFocus();
+    w->date_edit->setText("2024-13-01");
+    w->base_edit->setFocus();
+    ASSERT_EQ(modal.Shown().size(), 1);
+    EXPECT_EQ(modal.Shown()[0].Text, "日期录入错误！");
+    EXPECT_EQ(w->date_edit->text(), "2024-13-01");
+}
+
+TEST_F(VoucherWindowTest, TheClosePromptDecidesWhetherTheWindowStays)
+{
+    const QString cash = AccountOf("1001"), bank = AccountOf("1002");
+    TfrmBill_AccountForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    PutLine(w, 1, cash, 80, 0);
+    PutLine(w, 2, bank, 0, 80);
+    {
+        ScopedResponder modal;
+        modal.OnDialogOf<Tthreebutton_window>([](Tthreebutton_window& d) { d.bbCancel->click(); });
+        EXPECT_FALSE(w->close());
+        EXPECT_EQ(w->CloseAnswer, 0);
+    }
+    {
+        ScopedResponder modal;
+        modal.OnDialogOf<Tthreebutton_window>([](Tthreebutton_window& d) { d.bbSave->click(); });
+        EXPECT_TRUE(w->close());
+    }
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM AAAAAHR WHERE Draft = 2").toInt(), 1);
+}
+
+TEST_F(VoucherWindowTest, AnAuditedVoucherOpensReadOnlyAndAMarkIsItsSettersOnly)
+{
+    const QString cash = AccountOf("1001"), bank = AccountOf("1002");
+    TfrmBill_AccountForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    PutLine(w, 1, cash, 80, 0);
+    PutLine(w, 2, bank, 0, 80);
+    w->acSave->trigger();
+    const int billId = Value("SELECT MAX(BillID) FROM AAAAAHR WHERE Draft = 2").toInt();
+    w->EditMode = u'I';
+    w->close();
+    QApplication::processEvents();
+
+    TfrmBill_AccountForm* stored = Open(billId, u'D');
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(stored->acRPSign->isEnabled());  // a cash line: the cashier signs
+    stored->acAuditingError->trigger();
+    EXPECT_EQ(stored->lblFlag->text(), "有错:系统管理员");
+    EXPECT_FALSE(stored->acAuditing->isEnabled());
+    stored->EditMode = u'I';
+    stored->close();
+    QApplication::processEvents();
+
+    LogInAs("00002", "审核员");
+    stored = Open(billId, u'D');
+    ASSERT_NE(stored, nullptr);
+    EXPECT_TRUE(stored->lblFlag->isVisible());
+    {
+        ScopedResponder modal;
+        modal.AnswerMessage("myok");
+        stored->acAuditingError->trigger();
+        ASSERT_EQ(modal.Shown().size(), 1);
+        EXPECT_EQ(modal.Shown()[0].Text, "不是您标的错，您不能取消！");
+    }
+    stored->EditMode = u'I';
+    stored->close();
+    QApplication::processEvents();
+
+    Fixture.OpenAccountSet()->Query("UPDATE AAAAAHR SET CheckError = '' WHERE BillID = ?", {billId});
+    stored = Open(billId, u'D');
+    stored->acAuditing->trigger();
+    stored->EditMode = u'I';
+    stored->close();
+    QApplication::processEvents();
+    stored = Open(billId, u'D');
+    EXPECT_EQ(stored->EditMode, u'I');
+    EXPECT_TRUE(stored->date_edit->isReadOnly());
+    EXPECT_TRUE(stored->acUnAuditing->isVisible());
+    EXPECT_FALSE(stored->acSave->isEnabled());
+}
