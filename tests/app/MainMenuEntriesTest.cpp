@@ -4,7 +4,9 @@
 #include "shell/SystemValues.h"
 #include "shell/MessageRecorder.h"
 
+#include <QApplication>
 #include <QSet>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,6 +28,14 @@ protected:
     {
         DataModuleTest::SetUp();
         BindServices();
+    }
+
+    // The voucher windows a command opened, dropped without their close question.
+    static void DropVoucherWindows()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == QLatin1String("frmBill_AccountForm"))
+                delete window;
     }
 
     QStringList Run(const QString& component)
@@ -54,8 +64,11 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
             expected = {"提示|系统还未开账，不能增加固定资产！"};
         if (command.Component == "mniFixDec")
             expected = {"提示|系统还未开账，不能减少固定资产！"};
+        if (command.Component == "mniInputVoucher")
+            expected = {};  // the voucher window opens
         // "自定义报表": only the report list is shown; nothing chosen opens no report.
         EXPECT_EQ(Run(command.Component), expected);
+        DropVoucherWindows();
     }
 }
 
