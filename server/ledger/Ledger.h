@@ -98,6 +98,9 @@ public:
 
     // --- review and posting ---
     void ChangeState(TReviewAction action, qint64 billId);
+    // The review list: one row per line of the finished vouchers the operator may see, dated
+    // from … to, lines of a voucher adjacent; without the audited ones unless asked.
+    TDataPacket ReviewList(const QString& from, const QString& to, bool withAudited) const;
     // Posts audited vouchers together, in one unit; refuses them all when one cannot be posted.
     void PostVouchers(const QList<qint64>& billIds);
 

@@ -173,3 +173,20 @@ void TLedger::PostVouchers(const QList<qint64>& billIds)
     ExecSql(Db, "DELETE FROM temp.LedgerBatch");
     unit.Commit();
 }
+
+TDataPacket TLedger::ReviewList(const QString& from, const QString& to, bool withAudited) const
+{
+    const QString sql =
+        "SELECT h.BillID, a.SelfID, a.Direction, h.OldAbolish AS OldABolish, h.CountType, o.ClientID,"
+        " h.VoucherNo AS NUMBER, h.Summary, o.Comment, a.CodeName, a.LongName,"
+        " o.DebitTotal AS DEBITTOTAL, o.LendTotal AS LENDTOTAL, h.Date AS DATE, h.CasherID AS casherid,"
+        " h.CheckE AS Checke, h.AccountE AS Accounte"
+        " FROM AAAAAHR h JOIN AAAAAHO o ON o.BillID = h.BillID LEFT JOIN AAAAAGE a ON a.SelfID = o.AccountID"
+        " WHERE (?1 = '' OR h.Date >= ?1) AND (?2 = '' OR h.Date <= ?2) AND (?3 OR trim(h.CheckE) = '') AND "
+        + VisibleVoucherCondition("h")
+        + " ORDER BY h.Period, h.CountType, h.VoucherNo, h.BillID, o.BillSerial";
+    TStatement list(Db, sql);
+    list.Bind(from.trimmed()).Bind(to.trimmed()).Bind(withAudited);
+    BindVoucherViewer(list, View);
+    return list.Packet();
+}

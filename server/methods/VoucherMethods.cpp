@@ -88,13 +88,21 @@ QVariant GetVoucherNumber(TSession& session, QVariantList& args)
     return {};
 }
 
-// 5045: (letter, BillID, text 1, text 2, operator id, flag, var status).
+// 5045: (letter, BillID, text 1, text 2, operator id, flag, var status). "R" lists the lines of
+// the vouchers dated from text 1 to text 2 for "QueryProvider", flag "TRUE" with the audited ones.
 QVariant ChangeVoucherState(TSession& session, QVariantList& args)
 {
+    session.RequireOperator(args.value(4).toString());
+    if (args.value(0).toString().trimmed().toUpper() == "R") {
+        const bool withAudited = args.value(5).toString().trimmed().toUpper() == "TRUE";
+        session.Prepare(Providers::QueryProvider,
+                        session.Ledger().ReviewList(args.value(2).toString(), args.value(3).toString(), withAudited));
+        args[6] = kDone;
+        return {};
+    }
     const std::optional<TReviewAction> action = ReviewActionOf(args.value(0).toString());
     if (!action)
         throw EMethodError("Unknown voucher state operation \"" + args.value(0).toString() + "\"");
-    session.RequireOperator(args.value(4).toString());
     const qint64 billId = args.value(1).toLongLong();
     args[6] = Answer(args, -1, [&] { session.Ledger().ChangeState(*action, billId); });
     return {};

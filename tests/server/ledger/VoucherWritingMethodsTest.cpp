@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <tuple>
+
 namespace {
 
 class VoucherWritingMethods : public ::testing::Test {
@@ -114,6 +117,22 @@ TEST_F(VoucherWritingMethods, ReviewRedReversalAndDrafts)
     EXPECT_THROW(ChangeState(*Auditor, "D", id, TServerFixture::kAdminId), std::exception)
         << "another operator's id";
 
+    // The review list of the period, with and without the audited vouchers.
+    int entered = 0;
+    ASSERT_EQ(SaveCash(Book.DateOf(1, 6), 7, &entered), 0);
+    for (const auto& [flag, rows] : {std::pair{"TRUE", 4}, std::pair{"FALSE", 2}}) {
+        SCOPED_TRACE(flag);
+        EXPECT_EQ(Call(*Auditor, 5045, {"R", 0, Book.DateOf(1, 1), Book.DateOf(1, 31), TVoucherBook::kSupervisor,
+                                        flag, 9})[6].toInt(),
+                  0);
+        const TDataPacket list = DecodeDataPacket(
+            Auditor->GetAppServer()->AS_DataRequest("QueryProvider", QVariant()).toByteArray());
+        ASSERT_EQ(list.Rows.size(), rows);
+        EXPECT_EQ(Field(list, rows - 1, "BillID").toInt(), entered);
+        EXPECT_EQ(Field(list, 0, "Checke").toString(), flag == std::string("TRUE") ? TVoucherBook::kSupervisor : "");
+        EXPECT_EQ(Field(list, 0, "CodeName").toString(), "1001");
+    }
+
     const int draft = ReturnValue(CallProcedure(*Maker->GetAppServer(), "AAAABDW", {{"@BillID", id}}));
     EXPECT_GT(draft, id);
     EXPECT_EQ(ReturnValue(CallProcedure(*Maker->GetAppServer(), "AAAABIL",
@@ -174,6 +193,46 @@ TEST_F(VoucherWritingMethods, ClientSqlCannotChangeWhatTheLedgerKeeps)
     EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAHO").toInt(), 4);
     // An open period's unposted voucher stays the client's to change.
     EXPECT_EQ(Sql("UPDATE AAAAAHR SET Summary = 'y' WHERE BillID = " + QString::number(entered)), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Two sessions saving vouchers of one type at the same time, numbers left to the server.
+TEST_F(VoucherWritingMethods, TwoSessionsSavingAtOnceNeverShareANumber)
+{
+    constexpr int kEach = 15;
+    auto saveMany = [&](TSocketConnection& client, const QString& maker) {
+        int refused = 0;
+        for (int i = 0; i < kEach; ++i) {
+            QVariantList header = {0, Book.DateOf(3, 2), 0, 0, 1000, "", 1, 0, "F", "F", 1, "", "", maker, 3, 0, "", ""};
+            const int id = client.GetAppServer()->Call(5002, header).toInt();
+            for (const auto& [code, debit, credit] : {std::tuple{"1001", 5.0, 0.0}, std::tuple{"1002", 0.0, 5.0}})
+                CallProcedure(*client.GetAppServer(), "AAAABFN",
+                              {{"@BillID", id}, {"@AccountID", Book.AccountID(code)},
+                               {"@debittotal", debit}, {"@lendtotal", credit}});
+            QVariantList commit = {id, 0, 0, QString()};
+            refused += client.GetAppServer()->Call(5003, commit).toInt() != 0;
+        }
+        return refused;
+    };
+    int refusedByOther = 0;
+    std::thread other([&] {
+        // A connection of its own thread.
+        auto client = Fixture.Connect();
+        if (Fixture.Login(*client, TServerFixture::kDbName, TVoucherBook::kSupervisor, "pw3") == 0)
+            refusedByOther = saveMany(*client, TVoucherBook::kSupervisor);
+        else
+            refusedByOther = kEach;
+    });
+    const int refused = saveMany(*Maker, TServerFixture::kAdminId);
+    other.join();
+    EXPECT_EQ(refused + refusedByOther, 0);
+    auto set = Fixture.OpenAccountSet();
+    EXPECT_EQ(set->Scalar("SELECT count(DISTINCT VoucherNo) || '/' || count(*) || '/' || max(VoucherNo) FROM AAAAAHR"
+                          " WHERE Period = 3").toString(),
+              QString("%1/%1/%1").arg(2 * kEach));
 }
 
 } // namespace
