@@ -1,6 +1,7 @@
 #include "server/ledger/LedgerWrites.h"
 
 #include <QHash>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 
@@ -57,14 +58,24 @@ std::string AnyChanged(const char* const (&columns)[N])
     return "(" + sql + ")";
 }
 
+// BEFORE INSERT, UPDATE and DELETE triggers that refuse a row of the table when the guard holds
+// for it (the new row, the old or the new one, the old row).
+std::string RowTriggers(const char* table, const char* name,
+                        const std::function<std::string(const std::string& row)>& guard,
+                        const std::string& message)
+{
+    const std::string prefix = std::string("CREATE TRIGGER [") + table + "_" + name + "_";
+    const std::string on = std::string(" ON [") + table + "] WHEN ";
+    return prefix + "insert] BEFORE INSERT" + on + guard("NEW") + Refuse(message)
+           + prefix + "update] BEFORE UPDATE" + on + "(" + guard("OLD") + ") OR (" + guard("NEW") + ")"
+           + Refuse(message)
+           + prefix + "delete] BEFORE DELETE" + on + guard("OLD") + Refuse(message);
+}
+
 std::string BalanceTriggers()
 {
-    std::string sql;
-    for (const char* event : {"INSERT", "UPDATE", "DELETE"})
-        sql += std::string("CREATE TRIGGER [AAAAAIM_ledger_") + event + "] BEFORE " + event
-               + " ON [AAAAAIM] WHEN NOT QUILL_LEDGER_WRITING()"
-               + Refuse("The kept balances change only by posting");
-    return sql;
+    return RowTriggers("AAAAAIM", "ledger", [](const std::string&) { return "NOT QUILL_LEDGER_WRITING()"; },
+                       "The kept balances change only by posting");
 }
 
 std::string HeaderTriggers()
@@ -96,31 +107,18 @@ std::string HeaderTriggers()
 std::string LineTriggers()
 {
     const std::string current = kCurrentPeriod;
-    auto lineGuard = [&](const std::string& row) {
+    auto lineGuard = [current](const std::string& row) {
         return PostedHeader(row + ".BillID") + " OR " + ClosedHeader(row + ".BillID")
                + " OR (" + row + ".period < " + current + " AND EXISTS (SELECT 1 FROM AAAAAHR WHERE"
                " BillID = " + row + ".BillID AND Draft = 2))";
     };
-    std::string sql;
-    sql += "CREATE TRIGGER [AAAAAHO_guard_insert] BEFORE INSERT ON [AAAAAHO] WHEN " + lineGuard("NEW")
-           + Refuse("The lines of a posted voucher or of a closed period cannot be changed");
-    sql += "CREATE TRIGGER [AAAAAHO_guard_update] BEFORE UPDATE ON [AAAAAHO] WHEN " + lineGuard("OLD")
-           + " OR " + lineGuard("NEW")
-           + Refuse("The lines of a posted voucher or of a closed period cannot be changed");
-    sql += "CREATE TRIGGER [AAAAAHO_guard_delete] BEFORE DELETE ON [AAAAAHO] WHEN " + lineGuard("OLD")
-           + Refuse("The lines of a posted voucher or of a closed period cannot be changed");
     // Custom values belong to a line by its serial.
-    auto customGuard = [&](const std::string& row) {
+    auto customGuard = [lineGuard](const std::string& row) {
         return LineOfSerial(row + ".BillSerial", "(" + lineGuard("o") + ")");
     };
-    sql += "CREATE TRIGGER [AAAAAHM_guard_insert] BEFORE INSERT ON [AAAAAHM] WHEN " + customGuard("NEW")
-           + Refuse("The lines of a posted voucher or of a closed period cannot be changed");
-    sql += "CREATE TRIGGER [AAAAAHM_guard_update] BEFORE UPDATE ON [AAAAAHM] WHEN " + customGuard("OLD")
-           + " OR " + customGuard("NEW")
-           + Refuse("The lines of a posted voucher or of a closed period cannot be changed");
-    sql += "CREATE TRIGGER [AAAAAHM_guard_delete] BEFORE DELETE ON [AAAAAHM] WHEN " + customGuard("OLD")
-           + Refuse("The lines of a posted voucher or of a closed period cannot be changed");
-    return sql;
+    const std::string message = "The lines of a posted voucher or of a closed period cannot be changed";
+    return RowTriggers("AAAAAHO", "guard", lineGuard, message)
+           + RowTriggers("AAAAAHM", "guard", customGuard, message);
 }
 
 } // namespace

@@ -17,18 +17,6 @@
 
 namespace {
 
-QString ServerProgramPath()
-{
-    return QCoreApplication::applicationDirPath() + "/" + kLocalServerProgram;
-}
-
-quint16 FreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort();
-}
-
 bool WaitUntilListening(quint16 port)
 {
     for (int i = 0; i < 100; ++i) {
@@ -90,7 +78,7 @@ protected:
 
 TEST_F(ServerProgram, HoldsItsLockWhileRunningAndRefusesASecondInstance)
 {
-    const quint16 port = FreePort();
+    const quint16 port = FreeLoopbackPort();
     QProcess server;
     Launch(server, port);
     ASSERT_TRUE(server.waitForStarted(5000));
@@ -99,7 +87,7 @@ TEST_F(ServerProgram, HoldsItsLockWhileRunningAndRefusesASecondInstance)
     EXPECT_TRUE(QFileInfo::exists(Runtime.path() + "/QUILLSERVERCW_MUTEX"));
 
     QProcess second;
-    Launch(second, FreePort());
+    Launch(second, FreeLoopbackPort());
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitCode(), 1);
 
@@ -113,7 +101,7 @@ TEST_F(ServerProgram, HoldsItsLockWhileRunningAndRefusesASecondInstance)
 TEST_F(ServerProgram, StopsWithinSecondsOfSigtermWhileAStatementRuns)
 {
     Environment.insert("QUILL_ADMIN_PASSWORD", "stop-test");
-    const quint16 port = FreePort();
+    const quint16 port = FreeLoopbackPort();
     QProcess server;
     Launch(server, port);
     ASSERT_TRUE(server.waitForStarted(5000));

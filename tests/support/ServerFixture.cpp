@@ -4,6 +4,10 @@
 #include "server/accountset/PasswordStore.h"
 #include "server/schema/Schema.h"
 #include "server/storage/UnitOfWork.h"
+#include "platform/TransportLocalServer.h"
+
+#include <QCoreApplication>
+#include <QTcpServer>
 
 #include <sodium.h>
 
@@ -179,4 +183,16 @@ void ServerTest::SetUp()
 {
     Fixture.Start();
     Fixture.CreateAccountSet();
+}
+
+QString ServerProgramPath()
+{
+    return QCoreApplication::applicationDirPath() + "/" + kLocalServerProgram;
+}
+
+quint16 FreeLoopbackPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
 }

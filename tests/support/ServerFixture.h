@@ -68,6 +68,10 @@ TParams CallProcedure(AppServer& server, const QString& code,
                       const QList<QPair<QString, QVariant>>& values);
 int ReturnValue(const TParams& params);
 
+// The QuillServerCW program beside the test program, and a loopback port free at the moment.
+QString ServerProgramPath();
+quint16 FreeLoopbackPort();
+
 // A gtest fixture with a started server and the test account set.
 class ServerTest : public ::testing::Test {
 protected:

@@ -29,18 +29,6 @@ namespace {
 const QString kAuditorId = QStringLiteral("00009");
 const QString kAuditorPassword = QStringLiteral("pw");
 
-QString ServerProgram()
-{
-    return QCoreApplication::applicationDirPath() + "/" + kLocalServerProgram;
-}
-
-quint16 FreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort();
-}
-
 // What a voucher holds, as far as the test checks it: its lines and their debit in fen.
 struct TContent {
     int Lines = 0;
@@ -55,7 +43,7 @@ protected:
         Fixture.CreateStandardAccountSet();
         Fixture.AddOperator(TServerFixture::kDbName, kAuditorId, "审核员", kAuditorPassword, false,
                             QString(500, QLatin1Char('1')));
-        Port = FreePort();
+        Port = FreeLoopbackPort();
         Environment = QProcessEnvironment::systemEnvironment();
         Environment.insert("XDG_RUNTIME_DIR", Runtime.path());
         auto set = Fixture.OpenAccountSet();
@@ -75,7 +63,7 @@ protected:
     void StartServer()
     {
         Server.setProcessEnvironment(Environment);
-        Server.start(ServerProgram(), {"--data", Fixture.DataDir(), "--port", QString::number(Port)});
+        Server.start(ServerProgramPath(), {"--data", Fixture.DataDir(), "--port", QString::number(Port)});
         ASSERT_TRUE(Server.waitForStarted(5000));
         for (int i = 0; i < 100; ++i) {
             try {
@@ -234,7 +222,7 @@ protected:
 
 TEST_F(LedgerKill, EveryAcknowledgedVoucherSurvivesAKilledServer)
 {
-    if (!QFileInfo::exists(ServerProgram()))
+    if (!QFileInfo::exists(ServerProgramPath()))
         GTEST_SKIP() << "QuillServerCW is not built";
     QRandomGenerator random(20261226);
     StartServer();
