@@ -203,32 +203,38 @@ namespace {
 TEST_F(VoucherWritingMethods, TwoSessionsSavingAtOnceNeverShareANumber)
 {
     constexpr int kEach = 15;
-    auto saveMany = [&](TSocketConnection& client, const QString& maker) {
-        int refused = 0;
-        for (int i = 0; i < kEach; ++i) {
-            QVariantList header = {0, Book.DateOf(3, 2), 0, 0, 1000, "", 1, 0, "F", "F", 1, "", "", maker, 3, 0, "", ""};
-            const int id = client.GetAppServer()->Call(5002, header).toInt();
-            for (const auto& [code, debit, credit] : {std::tuple{"1001", 5.0, 0.0}, std::tuple{"1002", 0.0, 5.0}})
-                CallProcedure(*client.GetAppServer(), "AAAABFN",
-                              {{"@BillID", id}, {"@AccountID", Book.AccountID(code)},
-                               {"@debittotal", debit}, {"@lendtotal", credit}});
-            QVariantList commit = {id, 0, 0, QString()};
-            refused += client.GetAppServer()->Call(5003, commit).toInt() != 0;
+    const QString cash = Book.AccountID("1001");
+    const QString bank = Book.AccountID("1002");
+    // Each session in its own thread, on a connection of that thread; a refusal or a failed call
+    // is counted and named.
+    auto saveMany = [&](const QString& maker, const QString& password, QString* failure) {
+        try {
+            auto client = Fixture.Connect();
+            if (Fixture.Login(*client, TServerFixture::kDbName, maker, password) != 0)
+                throw std::runtime_error("cannot log in");
+            for (int i = 0; i < kEach; ++i) {
+                QVariantList header = {0, Book.DateOf(3, 2), 0, 0, 1000, "", 1, 0, "F", "F", 1, "", "", maker, 3, 0,
+                                       "", ""};
+                const int id = client->GetAppServer()->Call(5002, header).toInt();
+                for (const auto& [code, debit, credit] :
+                     {std::tuple{cash, 5.0, 0.0}, std::tuple{bank, 0.0, 5.0}})
+                    CallProcedure(*client->GetAppServer(), "AAAABFN",
+                                  {{"@BillID", id}, {"@AccountID", code}, {"@debittotal", debit},
+                                   {"@lendtotal", credit}});
+                QVariantList commit = {id, 0, 0, QString()};
+                if (client->GetAppServer()->Call(5003, commit).toInt() != 0)
+                    throw std::runtime_error(commit[3].toString().toStdString());
+            }
+        } catch (const std::exception& error) {
+            *failure = QString::fromUtf8(error.what());
         }
-        return refused;
     };
-    int refusedByOther = 0;
-    std::thread other([&] {
-        // A connection of its own thread.
-        auto client = Fixture.Connect();
-        if (Fixture.Login(*client, TServerFixture::kDbName, TVoucherBook::kSupervisor, "pw3") == 0)
-            refusedByOther = saveMany(*client, TVoucherBook::kSupervisor);
-        else
-            refusedByOther = kEach;
-    });
-    const int refused = saveMany(*Maker, TServerFixture::kAdminId);
+    QString failure, otherFailure;
+    std::thread other([&] { saveMany(TVoucherBook::kSupervisor, "pw3", &otherFailure); });
+    saveMany(TServerFixture::kAdminId, TServerFixture::kAdminPassword, &failure);
     other.join();
-    EXPECT_EQ(refused + refusedByOther, 0);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(otherFailure, "");
     auto set = Fixture.OpenAccountSet();
     EXPECT_EQ(set->Scalar("SELECT count(DISTINCT VoucherNo) || '/' || count(*) || '/' || max(VoucherNo) FROM AAAAAHR"
                           " WHERE Period = 3").toString(),
