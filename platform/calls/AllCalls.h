@@ -2,6 +2,7 @@
 // Every row of the call catalogue, for the checks that walk all of them. A new subsystem file of
 // calls adds its two lists here.
 
+#include "platform/calls/BookCalls.h"
 #include "platform/calls/SetupCalls.h"
 #include "platform/calls/ShellCalls.h"
 #include "platform/calls/VoucherCalls.h"
@@ -24,7 +25,8 @@ inline std::vector<TStoredProcedure> AllProcedureCalls()
     for (std::span<const TStoredProcedure> rows :
          {std::span<const TStoredProcedure>(ShellCalls::kProcedures),
           std::span<const TStoredProcedure>(SetupCalls::kProcedures),
-          std::span<const TStoredProcedure>(VoucherCalls::kProcedures)})
+          std::span<const TStoredProcedure>(VoucherCalls::kProcedures),
+          std::span<const TStoredProcedure>(BookCalls::kProcedures)})
         all.insert(all.end(), rows.begin(), rows.end());
     return all;
 }

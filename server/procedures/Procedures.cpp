@@ -10,4 +10,5 @@ void RegisterAllProcedures(TProcedureTable& table)
     RegisterVoucherSearchProcedures(table);
     RegisterSetupWindowProcedures(table);
     RegisterVoucherProcedures(table);
+    RegisterBookProcedures(table);
 }

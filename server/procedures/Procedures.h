@@ -22,3 +22,5 @@ void RegisterSetupWindowProcedures(TProcedureTable& table);
 // AAAABFN (a voucher line), AAAABIL (red reversal), AAAABDW (copy to drafts), AAAABEA (delete a
 // draft or a red-reversed voucher).
 void RegisterVoucherProcedures(TProcedureTable& table);
+// AAAABGJ (the detail ledger's account lists and entry rows), AAAABEM (opening figures).
+void RegisterBookProcedures(TProcedureTable& table);

@@ -1,0 +1,51 @@
+#pragma once
+// The calls of the account books: account lists and entry rows of the detail ledger (AAAABGJ),
+// and an account's opening and year-to-date figures (AAAABEM).
+//
+// One row per call; see CallCatalogue.h for what a row holds.
+
+#include "platform/calls/CallCatalogue.h"
+
+namespace BookCalls {
+
+inline constexpr TCallParam kLedgerQueryParams[] = {
+    {"@cMode", TFieldType::ftString, ptInput},
+    {"@OperateID", TFieldType::ftString, ptInput},
+    {"@SAtypeId", TFieldType::ftString, ptInput},
+    {"@EAtypeId", TFieldType::ftString, ptInput},
+    {"@DepartmentId", TFieldType::ftString, ptInput},
+    {"@lTimeMode", TFieldType::ftInteger, ptInput},
+    {"@StartPeriod", TFieldType::ftInteger, ptInput},
+    {"@EndPeriod", TFieldType::ftInteger, ptInput},
+    {"@StartDate", TFieldType::ftString, ptInput},
+    {"@EndDate", TFieldType::ftString, ptInput},
+    {"@lAbolish", TFieldType::ftInteger, ptInput},
+    {"@lAccounte", TFieldType::ftInteger, ptInput},
+    {"@lOther", TFieldType::ftInteger, ptInput},
+    {"@lVisable", TFieldType::ftInteger, ptInput},
+};
+inline constexpr TStoredProcedure LedgerQuery{"AAAABGJ", kLedgerQueryParams};
+
+inline constexpr TCallParam kOpeningFiguresParams[] = {
+    {"@prm_select", TFieldType::ftString, ptInput},
+    {"@prm_atypeid", TFieldType::ftString, ptInput},
+    {"@prm_btypeid", TFieldType::ftString, ptInput},
+    {"@prm_etypeid", TFieldType::ftString, ptInput},
+    {"@prm_dtypeid", TFieldType::ftString, ptInput},
+    {"@prm_mtypeid", TFieldType::ftString, ptInput},
+    {"@prm_enddate", TFieldType::ftString, ptInput},
+    {"@prm_qicqty", TFieldType::ftFloat, ptInputOutput},
+    {"@prm_qicyue", TFieldType::ftFloat, ptInputOutput},
+    {"@prm_ljdebitqty", TFieldType::ftFloat, ptInputOutput},
+    {"@prm_ljdebit", TFieldType::ftFloat, ptInputOutput},
+    {"@prm_ljlendqty", TFieldType::ftFloat, ptInputOutput},
+    {"@prm_ljlend", TFieldType::ftFloat, ptInputOutput},
+    {"@prm_wqicyue", TFieldType::ftFloat, ptInputOutput},
+    {"@prm_wljdebit", TFieldType::ftFloat, ptInputOutput},
+    {"@prm_wljlend", TFieldType::ftFloat, ptInputOutput},
+};
+inline constexpr TStoredProcedure OpeningFigures{"AAAABEM", kOpeningFiguresParams};
+
+inline constexpr TStoredProcedure kProcedures[] = {LedgerQuery, OpeningFigures};
+
+}  // namespace BookCalls

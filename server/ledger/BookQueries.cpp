@@ -1,0 +1,154 @@
+#include "server/ledger/BookQueries.h"
+
+#include "server/ledger/Money.h"
+#include "server/ledger/VoucherRows.h"
+#include "server/storage/Statement.h"
+
+namespace {
+
+const char* kAccountFields =
+    "SELECT a.CodeName, a.LongName, a.SelfID, a.Direction AS DIRECTION, a.CheckQty AS CHECKQTY,"
+    " a.CheckWaiBi, a.CheckWaiBiID, a.CheckMtypeID, coalesce(c.ShortName, '') AS WaibiName"
+    " FROM AAAAAGE a LEFT JOIN AAAAAGV c ON c.ForeignId = a.CheckWaiBiID"
+    " WHERE a.deleted = 0";
+
+// An id and everything below it: ids are digits, and ':' sorts right after '9', so the range
+// runs through the line index on the account.
+const char* kBelowAccount = " >= ?1 AND %1 < ?1 || ':'";
+
+QString Below(const char* column)
+{
+    return QString::fromLatin1(column) + QString::fromLatin1(kBelowAccount).arg(column);
+}
+
+// The movements of the account's lines; sums of the kept balances or of unposted lines.
+struct TMovement {
+    qint64 Debit = 0, Credit = 0, ForeignDebit = 0, ForeignCredit = 0;
+    double DebitQty = 0, CreditQty = 0;
+
+    void Add(TStatement& sums)
+    {
+        if (!sums.Step())
+            return;
+        Debit += RoundedFen(sums.Real(0));
+        Credit += RoundedFen(sums.Real(1));
+        DebitQty += sums.Real(2);
+        CreditQty += sums.Real(3);
+        ForeignDebit += RoundedFen(sums.Real(4));
+        ForeignCredit += RoundedFen(sums.Real(5));
+    }
+};
+
+// The periods that end on or before the day.
+const char* kPeriodsUpTo = "SELECT Period FROM AAAAAGH WHERE Period >= 1 AND EndDate <= ?2";
+
+TMovement KeptOpening(sqlite3* db, const QString& accountId)
+{
+    TStatement sums(db, "SELECT DebitTotal, LendTotal, DebitQty, LendQty, DebitForeign, LendForeign"
+                        " FROM AAAAAIM WHERE AccountID = ?1 AND Period = 0");
+    sums.Bind(accountId);
+    TMovement movement;
+    movement.Add(sums);
+    return movement;
+}
+
+TMovement KeptMovementsUpTo(sqlite3* db, const QString& accountId, const QString& lastDay)
+{
+    TStatement sums(db, QStringLiteral(
+        "SELECT coalesce(sum(DebitTotal), 0), coalesce(sum(LendTotal), 0), coalesce(sum(DebitQty), 0),"
+        " coalesce(sum(LendQty), 0), coalesce(sum(DebitForeign), 0), coalesce(sum(LendForeign), 0)"
+        " FROM AAAAAIM WHERE AccountID = ?1 AND Period IN (%1)").arg(kPeriodsUpTo));
+    sums.Bind(accountId).Bind(lastDay);
+    TMovement movement;
+    movement.Add(sums);
+    return movement;
+}
+
+TMovement UnpostedMovementsUpTo(sqlite3* db, const QString& accountId, const QString& lastDay)
+{
+    TStatement sums(db, QStringLiteral(
+        "SELECT coalesce(sum(o.DebitTotal), 0), coalesce(sum(o.LendTotal), 0),"
+        " coalesce(sum(o.debitqty), 0), coalesce(sum(o.lendqty), 0),"
+        " coalesce(sum(o.DebitForeignTotal), 0), coalesce(sum(o.LendForeignTotal), 0)"
+        " FROM AAAAAHR h JOIN AAAAAHO o ON o.BillID = h.BillID"
+        " WHERE h.Draft = %1 AND trim(h.AccountE) = '' AND h.Period IN (%2) AND o.AccountID %3")
+        .arg(kDraftFinished).arg(kPeriodsUpTo).arg(QString::fromLatin1(kBelowAccount).arg("o.AccountID")));
+    sums.Bind(accountId).Bind(lastDay);
+    TMovement movement;
+    movement.Add(sums);
+    return movement;
+}
+
+bool IsDebitAccount(sqlite3* db, const QString& accountId)
+{
+    TStatement direction(db, "SELECT Direction FROM AAAAAGE WHERE SelfID = ?");
+    direction.Bind(accountId);
+    return !direction.Step() || direction.Text(0).trimmed().compare("d", Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+TDataPacket BookAccounts(sqlite3* db)
+{
+    TStatement accounts(db, QString::fromLatin1(kAccountFields) + " ORDER BY a.SelfID");
+    return accounts.Packet();
+}
+
+TDataPacket BookAccountRange(sqlite3* db, const QString& firstId, const QString& lastId)
+{
+    TStatement accounts(db, QString::fromLatin1(kAccountFields)
+                                + " AND a.SelfID >= ?1 AND a.SelfID < ?2 || ':' ORDER BY a.SelfID");
+    accounts.Bind(firstId).Bind(lastId);
+    return accounts.Packet();
+}
+
+TDataPacket DetailLedgerEntries(sqlite3* db, const TBookPeriods& condition)
+{
+    TStatement entries(db, QStringLiteral(
+        "SELECT h.Period AS PERIOD, h.Date AS DATE, h.Abolish AS Abolish,"
+        " coalesce(t.vtShortName, '') || '-' || printf('%04d', h.VoucherNo) AS comment,"
+        " ' ' || CASE WHEN trim(o.Comment) <> '' THEN o.Comment ELSE h.Summary END AS summary,"
+        " coalesce(a.LongName, '') AS AccountName,"
+        " o.DebitTotal AS debittotal, o.debitqty, o.DebitForeignTotal AS wdebittotal,"
+        " o.LendTotal AS lendtotal, o.lendqty, o.LendForeignTotal AS wlendtotal, h.BillID"
+        " FROM AAAAAHO o JOIN AAAAAHR h ON h.BillID = o.BillID"
+        " LEFT JOIN AAAAAHS t ON t.vtid = h.CountType"
+        " LEFT JOIN AAAAAGE a ON a.SelfID = o.AccountID"
+        " WHERE %1 AND h.Period BETWEEN ?2 AND ?3 AND h.Draft = %2"
+        " AND (?4 = 1 OR trim(h.AccountE) <> '')"
+        " ORDER BY h.Period, h.Date, h.CountType, h.VoucherNo, h.BillID, o.BillSerial")
+        .arg(Below("o.AccountID")).arg(kDraftFinished));
+    entries.Bind(condition.AccountID).Bind(condition.StartPeriod).Bind(condition.EndPeriod)
+        .Bind(condition.WithUnposted ? 1 : 0);
+    return entries.Packet();
+}
+
+TOpeningFigures OpeningFigures(sqlite3* db, const QString& accountId, const QString& lastDay,
+                               bool withUnposted)
+{
+    const TMovement opening = KeptOpening(db, accountId);
+    TMovement year = KeptMovementsUpTo(db, accountId, lastDay);
+    if (withUnposted) {
+        const TMovement unposted = UnpostedMovementsUpTo(db, accountId, lastDay);
+        year.Debit += unposted.Debit;
+        year.Credit += unposted.Credit;
+        year.DebitQty += unposted.DebitQty;
+        year.CreditQty += unposted.CreditQty;
+        year.ForeignDebit += unposted.ForeignDebit;
+        year.ForeignCredit += unposted.ForeignCredit;
+    }
+    const int side = IsDebitAccount(db, accountId) ? 1 : -1;
+    TOpeningFigures figures;
+    // The kept opening holds the opening quantity as its debit quantity, on the account's side.
+    figures.Quantity = opening.DebitQty + side * (year.DebitQty - year.CreditQty);
+    figures.Balance = side * (opening.Debit - opening.Credit + year.Debit - year.Credit);
+    figures.ForeignBalance = side * (opening.ForeignDebit - opening.ForeignCredit
+                                     + year.ForeignDebit - year.ForeignCredit);
+    figures.DebitQty = year.DebitQty;
+    figures.Debit = year.Debit;
+    figures.CreditQty = year.CreditQty;
+    figures.Credit = year.Credit;
+    figures.ForeignDebit = year.ForeignDebit;
+    figures.ForeignCredit = year.ForeignCredit;
+    return figures;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The read-only queries of the account books: the account lists a book condition picks from, the
+// entry rows of the detail ledger, and an account's opening and year-to-date figures. Opening
+// figures come from the kept balances (AAAAAIM), so they cost a lookup per period, not a scan of
+// the lines; only the unposted vouchers, when a book counts them too, are read line by line.
+// A finished voucher counts; a header still being written never does.
+
+#include "platform/DataPacket.h"
+
+#include <QString>
+
+struct sqlite3;
+
+// Every account of the chart in tree order, or those from the first account to the last one and
+// the last one's sub-accounts. The fields: CodeName, LongName, SelfID, DIRECTION, CHECKQTY,
+// CheckWaiBi, CheckWaiBiID, CheckMtypeID, WaibiName.
+TDataPacket BookAccounts(sqlite3* db);
+TDataPacket BookAccountRange(sqlite3* db, const QString& firstId, const QString& lastId);
+
+// Which vouchers a book reads: the posted ones, or the unposted ones too.
+struct TBookPeriods {
+    QString AccountID;
+    int StartPeriod = 1;
+    int EndPeriod = 1;
+    bool WithUnposted = false;
+};
+
+// The lines of the account and its sub-accounts in the periods, by period, date and voucher
+// number: PERIOD, DATE, Abolish, comment, summary (behind one lead blank), AccountName,
+// debittotal, debitqty, wdebittotal, lendtotal, lendqty, wlendtotal, BillID.
+TDataPacket DetailLedgerEntries(sqlite3* db, const TBookPeriods& condition);
+
+// An account's figures up to a day (the day before a book's first period), in whole fen and
+// quantities. Balances lie on the account's own side (positive = its direction).
+struct TOpeningFigures {
+    double Quantity = 0;
+    qint64 Balance = 0;
+    double DebitQty = 0;  // year to date, up to the day
+    qint64 Debit = 0;
+    double CreditQty = 0;
+    qint64 Credit = 0;
+    qint64 ForeignBalance = 0;
+    qint64 ForeignDebit = 0;
+    qint64 ForeignCredit = 0;
+};
+TOpeningFigures OpeningFigures(sqlite3* db, const QString& accountId, const QString& lastDay,
+                               bool withUnposted);

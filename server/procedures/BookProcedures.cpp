@@ -1,0 +1,75 @@
+// Stored procedures of the account books: the account lists and entry rows of the detail ledger
+// (AAAABGJ) and an account's opening figures (AAAABEM). They only read.
+#include "server/procedures/Procedures.h"
+
+#include "platform/calls/BookCalls.h"
+#include "server/ledger/BookQueries.h"
+#include "server/ledger/Ledger.h"
+#include "server/ledger/Money.h"
+#include "server/procedures/ProcedureTable.h"
+#include "server/session/Session.h"
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kRefused = -1;
+
+sqlite3* SetOf(TProcedureCall& call)
+{
+    return call.Session.Ledger().Database();
+}
+
+// AAAABGJ: "A" every account, "O" the accounts of a range, "D" the entry rows of one account.
+int LedgerQuery(TProcedureCall& call)
+{
+    if (!call.Session.IsOperator(call.Text("@OperateID")))
+        return kRefused;
+    const QString mode = call.Text("@cMode").trimmed().toUpper();
+    if (mode == "A") {
+        call.Rows = BookAccounts(SetOf(call));
+    } else if (mode == "O") {
+        call.Rows = BookAccountRange(SetOf(call), call.Text("@SAtypeId").trimmed(),
+                                     call.Text("@EAtypeId").trimmed());
+    } else if (mode == "D") {
+        TBookPeriods periods;
+        periods.AccountID = call.Text("@SAtypeId").trimmed();
+        periods.StartPeriod = call.Int("@StartPeriod");
+        periods.EndPeriod = call.Int("@EndPeriod");
+        periods.WithUnposted = call.Int("@lAccounte") == 1;
+        if (periods.AccountID.isEmpty() || periods.StartPeriod > periods.EndPeriod)
+            return kRefused;
+        call.Rows = DetailLedgerEntries(SetOf(call), periods);
+    } else {
+        return kRefused;
+    }
+    return kOk;
+}
+
+// AAAABEM: the row source names whether unposted vouchers count ("AAAAAGE" and
+// "AccAccountInfo_D" count them).
+int OpeningFiguresProcedure(TProcedureCall& call)
+{
+    const QString source = call.Text("@prm_select").trimmed();
+    const bool withUnposted = source.compare("AAAAAGE", Qt::CaseInsensitive) == 0
+                              || source.compare("AccAccountInfo_D", Qt::CaseInsensitive) == 0;
+    const TOpeningFigures figures = OpeningFigures(SetOf(call), call.Text("@prm_atypeid").trimmed(),
+                                                   call.Text("@prm_enddate").trimmed(), withUnposted);
+    call.SetOutput("@prm_qicqty", figures.Quantity);
+    call.SetOutput("@prm_qicyue", FenToAmount(figures.Balance));
+    call.SetOutput("@prm_ljdebitqty", figures.DebitQty);
+    call.SetOutput("@prm_ljdebit", FenToAmount(figures.Debit));
+    call.SetOutput("@prm_ljlendqty", figures.CreditQty);
+    call.SetOutput("@prm_ljlend", FenToAmount(figures.Credit));
+    call.SetOutput("@prm_wqicyue", FenToAmount(figures.ForeignBalance));
+    call.SetOutput("@prm_wljdebit", FenToAmount(figures.ForeignDebit));
+    call.SetOutput("@prm_wljlend", FenToAmount(figures.ForeignCredit));
+    return kOk;
+}
+
+}  // namespace
+
+void RegisterBookProcedures(TProcedureTable& table)
+{
+    table.Add(BookCalls::LedgerQuery, LedgerQuery);
+    table.Add(BookCalls::OpeningFigures, OpeningFiguresProcedure);
+}

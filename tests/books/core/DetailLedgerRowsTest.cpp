@@ -1,0 +1,113 @@
+#include "books/core/DetailLedgerRows.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TLedgerEntry Entry(int period, const char* date, double debit, double credit, double debitQty = 0,
+                   double creditQty = 0)
+{
+    TLedgerEntry entry;
+    entry.Period = period;
+    entry.Date = QString::fromLatin1(date);
+    entry.Summary = QStringLiteral(" 收款");
+    entry.Debit = debit;
+    entry.Credit = credit;
+    entry.DebitQty = debitQty;
+    entry.CreditQty = creditQty;
+    entry.BillID = QStringLiteral("7");
+    return entry;
+}
+
+// 摘要, 月, 方;向 and 余额|金额 of every row, joined for one comparison.
+QStringList Outline(const std::vector<TLedgerRow>& rows)
+{
+    QStringList lines;
+    for (const TLedgerRow& row : rows)
+        lines << row.Cells.value("摘要") + "/" + row.Cells.value("月") + "/" + row.Cells.value("方;向")
+                     + "/" + row.Cells.value("余额|金额");
+    return lines;
+}
+
+}  // namespace
+
+TEST(DetailLedgerRows, PeriodsCloseWithTheirTotalsAndTheCurrentOneWithItsMonth)
+{
+    struct Case {
+        const char* name;
+        int currentPeriod;
+        std::vector<TLedgerEntry> entries;
+        QStringList outline;
+    };
+    const std::vector<Case> cases = {
+        {"no entries", 3, {},
+         {"期    初//借/100", "当前合计//借/100", "当前累计//借/100"}},
+        {"two closed periods", 3,
+         {Entry(1, "2026-01-05", 50, 0), Entry(2, "2026-02-07", 0, 150.01)},
+         {"期    初//借/100", "收款/01/借/150", "本月合计/01/借/150",
+          "本月累计/01/借/150", "收款/02/贷/0.01", "本月合计/02/贷/0.01", "本月累计/02/贷/0.01"}},
+        {"the current period", 2,
+         {Entry(1, "2026-01-05", 0, 100), Entry(2, "2026-02-09", 0.1, 0.2)},
+         {"期    初//借/100", "收款/01/平/", "本月合计/01/平/", "本月累计/01/平/",
+          "收款/02/贷/0.1", "当前合计/02/贷/0.1", "当前累计/02/贷/0.1"}},
+        {"the current period before the last", 1,
+         {Entry(1, "2026-01-05", 1, 0), Entry(2, "2026-02-09", 1, 0)},
+         {"期    初//借/100", "收款/01/借/101", "当前合计//借/101",
+          "当前累计//借/101", "收款/02/借/102", "当前合计/02/借/102",
+          "当前累计/02/借/102"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDetailLedgerInput input;
+        input.Direction = "d";
+        input.CurrentPeriod = c.currentPeriod;
+        input.Opening.Balance = 100;
+        input.Entries = c.entries;
+        EXPECT_EQ(Outline(BuildDetailLedgerRows(input)), c.outline);
+    }
+}
+
+// Sums in whole fen: a thousand lines of 0.1 make exactly 100.00, and the accumulated row adds the
+// year before the range; a credit account's balance grows with its credits.
+TEST(DetailLedgerRows, TotalsAreExactAndOnTheAccountsSide)
+{
+    TDetailLedgerInput input;
+    input.Direction = "l";
+    input.CurrentPeriod = 12;
+    input.Opening.Balance = 5;
+    input.Opening.Debit = 1;
+    input.Opening.Credit = 6;
+    for (int n = 0; n < 1000; ++n)
+        input.Entries.push_back(Entry(4, "2026-04-30", 0, 0.1));
+    const std::vector<TLedgerRow> rows = BuildDetailLedgerRows(input);
+    ASSERT_EQ(rows.size(), 1003u);
+    const TLedgerRow& total = rows[1001];
+    const TLedgerRow& accumulated = rows[1002];
+    EXPECT_EQ(total.Cells.value("贷方|金额"), "100");
+    EXPECT_EQ(total.Cells.value("余额|金额"), "105");
+    EXPECT_EQ(total.Cells.value("方;向"), "贷");
+    EXPECT_EQ(accumulated.Cells.value("借方|金额"), "1");
+    EXPECT_EQ(accumulated.Cells.value("贷方|金额"), "106");
+    EXPECT_EQ(rows[1].Cells.value("摘要"), "收款");
+    EXPECT_EQ(rows[1].BillID, "7");
+    EXPECT_TRUE(total.BillID.isEmpty());
+}
+
+TEST(DetailLedgerRows, QuantityFormatShowsUnitPrices)
+{
+    TDetailLedgerInput input;
+    input.Format = TLedgerFormat::QuantityAmount;
+    input.Direction = "d";
+    input.CurrentPeriod = 5;
+    input.Opening.Quantity = 10;
+    input.Opening.Balance = 30;
+    input.Entries = {Entry(5, "2026-05-02", 20, 0, 5, 0), Entry(5, "2026-05-03", 10, 10, 2, 2)};
+    const std::vector<TLedgerRow> rows = BuildDetailLedgerRows(input);
+    EXPECT_EQ(rows[0].Cells.value("余额|数量"), "10");
+    EXPECT_EQ(rows[0].Cells.value("余额|单价"), "3");
+    EXPECT_EQ(rows[1].Cells.value("单价"), "4");
+    EXPECT_EQ(rows[1].Cells.value("余额|数量"), "15");
+    EXPECT_EQ(rows[1].Cells.value("余额|单价"), "3.33");
+    EXPECT_EQ(rows[2].Cells.value("单价"), "");  // equal quantities on both sides
+    EXPECT_FALSE(rows[1].Cells.contains("借方|外币"));
+}

@@ -1,0 +1,192 @@
+// The detail ledger's server figures on a seeded random book: entry rows and opening figures
+// against a plain recomputation from the lines the test wrote, posted only and with unposted
+// vouchers, with red reversals; and the ledger's rows end on the kept balance.
+#include "books/core/DetailLedgerRows.h"
+#include "server/ledger/AccountFigures.h"
+#include "server/ledger/BookQueries.h"
+#include "server/ledger/Ledger.h"
+#include "VoucherBook.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QHash>
+
+#include <array>
+#include <cmath>
+#include <random>
+
+namespace {
+
+qint64 Fen(double amount)
+{
+    return std::llround(amount * 100);
+}
+
+// Debit and credit in fen per account code and period, split by posted and unposted.
+struct TWritten {
+    QHash<QString, std::array<std::array<qint64, 2>, 13>> Posted, Unposted;
+
+    void Add(const std::vector<TBookLine>& lines, int period, bool posted, int sign = 1)
+    {
+        auto& book = posted ? Posted : Unposted;
+        for (const TBookLine& line : lines) {
+            book[line.AccountCode][period][0] += sign * Fen(line.Debit);
+            book[line.AccountCode][period][1] += sign * Fen(line.Credit);
+        }
+    }
+};
+
+class BookQueries : public ::testing::Test {
+protected:
+    // Three hundred vouchers over twelve periods in random states; a tenth of the posted ones
+    // reversed in red, half of the red ones posted.
+    void BuildRandomBook()
+    {
+        std::mt19937 random(20261226);
+        for (int n = 0; n < 300; ++n) {
+            const int period = int(random() % 12) + 1;
+            const auto state = TBookState(random() % 3);
+            std::vector<TBookLine> lines;
+            qint64 total = 0;
+            for (int debit = int(random() % 3) + 1; debit > 0; --debit) {
+                const qint64 fen = qint64(random() % 500000) + 1;
+                lines.push_back({kLeaves[random() % kLeaves.size()], fen / 100.0, 0, "随机", true});
+                total += fen;
+            }
+            lines.push_back({kLeaves[random() % kLeaves.size()], 0, total / 100.0, "随机", true});
+            const qint64 id = Book.AddVoucher(TVoucherBook::kOwnOnly,
+                                              Book.DateOf(period, int(random() % 28) + 1), lines, state);
+            Written.Add(lines, period, state == TBookState::Posted);
+            if (state != TBookState::Posted || random() % 10 != 0)
+                continue;
+            const int redPeriod = period + int(random() % (13 - period));
+            TLedger& supervisor = Book.Ledger(TVoucherBook::kSupervisor);
+            const qint64 red = Book.Ledger(QStringLiteral("00000")).RedReverse(id, Book.DateOf(redPeriod, 28));
+            const bool postRed = random() % 2 == 0;
+            if (postRed) {
+                supervisor.ChangeState(TReviewAction::Audit, red);
+                supervisor.ChangeState(TReviewAction::Post, red);
+            }
+            Written.Add(lines, redPeriod, postRed, -1);
+        }
+    }
+
+    QStringList LeavesOf(const QString& code) const
+    {
+        QStringList leaves;
+        for (const QString& leaf : kLeaves)
+            if (leaf.startsWith(code))
+                leaves << leaf;
+        return leaves;
+    }
+
+    // The movements of the code's leaves in the periods.
+    std::array<qint64, 2> Movement(const QString& code, int first, int last, bool withUnposted) const
+    {
+        std::array<qint64, 2> sums{0, 0};
+        for (const QString& leaf : LeavesOf(code))
+            for (int p = first; p <= last; ++p)
+                for (int side = 0; side < 2; ++side) {
+                    sums[side] += Written.Posted.value(leaf)[p][side];
+                    if (withUnposted)
+                        sums[side] += Written.Unposted.value(leaf)[p][side];
+                }
+        return sums;
+    }
+
+    QString LastDayBefore(int period) const
+    {
+        return period == 1 ? Book.DateOf(1).left(4) + "-00-00"
+                           : QDate::fromString(Book.DateOf(period), Qt::ISODate).addDays(-1)
+                                 .toString(Qt::ISODate);
+    }
+
+    const std::vector<QString> kLeaves = {"101201", "101202", "560202", "560203", "1122"};
+    TServerFixture Fixture;
+    TVoucherBook Book{Fixture};
+    TWritten Written;
+};
+
+}  // namespace
+
+TEST_F(BookQueries, DetailLedgerFiguresEqualARecomputationFromTheLines)
+{
+    BuildRandomBook();
+    for (const QString code : {"101201", "1012", "5602", "1122"})
+        for (const bool withUnposted : {false, true})
+            for (const auto& [first, last] : std::vector<std::pair<int, int>>{{1, 12}, {4, 4}, {3, 9}}) {
+                SCOPED_TRACE(QStringLiteral("%1 periods %2-%3 unposted %4").arg(code).arg(first)
+                                 .arg(last).arg(withUnposted).toStdString());
+                const QString id = Book.AccountID(code);
+                const TOpeningFigures opening =
+                    OpeningFigures(Book.Db(), id, LastDayBefore(first), withUnposted);
+                const auto before = Movement(code, 1, first - 1, withUnposted);
+                EXPECT_EQ(opening.Debit, before[0]);
+                EXPECT_EQ(opening.Credit, before[1]);
+                EXPECT_EQ(opening.Balance, before[0] - before[1]);  // every one a debit account
+
+                const TDataPacket entries =
+                    DetailLedgerEntries(Book.Db(), {id, first, last, withUnposted});
+                std::array<std::array<qint64, 2>, 13> byPeriod{};
+                int previousPeriod = 0;
+                for (int row = 0; row < int(entries.Rows.size()); ++row) {
+                    const int period = Field(entries, row, "PERIOD").toInt();
+                    EXPECT_GE(period, previousPeriod);
+                    previousPeriod = period;
+                    byPeriod[period][0] += Fen(Field(entries, row, "debittotal").toDouble());
+                    byPeriod[period][1] += Fen(Field(entries, row, "lendtotal").toDouble());
+                }
+                for (int p = 1; p <= 12; ++p) {
+                    const auto expected = p >= first && p <= last ? Movement(code, p, p, withUnposted)
+                                                                  : std::array<qint64, 2>{0, 0};
+                    EXPECT_EQ(byPeriod[p], expected) << "period " << p;
+                }
+            }
+}
+
+// The ledger's last balance is the kept balance at the end of its last period: the detail ledger
+// and the account figures agree.
+TEST_F(BookQueries, TheLedgersLastBalanceIsTheKeptBalance)
+{
+    BuildRandomBook();
+    for (const QString code : {"1012", "560203", "1122"})
+        for (const int last : {1, 6, 12}) {
+            SCOPED_TRACE(QStringLiteral("%1 to %2").arg(code).arg(last).toStdString());
+            const QString id = Book.AccountID(code);
+            const TOpeningFigures opening = OpeningFigures(Book.Db(), id, LastDayBefore(2), false);
+            TDetailLedgerInput input;
+            input.Direction = "d";
+            input.CurrentPeriod = 12;
+            input.Opening.Balance = opening.Balance / 100.0;
+            input.Opening.Debit = opening.Debit / 100.0;
+            input.Opening.Credit = opening.Credit / 100.0;
+            const TDataPacket entries = DetailLedgerEntries(Book.Db(), {id, 2, last, false});
+            for (int row = 0; row < int(entries.Rows.size()); ++row) {
+                TLedgerEntry entry;
+                entry.Period = Field(entries, row, "PERIOD").toInt();
+                entry.Date = Field(entries, row, "DATE").toString();
+                entry.Debit = Field(entries, row, "debittotal").toDouble();
+                entry.Credit = Field(entries, row, "lendtotal").toDouble();
+                input.Entries.push_back(entry);
+            }
+            const std::vector<TLedgerRow> rows = BuildDetailLedgerRows(input);
+            const qint64 kept = AccountFigureFen(Book.Db(), id, 2, 0, last);
+            const QString side = kept > 0 ? "借" : kept < 0 ? "贷" : "平";
+            EXPECT_EQ(rows.back().Cells.value("方;向"), side);
+            EXPECT_EQ(Fen(rows.back().Cells.value("余额|金额").toDouble()), std::llabs(kept));
+        }
+}
+
+TEST_F(BookQueries, AccountRangesListTheAccountsBetweenAndBelow)
+{
+    const TDataPacket range = BookAccountRange(Book.Db(), Book.AccountID("1001"), Book.AccountID("1012"));
+    QStringList codes;
+    for (int row = 0; row < int(range.Rows.size()); ++row)
+        codes << Field(range, row, "CodeName").toString();
+    EXPECT_EQ(codes.front(), "1001");
+    EXPECT_TRUE(codes.contains("101201"));
+    EXPECT_FALSE(codes.contains("1101"));
+    EXPECT_TRUE(BookAccountRange(Book.Db(), Book.AccountID("1012"), Book.AccountID("1001")).Rows.isEmpty());
+    EXPECT_GT(int(BookAccounts(Book.Db()).Rows.size()), int(range.Rows.size()));
+}
