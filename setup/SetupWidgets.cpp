@@ -5,10 +5,13 @@
 #include "shell/MainWindow.h"
 #include "shell/MessageForm.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 TExEdit* LimitedTo(TExEdit* box, int maxLength)
 {
@@ -49,13 +52,26 @@ bool AskToSaveCard(const QString& icon)
            == QLatin1String("myok");
 }
 
+void ShowInArea(QMdiArea* area, TfrmBaseForm* window)
+{
+    if (!area) {
+        window->show();
+        return;
+    }
+    QMdiSubWindow* frame = area->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    // A window that closes itself frees itself; its frame goes after it (once the events of the
+    // moment have run, so that a frame being deleted is not closed again).
+    QObject::connect(window, &QObject::destroyed, qApp, [frame = QPointer<QMdiSubWindow>(frame)] {
+        QTimer::singleShot(0, qApp, [frame] {
+            if (frame)
+                frame->close();
+        });
+    });
+    frame->show();
+}
+
 void ShowAsChildWindow(TfrmBaseForm* window)
 {
-    if (frmMainWindow && frmMainWindow->MdiArea) {
-        QMdiSubWindow* frame = frmMainWindow->MdiArea->addSubWindow(window);
-        frame->setAttribute(Qt::WA_DeleteOnClose);
-        frame->show();
-    } else {
-        window->show();
-    }
+    ShowInArea(frmMainWindow ? frmMainWindow->MdiArea : nullptr, window);
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QComboBox;
+class QMdiArea;
 class TExEdit;
 class TfrmBaseForm;
 class QWidget;
@@ -29,3 +30,5 @@ bool AskToSaveCard(const QString& icon);
 // Shows a list window as a child of the main window (on its own when there is none); the
 // window frees itself when closed.
 void ShowAsChildWindow(TfrmBaseForm* window);
+// The same in the area given (none: on its own).
+void ShowInArea(QMdiArea* area, TfrmBaseForm* window);

@@ -7,9 +7,12 @@
 #include "controls/StringExGrid.h"
 #include "platform/ClientDataSet.h"
 #include "setup/AccBasicInfoList.h"
+#include "setup/SetupWidgets.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QMdiArea>
 #include <QTabWidget>
 
 namespace {
@@ -179,6 +182,21 @@ TEST_F(AccBasicInfoListTest, AccountTabsAndTheCashAndBankView)
     modal.AnswerMessage("myok");
     cash->tbAddClick();
     EXPECT_EQ(modal.Shown()[1].Text, "现金银行科目信息中,不能增加根科目,增加子科目请点击分类！");
+}
+
+TEST_F(AccBasicInfoListTest, AClosedListLeavesNoEmptyFrameInTheMainWindow)
+{
+    QMdiArea area;
+    auto* window = new TfrmAccBasicInfoList;
+    ASSERT_TRUE(window->Start(317, 'D', "00000"));
+    ShowInArea(&area, window);
+    ASSERT_EQ(area.subWindowList().size(), 1);
+    window->close();
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(area.subWindowList().isEmpty());
 }
 
 }  // namespace
