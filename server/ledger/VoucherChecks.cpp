@@ -3,6 +3,10 @@
 #include "server/storage/Statement.h"
 #include "server/ledger/LedgerError.h"
 #include "server/ledger/Money.h"
+#include "server/ledger/VoucherRows.h"
+#include "server/accountset/AccountSet.h"
+
+#include <QSet>
 
 namespace {
 
@@ -22,6 +26,22 @@ const TRequiredItem kRequiredItems[] = {
     {DepartmentMissing, "部门"}, {CustomerMissing, "客户"}, {SupplierMissing, "供应商"},
     {EmployeeMissing, "职员"},   {Failed, "项目"},          {SettlementMissing, "结算方式"},
 };
+
+constexpr int kStockAndSalesAccountsSwitch = 42;
+
+// The stock-goods, sales-income and sales-cost accounts, unless the switch lets vouchers use them
+// or the books work with the inventory product, which writes those accounts itself.
+QSet<QString> AccountsKeptFromVouchers(sqlite3* db)
+{
+    QSet<QString> accounts;
+    if (IsSwitchOn(db, kStockAndSalesAccountsSwitch) || ReadSystemValue(db, "JXCAndCW").trimmed() == "1")
+        return accounts;
+    TStatement roles(db, "SELECT trim(AccountID) FROM AAAAAGF WHERE ProjectID = '00000' AND ProjectNameEn IN"
+                         " ('ACCOUNT_STOCK_GOODS_ID', 'ACCOUNT_SELL_INCOME_ID', 'ACCOUNT_SELL_COST_ID')");
+    while (roles.Step())
+        accounts.insert(roles.Text(0));
+    return accounts;
+}
 
 QString LineText(int line, const QString& reason)
 {
@@ -62,6 +82,7 @@ std::optional<TLineProblem> FirstLineProblem(sqlite3* db, qint64 billId)
                            " FROM AAAAAHO o LEFT JOIN AAAAAGE a ON a.SelfID = o.AccountID"
                            " WHERE o.BillID = ? ORDER BY o.BillSerial");
     lines.Bind(billId);
+    const QSet<QString> keptFromVouchers = AccountsKeptFromVouchers(db);
     int line = 0;
     TFen debit = 0;
     TFen credit = 0;
@@ -75,6 +96,9 @@ std::optional<TLineProblem> FirstLineProblem(sqlite3* db, qint64 billId)
             return TLineProblem{kAccountUnusable,
                                 LineText(line, QStringLiteral("科目 %1 是类科目，只能使用明细科目")
                                                    .arg(lines.Text(6)))};
+        if (keptFromVouchers.contains(account))
+            return TLineProblem{kAccountUnusable,
+                                LineText(line, QStringLiteral("科目 %1 按系统配置不能在凭证中使用").arg(lines.Text(6)))};
         const TFen lineDebit = RoundedFen(lines.Real(4));
         const TFen lineCredit = RoundedFen(lines.Real(5));
         if (lineDebit != 0 && lineCredit != 0)

@@ -1,6 +1,6 @@
 #pragma once
 // The checks a voucher's lines must pass to be finished and to be audited: accounts that are
-// leaves in use, one side per line, the auxiliary items each account keeps, an amount at all, and
+// leaves in use and that the configuration lets vouchers use, one side per line, the auxiliary items each account keeps, an amount at all, and
 // debits equal to credits to the fen. Each problem names the line (1-based, in line order).
 
 #include <sqlite3.h>

@@ -74,6 +74,14 @@ TEST_F(VoucherSaving, EachRefusalNamesTheLineAndTheReasonAndLeavesNothing)
     }
     EXPECT_EQ(FinishedVouchers(), 1);
 
+    // With switch 42 off the sales-income account is kept from vouchers.
+    TStatement off(*db, "UPDATE AAAAAHK SET Stats = 0 WHERE ConID = 42");
+    off.Run();
+    const qint64 sale = Write(Ledger(), Header("2026-02-12"), {{"1002", 5, 0}, {"5001", 0, 5}});
+    QString refusal;
+    EXPECT_EQ(CodeOf([&] { Ledger().CommitVoucher(sale); }, &refusal), -134);
+    EXPECT_TRUE(refusal.contains("第 2 行：科目 5001 按系统配置不能在凭证中使用")) << refusal.toStdString();
+
     // A closed period takes no voucher.
     SetCurrentPeriod(3);
     const qint64 late = Write(Ledger(), Header("2026-02-27"), {{"1002", 5, 0}, {"1001", 0, 5}});
