@@ -1,5 +1,6 @@
 #include "app/Services.h"
 
+#include "books/Books.h"
 #include "setup/Setup.h"
 #include "vouchers/Vouchers.h"
 
@@ -8,5 +9,6 @@
 void BindServices()
 {
     RegisterSetupServices();
+    RegisterBookServices();
     RegisterVoucherServices();
 }

@@ -5,7 +5,7 @@
 #include "server/ledger/AccountFigures.h"
 #include "server/ledger/BookQueries.h"
 #include "server/ledger/Ledger.h"
-#include "VoucherBook.h"
+#include "support/VoucherBook.h"
 
 #include <gtest/gtest.h>
 

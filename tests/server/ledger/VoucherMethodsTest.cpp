@@ -1,6 +1,6 @@
 // The voucher read methods and procedures as the client calls them, over the real transport: one
 // call of each, with the statuses and the fields the windows read.
-#include "VoucherBook.h"
+#include "support/VoucherBook.h"
 
 #include "platform/DataPacket.h"
 #include "platform/Params.h"

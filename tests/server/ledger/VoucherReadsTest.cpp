@@ -1,7 +1,7 @@
 // The read side of the voucher engine on a small book: who sees which vouchers, what loading a
 // voucher gives, paging through the file, an account's figures from the kept balances, and the
 // search list with its client-built condition.
-#include "VoucherBook.h"
+#include "support/VoucherBook.h"
 
 #include "server/ledger/Ledger.h"
 #include "server/ledger/AccountFigures.h"

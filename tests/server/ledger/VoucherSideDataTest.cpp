@@ -1,6 +1,6 @@
 // The data beside the vouchers: the cash-flow allocation of a voucher, the summary-phrase
 // library, and the check of an exchange-file line before it is imported.
-#include "VoucherBook.h"
+#include "support/VoucherBook.h"
 
 #include "server/ledger/CashFlowAllocation.h"
 #include "server/ledger/SummaryPhrases.h"

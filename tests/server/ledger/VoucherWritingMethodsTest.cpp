@@ -1,7 +1,7 @@
 // The voucher writing methods and procedures as the client calls them, over the real transport:
 // one call of each with the statuses and texts the windows read, and the database's refusals of
 // client SQL that would change what the ledger keeps.
-#include "VoucherBook.h"
+#include "support/VoucherBook.h"
 
 #include "platform/DataPacket.h"
 #include "platform/Params.h"

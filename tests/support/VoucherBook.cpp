@@ -1,4 +1,4 @@
-#include "VoucherBook.h"
+#include "support/VoucherBook.h"
 
 #include "server/sql/SqlServerFunctions.h"
 #include "server/storage/Statement.h"

@@ -1,0 +1,9 @@
+#include "books/Books.h"
+
+#include "shell/Services.h"
+
+void RegisterBookServices()
+{
+    TBookServices& services = Services().Books;
+    services.OpenDetailLedgerForAccount = OpenDetailLedgerForAccount;
+}

@@ -1,0 +1,315 @@
+#include "books/DetailCount.h"
+
+#include "books/core/DetailLedgerRows.h"
+#include "controls/StringExGrid.h"
+#include "controls/WindowBuilder.h"
+#include "platform/calls/BookCalls.h"
+#include "setup/SetupWidgets.h"
+#include "shell/ConfigSwitches.h"
+#include "shell/DataModule1.h"
+#include "shell/MessageForm.h"
+#include "shell/RecordLookups.h"
+#include "shell/Services.h"
+#include "shell/SystemValues.h"
+#include "shell/core/Conversions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
+
+namespace {
+
+constexpr int kForeignCurrencySwitch = 88;
+const QString kAllSummaryItems = QString(30, QLatin1Char('1'));
+const QColor kTotalRowColor(0xDB, 0xE8, 0xEE);  // $EEE8DB: blue, green, red from the top
+const QColor kLastRowColor(0xD9, 0xEE, 0xEE);   // $EEEED9
+
+struct TColumn {
+    const char* caption;
+    const char* name;  // the caption when null
+    bool money;
+    bool united;
+};
+
+const std::vector<TColumn> kAmountColumns = {
+    {"借方", "借方|金额", true, false}, {"贷方", "贷方|金额", true, false},
+    {"方;向", nullptr, false, false}, {"余额", "余额|金额", true, false}};
+const std::vector<TColumn> kQuantityColumns = {
+    {"单价", nullptr, false, false},      {"借方|数量", nullptr, false, true},
+    {"借方|金额", nullptr, true, true},   {"贷方|数量", nullptr, false, true},
+    {"贷方|金额", nullptr, true, true},   {"方;向", nullptr, false, false},
+    {"余额|数量", nullptr, false, true},  {"余额|单价", nullptr, false, true},
+    {"余额|金额", nullptr, true, true}};
+const std::vector<TColumn> kForeignColumns = {
+    {"借方|外币", nullptr, false, true}, {"借方|金额", nullptr, true, true},
+    {"贷方|外币", nullptr, false, true}, {"贷方|金额", nullptr, true, true},
+    {"方;向", nullptr, false, false},    {"余额|外币", nullptr, false, true},
+    {"余额|金额", nullptr, true, true}};
+
+TLedgerFormat FormatOf(const QString& text)
+{
+    if (text == QStringLiteral("数量金额式"))
+        return TLedgerFormat::QuantityAmount;
+    if (text == QStringLiteral("外币金额式"))
+        return TLedgerFormat::ForeignAmount;
+    return TLedgerFormat::Amount;
+}
+
+QString YearCaption()
+{
+    return QString::number(GetLoginDate().year()) + QStringLiteral("年");
+}
+
+QString Field(TQueryDataSet& dataSet, const char* name)
+{
+    return dataSet.FieldByName(QString::fromLatin1(name))->AsString();
+}
+
+double Number(TQueryDataSet& dataSet, const char* name)
+{
+    return StrToFloatSafe(1, Field(dataSet, name));
+}
+
+std::vector<TLedgerEntry> ReadEntries(TQueryDataSet& dataSet)
+{
+    std::vector<TLedgerEntry> entries;
+    for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
+        TLedgerEntry entry;
+        entry.Period = StrToIntSafe(Field(dataSet, "PERIOD"));
+        entry.Date = Field(dataSet, "DATE");
+        entry.Red = Field(dataSet, "Abolish").trimmed() == QLatin1String("T");
+        entry.Number = Field(dataSet, "comment");
+        entry.Summary = Field(dataSet, "summary");
+        entry.AccountName = Field(dataSet, "AccountName");
+        entry.Debit = Number(dataSet, "debittotal");
+        entry.DebitQty = Number(dataSet, "debitqty");
+        entry.DebitForeign = Number(dataSet, "wdebittotal");
+        entry.Credit = Number(dataSet, "lendtotal");
+        entry.CreditQty = Number(dataSet, "lendqty");
+        entry.CreditForeign = Number(dataSet, "wlendtotal");
+        entry.BillID = Field(dataSet, "BillID");
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+// AAAABEM: the account's balances on the day before the first period and the year before it.
+TLedgerOpening ReadOpening(const TEveryRecord& condition)
+{
+    QString start, end;
+    Services().Setup.GetPeriodDates(condition.StartPeriod, start, end);
+    std::unique_ptr<TQueryDataSet> dataSet = NewProcedureDataSet();
+    PrepareProcedure(*dataSet, BookCalls::OpeningFigures.Code);
+    TParams& params = dataSet->Params();
+    const bool allDepartments = condition.DepartmentId.trimmed().isEmpty()
+                                || condition.DepartmentId.trimmed() == QLatin1String("00000");
+    const char* source = allDepartments ? (condition.Accounte ? "AAAAAGE" : "AccAccountInfo_A")
+                                        : (condition.Accounte ? "AccAccountInfo_D" : "AccAccountInfo_DA");
+    params.ParamByName("@prm_select")->SetValue(QString::fromLatin1(source));
+    params.ParamByName("@prm_atypeid")->SetValue(condition.SAtypeId);
+    params.ParamByName("@prm_enddate")->SetValue(PrevDayText(start));
+    dataSet->Execute();
+    auto out = [&](const char* name) { return params.ParamByName(QString::fromLatin1(name))->Value().toDouble(); };
+    TLedgerOpening opening;
+    opening.Quantity = out("@prm_qicqty");
+    opening.Balance = out("@prm_qicyue");
+    opening.DebitQty = out("@prm_ljdebitqty");
+    opening.Debit = out("@prm_ljdebit");
+    opening.CreditQty = out("@prm_ljlendqty");
+    opening.Credit = out("@prm_ljlend");
+    opening.ForeignBalance = out("@prm_wqicyue");
+    opening.DebitForeign = out("@prm_wljdebit");
+    opening.CreditForeign = out("@prm_wljlend");
+    return opening;
+}
+
+QString MonthText(int period)
+{
+    return ZeroPad2(period);
+}
+
+}  // namespace
+
+TFrmDetailCount::TFrmDetailCount(QWidget* owner) : TfrmBaseQueryForm(owner, true)
+{
+    TWindowBuilder<TFrmDetailCount> b(this);
+    b.Window("FrmDetailCount", QStringLiteral("明细分类账簿"));
+    lblCaption->setText(QStringLiteral("明细分类账簿"));
+    b.Add<QLabel>(pnlTitle, "lblDisMode", QStringLiteral("显示方式："), {8, 40, 64, 20});
+    DisMode_Box = b.Add<QComboBox>(pnlTitle, "DisMode_Box", QString(), {72, 38, 110, 22},
+                                   &TFrmDetailCount::tbRefreshClick);
+    b.Add<QLabel>(pnlTitle, "lblMonth", QStringLiteral("月份："), {196, 40, 40, 20});
+    Edit_Month = b.Add<QLabel>(pnlTitle, "Edit_Month", QString(), {236, 40, 220, 20});
+    b.Add<QLabel>(pnlTitle, "lblAtype", QStringLiteral("会计科目："), {460, 40, 64, 20});
+    Atype_Edit = b.Add<QLineEdit>(pnlTitle, "Atype_Edit", QString(), {524, 38, 200, 22});
+    Atype_Edit->setReadOnly(true);
+    b.Add<QLabel>(pnlTitle, "lblAccPath", QStringLiteral("路径："), {732, 40, 40, 20});
+    Edit_AccPath = b.Add<QLabel>(pnlTitle, "Edit_AccPath", QString(), {772, 40, 300, 20});
+    pnlTitle->setMinimumHeight(64);
+
+    tbUpSub = b.Add<QAction>(TBToolbar1, "tbUpSub", QStringLiteral("上一科目"));
+    tbDownSub = b.Add<QAction>(TBToolbar1, "tbDownSub", QStringLiteral("下一科目"));
+    TBToolbar1->insertAction(TBToolbar1->actions().value(0), tbDownSub);
+    TBToolbar1->insertAction(tbDownSub, tbUpSub);
+    tbBillMode = ToolItem(QStringLiteral("tbBillMode"));
+    tbBillMode->setText(QStringLiteral("凭证"));
+    tbJob = ToolItem(QStringLiteral("tbJob"));
+    tbJob->setText(QStringLiteral("摘要"));
+    tbDetail = ToolItem(QStringLiteral("tbDetail"));
+    tbDetail->setText(QStringLiteral("报表"));
+    tbQuery = ToolItem(QStringLiteral("tbQuery"));
+    tbExit = ToolItem(QStringLiteral("tbExit"));
+    for (QAction* item : {tbBillMode, tbDetail, tbQuery, ToolItem(QStringLiteral("tbRefresh")), tbExit})
+        item->setVisible(true);
+    tbUpSub->setEnabled(false);
+    tbDownSub->setEnabled(false);
+    // The summary options are not offered yet: the server writes the summary in full.
+    tbJob->setVisible(false);
+    connect(tbBillMode, &QAction::triggered, this, &TFrmDetailCount::tbBillModeClick);
+    connect(tbDetail, &QAction::triggered, this, [] { Services().Books.OpenBookPrint(u'D'); });
+    connect(tbExit, &QAction::triggered, this, &QWidget::close);
+
+    MainGrid->SetCreateLinkGrid(true);
+    MainGrid->LinkGrid()->SetColCount(2);
+    for (int c = 0; c < 2; ++c)
+        MainGrid->LinkGrid()->GridCols()->Items(c)->ColIndex = c;
+    MainGrid->SetReadOnly(true);
+    MainGrid->SetHeaderHeight(30);
+    FormCreate();
+}
+
+void TFrmDetailCount::SetVoucherAndSummary(bool enabled)
+{
+    tbBillMode->setEnabled(enabled);
+}
+
+void TFrmDetailCount::FillDisplayFormats(bool withQuantities)
+{
+    const QSignalBlocker quiet(DisMode_Box);
+    DisMode_Box->clear();
+    DisMode_Box->addItem(QStringLiteral("金额式"));
+    if (withQuantities)
+        DisMode_Box->addItem(QStringLiteral("数量金额式"));
+    if (IsConfigOn(kForeignCurrencySwitch))
+        DisMode_Box->addItem(QStringLiteral("外币金额式"));
+    DisMode_Box->setCurrentIndex(0);
+}
+
+void TFrmDetailCount::SetupColumns()
+{
+    const TLedgerFormat format = FormatOf(DisMode_Box->currentText());
+    const std::vector<TColumn>& values = format == TLedgerFormat::QuantityAmount ? kQuantityColumns
+                                         : format == TLedgerFormat::ForeignAmount ? kForeignColumns
+                                                                                  : kAmountColumns;
+    MainGrid->ResetColumns();
+    MainGrid->SetColCount(5 + int(values.size()));
+    const QString year = YearCaption();
+    const QString fixed[] = {year + "|月", year + "|日", "凭证号数", "摘要", "科目"};
+    for (int c = 0; c < 5; ++c) {
+        TGridCol* column = MainGrid->GridCols()->Items(c);
+        column->ColIndex = c;
+        column->SetCaption(fixed[c]);
+        column->ColName = c < 2 ? QString(c == 0 ? "月" : "日") : fixed[c];
+        column->GetUniteHeader = c < 2;
+    }
+    for (int n = 0; n < int(values.size()); ++n) {
+        TGridCol* column = MainGrid->GridCols()->Items(5 + n);
+        column->ColIndex = 5 + n;
+        column->SetCaption(QString::fromUtf8(values[n].caption));
+        column->ColName = QString::fromUtf8(values[n].name ? values[n].name : values[n].caption);
+        column->GetUniteHeader = values[n].united;
+        if (values[n].money)
+            column->SetControlType(ctCurrency);
+        else if (column->ColName != QStringLiteral("方;向"))
+            column->SetDataTypePro(dpDecimal);
+    }
+    MainGrid->SetFixedCols(3);
+    MainGrid->LoadColSetup(QString::number(std::max(0, DisMode_Box->currentIndex())));
+}
+
+void TFrmDetailCount::FillDetailLedger()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct RestoreCursor {
+        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    const QString year = YearCaption();
+    const QString start = MonthText(Condition.StartPeriod), end = MonthText(Condition.EndPeriod);
+    Edit_Month->setText(Condition.StartPeriod == Condition.EndPeriod
+                            ? year + start + "月     "
+                            : year + start + "月～" + year + end + "月     ");
+    Atype_Edit->setText(Condition.code + " " + Condition.LongName);
+    Edit_AccPath->setText(GetSubjectPathText(Condition.SAtypeId));
+
+    MainGrid->ClearRows();
+    MainGrid->SetRowCount(2);
+    std::unique_ptr<TQueryDataSet> entries = NewProcedureDataSet();
+    if (!OpenDetailLedgerQuery(u'D', Condition, *entries))
+        return;
+    TDetailLedgerInput input;
+    input.Format = FormatOf(DisMode_Box->currentText());
+    input.Direction = Condition.direction;
+    input.CurrentPeriod = StrToIntSafe(GetAccountPeriod());
+    input.Opening = ReadOpening(Condition);
+    input.Entries = ReadEntries(*entries);
+    const std::vector<TLedgerRow> rows = BuildDetailLedgerRows(input);
+
+    MainGrid->BeginUpdate();
+    MainGrid->SetRowCount(std::max(2, int(rows.size()) + 1));
+    for (int n = 0; n < int(rows.size()); ++n) {
+        const TLedgerRow& row = rows[n];
+        const int gridRow = n + 1;
+        for (auto cell = row.Cells.begin(); cell != row.Cells.end(); ++cell) {
+            const int position = MainGrid->FindColByName(cell.key());
+            if (position >= 0)
+                MainGrid->SetCellsPos(position, gridRow, cell.value());
+        }
+        MainGrid->LinkGrid()->SetCells(1, gridRow, row.BillID);
+        if (row.Kind != TLedgerRowKind::Entry)
+            MainGrid->SetRowColor(gridRow, n + 1 == int(rows.size()) ? kLastRowColor : kTotalRowColor);
+        if (row.Red)
+            MainGrid->SetRowFontColor(gridRow, Qt::red);
+    }
+    MainGrid->EndUpdate();
+}
+
+void TFrmDetailCount::tbRefreshClick()
+{
+    SetupColumns();
+    FillDetailLedger();
+}
+
+void TFrmDetailCount::MainGridDblClick()
+{
+    TfrmBaseQueryForm::MainGridDblClick();
+    if (tbBillMode->isEnabled())
+        tbBillModeClick();
+}
+
+void TFrmDetailCount::tbBillModeClick()
+{
+    const QString billId = MainGrid->LinkGrid()->Cells(1, MainGrid->Row()).trimmed();
+    if (billId.isEmpty()) {
+        ShowMessageForm(QStringLiteral("提示"), QStringLiteral("请将光标移动到有发生的数据行上，再调阅凭证！"),
+                        QStringLiteral("myok"), QString(), QString());
+        return;
+    }
+    Services().Vouchers.OpenVoucherWindow(1000, StrToIntSafe(billId), u'D', u'I', u'N');
+}
+
+void OpenDetailLedgerForAccount(int module, const TEveryRecord& condition, bool enableVoucherAndSummary)
+{
+    auto* window = new TFrmDetailCount(QApplication::activeWindow());
+    window->ModuleNumber = module;
+    window->SetVoucherAndSummary(enableVoucherAndSummary);
+    window->Condition = condition;
+    window->Condition.EAtypeId = kAllSummaryItems;
+    window->FillDisplayFormats(true);
+    window->SetupColumns();
+    ShowAsChildWindow(window);
+    QApplication::processEvents();
+    window->FillDetailLedger();
+}

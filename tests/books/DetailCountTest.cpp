@@ -1,0 +1,67 @@
+#include "BooksFixture.h"
+
+#include <QLabel>
+#include <QTest>
+
+// The ledger of one account: its opening row, its entries with the running balance, and the
+// period rows; unposted vouchers only when the condition asks for them.
+TEST_F(BooksTest, DetailLedgerShowsEntriesRunningBalancesAndPeriodTotals)
+{
+    Book->AddVoucher(TVoucherBook::kOwnOnly, Book->DateOf(1, 5),
+                     {{"1001", 100, 0, "收现金"}, {"3001", 0, 100, "收现金"}}, TBookState::Posted);
+    const qint64 second = Book->AddVoucher(TVoucherBook::kOwnOnly, Book->DateOf(2, 9),
+                                           {{"560202", 30.5, 0, "付费用"}, {"1001", 0, 30.5, "付费用"}},
+                                           TBookState::Entered);
+    SetCurrentPeriod(3);
+    const QStringList columns = {"月", "日", "摘要", "借方|金额", "贷方|金额", "方;向", "余额|金额"};
+    struct Case {
+        bool withUnposted;
+        QStringList rows;
+    };
+    const std::vector<Case> cases = {
+        {false, {"//期    初///平/", "01/05/收现金/100/0/借/100", "01//本月合计/100/0/借/100",
+                 "01//本月累计/100/0/借/100"}},
+        {true, {"//期    初///平/", "01/05/收现金/100/0/借/100", "01//本月合计/100/0/借/100",
+                "01//本月累计/100/0/借/100", "02/09/付费用/0/30.5/借/69.5",
+                "02//本月合计/0/30.5/借/69.5", "02//本月累计/100/30.5/借/69.5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.withUnposted ? "with unposted" : "posted only");
+        Services().Books.OpenDetailLedgerForAccount(210, AccountCondition("1001", 1, 2, c.withUnposted), false);
+        TFrmDetailCount* ledger = OpenedWindow<TFrmDetailCount>();
+        ASSERT_TRUE(ledger);
+        EXPECT_EQ(Rows(ledger->MainGrid, columns), c.rows);
+        EXPECT_EQ(ledger->Edit_Month->text().trimmed(),
+                  QString::number(Module->LoginDate.year()) + "年01月～" + QString::number(Module->LoginDate.year()) + "年02月");
+        EXPECT_FALSE(ledger->tbUpSub->isEnabled());
+        EXPECT_FALSE(ledger->tbBillMode->isEnabled());
+        EXPECT_FALSE(ledger->tbJob->isVisible());
+        delete ledger;
+    }
+    (void)second;
+}
+
+// "凭证" opens the voucher behind an entry row for inquiry, and refuses a total row.
+TEST_F(BooksTest, DetailLedgerOpensTheVoucherOfAnEntryRow)
+{
+    const qint64 id = Book->AddVoucher(TVoucherBook::kOwnOnly, Book->DateOf(3, 2),
+                                       {{"1001", 8, 0, "收"}, {"3001", 0, 8, "收"}}, TBookState::Entered);
+    QList<QVariantList> opened;
+    Services().Vouchers.OpenVoucherWindow = [&](int kind, int billId, QChar load, QChar edit, QChar source) {
+        opened << QVariantList{kind, billId, load, edit, source};
+        return 0;
+    };
+    Services().Books.OpenDetailLedgerForAccount(207, AccountCondition("1001", 3, 3, true), true);
+    TFrmDetailCount* ledger = OpenedWindow<TFrmDetailCount>();
+    ASSERT_TRUE(ledger);
+    ScopedResponder modal;
+    modal.AnswerMessage("myok");
+    ledger->MainGrid->SetRow(1);
+    ledger->tbBillMode->trigger();
+    ASSERT_EQ(modal.Shown().size(), 1);
+    EXPECT_EQ(modal.Shown()[0].Text, "请将光标移动到有发生的数据行上，再调阅凭证！");
+    ledger->MainGrid->SetRow(2);
+    ledger->tbBillMode->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], (QVariantList{1000, int(id), QChar('D'), QChar('I'), QChar('N')}));
+}
