@@ -24,6 +24,9 @@ inline constexpr TMethodCall AddVoucherHeader{5002, "AddVoucherHeader", 18, -1};
 inline constexpr TMethodCall CommitVoucher{5003, "CommitVoucher", 4, -1};
 inline constexpr TMethodCall GetVoucherNumber{5018, "GetVoucherNumber", 6, -1};
 inline constexpr TMethodCall ChangeVoucherState{5045, "ChangeVoucherState", 7, 6};
+// ("R", operator id, "", "", "", 0, 0, var, var, var, var text, var status): the posting
+// dialog's vouchers for QueryProvider.
+inline constexpr TMethodCall GetBatchPostInfo{5059, "GetBatchPostInfo", 12, 11};
 
 inline constexpr TMethodCall kMethods[] = {
     DeleteVoucher,
@@ -31,6 +34,7 @@ inline constexpr TMethodCall kMethods[] = {
     CommitVoucher,
     GetVoucherNumber,
     ChangeVoucherState,
+    GetBatchPostInfo,
     FindVoucher,
     CheckVoucherRights,
     GetVoucherLines,
@@ -142,11 +146,35 @@ inline constexpr auto kDeleteDraftOrReversalParams =
     JoinParams(kDeleteDraftOrReversalInputs, kRefusalParams);
 inline constexpr TStoredProcedure DeleteDraftOrReversal{"AAAABEA", kDeleteDraftOrReversalParams};
 
+// A review action over a range: "W" post, "U" unpost, "C" unaudit.
+inline constexpr TCallParam kBatchChangeStatesParams[] = {
+    {"@cPubLib", TFieldType::ftString, ptInput},
+    {"@OperateID", TFieldType::ftString, ptInput},
+    {"@CheckEtype", TFieldType::ftString, ptInput},
+    {"@StartDate", TFieldType::ftString, ptInput},
+    {"@EndDate", TFieldType::ftString, ptInput},
+    {"@lSNumber", TFieldType::ftInteger, ptInput},
+    {"@lENumber", TFieldType::ftInteger, ptInput},
+    {"@lVchCount", TFieldType::ftInteger, ptInputOutput},
+    {"@lVchRow", TFieldType::ftInteger, ptInputOutput},
+    {"@lNumber", TFieldType::ftInteger, ptInputOutput},
+    {"@sNumber", TFieldType::ftString, ptInputOutput},
+};
+inline constexpr TStoredProcedure BatchChangeStates{"AAAABIS", kBatchChangeStatesParams};
+
+inline constexpr TCallParam kListDraftsParams[] = {
+    {"@begindate", TFieldType::ftString, ptInput},
+    {"@enddate", TFieldType::ftString, ptInput},
+};
+inline constexpr TStoredProcedure ListDrafts{"AAAABGM", kListDraftsParams};
+
 inline constexpr TStoredProcedure kProcedures[] = {
     AddVoucherLine,
     RedReverse,
     CopyToDrafts,
     DeleteDraftOrReversal,
+    BatchChangeStates,
+    ListDrafts,
     SearchVouchers,
     CheckImportLine,
     AddImportedVoucherHeader,

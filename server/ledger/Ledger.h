@@ -12,6 +12,7 @@
 #include "platform/DataPacket.h"
 #include "server/ledger/CashFlowAllocation.h"
 #include "server/ledger/Money.h"
+#include "server/ledger/VoucherBatches.h"
 #include "server/ledger/VoucherNavigation.h"
 #include "server/ledger/VoucherRows.h"
 #include "server/ledger/VoucherViewer.h"
@@ -103,6 +104,15 @@ public:
     TDataPacket ReviewList(const QString& from, const QString& to, bool withAudited) const;
     // Posts audited vouchers together, in one unit; refuses them all when one cannot be posted.
     void PostVouchers(const QList<qint64>& billIds);
+    // The action over every voucher of the range whose state it changes (post: the unposted,
+    // unpost: the posted, unaudit: the audited), each through ChangeState in a unit of its own:
+    // a refused voucher is named in the outcome and the rest go on. Refuses the whole run when
+    // the operator lacks the action's right or no voucher lies in the range.
+    TBatchOutcome ChangeStates(TReviewAction action, const TBatchRange& range);
+    // The vouchers of the open periods, one row each, for the posting dialog's list.
+    TDataPacket BatchList() const;
+    // The stored drafts dated in the range (empty dates: no bound), one row per line.
+    TDataPacket DraftList(const QString& from, const QString& to) const;
 
     // --- red reversal and drafts ---
     // Writes the red voucher of a posted one, dated today; returns its id.

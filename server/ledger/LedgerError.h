@@ -30,6 +30,7 @@ inline constexpr int NotAudited = -115;
 inline constexpr int UnauditPosted = -116;
 inline constexpr int CashFlowAllocated = -127;
 inline constexpr int AlreadyPosted = -131;
+inline constexpr int NoVoucherInRange = -131;  // a batch whose range holds no voucher
 inline constexpr int NotBalanced = -137;
 inline constexpr int CashierMustSign = -164;
 inline constexpr int ErrorMarked = -178;

@@ -108,6 +108,15 @@ QVariant ChangeVoucherState(TSession& session, QVariantList& args)
     return {};
 }
 
+// 5059: ("R", operator id, "", "", "", 0, 0, var, var, var, var text, var status).
+QVariant GetBatchPostInfo(TSession& session, QVariantList& args)
+{
+    session.RequireOperator(args.value(1).toString());
+    session.Prepare(Providers::QueryProvider, session.Ledger().BatchList());
+    args[11] = kDone;
+    return {};
+}
+
 } // namespace
 
 void RegisterVoucherMethods(TMethodTable& table)
@@ -117,4 +126,5 @@ void RegisterVoucherMethods(TMethodTable& table)
     table.Add(VoucherCalls::CommitVoucher, CommitVoucher);
     table.Add(VoucherCalls::GetVoucherNumber, GetVoucherNumber);
     table.Add(VoucherCalls::ChangeVoucherState, ChangeVoucherState);
+    table.Add(VoucherCalls::GetBatchPostInfo, GetBatchPostInfo);
 }

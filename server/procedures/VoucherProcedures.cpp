@@ -1,6 +1,6 @@
 // Stored procedures of the vouchers: a line of a voucher being saved (AAAABFN), red reversal
 // (AAAABIL), a copy into the drafts (AAAABDW) and the deletion of a draft or a red-reversed
-// voucher (AAAABEA). Each decodes its parameters, calls the session's ledger and answers the
+// voucher (AAAABEA), a review action over a range (AAAABIS) and the list of drafts (AAAABGM). Each decodes its parameters, calls the session's ledger and answers the
 // ledger's refusal as its return value (or the AppCode/ErrorMsg pair).
 #include "server/procedures/Procedures.h"
 
@@ -84,6 +84,42 @@ int DeleteDraftOrReversal(TProcedureCall& call)
     return kDone;
 }
 
+// AAAABIS: the posting dialog's run over a range. @lVchCount comes back as the vouchers of the
+// range, @lVchRow as those changed, @sNumber as the numbers of those refused; -131 when the
+// range holds none.
+int BatchChangeStates(TProcedureCall& call)
+{
+    static const QHash<QString, TReviewAction> actions = {
+        {QStringLiteral("W"), TReviewAction::Post},
+        {QStringLiteral("U"), TReviewAction::Unpost},
+        {QStringLiteral("C"), TReviewAction::Unaudit},
+    };
+    const auto action = actions.constFind(call.Text("@cPubLib").trimmed().toUpper());
+    if (action == actions.constEnd())
+        throw EMethodError("Unknown batch operation \"" + call.Text("@cPubLib") + "\"");
+    call.Session.RequireOperator(call.Text("@OperateID"));
+    TBatchRange range;
+    range.From = call.Text("@StartDate");
+    range.To = call.Text("@EndDate");
+    range.FirstNumber = call.Int("@lSNumber");
+    range.LastNumber = call.Int("@lENumber");
+    range.VoucherType = call.Int("@lNumber");
+    return Answer([&] {
+        const TBatchOutcome outcome = call.Session.Ledger().ChangeStates(*action, range);
+        call.SetOutput("@lVchCount", outcome.InRange);
+        call.SetOutput("@lVchRow", outcome.Done);
+        call.SetOutput("@sNumber", outcome.Refused.join(QLatin1Char(',')));
+        return kDone;
+    });
+}
+
+// AAAABGM (@begindate, @enddate): the drafts' lines.
+int ListDrafts(TProcedureCall& call)
+{
+    call.Rows = call.Session.Ledger().DraftList(call.Text("@begindate"), call.Text("@enddate"));
+    return kDone;
+}
+
 } // namespace
 
 void RegisterVoucherProcedures(TProcedureTable& table)
@@ -92,4 +128,6 @@ void RegisterVoucherProcedures(TProcedureTable& table)
     table.Add(VoucherCalls::RedReverse, RedReverse);
     table.Add(VoucherCalls::CopyToDrafts, CopyToDrafts);
     table.Add(VoucherCalls::DeleteDraftOrReversal, DeleteDraftOrReversal);
+    table.Add(VoucherCalls::BatchChangeStates, BatchChangeStates);
+    table.Add(VoucherCalls::ListDrafts, ListDrafts);
 }

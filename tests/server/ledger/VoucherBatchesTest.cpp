@@ -1,0 +1,105 @@
+// Review actions over a range of vouchers: each voucher goes through the state table on its own,
+// a refused one is named while the rest are changed, and the counts are what was written.
+#include "LedgerBook.h"
+
+namespace {
+
+using namespace LedgerCode;
+using A = TReviewAction;
+
+class VoucherBatches : public LedgerBook {
+protected:
+    TBatchOutcome Run(A action, const TBatchRange& range = {}, const QString& who = kAuditor)
+    {
+        return Ledger(who).ChangeStates(action, range);
+    }
+    qint64 SaveAudited(const QString& date, double amount)
+    {
+        const qint64 id = SaveTransfer(date, amount);
+        Ledger(kAuditor).ChangeState(A::Audit, id);
+        return id;
+    }
+};
+
+TEST_F(VoucherBatches, PostingGoesOnPastARefusedVoucherAndNamesIt)
+{
+    const qint64 january = SaveAudited("2026-01-10", 5);      // 记_1 of period 1
+    SaveAudited("2026-02-03", 10);                            // 记_1 of period 2
+    SaveTransfer("2026-02-04", 20);                           // 记_2, not audited
+    SavePosted("2026-02-05", 30);                             // 记_3, posted already
+    SaveAudited("2026-02-06", 40);                            // 记_4
+    SetCurrentPeriod(2);  // January is closed
+
+    const TBatchOutcome outcome = Run(A::Post);
+    EXPECT_EQ(outcome.InRange, 5);
+    EXPECT_EQ(outcome.Done, 2);
+    EXPECT_EQ(outcome.Refused, QStringList({"记_1", "记_2"})) << "the closed January one and the unaudited one";
+    EXPECT_EQ(HeaderField(january, "AccountE"), "");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAHR WHERE trim(AccountE) <> ''"), "3");
+
+    const TBatchOutcome again = Run(A::Unpost, {"2026-02-01", "2026-02-28"}, kAdmin);
+    EXPECT_EQ(again.InRange, 4);
+    EXPECT_EQ(again.Done, 3);
+    EXPECT_TRUE(again.Refused.isEmpty());
+}
+
+TEST_F(VoucherBatches, UnauditingSkipsTheUnauditedAndNamesWhatTheOperatorMayNotUndo)
+{
+    SaveAudited("2026-01-05", 1);                              // 记_1
+    SavePosted("2026-01-06", 2);                               // 记_2: posted, cannot be unaudited
+    const qint64 ownAudit = SaveTransfer("2026-01-07", 3);     // 记_3: audited by the administrator
+    Ledger(kAdmin).ChangeState(A::Audit, ownAudit);
+    SaveTransfer("2026-01-08", 4);                             // 记_4: not audited
+
+    const TBatchOutcome outcome = Run(A::Unaudit);
+    EXPECT_EQ(outcome.InRange, 4);
+    EXPECT_EQ(outcome.Done, 1);
+    EXPECT_EQ(outcome.Refused, QStringList({"记_2", "记_3"}));
+    EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAHR WHERE trim(CheckE) <> ''"), "2");
+}
+
+TEST_F(VoucherBatches, TheRangeLimitsDatesNumbersAndType)
+{
+    QList<qint64> ids;
+    for (int day = 1; day <= 4; ++day)
+        ids.append(SaveAudited(QStringLiteral("2026-01-0%1").arg(day), day));
+    const struct {
+        const char* what;
+        TBatchRange range;
+        int inRange;  // -1: refused, nothing in the range
+    } cases[] = {
+        {"everything", {}, 4},
+        {"from a date", {"2026-01-03", ""}, 2},
+        {"up to a date", {"", "2026-01-02"}, 2},
+        {"numbers 2 to 3", {"", "", 2, 3}, 2},
+        {"from number 4", {"", "", 4, 0}, 1},
+        {"the type of the vouchers", {"", "", 0, 0, 1}, 4},
+        {"another type", {"", "", 0, 0, 4}, -1},
+        {"a type that does not exist", {"", "", 0, 0, 77}, -1},
+        {"start after the end", {"2026-01-04", "2026-01-01"}, -1},
+        {"first number after the last", {"", "", 3, 2}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TBatchOutcome outcome;
+        const int code = CodeOf([&] { outcome = Run(A::Unaudit, c.range); });
+        if (c.inRange < 0) {
+            EXPECT_EQ(code, NoVoucherInRange);
+            continue;
+        }
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(outcome.InRange, c.inRange);
+        EXPECT_EQ(outcome.Done, c.inRange);
+        for (const qint64 id : ids)  // audit them again for the next case
+            CodeOf([&] { Ledger(kAuditor).ChangeState(A::Audit, id); });
+    }
+}
+
+TEST_F(VoucherBatches, WithoutTheRightNothingRuns)
+{
+    SaveAudited("2026-01-05", 1);
+    EXPECT_EQ(CodeOf([&] { Run(A::Post, {}, kNobody); }), NoRight);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAHR WHERE trim(AccountE) <> ''"), "0");
+}
+
+} // namespace
