@@ -24,10 +24,13 @@ void TDrawExGrid::DrawSpecialCell(QPainter& p, int col, int row, const QRect& re
     }
 }
 
-void TDrawExGrid::DrawCell(QPainter&, int col, int row, const QRect& rect, TGridDrawState state)
+void TDrawExGrid::DrawCell(QPainter& p, int col, int row, const QRect& rect, TGridDrawState state)
 {
-    if (OnDrawCell)
-        OnDrawCell(this, col, row, rect, state);
+    if (!OnDrawCell)
+        return;
+    canvas_ = &p;
+    OnDrawCell(this, col, row, rect, state);
+    canvas_ = nullptr;
 }
 
 bool TDrawExGrid::SelectCell(int col, int row)

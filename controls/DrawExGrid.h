@@ -15,6 +15,8 @@ public:
     std::function<void(QObject*, int from, int to)> OnColumnMoved, OnRowMoved;
     std::function<void(QObject*, int col)> OnColumnSize;
     std::function<void(QObject*)> OnTopLeftChanged;
+    // The painter of the cell being drawn, while OnDrawCell runs; null otherwise.
+    QPainter* Canvas() const { return canvas_; }
 
 protected:
     void DrawCell(QPainter& p, int col, int row, const QRect& rect, TGridDrawState state) override;
@@ -29,4 +31,7 @@ protected:
     // string grid's.
     void DrawSpecialCell(QPainter& p, int col, int row, const QRect& rect, TGridDrawState state,
                          const QString& text);
+
+private:
+    QPainter* canvas_ = nullptr;
 };

@@ -47,10 +47,18 @@ bool IsVoucherNumberTaken(AppServer& server, int kind, int billId, const QString
     return args.value(5).toString() == QLatin1String("yes");
 }
 
-int ChangeVoucherState(AppServer& server, const QString& letter, int billId, const QString& operatorId)
+int ChangeVoucherState(AppServer& server, const QString& letter, int billId, const QString& operatorId,
+                       const QString& text1, const QString& text2, const QString& flag)
 {
     return CallForStatus(server, VoucherCalls::ChangeVoucherState,
-                         {letter, billId, QString(), QString(), operatorId, QString(), 0});
+                         {letter, billId, text1, text2, operatorId, flag, 0});
+}
+
+int GetBatchPostInfo(AppServer& server, const QString& operatorId)
+{
+    return CallForStatus(server, VoucherCalls::GetBatchPostInfo,
+                         {QStringLiteral("R"), operatorId, QString(), QString(), QString(), 0, 0, 0, 0,
+                          0, QString(), 0});
 }
 
 int CheckVoucherRights(AppServer& server, int billId, const QString& operatorId)

@@ -38,7 +38,13 @@ QString NextVoucherNumber(AppServer& server, int kind, const QString& date, int 
 bool IsVoucherNumberTaken(AppServer& server, int kind, int billId, const QString& key, int voucherType);
 
 // One review transition ("O" audit, "U", "E", "Z", "Y", "X", "P", "D"): the status, 0 when made.
-int ChangeVoucherState(AppServer& server, const QString& letter, int billId, const QString& operatorId);
+// With "R" (billId 0) the lines of the vouchers dated text1 to text2 are prepared for
+// QueryProvider (flag "TRUE": the audited ones too).
+int ChangeVoucherState(AppServer& server, const QString& letter, int billId, const QString& operatorId,
+                       const QString& text1 = QString(), const QString& text2 = QString(),
+                       const QString& flag = QString());
+// 5059 "R": the posting dialog's vouchers prepared for QueryProvider; the status.
+int GetBatchPostInfo(AppServer& server, const QString& operatorId);
 
 // 1 when some account of the voucher is hidden from the operator.
 int CheckVoucherRights(AppServer& server, int billId, const QString& operatorId);

@@ -4,5 +4,7 @@
 
 void RegisterVoucherServices()
 {
-    Services().Vouchers.OpenVoucherWindow = &OpenVoucherWindow;
+    TVoucherServices& services = Services().Vouchers;
+    services.OpenVoucherWindow = &OpenVoucherWindow;
+    services.ShowCheckEA = ShowCheckEA;
 }

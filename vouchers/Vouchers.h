@@ -1,8 +1,9 @@
 #pragma once
-// Vouchers: what other subsystems call. The voucher window, the auxiliary items of a line and
-// the close prompt of a changed voucher.
+// Vouchers: what other subsystems call. The voucher window, the auxiliary items of a line, the
+// close prompt of a changed voucher, and the voucher-processing windows of the menu.
 #include "vouchers/AccountBillVoucherForm.h"
 #include "vouchers/AccountInputSubjectCheckItem.h"
+#include "vouchers/AccountVoucherCheckBookQuery.h"
 #include "vouchers/AccountVoucherMessageBox.h"
 
 // Binds the services of vouchers that are built into the registry (shell/Services.h).
