@@ -107,16 +107,17 @@ TEST_F(ReviewListTest, ARefusedVoucherIsNamedAndThePassGoesOn)
     // Made by the administrator, who audits.
     const qint64 own = Save(DateOf(1, 3), {{"1002", 5, 0}, {"1001", 0, 5}}, TServerFixture::kAdminId);
     const qint64 first = SaveCash(DateOf(1, 4), 6);
-    const qint64 receivable = Save(DateOf(1, 5), {{"1122", 7, 0}, {"1001", 0, 7}});  // no customer
+    const qint64 marked = SaveCash(DateOf(1, 5), 7);
+    Ledger(TServerFixture::kAdminId).ChangeState(TReviewAction::MarkError, marked);
     const qint64 last = SaveCash(DateOf(1, 6), 8);
     TCheckEAForm list;
     Open(list);
     const QString message = Pass(list, u'A', 1, 1);
     EXPECT_TRUE(message.startsWith("以下 2 张凭证未能审核")) << message.toStdString();
     EXPECT_TRUE(message.contains("(凭证号：记_1)")) << message.toStdString();
-    EXPECT_TRUE(message.contains("凭证号为：“记_3”的凭证包含应收应付科目,需要在凭证上设置对应的往来单位！"));
+    EXPECT_TRUE(message.contains("(凭证号：记_3)")) << message.toStdString();
     EXPECT_EQ(Header(own, "CheckE"), "");
-    EXPECT_EQ(Header(receivable, "CheckE"), "");
+    EXPECT_EQ(Header(marked, "CheckE"), "");
     EXPECT_EQ(Header(first, "CheckE"), TServerFixture::kAdminId);
     EXPECT_EQ(Header(last, "CheckE"), TServerFixture::kAdminId);
     EXPECT_EQ(list.MainGrid->Cells(F::colAudit, 1), "") << "the refused voucher keeps its state";
