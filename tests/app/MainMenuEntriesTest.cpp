@@ -64,6 +64,8 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
             expected = {"提示|系统还未开账，不能增加固定资产！"};
         if (command.Component == "mniFixDec")
             expected = {"提示|系统还未开账，不能减少固定资产！"};
+        if (command.Component == "mniCheckVoucher")
+            expected = {"错误|系统还未开账，不能使用该模块！"};
         if (command.Component == "mniInputVoucher")
             expected = {};  // the voucher window opens
         // "自定义报表": only the report list is shown; nothing chosen opens no report.
