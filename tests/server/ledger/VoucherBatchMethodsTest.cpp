@@ -1,6 +1,6 @@
 // The posting dialog's list (5059) and run (AAAABIS) and the drafts' list (AAAABGM) as the client
 // calls them over the real transport.
-#include "VoucherBook.h"
+#include "support/VoucherBook.h"
 
 #include "platform/DataPacket.h"
 #include "platform/Params.h"
