@@ -32,7 +32,9 @@ QSize TVLAccountGrid::NominalSize() const
 
 void TVLAccountGrid::LayoutControls()
 {
-    const bool locked = updatesEnabled();
+    // Only an explicit lock of the grid's own is kept: one inherited from a window that is loading
+    // must not be made the grid's for ever.
+    const bool lockedBefore = testAttribute(Qt::WA_ForceUpdatesDisabled);
     setUpdatesEnabled(false);
     const int h = rowHeight_, a = abstractWidth_, s = subjectWidth_, m = moneyWidth_, f = OutMoneyWidth();
     const QSize nominal = NominalSize();
@@ -79,7 +81,7 @@ void TVLAccountGrid::LayoutControls()
     setMaximumSize(nominal);
     const QRect children = childrenRect();
     resize(qMin(nominal.width(), children.right() + 1), qMin(nominal.height(), children.bottom() + 1));
-    setUpdatesEnabled(locked);
+    setUpdatesEnabled(!lockedBefore);
     update();
 }
 

@@ -173,3 +173,18 @@ TEST_F(VoucherGridTest, ColourAndCaptionPropertiesReachTheCells)
     EXPECT_EQ(caption->text(), QStringLiteral("摘要说明"));
     EXPECT_EQ(caption->x(), (270 - caption->width()) / 2);
 }
+
+TEST(VoucherGridPaint, ALayoutWhileItsWindowIsLoadingLeavesItPaintingAfterwards)
+{
+    QWidget window;
+    window.setUpdatesEnabled(false);  // a window filling itself
+    auto* grid = new TVLAccountGrid(&window);
+    grid->SetNewFormat(true);
+    grid->LayoutControls();
+    window.setUpdatesEnabled(true);
+    EXPECT_TRUE(grid->updatesEnabled());
+
+    grid->setUpdatesEnabled(false);  // the grid's own lock stays
+    grid->LayoutControls();
+    EXPECT_FALSE(grid->updatesEnabled());
+}
