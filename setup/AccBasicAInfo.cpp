@@ -272,7 +272,7 @@ bool TInfoaForm::PrepareFromRow()
     }
     if (ModeLetter == QLatin1Char('S')) {
         for (const char* balance : {"DEBITTTL00", "LENDTTL00", "DEBITTTL", "LENDTTL"})
-            if (std::abs(FieldFloat(DataSet, balance)) > ZeroTolerance) {
+            if (std::abs(FieldFloat(DataSet, balance)) > AmountTolerance()) {
                 ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("科目还有余额，不能分类！"),
                                 QStringLiteral("myok"), QString(), QString());
                 return false;

@@ -14,16 +14,9 @@ constexpr int kMaxDecimals = 8;
 // The precisions the tolerance follows: quantity, price and amount.
 constexpr int kTolerancePrecisions = 3;
 
-struct TNumberFormats {
-    QString Formats[5] = {"0.0000", "0.0000", "0.00", "0.00", "0.00"};
-    double Tolerance = 0.00001;
-};
-
-TNumberFormats& NumberFormats()
-{
-    static TNumberFormats formats;
-    return formats;
-}
+// The places the conversions start with (and a reset returns to).
+constexpr int kInitialDecimals[5] = {4, 4, 2, 2, 2};
+constexpr double kInitialTolerance = 0.00001;
 
 const char* const kDecimalSettings[5] = {"Qty_CustomDecimal", "Pri_CustomDecimal", "Sum_CustomDecimal",
                                          "Dis_CustomDecimal", "Tax_CustomDecimal"};
@@ -40,36 +33,38 @@ void LoadSwitches(TQueryDataSet& dataSet)
     SetConfigSwitches(switches);
 }
 
+// The conversions follow the account set's decimal places (DecimalsOfKind, AmountTolerance).
 void LoadNumberFormats()
 {
-    TNumberFormats& formats = NumberFormats();
+    int decimals[5];
+    for (int i = 0; i < 5; ++i)
+        decimals[i] = DecimalsOfKind(i + 1);
     int finest = 0;
-    QString finestFormat;
     for (int i = 0; i < 5; ++i) {
-        const int decimals = StrToIntSafe(GetSysValue(kDecimalSettings[i]));
-        if (decimals < kMinDecimals || decimals > kMaxDecimals)
+        const int places = StrToIntSafe(GetSysValue(kDecimalSettings[i]));
+        if (places < kMinDecimals || places > kMaxDecimals)
             continue;
-        formats.Formats[i] = "0." + QString(decimals, '0');
-        if (i < kTolerancePrecisions && decimals > finest) {
-            finest = decimals;
-            finestFormat = formats.Formats[i];
-        }
+        decimals[i] = places;
+        if (i < kTolerancePrecisions && places > finest)
+            finest = places;
     }
-    // Without any valid precision the text would read as 1, which would make every amount below
-    // one count as zero; the tolerance then stays as it was.
-    if (!finestFormat.isEmpty())
-        formats.Tolerance = (finestFormat + "1").toDouble();
+    // Without any valid precision the tolerance would read as 1, which would make every amount
+    // below one count as zero; it then stays as it was.
+    const double tolerance =
+        finest > 0 ? ("0." + QString(finest, QLatin1Char('0')) + "1").toDouble() : AmountTolerance();
+    SetNumberDecimals(decimals, tolerance);
 }
+
+QString FormatOfKind(int kind) { return "0." + QString(DecimalsOfKind(kind), QLatin1Char('0')); }
 
 }  // namespace
 
-QString QtyFormat() { return NumberFormats().Formats[0]; }
-QString PriceFormat() { return NumberFormats().Formats[1]; }
-QString AmountFormat() { return NumberFormats().Formats[2]; }
-QString DiscountFormat() { return NumberFormats().Formats[3]; }
-QString TaxRateFormat() { return NumberFormats().Formats[4]; }
-double AmountTolerance() { return NumberFormats().Tolerance; }
-void ResetNumberFormats() { NumberFormats() = TNumberFormats(); }
+QString QtyFormat() { return FormatOfKind(1); }
+QString PriceFormat() { return FormatOfKind(2); }
+QString AmountFormat() { return FormatOfKind(3); }
+QString DiscountFormat() { return FormatOfKind(4); }
+QString TaxRateFormat() { return FormatOfKind(5); }
+void ResetNumberFormats() { SetNumberDecimals(kInitialDecimals, kInitialTolerance); }
 
 void LoadSystemConfig()
 {

@@ -2,6 +2,7 @@
 // Loading the open account set's configuration switches and the number formats that follow its
 // decimal-place settings.
 #include "shell/ConfigSwitches.h"
+#include "shell/core/Conversions.h"
 
 #include <QString>
 
@@ -19,8 +20,7 @@ QString PriceFormat();
 QString AmountFormat();
 QString DiscountFormat();
 QString TaxRateFormat();
-// One unit of the decimal place after the finest of the quantity, price and amount precisions
-// (0.00001 initially): an amount whose absolute value is below it counts as zero.
-double AmountTolerance();
+// The zero tolerance (AmountTolerance) and the places of every conversion kind are the shared
+// conversions' (shell/core/Conversions.h), which the load sets.
 // The initial formats and tolerance again.
 void ResetNumberFormats();

@@ -118,9 +118,35 @@ bool TakeNumber(const QString& text, char* out, int capacity, int& length)
 
 } // namespace
 
+namespace {
+
+struct TNumberDecimals {
+    int Decimals[5] = {4, 4, 2, 2, 2};
+    double Tolerance = 0.00001;
+};
+
+TNumberDecimals& NumberDecimals()
+{
+    static TNumberDecimals decimals;
+    return decimals;
+}
+
+}  // namespace
+
 int DecimalsOfKind(int kind)
 {
-    return (kind == 3 || kind == 4 || kind == 5) ? 2 : 4;
+    if (kind == 6)
+        kind = 1;
+    return kind >= 1 && kind <= 5 ? NumberDecimals().Decimals[kind - 1] : 4;
+}
+
+double AmountTolerance() { return NumberDecimals().Tolerance; }
+
+void SetNumberDecimals(const int (&decimals)[5], double tolerance)
+{
+    TNumberDecimals& store = NumberDecimals();
+    std::copy(std::begin(decimals), std::end(decimals), std::begin(store.Decimals));
+    store.Tolerance = tolerance;
 }
 
 int StrToIntSafe(const QString& text)
@@ -279,7 +305,7 @@ QString BalanceDirectionText(const QString& dir, int what, double quantity, doub
     const double rounded = StrToFloatSafe(3, RoundByKind(3, amount));
     if (what < 0 || what > 2)
         return QString();
-    if (std::fabs(rounded) < ZeroTolerance)
+    if (std::fabs(rounded) < AmountTolerance())
         return what == 0 ? QStringLiteral("平") : QString();
     const bool debit = IsDebitDirection(dir);
     const bool positive = rounded > 0;

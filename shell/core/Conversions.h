@@ -8,11 +8,15 @@
 
 class QBuffer;
 
-// An amount whose absolute value is below this counts as zero.
-inline constexpr double ZeroTolerance = 0.00001;
-
-// Amount kinds: 3 (two decimals) for money, 1 (four decimals) for quantities.
+// The decimal places of the conversion kinds, as account-set setup last loaded them from the
+// account set's settings (LoadSystemConfig): kinds 1 and 6 quantities, 2 prices, 3 amounts,
+// 4 discounts, 5 tax rates; 4, 4, 2, 2 and 2 until then, and 4 for any other kind.
 int DecimalsOfKind(int kind);
+// An amount whose absolute value is below this counts as zero: one unit of the decimal place
+// after the finest of the quantity, price and amount precisions (0.00001 until loaded).
+double AmountTolerance();
+// Setup's load: the places of kinds 1 to 5 in order, and the tolerance that follows them.
+void SetNumberDecimals(const int (&decimals)[5], double tolerance);
 
 // Numbers.
 int StrToIntSafe(const QString& text);

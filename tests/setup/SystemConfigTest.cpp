@@ -44,6 +44,7 @@ TEST_F(SystemConfigTest, FormatsAndToleranceFollowTheDecimalPlaces)
     EXPECT_EQ(QtyFormat(), "0.0000");
     EXPECT_EQ(AmountFormat(), "0.00");
     EXPECT_DOUBLE_EQ(AmountTolerance(), 0.00001);
+    EXPECT_EQ(RoundByKind(3, 1.23456), "1.23");
 
     SetSysValue("Qty_CustomDecimal", "2");
     SetSysValue("Pri_CustomDecimal", "6");
@@ -57,6 +58,9 @@ TEST_F(SystemConfigTest, FormatsAndToleranceFollowTheDecimalPlaces)
     EXPECT_EQ(DiscountFormat(), "0.00") << "a count outside 1 to 8 leaves the format as it was";
     EXPECT_EQ(TaxRateFormat(), "0.0");
     EXPECT_DOUBLE_EQ(AmountTolerance(), 0.0000001);
+    EXPECT_EQ(RoundByKind(3, 1.23456), "1.235") << "the shared conversions follow at once";
+    EXPECT_EQ(RoundByKind(6, 1.23456), "1.23") << "kind 6 is a quantity too";
+    EXPECT_DOUBLE_EQ(StrToFloatSafe(2, "1.2345678"), 1.234568);
 }
 
 TEST_F(SystemConfigTest, NoValidPrecisionKeepsTheTolerance)
