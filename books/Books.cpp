@@ -5,5 +5,6 @@
 void RegisterBookServices()
 {
     TBookServices& services = Services().Books;
+    services.OpenDetailLedger = OpenDetailLedger;
     services.OpenDetailLedgerForAccount = OpenDetailLedgerForAccount;
 }

@@ -1,6 +1,9 @@
 #include "books/DetailCount.h"
 
+#include "books/DetailCountQuery.h"
+#include "books/SelectAccountAtype.h"
 #include "books/core/DetailLedgerRows.h"
+#include "controls/ExEdit.h"
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
 #include "platform/calls/BookCalls.h"
@@ -17,7 +20,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QToolBar>
 
 namespace {
@@ -144,8 +146,11 @@ TFrmDetailCount::TFrmDetailCount(QWidget* owner) : TfrmBaseQueryForm(owner, true
     b.Add<QLabel>(pnlTitle, "lblMonth", QStringLiteral("月份："), {196, 40, 40, 20});
     Edit_Month = b.Add<QLabel>(pnlTitle, "Edit_Month", QString(), {236, 40, 220, 20});
     b.Add<QLabel>(pnlTitle, "lblAtype", QStringLiteral("会计科目："), {460, 40, 64, 20});
-    Atype_Edit = b.Add<QLineEdit>(pnlTitle, "Atype_Edit", QString(), {524, 38, 200, 22});
+    Atype_Edit = b.Add<TExEdit>(pnlTitle, "Atype_Edit", QString(), {524, 38, 200, 22});
     Atype_Edit->setReadOnly(true);
+    Atype_Edit->Button()->SetVisible(true);
+    Atype_Edit->OnButtonClick = [this](QObject*) { Atype_EditButtonClick(); };
+    connect(Atype_Edit, &QLineEdit::returnPressed, this, &TFrmDetailCount::Atype_EditButtonClick);
     b.Add<QLabel>(pnlTitle, "lblAccPath", QStringLiteral("路径："), {732, 40, 40, 20});
     Edit_AccPath = b.Add<QLabel>(pnlTitle, "Edit_AccPath", QString(), {772, 40, 300, 20});
     pnlTitle->setMinimumHeight(64);
@@ -169,9 +174,14 @@ TFrmDetailCount::TFrmDetailCount(QWidget* owner) : TfrmBaseQueryForm(owner, true
     // The summary options are not offered yet: the server writes the summary in full.
     tbJob->setVisible(false);
     connect(tbBillMode, &QAction::triggered, this, &TFrmDetailCount::tbBillModeClick);
+    connect(tbQuery, &QAction::triggered, this, &TFrmDetailCount::tbQueryClick);
+    connect(tbUpSub, &QAction::triggered, this, &TFrmDetailCount::tbUpSubClick);
+    connect(tbDownSub, &QAction::triggered, this, &TFrmDetailCount::tbDownSubClick);
     connect(tbDetail, &QAction::triggered, this, [] { Services().Books.OpenBookPrint(u'D'); });
     connect(tbExit, &QAction::triggered, this, &QWidget::close);
 
+    AccountList = std::make_unique<TStringExGrid>();
+    AccountList->hide();
     MainGrid->SetCreateLinkGrid(true);
     MainGrid->LinkGrid()->SetColCount(2);
     for (int c = 0; c < 2; ++c)
@@ -180,6 +190,8 @@ TFrmDetailCount::TFrmDetailCount(QWidget* owner) : TfrmBaseQueryForm(owner, true
     MainGrid->SetHeaderHeight(30);
     FormCreate();
 }
+
+TFrmDetailCount::~TFrmDetailCount() = default;
 
 void TFrmDetailCount::SetVoucherAndSummary(bool enabled)
 {
@@ -300,6 +312,85 @@ void TFrmDetailCount::tbBillModeClick()
     Services().Vouchers.OpenVoucherWindow(1000, StrToIntSafe(billId), u'D', u'I', u'N');
 }
 
+// The dialog, then the accounts of its range; false when cancelled or the list cannot be read.
+bool TFrmDetailCount::RunCondition(bool rebuildFormats)
+{
+    const QString summaryItems = Condition.EAtypeId;
+    if (!SelectDetailLedgerCondition(Condition))
+        return false;
+    std::unique_ptr<TQueryDataSet> accounts = NewProcedureDataSet();
+    const bool listed = OpenDetailLedgerQuery(u'O', Condition, *accounts);
+    Condition.EAtypeId = summaryItems;
+    if (!listed)
+        return false;
+    FillAccountPicker(*accounts, *AccountList);
+    tbUpSub->setEnabled(false);
+    tbDownSub->setEnabled(AccountList->RowCount() - 1 > 1);
+    Position = 1;
+    if (rebuildFormats) {
+        FillDisplayFormats(Condition.CheckQty);
+        SetupColumns();
+    }
+    FillDetailLedger();
+    return true;
+}
+
+void TFrmDetailCount::QueryWithCondition()
+{
+    RunCondition(true);
+}
+
+void TFrmDetailCount::tbQueryClick()
+{
+    RunCondition(false);
+}
+
+// The account of a row of the list becomes the one shown.
+void TFrmDetailCount::ShowAccountAt(int row)
+{
+    Position = row;
+    Condition.SAtypeId = AccountList->Cells(alSelfID, row);
+    Condition.code = AccountList->Cells(alCode, row);
+    Condition.LongName = AccountList->Cells(alName, row);
+    Condition.direction = AccountList->Cells(alDirection, row);
+    Condition.CheckQty = AccountList->Cells(alCheckQty, row) == QLatin1String("1");
+    FillDetailLedger();
+    tbUpSub->setEnabled(row > 1);
+    tbDownSub->setEnabled(row < AccountList->RowCount() - 1);
+}
+
+void TFrmDetailCount::tbUpSubClick()
+{
+    if (Position > 1)
+        ShowAccountAt(Position - 1);
+}
+
+void TFrmDetailCount::tbDownSubClick()
+{
+    if (Position < AccountList->RowCount() - 1)
+        ShowAccountAt(Position + 1);
+}
+
+void TFrmDetailCount::Atype_EditButtonClick()
+{
+    if (const int row = SelectAccount(*AccountList))
+        ShowAccountAt(row);
+}
+
+void OpenDetailLedger(int module, const QString& accountCode, const QString& departmentId,
+                      bool enableVoucherAndSummary)
+{
+    auto* window = new TFrmDetailCount(QApplication::activeWindow());
+    window->ModuleNumber = module;
+    window->SetVoucherAndSummary(enableVoucherAndSummary);
+    window->Condition = TEveryRecord();
+    window->Condition.EAtypeId = kAllSummaryItems;
+    window->Condition.code = accountCode;
+    window->Condition.DepartmentId = departmentId;
+    ShowAsChildWindow(window);
+    window->QueryWithCondition();
+}
+
 void OpenDetailLedgerForAccount(int module, const TEveryRecord& condition, bool enableVoucherAndSummary)
 {
     auto* window = new TFrmDetailCount(QApplication::activeWindow());
@@ -307,6 +398,7 @@ void OpenDetailLedgerForAccount(int module, const TEveryRecord& condition, bool 
     window->SetVoucherAndSummary(enableVoucherAndSummary);
     window->Condition = condition;
     window->Condition.EAtypeId = kAllSummaryItems;
+    window->Position = 1;
     window->FillDisplayFormats(true);
     window->SetupColumns();
     ShowAsChildWindow(window);

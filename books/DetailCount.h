@@ -5,34 +5,54 @@
 #include "shell/BaseQueryForm.h"
 #include "shell/SqlAccess.h"
 
+#include <memory>
+
 class QAction;
 class QComboBox;
 class QLabel;
-class QLineEdit;
+class TExEdit;
+class TStringExGrid;
 
 class TFrmDetailCount : public TfrmBaseQueryForm {
     Q_OBJECT
 public:
     explicit TFrmDetailCount(QWidget* owner = nullptr);
+    ~TFrmDetailCount() override;
 
     QComboBox* DisMode_Box;
     QLabel* Edit_Month;
-    QLineEdit* Atype_Edit;
+    TExEdit* Atype_Edit;
     QLabel* Edit_AccPath;
     QAction *tbUpSub, *tbDownSub, *tbBillMode, *tbJob, *tbDetail, *tbQuery, *tbExit;
 
     int ModuleNumber = 0;
     TEveryRecord Condition;
+    // The accounts of the chosen range, and the row of the one shown (from 1).
+    std::unique_ptr<TStringExGrid> AccountList;
+    int Position = 0;
 
     void SetVoucherAndSummary(bool enabled);
     void FillDisplayFormats(bool withQuantities);
     void SetupColumns();
     void FillDetailLedger();
+    void QueryWithCondition();
+    void ShowAccountAt(int row);
+    void tbQueryClick();
+    void tbUpSubClick();
+    void tbDownSubClick();
+    void Atype_EditButtonClick();
 
     void tbRefreshClick() override;
     void MainGridDblClick() override;
     void tbBillModeClick();
+
+private:
+    bool RunCondition(bool rebuildFormats);
 };
+
+// The menu's entry: the condition dialog, then the ledger of the first account of its range.
+void OpenDetailLedger(int module, const QString& accountCode, const QString& departmentId,
+                      bool enableVoucherAndSummary);
 
 // The drill-down: the condition's account and periods.
 void OpenDetailLedgerForAccount(int module, const TEveryRecord& condition, bool enableVoucherAndSummary);

@@ -1,0 +1,194 @@
+#include "books/DetailCountQuery.h"
+
+#include "books/SelectAccountAtype.h"
+#include "controls/ExEdit.h"
+#include "controls/StringExGrid.h"
+#include "controls/WindowBuilder.h"
+#include "platform/gui/Modal.h"
+#include "setup/SetupWidgets.h"
+#include "shell/SystemValues.h"
+#include "shell/core/Conversions.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+void FillPeriods(QComboBox* box)
+{
+    for (int period = 1; period <= 12; ++period)
+        box->addItem(ZeroPad2(period));
+}
+
+TExEdit* AccountEdit(TExEdit* edit)
+{
+    edit->Button()->SetVisible(true);
+    return edit;
+}
+
+}  // namespace
+
+TFrmDetailCountQuery::TFrmDetailCountQuery(TStringExGrid& accounts, QWidget* owner)
+    : TfrmBaseEditForm(owner), Accounts(accounts)
+{
+    TWindowBuilder<TFrmDetailCountQuery> b(this);
+    b.Window("FrmDetailCountQuery", QStringLiteral("明细分类账选择"), {392, 228});
+    auto* group = b.Add<QGroupBox>(this, "GroupBox1", QStringLiteral("请选择条件"), {8, 8, 376, 172});
+    b.Add<QLabel>(group, "Label1", QStringLiteral("会计科目范围："), {12, 22, 100, 18});
+    b.Add<QLabel>(group, "Label2", QStringLiteral("开始科目："), {24, 46, 70, 18});
+    Edit_SAtype = AccountEdit(b.Add<TExEdit>(group, "Edit_SAtype", QString(), {96, 44, 260, 22}));
+    b.Add<QLabel>(group, "Label3", QStringLiteral("结束科目："), {24, 76, 70, 18});
+    Edit_EAtype = AccountEdit(b.Add<TExEdit>(group, "Edit_EAtype", QString(), {96, 74, 260, 22}));
+    b.Add<QLabel>(group, "Label4", QStringLiteral("月份范围：          至"), {12, 108, 200, 18});
+    ComBox_SPeriod = b.Add<QComboBox>(group, "ComBox_SPeriod", QString(), {80, 106, 50, 22});
+    ComBox_EPeriod = b.Add<QComboBox>(group, "ComBox_EPeriod", QString(), {160, 106, 50, 22});
+    FillPeriods(ComBox_SPeriod);
+    FillPeriods(ComBox_EPeriod);
+    auto* posting = b.Add<QGroupBox>(group, "Accounte_Group", QStringLiteral("包括未记账凭证"), {12, 132, 352, 36});
+    Accounte_Excluded = b.Add<QRadioButton>(posting, "Accounte_Excluded", QStringLiteral("不包括"), {12, 14, 80, 18});
+    Accounte_Included = b.Add<QRadioButton>(posting, "Accounte_Included", QStringLiteral("包括"), {120, 14, 80, 18});
+    Accounte_Excluded->setChecked(true);
+    OkAction = b.Add<QPushButton>(this, "OkAction", QStringLiteral("确定(&Y)"), {220, 192, 75, 26},
+                                  &TFrmDetailCountQuery::OkActionClick);
+    CloseAction = b.Add<QPushButton>(this, "CloseAction", QStringLiteral("取消(&X)"), {304, 192, 75, 26},
+                                     [this] { reject(); });
+    Edit_SAtype->OnButtonClick = [this](QObject*) { ChooseStartAccount(); };
+    Edit_EAtype->OnButtonClick = [this](QObject*) { ChooseEndAccount(); };
+    Edit_SAtype->installEventFilter(this);
+    Edit_EAtype->installEventFilter(this);
+    FormCreate();
+}
+
+void TFrmDetailCountQuery::ApplyDefaults()
+{
+    const int period = std::clamp(StrToIntSafe(GetAccountPeriod()), 1, 12);
+    ComBox_SPeriod->setCurrentIndex(period - 1);
+    ComBox_EPeriod->setCurrentIndex(period - 1);
+    Edit_SAtype->clear();
+    Edit_EAtype->clear();
+}
+
+void TFrmDetailCountQuery::TakeStartAccount(int row)
+{
+    Condition.SAtypeId = Accounts.Cells(alSelfID, row);
+    Condition.code = Accounts.Cells(alCode, row);
+    Condition.LongName = Accounts.Cells(alName, row);
+    Condition.direction = Accounts.Cells(alDirection, row);
+    Condition.CheckQty = Accounts.Cells(alCheckQty, row) == QLatin1String("1");
+}
+
+void TFrmDetailCountQuery::ChooseStartAccount()
+{
+    if (const int row = SelectAccount(Accounts)) {
+        Edit_SAtype->setText(Accounts.Cells(alCode, row));
+        TakeStartAccount(row);
+    }
+}
+
+void TFrmDetailCountQuery::ChooseEndAccount()
+{
+    if (const int row = SelectAccount(Accounts)) {
+        Edit_EAtype->setText(Accounts.Cells(alCode, row));
+        Condition.EAtypeId = Accounts.Cells(alSelfID, row);
+    }
+}
+
+bool TFrmDetailCountQuery::ResolveStartAccount()
+{
+    const int row = FindAccountRow(1, QString(), Edit_SAtype->text(), Accounts);
+    if (row == 0) {
+        Notify(QStringLiteral("提示"), QStringLiteral("请您先输入正确的开始会计科目的编号！"));
+        Edit_SAtype->setFocus();
+        return false;
+    }
+    TakeStartAccount(row);
+    return true;
+}
+
+bool TFrmDetailCountQuery::ResolveEndAccount()
+{
+    const int row = FindAccountRow(1, QString(), Edit_EAtype->text(), Accounts);
+    if (row == 0) {
+        Notify(QStringLiteral("提示"), QStringLiteral("请您先输入正确的结束会计科目的编号！"));
+        Edit_EAtype->setFocus();
+        return false;
+    }
+    Condition.EAtypeId = Accounts.Cells(alSelfID, row);
+    return true;
+}
+
+void TFrmDetailCountQuery::OkActionClick()
+{
+    if (!ResolveStartAccount() || !ResolveEndAccount())
+        return;
+    const int start = ComBox_SPeriod->currentIndex() + 1, end = ComBox_EPeriod->currentIndex() + 1;
+    if (end < start) {
+        Notify(QStringLiteral("提示"), QStringLiteral("您选择的开始会计期间不能大于结束会计期间！"));
+        ComBox_SPeriod->setFocus();
+        return;
+    }
+    Condition.StartPeriod = start;
+    Condition.EndPeriod = end;
+    Condition.Accounte = Accounte_Included->isChecked() ? 1 : 0;
+    Confirmed = true;
+    accept();
+}
+
+bool TFrmDetailCountQuery::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool start = watched == Edit_SAtype, end = watched == Edit_EAtype;
+    if (start || end) {
+        const bool enter = event->type() == QEvent::KeyPress
+                           && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
+                               || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+        if (enter || event->type() == QEvent::MouseButtonDblClick) {
+            start ? ChooseStartAccount() : ChooseEndAccount();
+            return true;
+        }
+    }
+    return TfrmBaseEditForm::eventFilter(watched, event);
+}
+
+// Enter moves on to the next control.
+void TFrmDetailCountQuery::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    TfrmBaseEditForm::keyPressEvent(event);
+}
+
+bool SelectDetailLedgerCondition(TEveryRecord& condition)
+{
+    TStringExGrid accounts;
+    accounts.hide();
+    TFrmDetailCountQuery dialog(accounts, QApplication::activeWindow());
+    dialog.Condition = condition;
+    TEveryRecord all;
+    all.SAtypeId = all.EAtypeId = QStringLiteral("00000");
+    std::unique_ptr<TQueryDataSet> list = NewProcedureDataSet();
+    if (!OpenDetailLedgerQuery(u'A', all, *list))
+        return false;
+    FillAccountPicker(*list, accounts);
+    dialog.ApplyDefaults();
+    ExecModal(dialog);
+    if (!dialog.Confirmed)
+        return false;
+    const TEveryRecord& chosen = dialog.Condition;
+    condition.SAtypeId = chosen.SAtypeId;
+    condition.EAtypeId = chosen.EAtypeId;
+    condition.code = chosen.code;
+    condition.LongName = chosen.LongName;
+    condition.direction = chosen.direction;
+    condition.Accounte = chosen.Accounte;
+    condition.StartPeriod = chosen.StartPeriod;
+    condition.EndPeriod = chosen.EndPeriod;
+    condition.CheckQty = chosen.CheckQty;
+    return true;
+}
