@@ -68,6 +68,8 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
             expected = {"错误|系统还未开账，不能使用该模块！"};
         if (command.Component == "mniInputVoucher")
             expected = {};  // the voucher window opens
+        if (command.Component == "mniDetailClass")
+            expected = {"dialog|明细分类账选择"};
         // "自定义报表": only the report list is shown; nothing chosen opens no report.
         EXPECT_EQ(Run(command.Component), expected);
         DropVoucherWindows();
