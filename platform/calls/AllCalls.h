@@ -3,6 +3,7 @@
 // calls adds its two lists here.
 
 #include "platform/calls/BookCalls.h"
+#include "platform/calls/OpeningCalls.h"
 #include "platform/calls/SetupCalls.h"
 #include "platform/calls/ShellCalls.h"
 #include "platform/calls/VoucherCalls.h"
@@ -14,7 +15,8 @@ inline std::vector<TMethodCall> AllMethodCalls()
     std::vector<TMethodCall> all;
     for (std::span<const TMethodCall> rows : {std::span<const TMethodCall>(ShellCalls::kMethods),
                                               std::span<const TMethodCall>(SetupCalls::kMethods),
-                                              std::span<const TMethodCall>(VoucherCalls::kMethods)})
+                                              std::span<const TMethodCall>(VoucherCalls::kMethods),
+                                              std::span<const TMethodCall>(OpeningCalls::kMethods)})
         all.insert(all.end(), rows.begin(), rows.end());
     return all;
 }
@@ -26,7 +28,8 @@ inline std::vector<TStoredProcedure> AllProcedureCalls()
          {std::span<const TStoredProcedure>(ShellCalls::kProcedures),
           std::span<const TStoredProcedure>(SetupCalls::kProcedures),
           std::span<const TStoredProcedure>(VoucherCalls::kProcedures),
-          std::span<const TStoredProcedure>(BookCalls::kProcedures)})
+          std::span<const TStoredProcedure>(BookCalls::kProcedures),
+          std::span<const TStoredProcedure>(OpeningCalls::kProcedures)})
         all.insert(all.end(), rows.begin(), rows.end());
     return all;
 }

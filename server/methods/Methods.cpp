@@ -14,4 +14,5 @@ void RegisterAllMethods(TMethodTable& table)
     RegisterVoucherReadMethods(table);
     RegisterCashFlowMethods(table);
     RegisterSummaryPhraseMethods(table);
+    RegisterOpeningMethods(table);
 }

@@ -29,3 +29,6 @@ void RegisterSummaryPhraseMethods(TMethodTable& table);
 // Vouchers: saving, replacement and deletion, numbering, review states (5000, 5002, 5003, 5018,
 // 5045).
 void RegisterVoucherMethods(TMethodTable& table);
+
+// 5056 (opening the books and reversing the opening).
+void RegisterOpeningMethods(TMethodTable& table);

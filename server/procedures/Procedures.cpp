@@ -11,4 +11,5 @@ void RegisterAllProcedures(TProcedureTable& table)
     RegisterSetupWindowProcedures(table);
     RegisterVoucherProcedures(table);
     RegisterBookProcedures(table);
+    RegisterOpeningProcedures(table);
 }

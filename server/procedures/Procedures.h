@@ -24,3 +24,5 @@ void RegisterSetupWindowProcedures(TProcedureTable& table);
 void RegisterVoucherProcedures(TProcedureTable& table);
 // AAAABGJ (the detail ledger's account lists and entry rows), AAAABEM (opening figures).
 void RegisterBookProcedures(TProcedureTable& table);
+// AAAABFW (opening balances of the chart).
+void RegisterOpeningProcedures(TProcedureTable& table);

@@ -2,6 +2,7 @@
 #include "server/schema/VoucherSideTables.h"
 #include "server/schema/WorkLogTable.h"
 #include "server/schema/BasicRecordIndexes.h"
+#include "server/schema/OpeningColumns.h"
 #include "server/ledger/LedgerWrites.h"
 
 #include <cstdio>
@@ -449,6 +450,7 @@ const std::vector<std::string>& AccountSetMigrations()
     static const std::vector<std::string> migrations = {FirstMigration(), WorkLogMigration(),
                                                           VoucherSideTablesMigration(),
                                                           LedgerGuardsMigration(),
-                                                          BasicRecordIndexesMigration()};
+                                                          BasicRecordIndexesMigration(),
+                                                          OpeningColumnsMigration()};
     return migrations;
 }

@@ -1,0 +1,194 @@
+#include "server/ledger/OpeningBalances.h"
+
+#include "server/accountset/AccountSet.h"
+#include "server/ledger/KeptBalances.h"
+#include "server/ledger/LedgerError.h"
+#include "server/ledger/LedgerWrites.h"
+#include "server/ledger/Money.h"
+#include "server/setupdata/AccountPeriods.h"
+#include "server/storage/Statement.h"
+#include "server/storage/UnitOfWork.h"
+
+#include <QStringList>
+
+namespace {
+
+const char* kOpeningColumns[] = {"DebitTTL00", "LendTTL00", "Debit00", "Lend00", "DebitLend",
+                                 "wDebitTTL00", "wLendTTL00", "wDebit00", "wLend00", "wDebitLend"};
+
+struct TAccountKind {
+    bool Found = false;
+    bool Class = false;
+    bool Debit = true;
+};
+
+TAccountKind KindOf(sqlite3* db, const QString& accountId)
+{
+    TStatement account(db, "SELECT NodeSum, Direction FROM AAAAAGE WHERE SelfID = ? AND deleted = 0");
+    account.Bind(accountId);
+    if (!account.Step())
+        return {};
+    return {true, account.Integer(0) > 0, account.Text(1).trimmed().toLower() == QLatin1String("d")};
+}
+
+double Amount(double figure) { return FenToAmount(RoundedFen(figure)); }
+
+// An opening balance in the account's direction kept as its debit or its credit side.
+QVariantList OpeningSides(double opening, bool debit)
+{
+    return debit ? QVariantList{Amount(opening), 0.0} : QVariantList{0.0, Amount(opening)};
+}
+
+void StoreLeafFigures(sqlite3* db, const QString& accountId, bool debit, const TOpeningFigures& f)
+{
+    TStatement update(db, "UPDATE AAAAAGE SET DebitTTL00 = ?, LendTTL00 = ?, Debit00 = ?, Lend00 = ?,"
+                          " DebitLend = ?, wDebitTTL00 = ?, wLendTTL00 = ?, wDebit00 = ?, wLend00 = ?,"
+                          " wDebitLend = ? WHERE SelfID = ?");
+    update.BindAll(OpeningSides(f.Opening, debit))
+        .Bind(Amount(f.YearDebit)).Bind(Amount(f.YearCredit)).Bind(Amount(f.ProfitAndLoss))
+        .BindAll(OpeningSides(f.ForeignOpening, debit))
+        .Bind(Amount(f.ForeignYearDebit)).Bind(Amount(f.ForeignYearCredit))
+        .Bind(Amount(f.ForeignProfitAndLoss)).Bind(accountId);
+    update.Run();
+}
+
+// Each class account on the path of the account, deepest first, becomes the sum of its children.
+void RollUpPath(sqlite3* db, const QString& accountId)
+{
+    QString sums;
+    for (const char* column : kOpeningColumns)
+        sums += QString("%1%2 = (SELECT round(coalesce(sum(c.%2), 0), 2) FROM AAAAAGE c"
+                        " WHERE c.ParentID = AAAAAGE.SelfID AND c.deleted = 0)")
+                    .arg(sums.isEmpty() ? "" : ", ", column);
+    TStatement rollUp(db, "UPDATE AAAAAGE SET " + sums + " WHERE SelfID = ?");
+    for (qsizetype length = accountId.size() - 5; length >= 5; length -= 5) {
+        rollUp.Bind(accountId.left(length));
+        rollUp.Run();
+        rollUp.Reset();
+    }
+}
+
+QString RootAccount(sqlite3* db, const char* role)
+{
+    TStatement root(db, "SELECT AccountID FROM AAAAAGF WHERE ProjectID = '00000' AND ProjectNameEn = ?");
+    root.Bind(QString::fromLatin1(role));
+    return root.Step() ? root.Text(0).trimmed() : QString();
+}
+
+bool OpeningsBalance(sqlite3* db)
+{
+    TStatement leaves(db, "SELECT DebitTTL00, LendTTL00 FROM AAAAAGE WHERE NodeSum = 0 AND deleted = 0");
+    TFen difference = 0;
+    while (leaves.Step())
+        difference += RoundedFen(leaves.Real(0)) - RoundedFen(leaves.Real(1));
+    return difference == 0;
+}
+
+bool ProfitAndLossHasBalance(sqlite3* db)
+{
+    TStatement balances(db, "SELECT count(*) FROM AAAAAGE WHERE NodeSum = 0 AND deleted = 0"
+                            " AND substr(SelfID, 1, 5) IN (?, ?) AND round(DebitTTL00 - LendTTL00, 2) <> 0");
+    balances.Bind(RootAccount(db, "ACCOUNT_ROOT_INCOME_ID")).Bind(RootAccount(db, "ACCOUNT_ROOT_OUTLAY_ID"));
+    balances.Step();
+    return balances.Integer(0) > 0;
+}
+
+// A foreign-currency account needs a rate of its currency for the period the books open in.
+bool RatesMissing(sqlite3* db)
+{
+    TStatement missing(db, "SELECT count(*) FROM AAAAAGE a WHERE a.NodeSum = 0 AND a.deleted = 0"
+                           " AND a.CheckWaiBi = 1 AND NOT EXISTS (SELECT 1 FROM AAAAAGW r"
+                           " WHERE r.ForeignID = a.CheckWaiBiID AND r.Period = ? AND r.Rate > 0"
+                           " AND r.Year = ?)");
+    const int period = ReadSystemValue(db, "period").trimmed().toInt();
+    TStatement start(db, "SELECT StartDate FROM AAAAAGH WHERE Period = ?");
+    start.Bind(period);
+    const int year = start.Step() ? start.Text(0).left(4).toInt() : 0;
+    missing.Bind(period).Bind(year);
+    missing.Step();
+    return missing.Integer(0) > 0;
+}
+
+bool AnyVoucherPosted(sqlite3* db)
+{
+    TStatement posted(db, "SELECT 1 FROM AAAAAHR WHERE trim(AccountE) <> '' LIMIT 1");
+    return posted.Step();
+}
+
+void MarkOpened(sqlite3* db, bool opened)
+{
+    WriteSystemValue(db, "INIOVER", opened ? "1" : "0");
+}
+
+} // namespace
+
+TDataPacket OpeningChart(sqlite3* db)
+{
+    TStatement chart(
+        db, "SELECT a.SelfID, a.CodeName, a.LongName, a.Direction AS DIRECTION, a.NodeSum, a.NodeIndex,"
+            " a.DebitTTL00 AS DEBITTTL00, a.LendTTL00 AS LENDTTL00, a.Debit00 AS DEBIT00,"
+            " a.Lend00 AS LEND00, a.DebitLend AS DEBITLEND, a.wDebitTTL00 AS wDEBITTTL00,"
+            " a.wLendTTL00 AS wLENDTTL00, a.wDebit00 AS wDEBIT00, a.wLend00 AS wLEND00,"
+            " a.wDebitLend AS wDEBITLEND, a.CheckDep AS CHECKDEP, a.CheckBType AS CHECKBTYPE,"
+            " a.CheckEType AS CHECKETYPE, a.CheckClient AS CHECKCLIENT, a.CheckMType AS CheckMtype,"
+            " a.CheckQty AS CHECKQTY, a.CheckMtypeID, a.CheckWaiBi,"
+            " coalesce(f.ShortName, '') AS Waibiname, coalesce(f.Flat, '') AS WaibiFlat"
+            " FROM AAAAAGE a LEFT JOIN AAAAAGV f ON f.ForeignId = a.CheckWaiBiID AND a.CheckWaiBi = 1"
+            " WHERE a.deleted = 0 AND a.SelfID <> '00000' ORDER BY a.SelfID");
+    return chart.Packet();
+}
+
+void WriteAccountOpening(sqlite3* db, const QString& accountId, const TOpeningFigures& figures)
+{
+    TUnitOfWork unit(db, "Writing an opening balance");
+    if (BooksOpened(db))
+        throw ELedgerError(OpeningCode::BooksOpened,
+                           "The books are opened; the opening of " + accountId + " cannot change");
+    const TAccountKind kind = KindOf(db, accountId);
+    if (!kind.Found)
+        throw ELedgerError(OpeningCode::NoSuchAccount, "There is no account " + accountId);
+    if (kind.Class)
+        throw ELedgerError(OpeningCode::ClassAccount,
+                           "The account " + accountId + " is a class; its opening is its children's sum");
+    const TLedgerWriting writing(db);
+    StoreLeafFigures(db, accountId, kind.Debit, figures);
+    RollUpPath(db, accountId);
+    RebuildOpeningBalances(db);
+    unit.Commit();
+}
+
+int OpeningRefusal(sqlite3* db)
+{
+    if (BooksOpened(db))
+        return OpeningStatus::AlreadyOpened;
+    if (!OpeningsBalance(db))
+        return OpeningStatus::NotBalanced;
+    if (ProfitAndLossHasBalance(db))
+        return OpeningStatus::IncomeOrExpense;
+    if (RatesMissing(db))
+        return OpeningStatus::RatesMissing;
+    return OpeningStatus::Done;
+}
+
+int OpenBooks(sqlite3* db)
+{
+    TUnitOfWork unit(db, "Opening the books");
+    const int refusal = OpeningRefusal(db);
+    if (refusal != OpeningStatus::Done)
+        return refusal;
+    const TLedgerWriting writing(db);
+    RebuildOpeningBalances(db);
+    MarkOpened(db, true);
+    unit.Commit();
+    return OpeningStatus::Done;
+}
+
+int ReverseOpening(sqlite3* db)
+{
+    TUnitOfWork unit(db, "Reversing the opening of the books");
+    if (AnyVoucherPosted(db))
+        return OpeningStatus::PostedVouchers;
+    MarkOpened(db, false);
+    unit.Commit();
+    return OpeningStatus::Done;
+}
