@@ -26,7 +26,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -59,9 +58,7 @@ void TfrmBill_AccountForm::CreateComponents()
     using T = TfrmBill_AccountForm;
     TWindowBuilder<T> b(this);
     b.Window("frmBill_AccountForm", QStringLiteral("会计凭证"));
-    resize(900, 600);
-    QVBoxLayout* column = b.Column(this);
-    TBToolbar1 = b.Add<QToolBar>(this, "TBToolbar1", QString(), column);
+    TBToolbar1 = b.Add<QToolBar>(this, "TBToolbar1", QString(), {0, 0, 960, 30});
     TBToolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     acNew = b.Add<QAction>(this, "acNew", QStringLiteral("新增"), {}, &T::acNewExecute);
     acSave = b.Add<QAction>(this, "acSave", QStringLiteral("保存"), {}, &T::acSaveExecute);
@@ -109,8 +106,7 @@ void TfrmBill_AccountForm::CreateComponents()
     tbtnInsertEntry = acInsertEntry;
     tbtnDeleteEntry = acDeleteEntry;
 
-    QWidget* header = b.Add<QWidget>(this, "pnlHeader", QString(), column);
-    header->setFixedHeight(96);
+    QWidget* header = b.Add<QWidget>(this, "pnlHeader", QString(), {10, 32, 900, 96});
     imgTitle = b.Add<QLabel>(header, "imgTitle", QString(), {300, 4, 147, 24});
     Label3 = b.Add<QLabel>(header, "Label3", QStringLiteral("记 账 凭 证"), {300, 4, 200, 28});
     QFont titleFont = Label3->font();
@@ -141,13 +137,13 @@ void TfrmBill_AccountForm::CreateComponents()
     Image1 = b.Add<QLabel>(header, "Image1", QStringLiteral("辅助"), {800, 68, 40, 20});
     Image1->setCursor(Qt::PointingHandCursor);
 
-    normal_grid = b.Add<TVLAccountGrid>(this, "normal_grid", QString(), TPlace(column, 1));
+    normal_grid = b.Add<TVLAccountGrid>(this, "normal_grid", QString(), {10, 130, 900, 420});
     normal_grid->SetNewFormat(true);
     normal_grid->SetNeedQty(true);
     normal_grid->SetNeedTicket(true);
 
-    QWidget* footer = b.Add<QWidget>(this, "pnlFooter", QString(), column);
-    footer->setFixedHeight(28);
+    pnlFooter = b.Add<QWidget>(this, "pnlFooter", QString(), {10, 552, 900, 28});
+    QWidget* footer = pnlFooter;
     const char* captions[] = {"记账：", "审核：", "出纳：", "制单：", "会计主管："};
     QLabel** names[] = {&account_edit, &check_edit, &casher_edit, &input_edit, &man_edit};
     const char* objectNames[] = {"account_edit", "check_edit", "casher_edit", "input_edit", "man_edit"};
@@ -184,6 +180,14 @@ void TfrmBill_AccountForm::CreateComponents()
     lblFlag->hide();
     for (QLabel* label : {lblJxcBillType, lblJxcBillTypeV, lblJxcBillNumber, lblJxcBillNumberV})
         label->hide();
+}
+
+// The grid sizes itself to its columns; the names below it and the window follow.
+void TfrmBill_AccountForm::LayoutGrid()
+{
+    normal_grid->LayoutControls();
+    pnlFooter->move(normal_grid->x(), normal_grid->geometry().bottom() + 4);
+    setMinimumSize(qMax(normal_grid->geometry().right() + 10, 920), pnlFooter->geometry().bottom() + 6);
 }
 
 TVoucherLineRec& TfrmBill_AccountForm::Line(int row)
@@ -349,7 +353,7 @@ void TfrmBill_AccountForm::LoadVoucher(int kind, int billId, QChar loadMode)
     for (int row = 1; row <= normal_grid->RowCount(); ++row)
         foreign = foreign || Line(row).HasForeign;
     normal_grid->SetOutMoney(foreign && IsConfigOn(88));
-    normal_grid->LayoutControls();
+    LayoutGrid();
     normal_grid->SetCurrentRow(1);
     editedRow_ = editedCol_ = 1;
     FocusControl = date_edit;

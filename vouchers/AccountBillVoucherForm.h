@@ -40,6 +40,7 @@ public:
     TExEdit *date_edit, *number_edit, *attach_edit, *base_edit;
     QLabel *input_edit, *check_edit, *account_edit, *man_edit, *casher_edit;
     TVLAccountGrid* normal_grid;
+    QWidget* pnlFooter;
     QLabel* Image1;  // the auxiliary-item button of the current line
     TClientDataSet* VchDataSet;
     TClientDataSet* dstVoucherType;
@@ -129,6 +130,7 @@ protected:
 
 private:
     void CreateComponents();
+    void LayoutGrid();
     void WireGrid();
     void ClearLines();
     void PrepareNewVoucher();

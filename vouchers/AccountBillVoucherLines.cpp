@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QDate>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace {
 
@@ -217,7 +218,7 @@ void TfrmBill_AccountForm::ChooseAccount(bool byEnter)
     }
     if (LoadLineForeignRate(account.SelfID, row, 0)) {
         normal_grid->SetOutMoney(true);
-        normal_grid->LayoutControls();
+        LayoutGrid();
         MoveToColumn(byEnter ? 5 : vcDebit);
     } else {
         normal_grid->SetOutKind(row, QString());
@@ -283,6 +284,7 @@ void TfrmBill_AccountForm::Normal_GridEnterKeyDown()
         if (IsConfigOn(17)) {
             normal_grid->SetAbstract(row + 1, normal_grid->GetAbstract(row));
             normal_grid->SetEditText(normal_grid->GetAbstract(row));
+            normal_grid->CellEditor()->EditBox()->selectAll();  // typing replaces the copied summary
         }
         break;
     }

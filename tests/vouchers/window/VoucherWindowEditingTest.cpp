@@ -162,3 +162,30 @@ TEST_F(VoucherWindowTest, AnAuditedVoucherOpensReadOnlyAndAMarkIsItsSettersOnly)
     EXPECT_TRUE(stored->acUnAuditing->isVisible());
     EXPECT_FALSE(stored->acSave->isEnabled());
 }
+
+TEST_F(VoucherWindowTest, ATakenNumberIsReplacedAndTheSecondSaveGoesThrough)
+{
+    const QString cash = AccountOf("1001"), bank = AccountOf("1002");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        TfrmBill_AccountForm* w = Open();
+        ASSERT_NE(w, nullptr);
+        w->number_edit->setText("1");
+        PutLine(w, 1, cash, 30, 0);
+        PutLine(w, 2, bank, 0, 30);
+        ScopedResponder modal;
+        if (attempt == 1)
+            modal.AnswerMessage("myok");
+        w->acSave->trigger();
+        if (attempt == 1) {
+            ASSERT_EQ(modal.Shown().size(), 1);
+            EXPECT_EQ(modal.Shown()[0].Text, "凭证编号重复，点确定生成新的编号!");
+            EXPECT_EQ(w->number_edit->text(), "2");
+            w->acSave->trigger();  // with the fresh number
+        }
+        w->EditMode = u'I';
+        w->close();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM AAAAAHR WHERE Draft = 2").toInt(), 2);
+    EXPECT_EQ(Value("SELECT MAX(VoucherNo) FROM AAAAAHR WHERE Draft = 2").toInt(), 2);
+}

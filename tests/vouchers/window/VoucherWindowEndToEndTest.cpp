@@ -13,6 +13,7 @@ TEST_F(VoucherWindowTest, ATypedVoucherIsSavedReopenedReviewedAndPosted)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->date_edit->text(), "2024-03-15");
     EXPECT_EQ(window->input_edit->text(), "系统管理员");
+    EXPECT_TRUE(window->normal_grid->updatesEnabled());  // the grid draws again after the load
     EnterGrid(window);
     TypeLine("提取备用金", "1001", "1250.5", "");
     TypeLine("提取备用金", "1002", "", "1250.5");
