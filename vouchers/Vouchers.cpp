@@ -7,4 +7,5 @@ void RegisterVoucherServices()
     TVoucherServices& services = Services().Vouchers;
     services.OpenVoucherWindow = &OpenVoucherWindow;
     services.ShowCheckEA = ShowCheckEA;
+    services.ShowRecordForm = ShowRecordForm;
 }

@@ -5,6 +5,7 @@
 #include "vouchers/AccountInputSubjectCheckItem.h"
 #include "vouchers/AccountVoucherCheckBookQuery.h"
 #include "vouchers/AccountVoucherMessageBox.h"
+#include "vouchers/OtherAccountantRecordationEdit.h"
 
 // Binds the services of vouchers that are built into the registry (shell/Services.h).
 void RegisterVoucherServices();

@@ -104,6 +104,9 @@ int BatchChangeStates(TProcedureCall& call)
     range.FirstNumber = call.Int("@lSNumber");
     range.LastNumber = call.Int("@lENumber");
     range.VoucherType = call.Int("@lNumber");
+    // A refused run changed nothing: its counts are none.
+    call.SetOutput("@lVchCount", 0);
+    call.SetOutput("@lVchRow", 0);
     return Answer([&] {
         const TBatchOutcome outcome = call.Session.Ledger().ChangeStates(*action, range);
         call.SetOutput("@lVchCount", outcome.InRange);
