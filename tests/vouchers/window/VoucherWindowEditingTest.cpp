@@ -7,6 +7,8 @@
 
 #include <QPushButton>
 
+#include "vouchers/VoucherServerCalls.h"
+
 namespace {
 
 // Puts a line into the grid and its record as typing an account would.
@@ -188,4 +190,47 @@ TEST_F(VoucherWindowTest, ATakenNumberIsReplacedAndTheSecondSaveGoesThrough)
     }
     EXPECT_EQ(Value("SELECT COUNT(*) FROM AAAAAHR WHERE Draft = 2").toInt(), 2);
     EXPECT_EQ(Value("SELECT MAX(VoucherNo) FROM AAAAAHR WHERE Draft = 2").toInt(), 2);
+}
+
+TEST_F(VoucherWindowTest, AVoucherChangedMeanwhileIsRefusedWithTheServersWords)
+{
+    const QString cash = AccountOf("1001"), bank = AccountOf("1002");
+    TfrmBill_AccountForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    PutLine(w, 1, cash, 30, 0);
+    PutLine(w, 2, bank, 0, 30);
+    w->acSave->trigger();
+    const int billId = Value("SELECT MAX(BillID) FROM AAAAAHR WHERE Draft = 2").toInt();
+    w->EditMode = u'I';
+    w->close();
+    QApplication::processEvents();
+
+    TfrmBill_AccountForm* first = Open(billId, u'D');
+    ASSERT_NE(first, nullptr);
+    {  // another operator's client replaces the voucher meanwhile
+        auto other = Fixture.LoggedInClient();
+        AppServer& server = *other->GetAppServer();
+        VoucherServer::TVoucherHeader header;
+        header.Date = "2024-03-15";
+        header.Summary = "先改";
+        header.VoucherTypeID = first->VoucherTypeID;
+        header.MakerID = TServerFixture::kAdminId;
+        const int newId = VoucherServer::AddVoucherHeader(server, header);
+        for (const auto& [account, debit, credit] : {std::tuple{cash, 30.0, 0.0}, std::tuple{bank, 0.0, 30.0}})
+            CallProcedure(server, "AAAABFN", {{"@BillID", newId}, {"@date", header.Date}, {"@AccountID", account},
+                                              {"@debittotal", debit}, {"@lendtotal", credit}, {"@readonly", "F"}});
+        ASSERT_EQ(VoucherServer::ReplaceVoucher(server, billId, newId).Result, 0);
+    }
+    first->base_edit->setText("后改");
+    first->StoreLineAmounts();
+    ScopedResponder modal;
+    modal.AnswerMessage("myok");
+    EXPECT_FALSE(first->SaveVoucher());
+    ASSERT_EQ(modal.Shown().size(), 1);
+    EXPECT_EQ(modal.Shown()[0].Caption, "保存错误");
+    EXPECT_TRUE(modal.Shown()[0].Text.contains("其他用户修改")) << modal.Shown()[0].Text.toStdString();
+    EXPECT_TRUE(first->Modified);  // kept, so that the operator can save again
+    EXPECT_EQ(Value("SELECT Summary FROM AAAAAHR WHERE BillID = ?", {billId}).toString(), "先改");
+    first->EditMode = u'I';
+    first->close();
 }

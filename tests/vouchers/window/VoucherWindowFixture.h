@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QLabel>
+#include <QSet>
 #include <QTest>
 #include <memory>
 
@@ -64,20 +65,23 @@ protected:
         return Fixture.OpenAccountSet()->Scalar(sql, binds);
     }
 
-    // The voucher window opened last (the newest top-level window of its class).
-    static TfrmBill_AccountForm* Window()
+    // The voucher windows shown.
+    static QSet<TfrmBill_AccountForm*> Windows()
     {
-        TfrmBill_AccountForm* found = nullptr;
+        QSet<TfrmBill_AccountForm*> shown;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* form = qobject_cast<TfrmBill_AccountForm*>(w); form && form->isVisible())
-                found = form;
-        return found;
+                shown.insert(form);
+        return shown;
     }
 
+    // Opens a voucher window and answers it (null when none opened).
     TfrmBill_AccountForm* Open(int billId = 0, QChar loadMode = u'B')
     {
+        const QSet<TfrmBill_AccountForm*> before = Windows();
         OpenVoucherWindow(1000, billId, loadMode, u'E', u'N');
-        TfrmBill_AccountForm* window = Window();
+        const QSet<TfrmBill_AccountForm*> opened = Windows() - before;
+        TfrmBill_AccountForm* window = opened.isEmpty() ? nullptr : *opened.begin();
         if (window) {
             window->activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(window));
