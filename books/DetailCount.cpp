@@ -1,5 +1,6 @@
 #include "books/DetailCount.h"
 
+#include "books/BookColumns.h"
 #include "books/DetailCountQuery.h"
 #include "books/SelectAccountAtype.h"
 #include "books/core/DetailLedgerRows.h"
@@ -26,26 +27,16 @@ namespace {
 
 constexpr int kForeignCurrencySwitch = 88;
 const QString kAllSummaryItems = QString(30, QLatin1Char('1'));
-const QColor kTotalRowColor(0xDB, 0xE8, 0xEE);  // $EEE8DB: blue, green, red from the top
-const QColor kLastRowColor(0xD9, 0xEE, 0xEE);   // $EEEED9
-
-struct TColumn {
-    const char* caption;
-    const char* name;  // the caption when null
-    bool money;
-    bool united;
-};
-
-const std::vector<TColumn> kAmountColumns = {
+const std::vector<TBookColumn> kAmountColumns = {
     {"借方", "借方|金额", true, false}, {"贷方", "贷方|金额", true, false},
     {"方;向", nullptr, false, false}, {"余额", "余额|金额", true, false}};
-const std::vector<TColumn> kQuantityColumns = {
+const std::vector<TBookColumn> kQuantityColumns = {
     {"单价", nullptr, false, false},      {"借方|数量", nullptr, false, true},
     {"借方|金额", nullptr, true, true},   {"贷方|数量", nullptr, false, true},
     {"贷方|金额", nullptr, true, true},   {"方;向", nullptr, false, false},
     {"余额|数量", nullptr, false, true},  {"余额|单价", nullptr, false, true},
     {"余额|金额", nullptr, true, true}};
-const std::vector<TColumn> kForeignColumns = {
+const std::vector<TBookColumn> kForeignColumns = {
     {"借方|外币", nullptr, false, true}, {"借方|金额", nullptr, true, true},
     {"贷方|外币", nullptr, false, true}, {"贷方|金额", nullptr, true, true},
     {"方;向", nullptr, false, false},    {"余额|外币", nullptr, false, true},
@@ -58,11 +49,6 @@ TLedgerFormat FormatOf(const QString& text)
     if (text == QStringLiteral("外币金额式"))
         return TLedgerFormat::ForeignAmount;
     return TLedgerFormat::Amount;
-}
-
-QString YearCaption()
-{
-    return QString::number(GetLoginDate().year()) + QStringLiteral("年");
 }
 
 QString Field(TQueryDataSet& dataSet, const char* name)
@@ -213,33 +199,11 @@ void TFrmDetailCount::FillDisplayFormats(bool withQuantities)
 void TFrmDetailCount::SetupColumns()
 {
     const TLedgerFormat format = FormatOf(DisMode_Box->currentText());
-    const std::vector<TColumn>& values = format == TLedgerFormat::QuantityAmount ? kQuantityColumns
-                                         : format == TLedgerFormat::ForeignAmount ? kForeignColumns
-                                                                                  : kAmountColumns;
-    MainGrid->ResetColumns();
-    MainGrid->SetColCount(5 + int(values.size()));
-    const QString year = YearCaption();
-    const QString fixed[] = {year + "|月", year + "|日", "凭证号数", "摘要", "科目"};
-    for (int c = 0; c < 5; ++c) {
-        TGridCol* column = MainGrid->GridCols()->Items(c);
-        column->ColIndex = c;
-        column->SetCaption(fixed[c]);
-        column->ColName = c < 2 ? QString(c == 0 ? "月" : "日") : fixed[c];
-        column->GetUniteHeader = c < 2;
-    }
-    for (int n = 0; n < int(values.size()); ++n) {
-        TGridCol* column = MainGrid->GridCols()->Items(5 + n);
-        column->ColIndex = 5 + n;
-        column->SetCaption(QString::fromUtf8(values[n].caption));
-        column->ColName = QString::fromUtf8(values[n].name ? values[n].name : values[n].caption);
-        column->GetUniteHeader = values[n].united;
-        if (values[n].money)
-            column->SetControlType(ctCurrency);
-        else if (column->ColName != QStringLiteral("方;向"))
-            column->SetDataTypePro(dpDecimal);
-    }
-    MainGrid->SetFixedCols(3);
-    MainGrid->LoadColSetup(QString::number(std::max(0, DisMode_Box->currentIndex())));
+    const std::vector<TBookColumn>& values = format == TLedgerFormat::QuantityAmount ? kQuantityColumns
+                                             : format == TLedgerFormat::ForeignAmount ? kForeignColumns
+                                                                                      : kAmountColumns;
+    BuildBookColumns(*MainGrid, {QStringLiteral("凭证号数"), QStringLiteral("摘要"), QStringLiteral("科目")},
+                     values, QString::number(std::max(0, DisMode_Box->currentIndex())));
 }
 
 void TFrmDetailCount::FillDetailLedger()
@@ -248,7 +212,7 @@ void TFrmDetailCount::FillDetailLedger()
     struct RestoreCursor {
         ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
     } restore;
-    const QString year = YearCaption();
+    const QString year = BookYearCaption();
     const QString start = MonthText(Condition.StartPeriod), end = MonthText(Condition.EndPeriod);
     Edit_Month->setText(Condition.StartPeriod == Condition.EndPeriod
                             ? year + start + "月     "
@@ -267,25 +231,8 @@ void TFrmDetailCount::FillDetailLedger()
     input.CurrentPeriod = StrToIntSafe(GetAccountPeriod());
     input.Opening = ReadOpening(Condition);
     input.Entries = ReadEntries(*entries);
-    const std::vector<TLedgerRow> rows = BuildDetailLedgerRows(input);
 
-    MainGrid->BeginUpdate();
-    MainGrid->SetRowCount(std::max(2, int(rows.size()) + 1));
-    for (int n = 0; n < int(rows.size()); ++n) {
-        const TLedgerRow& row = rows[n];
-        const int gridRow = n + 1;
-        for (auto cell = row.Cells.begin(); cell != row.Cells.end(); ++cell) {
-            const int position = MainGrid->FindColByName(cell.key());
-            if (position >= 0)
-                MainGrid->SetCellsPos(position, gridRow, cell.value());
-        }
-        MainGrid->LinkGrid()->SetCells(1, gridRow, row.BillID);
-        if (row.Kind != TLedgerRowKind::Entry)
-            MainGrid->SetRowColor(gridRow, n + 1 == int(rows.size()) ? kLastRowColor : kTotalRowColor);
-        if (row.Red)
-            MainGrid->SetRowFontColor(gridRow, Qt::red);
-    }
-    MainGrid->EndUpdate();
+    WriteBookRows(*MainGrid, BuildDetailLedgerRows(input));
 }
 
 void TFrmDetailCount::tbRefreshClick()

@@ -1,6 +1,6 @@
 #pragma once
 // The calls of the account books: account lists and entry rows of the detail ledger (AAAABGJ),
-// and an account's opening and year-to-date figures (AAAABEM).
+// an account's opening and year-to-date figures (AAAABEM), and the general ledger (AAAABGQ).
 //
 // One row per call; see CallCatalogue.h for what a row holds.
 
@@ -46,6 +46,18 @@ inline constexpr TCallParam kOpeningFiguresParams[] = {
 };
 inline constexpr TStoredProcedure OpeningFigures{"AAAABEM", kOpeningFiguresParams};
 
-inline constexpr TStoredProcedure kProcedures[] = {LedgerQuery, OpeningFigures};
+inline constexpr TCallParam kLedgerRangeParams[] = {
+    {"@cMode", TFieldType::ftString, ptInput},
+    {"@OperateID", TFieldType::ftString, ptInput},
+    {"@szAtypeid", TFieldType::ftString, ptInput},
+    {"@lSAtype", TFieldType::ftString, ptInput},
+    {"@lEAtype", TFieldType::ftString, ptInput},
+    {"@lSClass", TFieldType::ftInteger, ptInput},
+    {"@lEClass", TFieldType::ftInteger, ptInput},
+    {"@lLast", TFieldType::ftInteger, ptInput},
+};
+inline constexpr TStoredProcedure LedgerRange{"AAAABGQ", kLedgerRangeParams};
+
+inline constexpr TStoredProcedure kProcedures[] = {LedgerQuery, OpeningFigures, LedgerRange};
 
 }  // namespace BookCalls

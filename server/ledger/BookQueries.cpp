@@ -152,3 +152,33 @@ TOpeningFigures OpeningFigures(sqlite3* db, const QString& accountId, const QStr
     figures.ForeignCredit = year.ForeignCredit;
     return figures;
 }
+
+TDataPacket LedgerAccountRange(sqlite3* db, const QString& firstCode, const QString& lastCode,
+                               int firstLevel, int lastLevel, bool lastLevelOnly)
+{
+    TStatement accounts(db, QString::fromLatin1(kAccountFields)
+        + " AND a.CodeName >= ?1 AND (a.CodeName <= ?2 OR substr(a.CodeName, 1, length(?2)) = ?2)"
+          " AND trim(a.CodeName) <> ''"
+          " AND length(a.SelfID) / 5 BETWEEN ?3 AND ?4 AND (?5 = 0 OR a.NodeSum = 0)"
+          " ORDER BY a.CodeName, a.SelfID");
+    accounts.Bind(firstCode).Bind(lastCode).Bind(firstLevel).Bind(lastLevel).Bind(lastLevelOnly ? 1 : 0);
+    return accounts.Packet();
+}
+
+TDataPacket GeneralLedgerYear(sqlite3* db, const QString& accountId)
+{
+    QString columns = QStringLiteral(
+        "SELECT ?1 AS SelfID, 0.0 AS DEBIT00, 0.0 AS LEND00,"
+        " coalesce(sum(CASE WHEN Period = 0 THEN DebitTotal END), 0.0) AS DEBITTTL00,"
+        " coalesce(sum(CASE WHEN Period = 0 THEN LendTotal END), 0.0) AS LENDTTL00");
+    for (int period = 1; period <= 12; ++period) {
+        const QString mm = QStringLiteral("%1").arg(period, 2, 10, QLatin1Char('0'));
+        for (const auto& [name, column] : {std::pair{"DEBITTTL", "DebitTotal"}, {"DEBITQTY", "DebitQty"},
+                                           {"LENDTTL", "LendTotal"}, {"LENDQTY", "LendQty"}})
+            columns += QStringLiteral(", coalesce(sum(CASE WHEN Period = %1 THEN %2 END), 0.0) AS %3%4")
+                           .arg(period).arg(QLatin1String(column), QLatin1String(name), mm);
+    }
+    TStatement year(db, columns + " FROM AAAAAIM WHERE AccountID = ?1");
+    year.Bind(accountId);
+    return year.Packet();
+}

@@ -45,3 +45,16 @@ struct TOpeningFigures {
 };
 TOpeningFigures OpeningFigures(sqlite3* db, const QString& accountId, const QString& lastDay,
                                bool withUnposted);
+
+// The general ledger's accounts: codes from the first to the last (as texts) and the last one's
+// sub-accounts, levels from the
+// first to the last (an id of n five-digit steps is on level n: the class roots on 1, the
+// first-level accounts on 2),
+// only those without sub-accounts when asked; by code. The fields of BookAccounts.
+TDataPacket LedgerAccountRange(sqlite3* db, const QString& firstCode, const QString& lastCode,
+                               int firstLevel, int lastLevel, bool lastLevelOnly);
+
+// One row of an account's posted year from the kept balances: SelfID, DEBIT00 and LEND00 (the
+// movements before the first period: none, a set holds one year), DEBITTTL00 and LENDTTL00 (the
+// opening balance), and per period mm DEBITTTLmm, DEBITQTYmm, LENDTTLmm, LENDQTYmm.
+TDataPacket GeneralLedgerYear(sqlite3* db, const QString& accountId);

@@ -1,5 +1,6 @@
 // Stored procedures of the account books: the account lists and entry rows of the detail ledger
-// (AAAABGJ) and an account's opening figures (AAAABEM). They only read.
+// (AAAABGJ), an account's opening figures (AAAABEM) and the general ledger (AAAABGQ). They
+// only read.
 #include "server/procedures/Procedures.h"
 
 #include "platform/calls/BookCalls.h"
@@ -66,10 +67,29 @@ int OpeningFiguresProcedure(TProcedureCall& call)
     return kOk;
 }
 
+// AAAABGQ: "A" every account, "B" the accounts of a code and level range, "C" one account's year.
+int LedgerRange(TProcedureCall& call)
+{
+    if (!call.Session.IsOperator(call.Text("@OperateID")))
+        return kRefused;
+    const QString mode = call.Text("@cMode").trimmed().toUpper();
+    if (mode == "A")
+        call.Rows = BookAccounts(SetOf(call));
+    else if (mode == "B")
+        call.Rows = LedgerAccountRange(SetOf(call), call.Text("@lSAtype"), call.Text("@lEAtype"),
+                                       call.Int("@lSClass"), call.Int("@lEClass"), call.Int("@lLast") == 1);
+    else if (mode == "C")
+        call.Rows = GeneralLedgerYear(SetOf(call), call.Text("@szAtypeid").trimmed());
+    else
+        return kRefused;
+    return kOk;
+}
+
 }  // namespace
 
 void RegisterBookProcedures(TProcedureTable& table)
 {
     table.Add(BookCalls::LedgerQuery, LedgerQuery);
     table.Add(BookCalls::OpeningFigures, OpeningFiguresProcedure);
+    table.Add(BookCalls::LedgerRange, LedgerRange);
 }

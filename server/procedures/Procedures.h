@@ -22,7 +22,8 @@ void RegisterSetupWindowProcedures(TProcedureTable& table);
 // AAAABFN (a voucher line), AAAABIL (red reversal), AAAABDW (copy to drafts), AAAABEA (delete a
 // draft or a red-reversed voucher).
 void RegisterVoucherProcedures(TProcedureTable& table);
-// AAAABGJ (the detail ledger's account lists and entry rows), AAAABEM (opening figures).
+// AAAABGJ (the detail ledger's account lists and entry rows), AAAABEM (opening figures), AAAABGQ
+// (the general ledger).
 void RegisterBookProcedures(TProcedureTable& table);
 // AAAABFW (opening balances of the chart).
 void RegisterOpeningProcedures(TProcedureTable& table);

@@ -111,3 +111,26 @@ TEST(DetailLedgerRows, QuantityFormatShowsUnitPrices)
     EXPECT_EQ(rows[2].Cells.value("单价"), "");  // equal quantities on both sides
     EXPECT_FALSE(rows[1].Cells.contains("借方|外币"));
 }
+
+#include "books/core/GeneralLedgerRows.h"
+
+// The general ledger: months without movement have no rows, the current month's cumulative row
+// says so, and the year's total follows a December that moves.
+TEST(GeneralLedgerRows, MonthsWithMovementEachGiveTheirRowAndTheirCumulativeRow)
+{
+    TGeneralLedgerInput input;
+    input.CurrentPeriod = 3;
+    input.OpeningDebit = 10;
+    input.Months[0] = {5, 0, 0, 0};
+    input.Months[2] = {0, 0, 15.01, 0};
+    input.Months[11] = {0.02, 0, 0, 0};
+    QStringList outline;
+    for (const TLedgerRow& row : BuildGeneralLedgerRows(input))
+        outline << row.Cells.value("月") + "/" + row.Cells.value("摘要") + "/" + row.Cells.value("借方|金额")
+                       + "/" + row.Cells.value("贷方|金额") + "/" + row.Cells.value("方;向") + "/"
+                       + row.Cells.value("余额|金额");
+    EXPECT_EQ(outline, QStringList({"/期初余额///借/10", "01//5/0/借/15", "/累    计/5/0//",
+                                    "03//0/15.01/贷/0.01", "/当前累计/5/15.01//", "12//0.02/0/借/0.01",
+                                    "/累    计/5.02/15.01//", "/本年累计/5.02/15.01/借/0.01"}));
+    EXPECT_EQ(BuildGeneralLedgerRows(TGeneralLedgerInput()).size(), 1u);
+}

@@ -190,3 +190,43 @@ TEST_F(BookQueries, AccountRangesListTheAccountsBetweenAndBelow)
     EXPECT_TRUE(BookAccountRange(Book.Db(), Book.AccountID("1012"), Book.AccountID("1001")).Rows.isEmpty());
     EXPECT_GT(int(BookAccounts(Book.Db()).Rows.size()), int(range.Rows.size()));
 }
+
+// The general ledger's months are the posted lines of each month, and its balance after a month
+// is the detail ledger's at that month's end.
+TEST_F(BookQueries, GeneralLedgerMonthsAgreeWithTheLinesAndTheDetailLedger)
+{
+    BuildRandomBook();
+    for (const QString code : {"1012", "101202", "5602", "1122"}) {
+        SCOPED_TRACE(code.toStdString());
+        const QString id = Book.AccountID(code);
+        const TDataPacket year = GeneralLedgerYear(Book.Db(), id);
+        ASSERT_EQ(year.Rows.size(), 1);
+        qint64 balance = Fen(Field(year, 0, "DEBITTTL00").toDouble()) - Fen(Field(year, 0, "LENDTTL00").toDouble());
+        for (int period = 1; period <= 12; ++period) {
+            const QString mm = QStringLiteral("%1").arg(period, 2, 10, QLatin1Char('0'));
+            const qint64 debit = Fen(Field(year, 0, ("DEBITTTL" + mm).toLatin1()).toDouble());
+            const qint64 credit = Fen(Field(year, 0, ("LENDTTL" + mm).toLatin1()).toDouble());
+            EXPECT_EQ((std::array<qint64, 2>{debit, credit}), Movement(code, period, period, false)) << mm.toStdString();
+            balance += debit - credit;
+            if (period < 12)
+                EXPECT_EQ(OpeningFigures(Book.Db(), id, LastDayBefore(period + 1), false).Balance, balance);
+        }
+    }
+}
+
+TEST_F(BookQueries, GeneralLedgerRangesFollowCodesAndLevels)
+{
+    auto codes = [&](const QString& first, const QString& last, int firstLevel, int lastLevel, bool leaves) {
+        QStringList list;
+        const TDataPacket range = LedgerAccountRange(Book.Db(), first, last, firstLevel, lastLevel, leaves);
+        for (int row = 0; row < int(range.Rows.size()); ++row)
+            list << Field(range, row, "CodeName").toString();
+        return list;
+    };
+    EXPECT_EQ(codes("1001", "1012", 2, 2, false), QStringList({"1001", "1002", "1012"}));
+    const QStringList leaves = codes("1001", "1012", 2, 3, true);
+    EXPECT_EQ(leaves.mid(0, 3), QStringList({"1001", "1002", "101201"}));
+    EXPECT_FALSE(leaves.contains("1012"));
+    EXPECT_TRUE(codes("1012", "1001", 1, 9, false).isEmpty());
+    EXPECT_TRUE(codes("0", QString(51, '9'), 2, 2, false).contains("5602"));
+}

@@ -1,0 +1,68 @@
+#include "books/BookColumns.h"
+
+#include "controls/StringExGrid.h"
+#include "shell/DataModule1.h"
+
+namespace {
+
+const QColor kTotalRowColor(0xDB, 0xE8, 0xEE);  // $EEE8DB: blue, green, red from the top
+const QColor kLastRowColor(0xD9, 0xEE, 0xEE);   // $EEEED9
+
+}  // namespace
+
+QString BookYearCaption()
+{
+    return QString::number(GetLoginDate().year()) + QStringLiteral("年");
+}
+
+void BuildBookColumns(TStringExGrid& grid, const QStringList& fixedCaptions,
+                      const std::vector<TBookColumn>& values, const QString& layoutKey)
+{
+    const QString year = BookYearCaption();
+    const int fixed = 2 + int(fixedCaptions.size());
+    grid.ResetColumns();
+    grid.SetColCount(fixed + int(values.size()));
+    for (int c = 0; c < fixed; ++c) {
+        TGridCol* column = grid.GridCols()->Items(c);
+        column->ColIndex = c;
+        column->SetCaption(c < 2 ? year + (c == 0 ? "|月" : "|日") : fixedCaptions[c - 2]);
+        column->ColName = c < 2 ? QString(c == 0 ? "月" : "日") : fixedCaptions[c - 2];
+        column->GetUniteHeader = c < 2;
+    }
+    for (int n = 0; n < int(values.size()); ++n) {
+        TGridCol* column = grid.GridCols()->Items(fixed + n);
+        column->ColIndex = fixed + n;
+        column->SetCaption(QString::fromUtf8(values[n].Caption));
+        column->ColName = QString::fromUtf8(values[n].Name ? values[n].Name : values[n].Caption);
+        column->GetUniteHeader = values[n].United;
+        if (values[n].Money)
+            column->SetControlType(ctCurrency);
+        else if (column->ColName != QStringLiteral("方;向"))
+            column->SetDataTypePro(dpDecimal);
+    }
+    grid.SetFixedCols(3);
+    grid.LoadColSetup(layoutKey);
+}
+
+void WriteBookRows(TStringExGrid& grid, const std::vector<TLedgerRow>& rows, int minimumRows)
+{
+    grid.BeginUpdate();
+    grid.ClearRows();
+    grid.SetRowCount(std::max(minimumRows, int(rows.size()) + 1));
+    for (int n = 0; n < int(rows.size()); ++n) {
+        const TLedgerRow& row = rows[n];
+        const int gridRow = n + 1;
+        for (auto cell = row.Cells.begin(); cell != row.Cells.end(); ++cell) {
+            const int position = grid.FindColByName(cell.key());
+            if (position >= 0)
+                grid.SetCellsPos(position, gridRow, cell.value());
+        }
+        if (grid.LinkGrid())
+            grid.LinkGrid()->SetCells(1, gridRow, row.BillID);
+        if (row.Kind != TLedgerRowKind::Entry)
+            grid.SetRowColor(gridRow, n + 1 == int(rows.size()) ? kLastRowColor : kTotalRowColor);
+        if (row.Red)
+            grid.SetRowFontColor(gridRow, Qt::red);
+    }
+    grid.EndUpdate();
+}

@@ -1,0 +1,28 @@
+#pragma once
+// What the book windows share: their grid columns from a list of captions and names, and the
+// writing of the rows their cores build (cells by column name, total-row colours, red entries,
+// the voucher id in column 1 of the linked grid).
+#include "books/core/DetailLedgerRows.h"
+
+#include <QString>
+#include <vector>
+
+class TStringExGrid;
+
+struct TBookColumn {
+    const char* Caption;
+    const char* Name;  // the caption when null
+    bool Money = false;
+    bool United = false;
+};
+
+// The login year followed by "年", the upper caption of the month and day columns.
+QString BookYearCaption();
+
+// Columns 0 and 1 (the month and day under the year, named "月" and "日"), the other fixed
+// captions, then the value columns; three fixed columns; the saved layout of the key.
+void BuildBookColumns(TStringExGrid& grid, const QStringList& fixedCaptions,
+                      const std::vector<TBookColumn>& values, const QString& layoutKey);
+
+// The rows from row 1; at least rows + 1 (and minimumRows) grid rows.
+void WriteBookRows(TStringExGrid& grid, const std::vector<TLedgerRow>& rows, int minimumRows = 2);
