@@ -234,3 +234,30 @@ TEST_F(VoucherWindowTest, AVoucherChangedMeanwhileIsRefusedWithTheServersWords)
     first->EditMode = u'I';
     first->close();
 }
+
+TEST_F(VoucherWindowTest, AnotherOperatorsVoucherNeedsTheRightToSeeIt)
+{
+    const QString cash = AccountOf("1001"), bank = AccountOf("1002");
+    TfrmBill_AccountForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    PutLine(w, 1, cash, 30, 0);
+    PutLine(w, 2, bank, 0, 30);
+    w->acSave->trigger();
+    const int billId = Value("SELECT MAX(BillID) FROM AAAAAHR WHERE Draft = 2").toInt();
+    w->EditMode = u'I';
+    w->close();
+    QApplication::processEvents();
+
+    LogInAs("00003", "出纳员");
+    QString rights(500, '1');
+    rights[417] = rights[418] = '0';  // right 418, whichever end the string counts from
+    Module->SetLoggedInOperator("00003", "出纳员", false, rights);
+    ScopedResponder modal;
+    modal.AnswerMessage("myok");
+    EXPECT_EQ(OpenVoucherWindow(1000, billId, u'D', u'E', u'N'), 0);
+    ASSERT_EQ(modal.Shown().size(), 1);
+    EXPECT_EQ(modal.Shown()[0].Text, "你没有权限查看他人凭证！");
+    EXPECT_TRUE(Windows().isEmpty());
+    Module->SetLoggedInOperator("00003", "出纳员", false, QString(500, '1'));
+    EXPECT_NE(Open(billId, u'D'), nullptr);
+}
