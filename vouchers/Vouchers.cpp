@@ -8,4 +8,5 @@ void RegisterVoucherServices()
     services.OpenVoucherWindow = &OpenVoucherWindow;
     services.ShowCheckEA = ShowCheckEA;
     services.ShowRecordForm = ShowRecordForm;
+    services.ShowBrowscwWindow = ShowBrowscwWindow;
 }

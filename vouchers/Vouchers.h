@@ -2,6 +2,7 @@
 // Vouchers: what other subsystems call. The voucher window, the auxiliary items of a line, the
 // close prompt of a changed voucher, and the voucher-processing windows of the menu.
 #include "vouchers/AccountBillVoucherForm.h"
+#include "vouchers/AccountBookDraftVoucherQuery.h"
 #include "vouchers/AccountInputSubjectCheckItem.h"
 #include "vouchers/AccountVoucherCheckBookQuery.h"
 #include "vouchers/AccountVoucherMessageBox.h"

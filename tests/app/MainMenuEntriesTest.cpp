@@ -65,7 +65,7 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
         if (command.Component == "mniFixDec")
             expected = {"提示|系统还未开账，不能减少固定资产！"};
         if (command.Component == "mniCheckVoucher" || command.Component == "mniKeepAccounts"
-            || command.Component == "N187" || command.Component == "N188")
+            || command.Component == "N187" || command.Component == "N188" || command.Component == "N1")
             expected = {"错误|系统还未开账，不能使用该模块！"};
         if (command.Component == "mniInputVoucher")
             expected = {};  // the voucher window opens
