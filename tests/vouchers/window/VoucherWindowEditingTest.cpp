@@ -25,6 +25,21 @@ void PutLine(TfrmBill_AccountForm* w, int row, const QString& accountId, double 
 
 }  // namespace
 
+// A cash withdrawal saved from a window of its own, the window closed; the new voucher's id.
+int VoucherWindowTest::SaveCashVoucher(double amount)
+{
+    TfrmBill_AccountForm* w = Open();
+    if (!w)
+        return 0;
+    PutLine(w, 1, AccountOf("1001"), amount, 0);
+    PutLine(w, 2, AccountOf("1002"), 0, amount);
+    w->acSave->trigger();
+    w->EditMode = u'I';
+    w->close();
+    QApplication::processEvents();
+    return Value("SELECT MAX(BillID) FROM AAAAAHR WHERE Draft = 2").toInt();
+}
+
 TEST_F(VoucherWindowTest, ValidationNamesTheFirstProblem)
 {
     const QString cash = AccountOf("1001"), bank = AccountOf("1002"), receivable = AccountOf("1122");
@@ -117,15 +132,8 @@ TEST_F(VoucherWindowTest, TheClosePromptDecidesWhetherTheWindowStays)
 TEST_F(VoucherWindowTest, AnAuditedVoucherOpensReadOnlyAndAMarkIsItsSettersOnly)
 {
     const QString cash = AccountOf("1001"), bank = AccountOf("1002");
-    TfrmBill_AccountForm* w = Open();
-    ASSERT_NE(w, nullptr);
-    PutLine(w, 1, cash, 80, 0);
-    PutLine(w, 2, bank, 0, 80);
-    w->acSave->trigger();
-    const int billId = Value("SELECT MAX(BillID) FROM AAAAAHR WHERE Draft = 2").toInt();
-    w->EditMode = u'I';
-    w->close();
-    QApplication::processEvents();
+    const int billId = SaveCashVoucher(80);
+    ASSERT_GT(billId, 0);
 
     TfrmBill_AccountForm* stored = Open(billId, u'D');
     ASSERT_NE(stored, nullptr);
@@ -195,15 +203,8 @@ TEST_F(VoucherWindowTest, ATakenNumberIsReplacedAndTheSecondSaveGoesThrough)
 TEST_F(VoucherWindowTest, AVoucherChangedMeanwhileIsRefusedWithTheServersWords)
 {
     const QString cash = AccountOf("1001"), bank = AccountOf("1002");
-    TfrmBill_AccountForm* w = Open();
-    ASSERT_NE(w, nullptr);
-    PutLine(w, 1, cash, 30, 0);
-    PutLine(w, 2, bank, 0, 30);
-    w->acSave->trigger();
-    const int billId = Value("SELECT MAX(BillID) FROM AAAAAHR WHERE Draft = 2").toInt();
-    w->EditMode = u'I';
-    w->close();
-    QApplication::processEvents();
+    const int billId = SaveCashVoucher(30);
+    ASSERT_GT(billId, 0);
 
     TfrmBill_AccountForm* first = Open(billId, u'D');
     ASSERT_NE(first, nullptr);
@@ -238,15 +239,8 @@ TEST_F(VoucherWindowTest, AVoucherChangedMeanwhileIsRefusedWithTheServersWords)
 TEST_F(VoucherWindowTest, AnotherOperatorsVoucherNeedsTheRightToSeeIt)
 {
     const QString cash = AccountOf("1001"), bank = AccountOf("1002");
-    TfrmBill_AccountForm* w = Open();
-    ASSERT_NE(w, nullptr);
-    PutLine(w, 1, cash, 30, 0);
-    PutLine(w, 2, bank, 0, 30);
-    w->acSave->trigger();
-    const int billId = Value("SELECT MAX(BillID) FROM AAAAAHR WHERE Draft = 2").toInt();
-    w->EditMode = u'I';
-    w->close();
-    QApplication::processEvents();
+    const int billId = SaveCashVoucher(30);
+    ASSERT_GT(billId, 0);
 
     LogInAs("00003", "出纳员");
     QString rights(500, '1');

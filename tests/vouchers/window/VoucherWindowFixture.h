@@ -138,6 +138,9 @@ protected:
         Module->SetLoggedInOperator(id, name, false, QString(500, '1'));
     }
 
+    // A cash withdrawal saved from a window of its own, the window closed; the new voucher's id.
+    int SaveCashVoucher(double amount);
+
     TServerFixture Fixture;
     std::unique_ptr<TDataModule1> Module;
 };
