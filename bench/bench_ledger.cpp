@@ -217,6 +217,38 @@ void BM_PostTenThousandVouchersVersusSetBasedUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_PostTenThousandVouchersVersusSetBasedUpdate)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The posting dialog's run over the same vouchers, each in a unit of its own through the state
+// table, against the ledger's set-based posting of them in one unit.
+void BM_PostARangeVoucherByVoucherVersusSetBased(benchmark::State& state)
+{
+    TPostingBooks books;
+    TLedger poster(books.Ledger->Handle(), "00001");
+    Clock::duration setTime{};
+    Clock::duration rangeTime{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        TPostingBooks::Unpost(*books.Ledger);
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        poster.PostVouchers(books.Ids);
+        const auto t1 = Clock::now();
+        state.PauseTiming();
+        TPostingBooks::Unpost(*books.Ledger);
+        state.ResumeTiming();
+        const auto t2 = Clock::now();
+        const TBatchOutcome outcome = poster.ChangeStates(TReviewAction::Post, TBatchRange());
+        const auto t3 = Clock::now();
+        if (outcome.Done != kPostedVouchers)
+            state.SkipWithError("the run did not post every voucher");
+        setTime += t1 - t0;
+        rangeTime += t3 - t2;
+    }
+    if (!poster.CheckBalances().isEmpty())
+        state.SkipWithError("the posted book does not prove");
+    Report(state, setTime, rangeTime, "set_based_us", "voucher_by_voucher_us");
+}
+BENCHMARK(BM_PostARangeVoucherByVoucherVersusSetBased)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
 // The counter "ratio" of each is the figure to compare with 3.
