@@ -7,4 +7,5 @@ void RegisterBookServices()
     TBookServices& services = Services().Books;
     services.OpenDetailLedger = OpenDetailLedger;
     services.OpenDetailLedgerForAccount = OpenDetailLedgerForAccount;
+    services.ShowAccountLedger = ShowAccountLedger;
 }

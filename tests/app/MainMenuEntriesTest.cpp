@@ -71,6 +71,8 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
             expected = {};  // the voucher window opens
         if (command.Component == "mniDetailClass")
             expected = {"dialog|明细分类账选择"};
+        if (command.Component == "mniAllClass")
+            expected = {"dialog|总账-查询条件选择"};
         // "自定义报表": only the report list is shown; nothing chosen opens no report.
         EXPECT_EQ(Run(command.Component), expected);
         DropVoucherWindows();

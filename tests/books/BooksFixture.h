@@ -34,6 +34,8 @@ protected:
     {
         while (QWidget* window = OpenedWindow<TFrmDetailCount>())
             delete window;
+        while (QWidget* window = OpenedWindow<TAccountLedgerForm>())
+            delete window;
         Services() = SavedServices;
         DataModule1 = nullptr;
         Module.reset();
