@@ -6,6 +6,7 @@
 
 #include "server/ledger/AccountFigures.h"
 #include "server/ledger/Ledger.h"
+#include "server/ledger/TrialBalance.h"
 #include "server/sql/SqlText.h"
 #include "server/storage/Database.h"
 #include "server/storage/Storage.h"
@@ -111,5 +112,28 @@ void BM_CurrentBalanceFigures(benchmark::State& state)
     });
 }
 BENCHMARK(BM_CurrentBalanceFigures)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The trial balance of one period over the whole chart, as the procedure answers it: the rows
+// from the kept balances and their packet.
+void BM_TrialBalanceOnePeriod(benchmark::State& state)
+{
+    Guarded(state, [&] {
+        const TLargeBook book = CachedLargeBook(SizeOf(state));
+        TStorage storage(book.DataDir);
+        const std::unique_ptr<TDatabase> master = storage.OpenMaster();
+        const std::unique_ptr<TDatabase> set = storage.OpenAccountSet(*master, book.DbName);
+        TTrialBalanceCondition condition;
+        condition.FirstPeriod = condition.LastPeriod = 6;
+        condition.Depth = TTrialBalanceCondition::kAllDepths;
+        for (auto _ : state) {
+            const TDataPacket rows = TrialBalancePacket(TrialBalance(set->Handle(), condition));
+            if (rows.Rows.isEmpty())
+                state.SkipWithError("the trial balance has no rows");
+            benchmark::DoNotOptimize(rows);
+        }
+        state.counters["lines"] = book.Lines;
+    });
+}
+BENCHMARK(BM_TrialBalanceOnePeriod)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The calls of the account books: account lists and entry rows of the detail ledger (AAAABGJ),
-// an account's opening and year-to-date figures (AAAABEM), and the general ledger (AAAABGQ).
+// an account's opening and year-to-date figures (AAAABEM), the general ledger (AAAABGQ) and the
+// trial balance (AAAABGN).
 //
 // One row per call; see CallCatalogue.h for what a row holds.
 
@@ -58,6 +59,20 @@ inline constexpr TCallParam kLedgerRangeParams[] = {
 };
 inline constexpr TStoredProcedure LedgerRange{"AAAABGQ", kLedgerRangeParams};
 
-inline constexpr TStoredProcedure kProcedures[] = {LedgerQuery, OpeningFigures, LedgerRange};
+// Class is the deepest id level shown (1 the class roots, 2 the first-level accounts); Account 1
+// counts unposted vouchers; Visible 1 lists the accounts with nothing to show as well.
+inline constexpr TCallParam kTrialBalanceInputs[] = {
+    {"@prm_OperateID", TFieldType::ftString, ptInput},
+    {"@prm_SPeriod", TFieldType::ftInteger, ptInput},
+    {"@prm_EPeriod", TFieldType::ftInteger, ptInput},
+    {"@prm_Class", TFieldType::ftInteger, ptInput},
+    {"@prm_Account", TFieldType::ftInteger, ptInput},
+    {"@prm_Visible", TFieldType::ftInteger, ptInput},
+};
+inline constexpr auto kTrialBalanceParams = JoinParams(kTrialBalanceInputs, kRefusalParams);
+inline constexpr TStoredProcedure TrialBalance{"AAAABGN", kTrialBalanceParams};
+
+inline constexpr TStoredProcedure kProcedures[] = {LedgerQuery, OpeningFigures, LedgerRange,
+                                                   TrialBalance};
 
 }  // namespace BookCalls

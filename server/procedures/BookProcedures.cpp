@@ -1,12 +1,13 @@
 // Stored procedures of the account books: the account lists and entry rows of the detail ledger
-// (AAAABGJ), an account's opening figures (AAAABEM) and the general ledger (AAAABGQ). They
-// only read.
+// (AAAABGJ), an account's opening figures (AAAABEM), the general ledger (AAAABGQ) and the trial
+// balance (AAAABGN). They only read.
 #include "server/procedures/Procedures.h"
 
 #include "platform/calls/BookCalls.h"
 #include "server/ledger/BookQueries.h"
 #include "server/ledger/Ledger.h"
 #include "server/ledger/Money.h"
+#include "server/ledger/TrialBalance.h"
 #include "server/procedures/ProcedureTable.h"
 #include "server/session/Session.h"
 
@@ -85,6 +86,29 @@ int LedgerRange(TProcedureCall& call)
     return kOk;
 }
 
+// AAAABGN: a refusal comes back in @prm_AppCode and @prm_ErrorMsg, the rows by a data request.
+int TrialBalanceProcedure(TProcedureCall& call)
+{
+    const auto answer = [&call](int code, const QString& message) {
+        call.SetOutput("@prm_AppCode", code);
+        call.SetOutput("@prm_ErrorMsg", message);
+        return code;
+    };
+    if (!call.Session.IsOperator(call.Text("@prm_OperateID").trimmed()))
+        return answer(kRefused, QStringLiteral("操作员不是当前登录的操作员！"));
+    TTrialBalanceCondition condition;
+    condition.FirstPeriod = call.Int("@prm_SPeriod");
+    condition.LastPeriod = call.Int("@prm_EPeriod");
+    condition.Depth = call.Int("@prm_Class");
+    condition.WithUnposted = call.Int("@prm_Account") == 1;
+    condition.ShowIdle = call.Int("@prm_Visible") == 1;
+    const QString error = TrialBalanceConditionError(condition);
+    if (!error.isEmpty())
+        return answer(kRefused, error);
+    call.Rows = TrialBalancePacket(TrialBalance(SetOf(call), condition));
+    return answer(kOk, QString());
+}
+
 }  // namespace
 
 void RegisterBookProcedures(TProcedureTable& table)
@@ -92,4 +116,5 @@ void RegisterBookProcedures(TProcedureTable& table)
     table.Add(BookCalls::LedgerQuery, LedgerQuery);
     table.Add(BookCalls::OpeningFigures, OpeningFiguresProcedure);
     table.Add(BookCalls::LedgerRange, LedgerRange);
+    table.Add(BookCalls::TrialBalance, TrialBalanceProcedure);
 }
