@@ -47,13 +47,21 @@ void BM_ReviewListOfAPeriod(benchmark::State& state)
         list.EndDate = QStringLiteral("2026-01-31");
         list.IncludeAudited = true;
         int rows = 0;
+        Clock::duration loading{}, filling{};
         for (auto _ : state) {
+            const auto t0 = Clock::now();
             if (!list.LoadCheckList())
                 throw std::runtime_error("the list was refused");
+            const auto t1 = Clock::now();
             list.FillCheckGrid();
+            filling += Clock::now() - t1;
+            loading += t1 - t0;
             rows = list.QueryExDataSet->RecordCount();
         }
+        const double n = double(state.iterations());
         state.counters["lines"] = rows;
+        state.counters["load_ms"] = std::chrono::duration<double, std::milli>(loading).count() / n;
+        state.counters["fill_ms"] = std::chrono::duration<double, std::milli>(filling).count() / n;
         DataModule1 = nullptr;
     } catch (const std::exception& error) {
         DataModule1 = nullptr;
