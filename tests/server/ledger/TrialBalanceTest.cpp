@@ -1,7 +1,8 @@
 // The trial balance on a seeded random book with openings: every figure against a plain
 // recomputation from the openings and the voucher lines the test wrote, the first-level rows
-// balanced on both sides, closing = opening + debit - credit; and the procedure over the
-// transport with its refusals.
+// balanced on both sides, closing = opening + debit - credit and equal to the kept balance; and
+// the procedure over the transport with its refusals.
+#include "server/ledger/AccountFigures.h"
 #include "server/ledger/Ledger.h"
 #include "server/ledger/TrialBalance.h"
 #include "server/storage/Statement.h"
@@ -156,6 +157,9 @@ TEST_F(TrialBalanceTest, EveryFigureEqualsARecomputationAndTheFirstLevelBalances
                 EXPECT_EQ(row.DebitEnd - row.CreditEnd,
                           row.DebitBegin - row.CreditBegin + row.DebitNow - row.CreditNow)
                     << row.CodeName.toStdString();
+                if (!withUnposted)  // the books agree: the closing nets to the kept balance
+                    EXPECT_EQ(row.DebitEnd - row.CreditEnd, AccountFigureFen(Book.Db(), row.SelfID, 2, 0, last))
+                        << row.CodeName.toStdString();
                 if (row.SelfID.size() == 5) {
                     const TSixFigures figures = FiguresOf(row);
                     firstLevel.DebitBegin += figures.DebitBegin;
