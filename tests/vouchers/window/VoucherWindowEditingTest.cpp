@@ -131,7 +131,6 @@ TEST_F(VoucherWindowTest, TheClosePromptDecidesWhetherTheWindowStays)
 
 TEST_F(VoucherWindowTest, AnAuditedVoucherOpensReadOnlyAndAMarkIsItsSettersOnly)
 {
-    const QString cash = AccountOf("1001"), bank = AccountOf("1002");
     const int billId = SaveCashVoucher(80);
     ASSERT_GT(billId, 0);
 
@@ -238,7 +237,6 @@ TEST_F(VoucherWindowTest, AVoucherChangedMeanwhileIsRefusedWithTheServersWords)
 
 TEST_F(VoucherWindowTest, AnotherOperatorsVoucherNeedsTheRightToSeeIt)
 {
-    const QString cash = AccountOf("1001"), bank = AccountOf("1002");
     const int billId = SaveCashVoucher(30);
     ASSERT_GT(billId, 0);
 
