@@ -21,5 +21,6 @@ void RegisterSetupServices()
     services.ShowAccBasicInfoList = ShowAccBasicInfoList;
     services.ShowAccSetBasicConfig = ShowAccSetBasicConfig;
     services.ShowSetWaiBi = ShowSetWaiBi;
+    services.ShowAccInitAccount = ShowAccInitAccount;
     services.ShowCustomItemSetList = [](int module) { ShowCustomItemSetList(module); };
 }

@@ -8,6 +8,7 @@
 #include "setup/AccBasicJInfo.h"
 #include "setup/AccBasicMInfo.h"
 #include "setup/AccBasicZInfo.h"
+#include "setup/AccInitAccount.h"
 #include "setup/AccSelBasicInfo.h"
 #include "setup/AccSetBasicConfig.h"
 #include "setup/AccSystemConfig.h"
