@@ -22,5 +22,6 @@ void RegisterSetupServices()
     services.ShowAccSetBasicConfig = ShowAccSetBasicConfig;
     services.ShowSetWaiBi = ShowSetWaiBi;
     services.ShowAccInitAccount = ShowAccInitAccount;
+    services.ShowInitialAccountDataInput = ShowInitialAccountDataInput;
     services.ShowCustomItemSetList = [](int module) { ShowCustomItemSetList(module); };
 }

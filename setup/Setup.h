@@ -9,6 +9,7 @@
 #include "setup/AccBasicMInfo.h"
 #include "setup/AccBasicZInfo.h"
 #include "setup/AccInitAccount.h"
+#include "setup/InitialAccountDataInput.h"
 #include "setup/AccSelBasicInfo.h"
 #include "setup/AccSetBasicConfig.h"
 #include "setup/AccSystemConfig.h"
