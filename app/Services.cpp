@@ -3,6 +3,7 @@
 #include "books/Books.h"
 #include "setup/Setup.h"
 #include "vouchers/Vouchers.h"
+#include "vouchers/PeriodEnd.h"
 
 // The other subsystems register theirs here as their windows are built; until then their
 // services answer that they are being built.
@@ -11,4 +12,5 @@ void BindServices()
     RegisterSetupServices();
     RegisterBookServices();
     RegisterVoucherServices();
+    RegisterPeriodEndServices();
 }

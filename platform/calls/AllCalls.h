@@ -4,6 +4,7 @@
 
 #include "platform/calls/BookCalls.h"
 #include "platform/calls/OpeningCalls.h"
+#include "platform/calls/PeriodEndCalls.h"
 #include "platform/calls/SetupCalls.h"
 #include "platform/calls/ShellCalls.h"
 #include "platform/calls/VoucherCalls.h"
@@ -16,7 +17,8 @@ inline std::vector<TMethodCall> AllMethodCalls()
     for (std::span<const TMethodCall> rows : {std::span<const TMethodCall>(ShellCalls::kMethods),
                                               std::span<const TMethodCall>(SetupCalls::kMethods),
                                               std::span<const TMethodCall>(VoucherCalls::kMethods),
-                                              std::span<const TMethodCall>(OpeningCalls::kMethods)})
+                                              std::span<const TMethodCall>(OpeningCalls::kMethods),
+                                              std::span<const TMethodCall>(PeriodEndCalls::kMethods)})
         all.insert(all.end(), rows.begin(), rows.end());
     return all;
 }
@@ -29,7 +31,8 @@ inline std::vector<TStoredProcedure> AllProcedureCalls()
           std::span<const TStoredProcedure>(SetupCalls::kProcedures),
           std::span<const TStoredProcedure>(VoucherCalls::kProcedures),
           std::span<const TStoredProcedure>(BookCalls::kProcedures),
-          std::span<const TStoredProcedure>(OpeningCalls::kProcedures)})
+          std::span<const TStoredProcedure>(OpeningCalls::kProcedures),
+          std::span<const TStoredProcedure>(PeriodEndCalls::kProcedures)})
         all.insert(all.end(), rows.begin(), rows.end());
     return all;
 }

@@ -143,6 +143,20 @@ public:
     // The period whose dates hold the date (0 when none does) and the open period.
     int PeriodOfDate(const QString& date) const;
     int CurrentPeriod() const;
+    // The first period not closed: the current one, or 13 once period 12 is closed and the year
+    // waits for its close. Vouchers dated before it are locked.
+    int FirstOpenPeriod() const;
+
+    // --- period end ---
+    // Closes the current period: every voucher of it posted and no income or expense balance
+    // left. The next period becomes current; period 12 stays current, marked closed.
+    void CloseMonth();
+    // Reopens the period closed last, when the current one holds no posted voucher.
+    void ReverseCloseMonth();
+    // One voucher that brings every income and expense account of the current period to zero
+    // against the current-year profit account, dated on the period's last day, posted at once
+    // when asked; returns its id.
+    qint64 CarryForwardProfitLoss(bool post);
 
 private:
     // A save under way: its lines wait here until the commit or replacement writes them with

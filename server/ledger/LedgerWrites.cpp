@@ -17,9 +17,11 @@ void LedgerWritingFunction(sqlite3_context* context, int, sqlite3_value**)
     sqlite3_result_int(context, WritingDepth.value(db) > 0 ? 1 : 0);
 }
 
-// The open period: finished vouchers dated before it belong to closed periods.
+// The first open period: finished vouchers dated before it belong to closed periods. It is the
+// current period, or the one after 12 while period 12 is closed and waits for the year's close.
 const char* kCurrentPeriod =
-    "(SELECT CAST(SysValue AS INTEGER) FROM AAAAAHJ WHERE SysName = 'period')";
+    "((SELECT CAST(SysValue AS INTEGER) FROM AAAAAHJ WHERE SysName = 'period')"
+    " + coalesce((SELECT trim(SysValue) = '1' FROM AAAAAHJ WHERE SysName = 'CheckOut12'), 0))";
 
 std::string Refuse(const std::string& message)
 {
@@ -78,9 +80,8 @@ std::string BalanceTriggers()
                        "The kept balances change only by posting");
 }
 
-std::string HeaderTriggers()
+std::string PostedHeaderTriggers()
 {
-    const std::string current = kCurrentPeriod;
     std::string sql;
     sql += "CREATE TRIGGER [AAAAAHR_posted_insert] BEFORE INSERT ON [AAAAAHR]"
            " WHEN trim(NEW.AccountE) <> '' AND NOT QUILL_LEDGER_WRITING()"
@@ -91,6 +92,13 @@ std::string HeaderTriggers()
            + Refuse("A posted voucher cannot be changed, and only posting marks a voucher posted");
     sql += "CREATE TRIGGER [AAAAAHR_posted_delete] BEFORE DELETE ON [AAAAAHR]"
            " WHEN trim(OLD.AccountE) <> ''" + Refuse("A posted voucher cannot be deleted");
+    return sql;
+}
+
+std::string ClosedHeaderTriggers()
+{
+    const std::string current = kCurrentPeriod;
+    std::string sql;
     sql += "CREATE TRIGGER [AAAAAHR_closed_insert] BEFORE INSERT ON [AAAAAHR]"
            " WHEN NEW.Draft = 2 AND NEW.Period < " + current
            + Refuse("The period of the voucher is closed");
@@ -151,5 +159,15 @@ std::string LedgerGuardsMigration()
     // session's change is refused instead of overwriting it.
     return "ALTER TABLE [AAAAAHR] ADD COLUMN [RowVersion] INTEGER NOT NULL DEFAULT 0;\n"
            "CREATE INDEX [AAAAAHR_draft] ON [AAAAAHR] ([Draft]);\n"
-           + BalanceTriggers() + HeaderTriggers() + LineTriggers();
+           + BalanceTriggers() + PostedHeaderTriggers() + ClosedHeaderTriggers() + LineTriggers();
+}
+
+std::string ClosedYearEndGuardsMigration()
+{
+    std::string sql;
+    for (const char* trigger : {"AAAAAHR_closed_insert", "AAAAAHR_closed_update", "AAAAAHR_closed_delete",
+                                "AAAAAHO_guard_insert", "AAAAAHO_guard_update", "AAAAAHO_guard_delete",
+                                "AAAAAHM_guard_insert", "AAAAAHM_guard_update", "AAAAAHM_guard_delete"})
+        sql += std::string("DROP TRIGGER IF EXISTS [") + trigger + "];\n";
+    return sql + ClosedHeaderTriggers() + LineTriggers();
 }

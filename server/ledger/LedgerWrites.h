@@ -27,3 +27,6 @@ private:
 
 // The account-set migration with the version column of the voucher header and the triggers.
 std::string LedgerGuardsMigration();
+
+// Recreates the closed-period guards so that a closed period 12 is locked while it stays current.
+std::string ClosedYearEndGuardsMigration();

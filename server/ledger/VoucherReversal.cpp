@@ -73,7 +73,7 @@ qint64 TLedger::RedReverse(qint64 billId, const QString& today)
     const int period = QDate::fromString(date, Qt::ISODate).isValid() ? PeriodOfDate(date) : 0;
     if (period == 0)
         throw ELedgerError(RedCode::NotInThisYear, QStringLiteral("红冲日期 %1 不在本年度的会计期间内！").arg(date));
-    if (period < current)
+    if (period < FirstOpenPeriod())
         throw ELedgerError(RedCode::YearClosed, QStringLiteral("红冲日期 %1 所在的期间已经结账！").arg(date));
 
     THeaderRow red;
@@ -142,7 +142,7 @@ void TLedger::DeleteDraftOrReversal(qint64 billId)
     const bool posted = !header->Poster.trimmed().isEmpty();
     if (posted && !header->InReversal())
         throw ELedgerError(Failed, name + QStringLiteral("不是红冲凭证，不能删除，请先红冲再继续。"));
-    if (header->Period < CurrentPeriod())
+    if (header->Period < FirstOpenPeriod())
         throw ELedgerError(PeriodClosed, name + QStringLiteral("所在的期间已经结账，不能删除！"));
     if (posted) {
         // Out of the kept balances first: a posted voucher's rows cannot be deleted.

@@ -119,7 +119,7 @@ void TLedger::ChangeState(TReviewAction action, qint64 billId)
     const std::optional<THeaderRow> header = ReadHeader(Db, billId);
     if (!header || header->Draft == kDraftWriting)
         throw ELedgerError(NotFound, QStringLiteral("凭证 %1 不存在！").arg(billId));
-    CheckGuards(Db, transition, *header, Op.Id, CurrentPeriod());
+    CheckGuards(Db, transition, *header, Op.Id, FirstOpenPeriod());
 
     const TLedgerWriting writing(Db);
     const std::string sql = std::string("UPDATE AAAAAHR SET ") + ColumnName(transition.Column)
@@ -156,13 +156,13 @@ void TLedger::PostVouchers(const QList<qint64>& billIds)
         " UNION ALL SELECT BillID FROM AAAAAHO WHERE BillID IN (SELECT BillID FROM temp.LedgerBatch)"
         " GROUP BY BillID HAVING sum(round(DebitTotal * 100)) <> sum(round(LendTotal * 100))"
         " LIMIT 1");
-    refused.Bind(CurrentPeriod());
+    refused.Bind(FirstOpenPeriod());
     if (refused.Step()) {
         const qint64 id = refused.Integer(0);
         const std::optional<THeaderRow> header = ReadHeader(Db, id);
         if (!header)
             throw ELedgerError(NotFound, QStringLiteral("凭证 %1 不存在！").arg(id));
-        CheckGuards(Db, transition, *header, Op.Id, CurrentPeriod());
+        CheckGuards(Db, transition, *header, Op.Id, FirstOpenPeriod());
     }
     const TLedgerWriting writing(Db);
     TStatement mark(Db, "UPDATE AAAAAHR SET AccountE = ?, RowVersion = RowVersion + 1"

@@ -180,7 +180,7 @@ void TLedger::CheckFinishable(THeaderRow& header, const THeaderRow* replaced) co
     header.Period = PeriodOfDate(header.Date);
     if (header.Period == 0)
         throw ELedgerError(Failed, QStringLiteral("凭证日期 %1 不在本年度的会计期间内！").arg(header.Date));
-    if (header.Period < CurrentPeriod())
+    if (header.Period < FirstOpenPeriod())
         throw ELedgerError(PeriodClosed, QStringLiteral("凭证日期 %1 所在的第 %2 期已经结账，不能保存凭证！")
                                              .arg(header.Date).arg(header.Period));
     if (const std::optional<TLineProblem> problem = FirstLineProblem(Db, header.BillID))
@@ -242,7 +242,7 @@ void TLedger::CheckChangeable(const THeaderRow& header, const QString& what) con
         throw ELedgerError(Failed, name + (header.IsRedVoucher() ? QStringLiteral("是红冲凭证，不能")
                                                                  : QStringLiteral("已被红冲，不能"))
                                        + what + QStringLiteral("！"));
-    if (header.Period < CurrentPeriod())
+    if (header.Period < FirstOpenPeriod())
         throw ELedgerError(PeriodClosed, name + QStringLiteral("所在的第 %1 期已经结账，不能").arg(header.Period)
                                              + what + QStringLiteral("！"));
 }

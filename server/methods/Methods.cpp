@@ -10,6 +10,7 @@ void RegisterAllMethods(TMethodTable& table)
     RegisterSetupRecordMethods(table);
     RegisterShellMethods(table);
     RegisterVoucherMethods(table);
+    RegisterPeriodEndMethods(table);
     RegisterWorkLogMethods(table);
     RegisterVoucherReadMethods(table);
     RegisterCashFlowMethods(table);

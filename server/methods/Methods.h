@@ -32,3 +32,5 @@ void RegisterVoucherMethods(TMethodTable& table);
 
 // 5056 (opening the books and reversing the opening).
 void RegisterOpeningMethods(TMethodTable& table);
+// The period end: closing and reopening a period (5029).
+void RegisterPeriodEndMethods(TMethodTable& table);

@@ -12,4 +12,5 @@ void RegisterAllProcedures(TProcedureTable& table)
     RegisterVoucherProcedures(table);
     RegisterBookProcedures(table);
     RegisterOpeningProcedures(table);
+    RegisterPeriodEndProcedures(table);
 }

@@ -27,3 +27,5 @@ void RegisterVoucherProcedures(TProcedureTable& table);
 void RegisterBookProcedures(TProcedureTable& table);
 // AAAABFW (opening balances of the chart).
 void RegisterOpeningProcedures(TProcedureTable& table);
+// The period end: the carry-forward of profit and loss (AAAABFT).
+void RegisterPeriodEndProcedures(TProcedureTable& table);

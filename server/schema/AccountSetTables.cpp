@@ -451,6 +451,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           VoucherSideTablesMigration(),
                                                           LedgerGuardsMigration(),
                                                           BasicRecordIndexesMigration(),
-                                                          OpeningColumnsMigration()};
+                                                          OpeningColumnsMigration(),
+                                                          ClosedYearEndGuardsMigration()};
     return migrations;
 }

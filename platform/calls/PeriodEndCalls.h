@@ -1,0 +1,29 @@
+#pragma once
+// The calls of the period end: closing and reopening a period, the carry-forward of profit and
+// loss.
+//
+// One row per call; see CallCatalogue.h for what a row holds.
+
+#include "platform/calls/CallCatalogue.h"
+
+namespace PeriodEndCalls {
+
+inline constexpr TMethodCall CloseMonth{5029, "CloseMonth", 2, 1};
+
+inline constexpr TMethodCall kMethods[] = {
+    CloseMonth,
+};
+
+inline constexpr TCallParam kCarryForwardProfitLossParams[] = {
+    {"@lAccount", TFieldType::ftInteger, ptInput},
+    {"@OperateID", TFieldType::ftString, ptInput},
+    {"@CheckDate", TFieldType::ftString, ptInput},
+    {"@ErrorMessage", TFieldType::ftString, ptInputOutput},
+};
+inline constexpr TStoredProcedure CarryForwardProfitLoss{"AAAABFT", kCarryForwardProfitLossParams};
+
+inline constexpr TStoredProcedure kProcedures[] = {
+    CarryForwardProfitLoss,
+};
+
+} // namespace PeriodEndCalls

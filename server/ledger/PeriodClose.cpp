@@ -1,0 +1,274 @@
+// The period end: closing the current period and reopening the last one closed, and the
+// carry-forward of profit and loss that a close needs first. The current period lives in the
+// system value "period"; "CheckOut12" is "1" while period 12 is closed and stays current until
+// the year is closed.
+#include "server/ledger/Ledger.h"
+
+#include "server/accountset/AccountSet.h"
+#include "server/ledger/KeptBalances.h"
+#include "server/ledger/LedgerError.h"
+#include "server/ledger/LedgerWrites.h"
+#include "server/ledger/PeriodClose.h"
+#include "server/storage/Statement.h"
+#include "server/storage/UnitOfWork.h"
+
+namespace {
+
+using namespace PeriodCode;
+
+constexpr int kLastPeriod = 12;
+constexpr int kCloseModule = 205;
+constexpr int kReverseCloseModule = 220;
+constexpr int kPostRight = 203;
+
+// Leaf accounts of the income (00003) and expense (00004) classes.
+const char* kProfitAndLossLeaf =
+    "a.NodeSum = 0 AND a.deleted = 0 AND (a.SelfID LIKE '00003%' OR a.SelfID LIKE '00004%')";
+
+bool BooksOpened(sqlite3* db)
+{
+    return ReadSystemValue(db, "INIOVER").trimmed() == "1";
+}
+
+bool LastPeriodClosed(sqlite3* db)
+{
+    return ReadSystemValue(db, "CheckOut12").trimmed() == "1";
+}
+
+bool Exists(sqlite3* db, const char* sql, int period)
+{
+    TStatement select(db, sql);
+    select.Bind(period);
+    return select.Step();
+}
+
+bool HasUnpostedVouchers(sqlite3* db, int period)
+{
+    return Exists(db, "SELECT 1 FROM AAAAAHR WHERE Draft = 2 AND Period = ? AND trim(AccountE) = ''"
+                      " LIMIT 1", period);
+}
+
+bool HasPostedVouchers(sqlite3* db, int period)
+{
+    return Exists(db, "SELECT 1 FROM AAAAAHR WHERE Draft = 2 AND Period = ? AND trim(AccountE) <> ''"
+                      " LIMIT 1", period);
+}
+
+bool HasVouchers(sqlite3* db, int period)
+{
+    return Exists(db, "SELECT 1 FROM AAAAAHR WHERE Draft = 2 AND Period = ? LIMIT 1", period);
+}
+
+bool HasCarryForward(sqlite3* db, int period)
+{
+    TStatement select(db, "SELECT 1 FROM AAAAAHR WHERE Draft = 2 AND Period = ? AND ModeNo = ? LIMIT 1");
+    select.Bind(period).Bind(kCarryForwardModule);
+    return select.Step();
+}
+
+// True when an income or expense account has a balance up to the end of the period.
+bool HasProfitAndLossLeft(sqlite3* db, int period)
+{
+    const std::string sql = std::string(
+        "SELECT 1 FROM AAAAAIM b JOIN AAAAAGE a ON a.SelfID = b.AccountID WHERE ") + kProfitAndLossLeaf
+        + " AND b.Period <= ? GROUP BY b.AccountID"
+          " HAVING sum(round(b.DebitTotal * 100)) <> sum(round(b.LendTotal * 100)) LIMIT 1";
+    return Exists(db, sql.c_str(), period);
+}
+
+void SetPeriod(sqlite3* db, int period, bool lastClosed)
+{
+    WriteSystemValue(db, "period", QString::number(period));
+    WriteSystemValue(db, "CheckOut12", lastClosed ? "1" : "0");
+}
+
+// One line of the carry-forward: an account with the items it is kept by and its balance.
+struct TCarryLine {
+    QString AccountID, ClientID, PersonID, ProjectID, ItemsID, SettleID;
+    TFen Balance = 0;  // debit minus credit
+    double Quantity = 0;
+};
+
+// Balances of the accounts kept without items come from the kept balances; those kept by items
+// (or quantities) from their posted lines, one balance per combination of items.
+QList<TCarryLine> ProfitAndLossBalances(sqlite3* db, int period)
+{
+    const std::string itemChecks =
+        "(a.CheckDep <> 0 OR a.CheckClient <> 0 OR a.CheckBType <> 0 OR a.CheckEType <> 0"
+        " OR a.CheckMType <> 0 OR a.CheckJType <> 0 OR a.CheckQty <> 0)";
+    QList<TCarryLine> lines;
+    const std::string plain = std::string(
+        "SELECT b.AccountID, sum(round(b.DebitTotal * 100)) - sum(round(b.LendTotal * 100))"
+        " FROM AAAAAIM b JOIN AAAAAGE a ON a.SelfID = b.AccountID WHERE ") + kProfitAndLossLeaf
+        + " AND NOT " + itemChecks + " AND b.Period <= ? GROUP BY b.AccountID ORDER BY b.AccountID";
+    TStatement kept(db, plain.c_str());
+    kept.Bind(period);
+    while (kept.Step())
+        if (kept.Integer(1) != 0)
+            lines.push_back({kept.Text(0), {}, {}, {}, {}, {}, kept.Integer(1), 0});
+
+    const std::string byItems = std::string(
+        "SELECT o.AccountID, trim(o.ClientID), trim(o.PersonID), trim(o.ProjectID), trim(o.ItemsID),"
+        " trim(o.SettleID), sum(round(o.DebitTotal * 100)) - sum(round(o.LendTotal * 100)),"
+        " sum(o.debitqty) - sum(o.lendqty)"
+        " FROM AAAAAHO o JOIN AAAAAHR h ON h.BillID = o.BillID JOIN AAAAAGE a ON a.SelfID = o.AccountID"
+        " WHERE ") + kProfitAndLossLeaf + " AND " + itemChecks
+        + " AND h.Draft = 2 AND trim(h.AccountE) <> '' AND h.Period <= ?"
+          " GROUP BY 1, 2, 3, 4, 5, 6 ORDER BY 1, 2, 3, 4, 5, 6";
+    TStatement posted(db, byItems.c_str());
+    posted.Bind(period);
+    while (posted.Step())
+        if (posted.Integer(6) != 0)
+            lines.push_back({posted.Text(0), posted.Text(1), posted.Text(2), posted.Text(3),
+                             posted.Text(4), posted.Text(5), posted.Integer(6), posted.Real(7)});
+    return lines;
+}
+
+// The current-year profit account: the leaf named 本年利润 of the owners' equity class.
+QString CurrentYearProfitAccount(sqlite3* db)
+{
+    TStatement select(db, "SELECT SelfID FROM AAAAAGE WHERE SelfID LIKE '00005%' AND NodeSum = 0"
+                          " AND deleted = 0 AND (trim(ShortName) = ?1 OR trim(LongName) = ?1) ORDER BY length(SelfID), SelfID LIMIT 1");
+    select.Bind(QStringLiteral("本年利润"));
+    return select.Step() ? select.Text(0) : QString();
+}
+
+// The transfer type of the voucher-type group in use: a type that asks for no cash or bank line.
+int TransferVoucherType(sqlite3* db)
+{
+    TStatement select(db, "SELECT vtid FROM AAAAAHS WHERE GroupNo = ? ORDER BY"
+                          " (trim(coalesce(dContain, '')) = '' AND trim(coalesce(lContain, '')) = '') DESC,"
+                          " vtid LIMIT 1");
+    select.Bind(ReadSystemValue(db, "vtGroupNo").trimmed().toInt());
+    return select.Step() ? int(select.Integer(0)) : 1;
+}
+
+QString PeriodEndDate(sqlite3* db, int period)
+{
+    TStatement select(db, "SELECT EndDate FROM AAAAAGH WHERE Period = ?");
+    select.Bind(period);
+    return select.Step() ? select.Text(0).trimmed() : QString();
+}
+
+} // namespace
+
+int TLedger::FirstOpenPeriod() const
+{
+    return CurrentPeriod() + (LastPeriodClosed(Db) ? 1 : 0);
+}
+
+void TLedger::CloseMonth()
+{
+    RequireRight(kCloseModule, QStringLiteral("期末结账"));
+    TUnitOfWork unit(Db, "Closing the period");
+    if (!BooksOpened(Db))
+        throw ELedgerError(BooksNotOpened, QStringLiteral("还未开账，不能结账和反结账！"));
+    if (LastPeriodClosed(Db))
+        throw ELedgerError(YearEndReached, QStringLiteral("已经到了本年年末，不能再进行月结存，请进行年结存！"));
+    const int period = CurrentPeriod();
+    if (HasUnpostedVouchers(Db, period))
+        throw ELedgerError(UnpostedVouchers, QStringLiteral("第 %1 期有未记账凭证，不能结账！").arg(period));
+    if (HasProfitAndLossLeft(Db, period))
+        throw ELedgerError(PeriodCode::ProfitAndLossLeft,
+                           QStringLiteral("第 %1 期损益类科目余额不为0，请先结转损益！").arg(period));
+    if (period >= kLastPeriod)
+        SetPeriod(Db, kLastPeriod, true);
+    else
+        SetPeriod(Db, period + 1, false);
+    unit.Commit();
+}
+
+void TLedger::ReverseCloseMonth()
+{
+    RequireRight(kReverseCloseModule, QStringLiteral("反结账"));
+    TUnitOfWork unit(Db, "Reopening the last closed period");
+    if (!BooksOpened(Db))
+        throw ELedgerError(BooksNotOpened, QStringLiteral("还未开账，不能结账和反结账！"));
+    if (LastPeriodClosed(Db)) {
+        SetPeriod(Db, kLastPeriod, false);
+        unit.Commit();
+        return;
+    }
+    const int period = CurrentPeriod();
+    if (period <= 1)
+        throw ELedgerError(FirstPeriod, QStringLiteral("在本年的一月份，不能反结账！"));
+    bool ok = false;
+    const int opening = ReadSystemValue(Db, "OpenPeriod").trimmed().toInt(&ok);
+    if (ok && period - 1 < opening)
+        throw ELedgerError(BeforeOpeningPeriod,
+                           QStringLiteral("第 %1 期在开账期间第 %2 期之前，不能反结账！").arg(period - 1).arg(opening));
+    if (HasPostedVouchers(Db, period))
+        throw ELedgerError(PostedInCurrentPeriod, QStringLiteral("第 %1 期有已记账凭证，不能反结账！").arg(period));
+    if (!HasVouchers(Db, period - 1))
+        throw ELedgerError(PreviousPeriodEmpty, QStringLiteral("第 %1 期无凭证，不能反结账！").arg(period - 1));
+    SetPeriod(Db, period - 1, false);
+    unit.Commit();
+}
+
+qint64 TLedger::CarryForwardProfitLoss(bool post)
+{
+    RequireRight(kCarryForwardModule, QStringLiteral("结转损益"));
+    TUnitOfWork unit(Db, "Carrying profit and loss forward");
+    if (!BooksOpened(Db))
+        throw ELedgerError(CarryBooksNotOpened, QStringLiteral(" 未开账，不能结转损益。"));
+    const int period = CurrentPeriod();
+    if (period < FirstOpenPeriod())
+        throw ELedgerError(LedgerCode::PeriodClosed,
+                           QStringLiteral("第 %1 期已经结账，不能结转损益！").arg(period));
+    if (HasUnpostedVouchers(Db, period))
+        throw ELedgerError(UnpostedVouchers, QStringLiteral(" 有未登账凭证,不能结转损益。"));
+    const QList<TCarryLine> balances = ProfitAndLossBalances(Db, period);
+    if (balances.isEmpty()) {
+        if (HasCarryForward(Db, period))
+            throw ELedgerError(AlreadyCarriedForward, QStringLiteral(" 已经结转损益,不能结转损益。"));
+        throw ELedgerError(NoProfitAndLoss, QStringLiteral("没有损益发生，不能进行结转损益！"));
+    }
+    const QString profitAccount = CurrentYearProfitAccount(Db);
+    if (profitAccount.isEmpty())
+        throw ELedgerError(NothingToCarry, QStringLiteral("没有找到本年利润科目，不能结转损益！"));
+
+    TVoucherHeaderInput header;
+    header.Date = PeriodEndDate(Db, period);
+    header.ModuleNo = kCarryForwardModule;
+    header.Summary = QStringLiteral("结转本期损益");
+    header.VoucherTypeID = TransferVoucherType(Db);
+    const qint64 billId = AddVoucherHeader(header);
+    TFen net = 0;
+    for (const TCarryLine& balance : balances) {
+        TVoucherLineInput line;
+        line.BillID = billId;
+        line.AccountID = balance.AccountID;
+        line.ClientID = balance.ClientID;
+        line.PersonID = balance.PersonID;
+        line.DepartmentID = balance.ProjectID;
+        line.ItemsID = balance.ItemsID;
+        line.SettleID = balance.SettleID;
+        line.Quantity = std::abs(balance.Quantity);
+        line.Comment = header.Summary;
+        (balance.Balance > 0 ? line.Credit : line.Debit) = FenToAmount(std::abs(balance.Balance));
+        AddVoucherLine(line);
+        net += balance.Balance;
+    }
+    if (net != 0) {
+        TVoucherLineInput line;
+        line.BillID = billId;
+        line.AccountID = profitAccount;
+        line.Comment = header.Summary;
+        (net > 0 ? line.Debit : line.Credit) = FenToAmount(std::abs(net));
+        AddVoucherLine(line);
+    }
+    CommitVoucher(billId);
+    if (post) {
+        // The voucher is the server's own work, so it needs no second operator's audit.
+        RequireRight(kPostRight, QStringLiteral("记账"));
+        const TLedgerWriting writing(Db);
+        TStatement mark(Db, "UPDATE AAAAAHR SET CheckE = ?1, AccountE = ?1, RowVersion = RowVersion + 1"
+                            " WHERE BillID = ?2");
+        mark.Bind(Op.Id).Bind(billId);
+        mark.Run();
+        ApplyVoucherToBalances(Db, billId, +1);
+        LoadedVersions.remove(billId);
+    }
+    unit.Commit();
+    return billId;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Refusal codes of the period end, as the client's result texts know them.
+
+namespace PeriodCode {
+inline constexpr int UnpostedVouchers = -123;       // close and carry-forward
+inline constexpr int AlreadyCarriedForward = -124;
+inline constexpr int ProfitAndLossLeft = -125;
+inline constexpr int PostedInCurrentPeriod = -126;  // reverse close
+inline constexpr int BooksNotOpened = -127;         // close and reverse close
+inline constexpr int FirstPeriod = -128;
+inline constexpr int PreviousPeriodEmpty = -129;
+inline constexpr int NothingToCarry = -102;
+inline constexpr int CarryBooksNotOpened = -165;
+inline constexpr int BeforeOpeningPeriod = -167;
+inline constexpr int NoProfitAndLoss = -168;
+inline constexpr int YearEndReached = -179;
+} // namespace PeriodCode
+
+// The module number of the carry-forward; its vouchers carry it as their ModeNo.
+inline constexpr int kCarryForwardModule = 204;

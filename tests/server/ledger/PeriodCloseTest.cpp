@@ -1,0 +1,170 @@
+// The period end on a small book: what a close refuses, what a closed period locks, reopening,
+// and the carry-forward that lets the close pass.
+#include "LedgerBook.h"
+
+#include "server/ledger/PeriodClose.h"
+
+namespace {
+
+class PeriodClose : public LedgerBook {
+protected:
+    void SetUp() override
+    {
+        LedgerBook::SetUp();
+        WriteSystemValue(*db, "INIOVER", "1");
+    }
+
+    qint64 Post(qint64 id)
+    {
+        Ledger(kAuditor).ChangeState(TReviewAction::Audit, id);
+        Ledger(kAuditor).ChangeState(TReviewAction::Post, id);
+        return id;
+    }
+    // A sale into the bank (income) and an office cost (expense) of the period, posted.
+    void PostIncomeAndExpense(const QString& date, double sale, double cost)
+    {
+        Post(Save(date, {{"1002", sale, 0}, {"5001", 0, sale}}));
+        Post(Save(date, {{"560202", cost, 0}, {"1002", 0, cost}}));
+    }
+    // The balance of an account up to the period, debit minus credit, from the kept balances.
+    qint64 BalanceFen(const QString& code, int period) const
+    {
+        TStatement select(*db, "SELECT coalesce(sum(round(DebitTotal * 100)) - sum(round(LendTotal * 100)), 0)"
+                               " FROM AAAAAIM WHERE AccountID = ? AND Period <= ?");
+        select.Bind(AccountId(code)).Bind(period);
+        return select.Step() ? select.Integer(0) : 0;
+    }
+    int Period() { return Ledger().CurrentPeriod(); }
+    std::string LastClosed() const { return Scalar("SELECT SysValue FROM AAAAAHJ WHERE SysName = 'CheckOut12'"); }
+};
+
+TEST_F(PeriodClose, RefusesWhatTheCloseNeedsFirst)
+{
+    const qint64 unposted = SaveTransfer("2026-01-10", 10);
+    EXPECT_EQ(CodeOf([&] { Ledger().CloseMonth(); }), PeriodCode::UnpostedVouchers);
+
+    Post(unposted);
+    EXPECT_EQ(CodeOf([&] { Ledger().CloseMonth(); }), PeriodCode::ProfitAndLossLeft);
+
+    WriteSystemValue(*db, "INIOVER", "0");
+    EXPECT_EQ(CodeOf([&] { Ledger().CloseMonth(); }), PeriodCode::BooksNotOpened);
+    EXPECT_EQ(CodeOf([&] { Ledger().ReverseCloseMonth(); }), PeriodCode::BooksNotOpened);
+    EXPECT_EQ(CodeOf([&] { Ledger().CarryForwardProfitLoss(true); }), PeriodCode::CarryBooksNotOpened);
+    EXPECT_EQ(Period(), 1);
+}
+
+TEST_F(PeriodClose, ClosedPeriodLocksItsVouchersUntilReopened)
+{
+    SaveCash("2026-01-05", 50);  // no income or expense: nothing to carry forward
+    const qint64 audited = SaveCash("2026-01-06", 20);
+    Ledger(kAuditor).ChangeState(TReviewAction::Audit, audited);
+    Post(SaveCash("2026-01-07", 30));
+    EXPECT_EQ(CodeOf([&] { Ledger().CloseMonth(); }), PeriodCode::UnpostedVouchers);
+    TStatement ids(*db, "SELECT BillID FROM AAAAAHR WHERE trim(AccountE) = '' ORDER BY BillID");
+    QList<qint64> open;
+    while (ids.Step())
+        open << ids.Integer(0);
+    for (const qint64 id : open)
+        if (id != audited)
+            Ledger(kAuditor).ChangeState(TReviewAction::Audit, id);
+    Ledger(kAuditor).PostVouchers(open);
+
+    Ledger().CloseMonth();
+    EXPECT_EQ(Period(), 2);
+
+    const qint64 posted = open.first();
+    // Saving into, unposting and changing the closed period are refused by the ledger and by the
+    // database alike.
+    EXPECT_EQ(CodeOf([&] { SaveCash("2026-01-20", 1); }), LedgerCode::PeriodClosed);
+    EXPECT_EQ(CodeOf([&] { Ledger(kAuditor).ChangeState(TReviewAction::Unpost, posted); }), LedgerCode::PeriodClosed);
+    EXPECT_ANY_THROW(db->Exec("UPDATE AAAAAHR SET Summary = 'x' WHERE BillID = " + std::to_string(posted)));
+    EXPECT_ANY_THROW(db->Exec("UPDATE AAAAAHO SET Comment = 'x' WHERE BillID = " + std::to_string(posted)));
+    SaveCash("2026-02-03", 5);
+
+    // Reopening needs the current period free of posted vouchers: the one above is unposted.
+    Ledger().ReverseCloseMonth();
+    EXPECT_EQ(Period(), 1);
+    Ledger(kAuditor).ChangeState(TReviewAction::Unpost, posted);
+    Ledger(kAuditor).ChangeState(TReviewAction::Post, posted);
+}
+
+TEST_F(PeriodClose, ReverseCloseRefusals)
+{
+    EXPECT_EQ(CodeOf([&] { Ledger().ReverseCloseMonth(); }), PeriodCode::FirstPeriod);
+
+    SetCurrentPeriod(3);
+    const qint64 posted = Post(SaveCash("2026-03-02", 10));
+    EXPECT_EQ(CodeOf([&] { Ledger().ReverseCloseMonth(); }), PeriodCode::PostedInCurrentPeriod);
+    Ledger(kAuditor).ChangeState(TReviewAction::Unpost, posted);
+    EXPECT_EQ(CodeOf([&] { Ledger().ReverseCloseMonth(); }), PeriodCode::PreviousPeriodEmpty);
+
+    WriteSystemValue(*db, "OpenPeriod", "3");
+    EXPECT_EQ(CodeOf([&] { Ledger().ReverseCloseMonth(); }), PeriodCode::BeforeOpeningPeriod);
+    EXPECT_EQ(Period(), 3);
+}
+
+TEST_F(PeriodClose, ClosingPeriodTwelveKeepsItCurrentAndLocked)
+{
+    SetCurrentPeriod(12);
+    const qint64 posted = Post(SaveCash("2026-12-10", 10));
+    Ledger().CloseMonth();
+    EXPECT_EQ(Period(), 12);
+    EXPECT_EQ(LastClosed(), "1");
+    EXPECT_EQ(CodeOf([&] { Ledger().CloseMonth(); }), PeriodCode::YearEndReached);
+    EXPECT_EQ(CodeOf([&] { SaveCash("2026-12-20", 1); }), LedgerCode::PeriodClosed);
+    EXPECT_EQ(CodeOf([&] { Ledger(kAuditor).ChangeState(TReviewAction::Unpost, posted); }), LedgerCode::PeriodClosed);
+    EXPECT_ANY_THROW(db->Exec("DELETE FROM AAAAAHO WHERE BillID = " + std::to_string(posted)));
+
+    // The reverse close reopens period 12 itself.
+    Ledger().ReverseCloseMonth();
+    EXPECT_EQ(Period(), 12);
+    EXPECT_EQ(LastClosed(), "0");
+    SaveCash("2026-12-20", 1);
+}
+
+TEST_F(PeriodClose, CarryForwardBringsProfitAndLossToZeroSoTheClosePasses)
+{
+    PostIncomeAndExpense("2026-01-08", 1000.10, 300.25);
+    const qint64 billId = Ledger().CarryForwardProfitLoss(true);
+    EXPECT_EQ(HeaderField(billId, "Date"), "2026-01-31");
+    EXPECT_EQ(HeaderField(billId, "Period"), "1");
+    EXPECT_EQ(Scalar("SELECT trim(AccountE) <> '' FROM AAAAAHR WHERE BillID = " + std::to_string(billId)), "1");
+    EXPECT_EQ(Scalar("SELECT sum(round(DebitTotal * 100)) = sum(round(LendTotal * 100)) FROM AAAAAHO"
+                     " WHERE BillID = " + std::to_string(billId)), "1");
+    EXPECT_EQ(BalanceFen("5001", 1), 0);
+    EXPECT_EQ(BalanceFen("560202", 1), 0);
+    EXPECT_EQ(BalanceFen("3103", 1), -69985);  // the profit on the credit side
+
+    EXPECT_EQ(CodeOf([&] { Ledger().CarryForwardProfitLoss(true); }), PeriodCode::AlreadyCarriedForward);
+    Ledger().CloseMonth();
+
+    // The next month's carry-forward takes only what is left since.
+    EXPECT_EQ(CodeOf([&] { Ledger().CarryForwardProfitLoss(true); }), PeriodCode::NoProfitAndLoss);
+    PostIncomeAndExpense("2026-02-08", 10, 40);
+    Ledger().CarryForwardProfitLoss(true);
+    EXPECT_EQ(BalanceFen("3103", 2), -69985 + 3000);
+    Ledger().CloseMonth();
+    EXPECT_EQ(Period(), 3);
+}
+
+TEST_F(PeriodClose, CarryForwardLeftUnpostedBlocksTheClose)
+{
+    PostIncomeAndExpense("2026-01-08", 100, 30);
+    const qint64 billId = Ledger().CarryForwardProfitLoss(false);
+    EXPECT_EQ(HeaderField(billId, "AccountE"), "");
+    EXPECT_EQ(CodeOf([&] { Ledger().CarryForwardProfitLoss(false); }), PeriodCode::UnpostedVouchers);
+    EXPECT_EQ(CodeOf([&] { Ledger().CloseMonth(); }), PeriodCode::UnpostedVouchers);
+    Post(billId);
+    Ledger().CloseMonth();
+}
+
+TEST_F(PeriodClose, CarryForwardRefusesUnpostedVouchersAndWritesNothing)
+{
+    PostIncomeAndExpense("2026-01-08", 100, 30);
+    SaveTransfer("2026-01-09", 5);
+    const std::string before = Scalar("SELECT count(*) FROM AAAAAHR");
+    EXPECT_EQ(CodeOf([&] { Ledger().CarryForwardProfitLoss(true); }), PeriodCode::UnpostedVouchers);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAHR"), before);
+}
+
+} // namespace

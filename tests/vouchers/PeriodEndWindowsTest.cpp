@@ -1,0 +1,202 @@
+// The month-end close, its reverse and the carry-forward dialogs against the in-process server:
+// their texts, what they show for the server's answers, and what reached the books.
+#include "support/ModalResponder.h"
+#include "support/ServerFixture.h"
+#include "shell/DataModuleFixture.h"
+#include "shell/Services.h"
+#include "server/accountset/AccountSet.h"
+#include "server/ledger/Ledger.h"
+#include "vouchers/PeriodEnd.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+class PeriodEndWindows : public ::testing::Test {
+protected:
+    static inline const QString kAuditor = QStringLiteral("00001");
+
+    void SetUp() override
+    {
+        Fixture.Start();
+        Fixture.CreateStandardAccountSet();
+        Fixture.AddOperator(TServerFixture::kDbName, kAuditor, "审核员", "pw", false, QString(500, '1'));
+        Set = Fixture.OpenAccountSet();
+        WriteSystemValue(Set->Handle(), "INIOVER", "1");
+        ASSERT_NO_FATAL_FAILURE(LogInAdministrator(Module, Fixture));
+        RegisterPeriodEndServices();
+    }
+
+    void TearDown() override
+    {
+        Services().Vouchers.OpenVoucherWindow = nullptr;
+        DataModule1 = nullptr;
+        Module.reset();
+    }
+
+    QString SysValue(const char* name) const { return ReadSystemValue(Set->Handle(), name); }
+    QString DateOf(int period, int day) const
+    {
+        return Set->Scalar("SELECT StartDate FROM AAAAAGH WHERE Period = ?", {period}).toString().left(8)
+               + QString::number(day).rightJustified(2, '0');
+    }
+    QString AccountId(const char* code) const
+    {
+        return Set->Scalar("SELECT SelfID FROM AAAAAGE WHERE CodeName = ?", {code}).toString();
+    }
+
+    // A voucher saved by the administrator, posted by the auditor unless asked otherwise.
+    qint64 AddVoucher(const QString& date, const char* debitCode, const char* creditCode, double amount,
+                      bool post = true)
+    {
+        TLedger maker(Set->Handle(), TServerFixture::kAdminId);
+        TVoucherHeaderInput header;
+        header.Date = date;
+        header.VoucherTypeID = 1;
+        const qint64 id = maker.AddVoucherHeader(header);
+        for (const auto& [code, debit, credit] : {std::tuple{debitCode, amount, 0.0}, std::tuple{creditCode, 0.0, amount}}) {
+            TVoucherLineInput line;
+            line.BillID = id;
+            line.AccountID = AccountId(code);
+            line.Debit = debit;
+            line.Credit = credit;
+            line.Comment = "摘要";
+            maker.AddVoucherLine(line);
+        }
+        maker.CommitVoucher(id);
+        if (post) {
+            TLedger auditor(Set->Handle(), kAuditor);
+            auditor.ChangeState(TReviewAction::Audit, id);
+            auditor.ChangeState(TReviewAction::Post, id);
+        }
+        return id;
+    }
+
+    TServerFixture Fixture;
+    std::unique_ptr<TDatabase> Set;
+    std::unique_ptr<TDataModule1> Module;
+};
+
+TEST_F(PeriodEndWindows, BeforeTheBooksAreOpenedNeitherDialogOpens)
+{
+    WriteSystemValue(Set->Handle(), "INIOVER", "0");
+    ScopedResponder modal;
+    modal.AnswerMessage("myok").AnswerMessage("myok");
+    Services().Vouchers.ShowCheckOut(205, u'C');
+    Services().Vouchers.ShowCarryForwardProfitLoss();
+    ASSERT_EQ(modal.Shown().size(), 2);
+    for (const TShownModal& shown : modal.Shown()) {
+        EXPECT_EQ(shown.Caption, "错误");
+        EXPECT_EQ(shown.Text, "系统还未开账，不能使用该模块！");
+        EXPECT_EQ(shown.Icon, "stop");
+    }
+}
+
+TEST_F(PeriodEndWindows, CloseAndReverseCloseShowTheirPeriodAndOutcome)
+{
+    AddVoucher(DateOf(1, 3), "1002", "1001", 20);
+    ScopedResponder modal;
+    modal.OnDialogOf<TCheckOutForm>([&modal](TCheckOutForm& d) {
+        EXPECT_EQ(d.windowTitle(), "会计结账");
+        EXPECT_EQ(d.RecordLabel3->text(), "（当前的会计期间：1月）");
+        EXPECT_FALSE(d.RecordLabel4->isHidden());
+        EXPECT_EQ(d.RecordLabel5->text(), "工资的相关处理。）");
+        modal.AnswerMessage("myok");
+        ClickButton(d, "Ok_Button");
+    });
+    Services().Vouchers.ShowCheckOut(205, u'C');
+    EXPECT_EQ(modal.Shown().last().Text, "会计结账已经完成！");
+    EXPECT_EQ(SysValue("period"), "2");
+
+    modal.OnDialogOf<TCheckOutForm>([](TCheckOutForm& d) { ClickButton(d, "Cancel_Button"); });
+    Services().Vouchers.ShowCheckOut(220, u'U');
+    EXPECT_EQ(SysValue("period"), "2");
+
+    modal.OnDialogOf<TCheckOutForm>([&modal](TCheckOutForm& d) {
+        EXPECT_EQ(d.windowTitle(), "会计反结账");
+        EXPECT_EQ(d.RecordLabel3->text(), "（上月的会计期间：1月）");
+        EXPECT_TRUE(d.RecordLabel4->isHidden());
+        modal.AnswerMessage("myok");
+        ClickButton(d, "Ok_Button");
+    });
+    Services().Vouchers.ShowCheckOut(220, u'U');
+    EXPECT_EQ(modal.Shown().last().Text, "会计反结账已经完成！");
+    EXPECT_EQ(SysValue("period"), "1");
+}
+
+TEST_F(PeriodEndWindows, ARefusedCloseShowsTheServersTextAndTheDialogCloses)
+{
+    AddVoucher(DateOf(1, 3), "1002", "1001", 20, false);
+    ScopedResponder modal;
+    modal.OnDialogOf<TCheckOutForm>([&modal](TCheckOutForm& d) {
+        modal.AnswerMessage("myok");
+        ClickButton(d, "Ok_Button");
+    });
+    Services().Vouchers.ShowCheckOut(205, u'C');
+    EXPECT_EQ(modal.Shown().last().Caption, "提示信息");
+    EXPECT_EQ(modal.Shown().last().Text, "发现未记账凭证，请您先检查所有的凭证是否已审核和记账！");
+
+    // In period 1 the reverse close shows period 0; the server refuses it.
+    modal.OnDialogOf<TCheckOutForm>([&modal](TCheckOutForm& d) {
+        EXPECT_EQ(d.RecordLabel3->text(), "（上月的会计期间：0月）");
+        modal.AnswerMessage("myok");
+        ClickButton(d, "Ok_Button");
+    });
+    Services().Vouchers.ShowCheckOut(220, u'U');
+    EXPECT_EQ(modal.Shown().last().Text, "在本年的一月份，不能反结账！");
+    EXPECT_EQ(SysValue("period"), "1");
+}
+
+TEST_F(PeriodEndWindows, CarryForwardPostsTheVoucherAndOpensItForInquiry)
+{
+    AddVoucher(DateOf(1, 3), "1002", "5001", 500);
+    QList<QVariantList> opened;
+    Services().Vouchers.OpenVoucherWindow = [&opened](int kind, int id, QChar load, QChar edit, QChar source) {
+        opened.push_back({kind, id, QString(load), QString(edit), QString(source)});
+        return 0;
+    };
+    ScopedResponder modal;
+    modal.OnDialogOf<TfrmAccountCarryForwardProfitLoss>([&modal](TfrmAccountCarryForwardProfitLoss& d) {
+        EXPECT_EQ(d.windowTitle(), "结转损益");
+        EXPECT_EQ(d.RecordLabel3->text(), "将本期凭证全部记账！（当前的会计期间：1月）");
+        EXPECT_FALSE(d.Jzsy_CheckBox->isChecked());
+        d.Jzsy_CheckBox->setChecked(true);
+        modal.AnswerMessage("myok");
+        ClickButton(d, "Ok_Button");
+        EXPECT_EQ(modal.Shown().last().Text, "结转损益成功，请退出！");
+        EXPECT_TRUE(d.Ok_Button->isEnabled());
+
+        // A second run: the server says the period is done; the dialog stays open.
+        modal.AnswerMessage("myok");
+        ClickButton(d, "Ok_Button");
+        EXPECT_EQ(modal.Shown().last().Text, " 已经结转损益,不能结转损益。");
+        EXPECT_EQ(modal.Shown().last().Caption, "提示信息");
+        ClickButton(d, "Cancel_Button");
+    });
+    Services().Vouchers.ShowCarryForwardProfitLoss();
+    ASSERT_EQ(opened.size(), 1);
+    const int id = opened[0][1].toInt();
+    EXPECT_EQ(opened[0], (QVariantList{1000, id, "D", "I", "N"}));
+    EXPECT_EQ(Set->Scalar("SELECT trim(AccountE) FROM AAAAAHR WHERE BillID = ?", {id}).toString(),
+              TServerFixture::kAdminId);
+    EXPECT_TRUE(TLedger(Set->Handle(), TServerFixture::kAdminId).CheckBalances().isEmpty());
+}
+
+TEST_F(PeriodEndWindows, CarryForwardRefusesUnpostedVouchers)
+{
+    AddVoucher(DateOf(1, 3), "1002", "5001", 500, false);
+    ScopedResponder modal;
+    modal.OnDialogOf<TfrmAccountCarryForwardProfitLoss>([&modal](TfrmAccountCarryForwardProfitLoss& d) {
+        modal.AnswerMessage("myok");
+        ClickButton(d, "Ok_Button");
+        EXPECT_TRUE(d.Cancel_Button->isEnabled());
+        ClickButton(d, "Cancel_Button");
+    });
+    Services().Vouchers.ShowCarryForwardProfitLoss();
+    EXPECT_EQ(modal.Shown().last().Text, " 有未登账凭证,不能结转损益。");
+    EXPECT_EQ(Set->Scalar("SELECT count(*) FROM AAAAAHR").toInt(), 1);
+}
+
+} // namespace

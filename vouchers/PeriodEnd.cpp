@@ -1,0 +1,10 @@
+#include "vouchers/PeriodEnd.h"
+
+#include "shell/Services.h"
+
+void RegisterPeriodEndServices()
+{
+    TVoucherServices& services = Services().Vouchers;
+    services.ShowCheckOut = ShowCheckOut;
+    services.ShowCarryForwardProfitLoss = ShowCarryForwardProfitLoss;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// What the period-end dialogs share: the refusal before the books are opened, the wait cursor
+// and the buttons disabled while the server works.
+#include <QApplication>
+#include <QWidget>
+
+#include <array>
+
+struct TWaitCursor {
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+// Disables the buttons for its lifetime and enables them again afterwards.
+template <class... TButtons>
+class TButtonsDisabled {
+public:
+    explicit TButtonsDisabled(TButtons*... buttons) : buttons_{buttons...}
+    {
+        for (auto* button : buttons_)
+            button->setEnabled(false);
+    }
+    ~TButtonsDisabled()
+    {
+        for (auto* button : buttons_)
+            button->setEnabled(true);
+    }
+    TButtonsDisabled(const TButtonsDisabled&) = delete;
+    TButtonsDisabled& operator=(const TButtonsDisabled&) = delete;
+
+private:
+    std::array<QWidget*, sizeof...(TButtons)> buttons_;
+};
+
+// True (after "系统还未开账，不能使用该模块！") while the account set's books are not opened.
+bool RefuseBeforeBooksOpened();

@@ -1,0 +1,20 @@
+#pragma once
+// The typed calls of the period-end windows: each fills its catalogue row's arguments or
+// parameters and answers the status or return value.
+
+#include <QChar>
+#include <QString>
+
+class AppServer;
+
+namespace PeriodEndServer {
+
+// Closes the current period ('C') or reopens the last one closed ('U'): the status.
+int CloseMonth(AppServer& server, QChar mode);
+
+// The carry-forward of profit and loss, posting its voucher at once when post is set: the new
+// voucher's id, or a negative refusal with the server's text in errorMessage.
+int CarryForwardProfitLoss(bool post, const QString& operatorId, const QString& checkDate,
+                           QString& errorMessage);
+
+} // namespace PeriodEndServer
