@@ -20,6 +20,9 @@ const QSet<QString> kBoundElsewhere{
 // Commands that reach outside the program: the help pages and the calculator.
 const QSet<QString> kLeavesTheProgram{"N139", "N56"};
 
+// The period-end dialogs refuse an account set whose books are not opened.
+const QSet<QString> kPeriodEndCommands{"mniEndClose", "N189", "mniCloseProfitAndLoss"};
+
 const QString kUnderConstruction = QStringLiteral("提示|该功能正在建设中");
 
 class MainMenuEntriesTest : public DataModuleTest {
@@ -58,6 +61,8 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
         if (kLeavesTheProgram.contains(command.Component))
             continue;
         QStringList expected{kUnderConstruction};
+        if (kPeriodEndCommands.contains(command.Component))
+            expected = {"错误|系统还未开账，不能使用该模块！"};
         if (command.Component == "mniPeriodSet")
             expected = {"dialog|用户自定义期间号"};
         if (command.Component == "mniFixAdd")

@@ -1,6 +1,6 @@
 // The period-end calls as the client makes them, over the real transport: the carry-forward
 // (AAAABFT) and the close and reverse close (5029), with their statuses and refusal texts.
-#include "VoucherBook.h"
+#include "support/VoucherBook.h"
 
 #include "platform/Params.h"
 #include "server/accountset/AccountSet.h"
