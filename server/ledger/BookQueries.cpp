@@ -165,7 +165,10 @@ TDataPacket LedgerAccountRange(sqlite3* db, const QString& firstCode, const QStr
     return accounts.Packet();
 }
 
-TDataPacket GeneralLedgerYear(sqlite3* db, const QString& accountId)
+namespace {
+
+// One column per figure and period, pivoted from the account's kept rows.
+QString GeneralLedgerYearSql()
 {
     QString columns = QStringLiteral(
         "SELECT ?1 AS SelfID, 0.0 AS DEBIT00, 0.0 AS LEND00,"
@@ -178,7 +181,15 @@ TDataPacket GeneralLedgerYear(sqlite3* db, const QString& accountId)
             columns += QStringLiteral(", coalesce(sum(CASE WHEN Period = %1 THEN %2 END), 0.0) AS %3%4")
                            .arg(period).arg(QLatin1String(column), QLatin1String(name), mm);
     }
-    TStatement year(db, columns + " FROM AAAAAIM WHERE AccountID = ?1");
+    return columns + " FROM AAAAAIM WHERE AccountID = ?1";
+}
+
+}  // namespace
+
+TDataPacket GeneralLedgerYear(sqlite3* db, const QString& accountId)
+{
+    static const QString sql = GeneralLedgerYearSql();
+    TStatement year(db, sql);
     year.Bind(accountId);
     return year.Packet();
 }
