@@ -88,7 +88,7 @@ TAccountLedgerForm::TAccountLedgerForm(QWidget* owner) : TfrmBaseQueryForm(owner
     DisMode_Box = b.Add<QComboBox>(pnlTitle, "DisMode_Box", QString(), {712, 38, 110, 22},
                                    [this] { SetupColumns(); RefreshLedger(); });
     DisMode_Box->addItems({QStringLiteral("金额式"), QStringLiteral("数量金额式")});
-    pnlTitle->setMinimumHeight(64);
+    MakeSecondTitleRow(*pnlTitle);
     Atype_Edit->Button()->SetVisible(true);
     Atype_Edit->OnButtonClick = [this](QObject*) {
         if (const int row = SelectAccount(*AccountList))

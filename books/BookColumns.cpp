@@ -3,6 +3,9 @@
 #include "controls/StringExGrid.h"
 #include "shell/DataModule1.h"
 
+#include <QFrame>
+#include <QLayout>
+
 namespace {
 
 const QColor kTotalRowColor(0xDB, 0xE8, 0xEE);  // $EEE8DB: blue, green, red from the top
@@ -65,4 +68,11 @@ void WriteBookRows(TStringExGrid& grid, const std::vector<TLedgerRow>& rows, int
             grid.SetRowFontColor(gridRow, Qt::red);
     }
     grid.EndUpdate();
+}
+
+void MakeSecondTitleRow(QFrame& pnlTitle)
+{
+    pnlTitle.setFixedHeight(66);
+    if (QLayout* row = pnlTitle.layout())
+        row->setContentsMargins(6, 2, 6, 36);
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <vector>
 
+class QFrame;
 class TStringExGrid;
 
 struct TBookColumn {
@@ -26,3 +27,7 @@ void BuildBookColumns(TStringExGrid& grid, const QStringList& fixedCaptions,
 
 // The rows from row 1; at least rows + 1 (and minimumRows) grid rows.
 void WriteBookRows(TStringExGrid& grid, const std::vector<TLedgerRow>& rows, int minimumRows = 2);
+
+// Doubles the title panel's height: the caption row stays on top and the book's own boxes go in
+// the second row (from y 36).
+void MakeSecondTitleRow(QFrame& pnlTitle);

@@ -139,7 +139,7 @@ TFrmDetailCount::TFrmDetailCount(QWidget* owner) : TfrmBaseQueryForm(owner, true
     connect(Atype_Edit, &QLineEdit::returnPressed, this, &TFrmDetailCount::Atype_EditButtonClick);
     b.Add<QLabel>(pnlTitle, "lblAccPath", QStringLiteral("路径："), {732, 40, 40, 20});
     Edit_AccPath = b.Add<QLabel>(pnlTitle, "Edit_AccPath", QString(), {772, 40, 300, 20});
-    pnlTitle->setMinimumHeight(64);
+    MakeSecondTitleRow(*pnlTitle);
 
     tbUpSub = b.Add<QAction>(TBToolbar1, "tbUpSub", QStringLiteral("上一科目"));
     tbDownSub = b.Add<QAction>(TBToolbar1, "tbDownSub", QStringLiteral("下一科目"));
