@@ -111,7 +111,9 @@ QList<TCarryLine> ProfitAndLossBalances(sqlite3* db, int period)
         "SELECT o.AccountID, trim(o.ClientID), trim(o.PersonID), trim(o.ProjectID), trim(o.ItemsID),"
         " trim(o.SettleID), sum(round(o.DebitTotal * 100)) - sum(round(o.LendTotal * 100)),"
         " sum(o.debitqty) - sum(o.lendqty)"
-        " FROM AAAAAHO o JOIN AAAAAHR h ON h.BillID = o.BillID JOIN AAAAAGE a ON a.SelfID = o.AccountID"
+        // From the few accounts to their lines through the account index.
+        " FROM AAAAAGE a CROSS JOIN AAAAAHO o ON o.AccountID = a.SelfID"
+        " JOIN AAAAAHR h ON h.BillID = o.BillID"
         " WHERE ") + kProfitAndLossLeaf + " AND " + itemChecks
         + " AND h.Draft = 2 AND trim(h.AccountE) <> '' AND h.Period <= ?"
           " GROUP BY 1, 2, 3, 4, 5, 6 ORDER BY 1, 2, 3, 4, 5, 6";
