@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kNothingFound = -2;
 constexpr int kMinimumRows = 18;
 
 const std::vector<TBookColumn> kAmountColumns = {
@@ -36,22 +35,10 @@ const std::vector<TBookColumn> kQuantityColumns = {
     {"余额|数量", nullptr, false, true}, {"余额|单价", nullptr, false, true},
     {"余额|金额", nullptr, true, true}};
 
-// The rows of a SELECT through AAAABED; false when it found none.
-bool GenericSelect(TQueryDataSet& dataSet, const QString& sql)
-{
-    PrepareProcedure(dataSet, ShellCalls::GenericSelect.Code);
-    dataSet.Params().ParamByName(QStringLiteral("@szSql"))->SetValue(sql);
-    dataSet.Execute();
-    if (ProcedureReturnValue(dataSet) == kNothingFound)
-        return false;
-    LoadProcedureRows(dataSet);
-    return true;
-}
-
 double OpeningQuantity(const QString& accountId)
 {
     std::unique_ptr<TQueryDataSet> dataSet = NewProcedureDataSet();
-    if (!GenericSelect(*dataSet, "SELECT Quantity FROM AAAAAGP WHERE AccountID = " + QuotedStr(accountId))
+    if (!SelectThroughProcedure(*dataSet, "SELECT Quantity FROM AAAAAGP WHERE AccountID = " + QuotedStr(accountId))
         || dataSet->IsEmpty())
         return 0;
     return dataSet->FieldByName(QStringLiteral("Quantity"))->AsFloat();
@@ -203,7 +190,7 @@ void TAccountLedgerForm::tbDetailClick()
     const QString code = AccountList->Cells(alCode, Position);
     std::unique_ptr<TQueryDataSet> account = NewProcedureDataSet();
     if (code.isEmpty()
-        || !GenericSelect(*account, "SELECT * FROM AAAAAGE WHERE Deleted = 0 AND CodeName = " + QuotedStr(code))
+        || !SelectThroughProcedure(*account, "SELECT * FROM AAAAAGE WHERE Deleted = 0 AND CodeName = " + QuotedStr(code))
         || account->IsEmpty()) {
         Notify(QStringLiteral("提示"), QStringLiteral("没有找到对应的科目信息！"));
         return;

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kNoRows = -2;
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 const QColor kGrey(0xC0, 0xC0, 0xC0);
 
@@ -126,12 +125,8 @@ bool ReadList(const QString& sql, const char* nameField, const char* idField, QC
               QComboBox* ids)
 {
     std::unique_ptr<TQueryDataSet> dataSet = NewProcedureDataSet();
-    PrepareProcedure(*dataSet, ShellCalls::GenericSelect.Code);
-    dataSet->Params().ParamByName(QStringLiteral("@szSql"))->SetValue(sql);
-    dataSet->Execute();
-    if (ProcedureReturnValue(*dataSet) == kNoRows)
+    if (!SelectThroughProcedure(*dataSet, sql))
         return false;
-    LoadProcedureRows(*dataSet);
     for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
         names->addItem(FieldText(dataSet.get(), nameField));
         ids->addItem(FieldText(dataSet.get(), idField));

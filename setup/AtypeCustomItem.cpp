@@ -16,21 +16,8 @@
 
 namespace {
 
-constexpr int kNoRows = -2;
 constexpr int kGridColumns = 31;
 const QString kSet = QStringLiteral("Y");
-
-// The rows of a SELECT through AAAABED; false when it found none.
-bool Query(TQueryDataSet& dataSet, const QString& sql)
-{
-    PrepareProcedure(dataSet, ShellCalls::GenericSelect.Code);
-    dataSet.Params().ParamByName(QStringLiteral("@szSql"))->SetValue(sql);
-    dataSet.Execute();
-    if (ProcedureReturnValue(dataSet) == kNoRows)
-        return false;
-    LoadProcedureRows(dataSet);
-    return true;
-}
 
 }  // namespace
 
@@ -65,12 +52,12 @@ void TfrmAtypeCustomItem::LoadMatrix()
     std::unique_ptr<TQueryDataSet> count = NewProcedureDataSet();
     std::unique_ptr<TQueryDataSet> items = NewProcedureDataSet();
     const bool haveAccounts =
-        Query(*accounts, QStringLiteral("Select SelfID,LongName,CodeName,CustomItemSelect from AAAAAGE where "
+        SelectThroughProcedure(*accounts, QStringLiteral("Select SelfID,LongName,CodeName,CustomItemSelect from AAAAAGE where "
                                         "NodeCount = 0 and deleted = 0 order by CodeName"));
-    const int itemCount = Query(*count, QStringLiteral("select count(*) as ColCount from AAAAAGS"))
+    const int itemCount = SelectThroughProcedure(*count, QStringLiteral("select count(*) as ColCount from AAAAAGS"))
                               ? count->FieldByName(QStringLiteral("ColCount"))->AsInteger()
                               : 0;
-    const bool haveItems = Query(*items, QStringLiteral("select * from AAAAAGS"));
+    const bool haveItems = SelectThroughProcedure(*items, QStringLiteral("select * from AAAAAGS"));
 
     GridMain->SetColCount(kGridColumns);
     GridMain->ClearRows();

@@ -89,6 +89,18 @@ void LoadProcedureRows(TQueryDataSet& dataSet)
     dataSet.First();
 }
 
+bool SelectThroughProcedure(TQueryDataSet& dataSet, const QString& sql)
+{
+    constexpr int kNothingFound = -2;
+    PrepareProcedure(dataSet, ShellCalls::GenericSelect.Code);
+    dataSet.Params().ParamByName(QStringLiteral("@szSql"))->SetValue(sql);
+    dataSet.Execute();
+    if (ProcedureReturnValue(dataSet) == kNothingFound)
+        return false;
+    LoadProcedureRows(dataSet);
+    return true;
+}
+
 bool ExecSystemRebuild(int beginPeriod, int bakDly, int basicinfo, int clearGD, int clearGZ,
                        int clearCN)
 {

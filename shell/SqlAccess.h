@@ -28,6 +28,9 @@ void PrepareProcedure(TQueryDataSet& dataSet, const QString& procedureName);
 int ProcedureReturnValue(const TQueryDataSet& dataSet);
 // Loads the rows of the procedure executed last (an empty data request) and moves to the first.
 void LoadProcedureRows(TQueryDataSet& dataSet);
+// Runs a SELECT through the generic select procedure and loads its rows; false when it found
+// none (-2).
+bool SelectThroughProcedure(TQueryDataSet& dataSet, const QString& sql);
 
 // The query condition of the account books.
 struct TEveryRecord {
