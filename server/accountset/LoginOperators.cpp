@@ -10,3 +10,9 @@ TDataPacket LoginOperatorList(TDatabase& accountSet)
                       "[Limit] AS [LIMIT] FROM AAAAAHA ORDER BY PersonID")
         .Packet();
 }
+
+QString StoredOperatorId(TDatabase& accountSet, const QString& operatorId)
+{
+    return accountSet.Scalar("SELECT PersonID FROM AAAAAHA WHERE lower(trim(PersonID)) = lower(?)", {operatorId})
+        .toString();
+}

@@ -5,7 +5,12 @@
 
 #include "platform/DataPacket.h"
 
+#include <QString>
+
 class TDatabase;
 
 // Columns eLongName, eCodeName, PersonID, IsManager, LIMIT, ordered by PersonID.
 TDataPacket LoginOperatorList(TDatabase& accountSet);
+// The id as the operator list spells it, matched without regard to case and surrounding blanks;
+// empty when the list does not hold it.
+QString StoredOperatorId(TDatabase& accountSet, const QString& operatorId);

@@ -7,10 +7,9 @@
 #include "server/accountset/PasswordStore.h"
 #include "server/procedures/ProcedureTable.h"
 #include "server/session/Session.h"
-#include "server/storage/Statement.h"
+#include "server/setupdata/BasicInfo.h"
 #include "server/storage/Database.h"
 
-#include <QHash>
 
 namespace {
 
@@ -54,31 +53,14 @@ int ChangePassword(TProcedureCall& call)
     return kOk;
 }
 
-// The table of the records of each kind letter of the books: accounts, departments, employees,
-// customers and suppliers (both business units), projects.
-QString RecordTableOf(const QString& kind)
-{
-    static const QHash<QString, QString> tables{{"A", "AAAAAGE"}, {"D", "AAAAABS"},
-                                                {"E", "AAAAADG"}, {"C", "AAAAABY"},
-                                                {"S", "AAAAABY"}, {"M", "AAAAAIJ"}};
-    return tables.value(kind.trimmed().toUpper());
-}
-
-TDataPacket RowsWithSelfID(TDatabase& db, const QString& table, const QString& selfId)
-{
-    TStatement rows(db.Handle(), QString("SELECT * FROM [%1] WHERE SelfID = ?").arg(table));
-    return rows.Bind(selfId).Packet();
-}
-
 // AAAABHF (@cMode, @szPubId): the record of that kind and SelfID (no row when there is none, so
 // that a book without that restriction shows an empty name); -2 for an unknown kind letter.
 int BookRecord(TProcedureCall& call)
 {
-    const QString table = RecordTableOf(call.Text("@cMode"));
-    if (table.isEmpty())
-        return kUnknownKind;
-    call.Rows = RowsWithSelfID(*call.Session.AccountSet(), table, call.Text("@szPubId").trimmed());
-    return kOk;
+    return BookRecordOfKind(call.Session.AccountSet()->Handle(), call.Text("@cMode"),
+                            call.Text("@szPubId").trimmed(), call.Rows)
+               ? kOk
+               : kUnknownKind;
 }
 
 }  // namespace

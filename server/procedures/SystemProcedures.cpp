@@ -2,6 +2,7 @@
 #include "server/procedures/Procedures.h"
 
 #include "platform/calls/ShellCalls.h"
+#include "server/accountset/LoginOperators.h"
 #include "server/accountset/PasswordStore.h"
 #include "server/procedures/ProcedureTable.h"
 #include "server/session/ClientSql.h"
@@ -54,10 +55,9 @@ int CheckOperatorPassword(TProcedureCall& call)
     const QString operatorId = call.Text("@szOperatorID").trimmed();
     if (!WaitForLoginTurn(session, operatorId))
         return kWrongPassword;
-    const QList<QVariantList> rows = set->Query(
-        "SELECT PersonID FROM AAAAAHA WHERE lower(trim(PersonID)) = lower(?)", {operatorId});
+    const QString storedId = StoredOperatorId(*set, operatorId);
     TLoginThrottle& throttle = session.Context.LoginThrottle;
-    if (rows.isEmpty() ||
+    if (storedId.isEmpty() ||
         !PasswordStore::Verify(session.Passwords(), session.DatabaseName(), operatorId,
                                call.Text("@szPassword"))) {
         const int failures = throttle.Failed(session.DatabaseName(), operatorId, session.Peer);
@@ -67,7 +67,7 @@ int CheckOperatorPassword(TProcedureCall& call)
         return kWrongPassword;
     }
     throttle.Succeeded(session.DatabaseName(), operatorId, session.Peer);
-    session.Login(rows[0][0].toString());
+    session.Login(storedId);
     return 0;
 }
 

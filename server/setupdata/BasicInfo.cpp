@@ -3,6 +3,8 @@
 #include "platform/RecordIds.h"
 #include "server/storage/Statement.h"
 
+#include <QHash>
+
 namespace {
 
 
@@ -266,4 +268,18 @@ TDataPacket AccountsContaining(sqlite3* db, const QString& text)
                                  "Bopomofo LIKE ?1 ESCAPE '!') ORDER BY SelfID")
                       .arg(kAccountTreeColumns),
                   {pattern});
+}
+
+bool BookRecordOfKind(sqlite3* db, const QString& kind, const QString& selfId, TDataPacket& record)
+{
+    // Customers and suppliers are both business units.
+    static const QHash<QString, QString> tables{{"A", "AAAAAGE"}, {"D", "AAAAABS"},
+                                                {"E", "AAAAADG"}, {"C", "AAAAABY"},
+                                                {"S", "AAAAABY"}, {"M", "AAAAAIJ"}};
+    const QString table = tables.value(kind.trimmed().toUpper());
+    if (table.isEmpty())
+        return false;
+    TStatement rows(db, QStringLiteral("SELECT * FROM [%1] WHERE SelfID = ?").arg(table));
+    record = rows.Bind(selfId).Packet();
+    return true;
 }

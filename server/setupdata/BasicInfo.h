@@ -62,3 +62,6 @@ QVariant BasicInfoText(sqlite3* db, const QString& table, const QString& column,
 TDataPacket AccountSubtrees(sqlite3* db, const QStringList& roots);
 // The accounts below the class level whose code, name or pinyin initials contain the text.
 TDataPacket AccountsContaining(sqlite3* db, const QString& text);
+// The record a book is kept for: kind letter A, D, E, C, S or M and its SelfID (no row when there
+// is none). False for any other kind letter.
+bool BookRecordOfKind(sqlite3* db, const QString& kind, const QString& selfId, TDataPacket& record);
