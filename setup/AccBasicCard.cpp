@@ -209,9 +209,7 @@ TfrmAccBasicSimpleCard::TfrmAccBasicSimpleCard(QWidget* owner, QChar kind, const
     b.Add<QLabel>(this, "", QStringLiteral("助 记 码"), {12, 74, 90, 22});
     EditPiyi = LimitedTo(b.Add<TExEdit>(this, "EditPiyi", QString(), {104, 74, 300, 22}), 30);
     b.Add<QLabel>(this, "", QStringLiteral("备注"), {12, memoTop, 90, 22});
-    EditMemo = new QPlainTextEdit(this);
-    EditMemo->setObjectName(QStringLiteral("EditMemo"));
-    EditMemo->setGeometry(104, memoTop, 300, 80);
+    EditMemo = b.Add<QPlainTextEdit>(this, "EditMemo", QString(), {104, memoTop, 300, 80});
 }
 
 void TfrmAccBasicSimpleCard::FillFromRow()

@@ -57,9 +57,7 @@ TfrmAccBasicEInfo::TfrmAccBasicEInfo(QWidget* owner) : TfrmAccBasicCard(owner, '
     EditUpLimit = LimitedTo(b.Add<TExEdit>(this, "EditUpLimit", QString(), {104, 194, 300, 22}), 20);
     EditUpLimit->setVisible(false);
     b.Add<QLabel>(this, "", QStringLiteral("备注"), {12, 224, 90, 22});
-    EditMemo = new QPlainTextEdit(this);
-    EditMemo->setObjectName(QStringLiteral("EditMemo"));
-    EditMemo->setGeometry(104, 224, 300, 90);
+    EditMemo = b.Add<QPlainTextEdit>(this, "EditMemo", QString(), {104, 224, 300, 90});
     connect(EditBDay, &QDateEdit::dateChanged, this, &TfrmAccBasicEInfo::EditBDayChange);
     PlaceButtons(width(), height());
     FormCreate();

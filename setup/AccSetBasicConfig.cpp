@@ -43,9 +43,7 @@ TfrmAccSetBasicConfig::TfrmAccSetBasicConfig(QWidget* owner) : TfrmBaseEditForm(
     setObjectName(QStringLiteral("frmAccSetBasicConfig"));
     setWindowTitle(QStringLiteral("基本信息设置"));
     setFixedSize(430, 300);
-    Object_TreeView = new QTreeWidget(this);
-    Object_TreeView->setObjectName(QStringLiteral("Object_TreeView"));
-    Object_TreeView->setGeometry(10, 10, 150, 240);
+    Object_TreeView = b.Add<QTreeWidget>(this, "Object_TreeView", QString(), {10, 10, 150, 240});
     Object_TreeView->setHeaderHidden(true);
     b.Add<QLabel>(this, "", QStringLiteral("用户可以自己定义基本信息的录入规则。"), {172, 10, 250, 20});
     b.Add<QLabel>(this, "", QStringLiteral("（注意：编号可以相同是指只有编号可以相同，"), {172, 32, 250, 20});

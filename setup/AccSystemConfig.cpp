@@ -99,9 +99,7 @@ TConfigForm::TConfigForm(QWidget* owner) : TfrmBaseEditForm(owner)
     setObjectName(QStringLiteral("ConfigForm"));
     setWindowTitle(QStringLiteral("系统参数设置"));
     setFixedSize(470, 420);
-    ConBook = new QTabWidget(this);
-    ConBook->setObjectName(QStringLiteral("ConBook"));
-    ConBook->setGeometry(8, 8, 454, 360);
+    ConBook = b.Add<QTabWidget>(this, "ConBook", QString(), {8, 8, 454, 360});
 
     Syscon_Sheet = new QWidget;
     Syscon_Sheet->setObjectName(QStringLiteral("Syscon_Sheet"));
@@ -164,9 +162,7 @@ TConfigForm::TConfigForm(QWidget* owner) : TfrmBaseEditForm(owner)
     Grid_Sheet = new QWidget;
     Grid_Sheet->setObjectName(QStringLiteral("Grid_Sheet"));
     ConBook->addTab(Grid_Sheet, QStringLiteral("配置管理"));
-    SG_Config = new TStringExGrid(Grid_Sheet);
-    SG_Config->setObjectName(QStringLiteral("SG_Config"));
-    SG_Config->setGeometry(6, 6, 438, 318);
+    SG_Config = b.Add<TStringExGrid>(Grid_Sheet, "SG_Config", QString(), {6, 6, 438, 318});
     SG_Config->SetColCount(3);
     SG_Config->SetCreateLinkGrid(true);
     SG_Config->LinkGrid()->SetColCount(2);

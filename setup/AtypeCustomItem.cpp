@@ -27,9 +27,7 @@ TfrmAtypeCustomItem::TfrmAtypeCustomItem(QWidget* owner) : TfrmBaseEditForm(owne
     setObjectName(QStringLiteral("frmAtypeCustomItem"));
     setWindowTitle(QStringLiteral("定义自定义项"));
     resize(700, 480);
-    GridMain = new TStringExGrid(this);
-    GridMain->setObjectName(QStringLiteral("GridMain"));
-    GridMain->setGeometry(8, 8, 684, 340);
+    GridMain = b.Add<TStringExGrid>(this, "GridMain", QString(), {8, 8, 684, 340});
     GridMain->SetReadOnly(true);
     GridMain->OnDblClick = [this](QObject*) { GridMainDblClick(); };
     b.Add<QLabel>(this, "", QStringLiteral("1.在此处定义了自定义项目的科目，可在制单中填写自定义项的内容，并在账薄查询中查看。"), {8, 356, 684, 20});

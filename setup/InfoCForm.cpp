@@ -66,9 +66,7 @@ TInfoCForm::TInfoCForm(QWidget* owner) : TfrmAccBasicCard(owner, 'B')
                            QStringLiteral("使用预设售价5"), QStringLiteral("使用零售价")});
     Price_Box->setVisible(false);
     b.Add<QLabel>(this, "", QStringLiteral("备注"), {12, 224, 84, 22});
-    CommentMemo = new QPlainTextEdit(this);
-    CommentMemo->setObjectName(QStringLiteral("CommentMemo"));
-    CommentMemo->setGeometry(98, 224, 444, 120);
+    CommentMemo = b.Add<QPlainTextEdit>(this, "CommentMemo", QString(), {98, 224, 444, 120});
     connect(cbxUnitType, &QComboBox::currentIndexChanged, this, &TInfoCForm::cbxUnitTypeChange);
     PlaceButtons(width(), height());
     FormCreate();

@@ -49,9 +49,7 @@ TFrmSetWaiBi::TFrmSetWaiBi(QWidget* owner) : TfrmBaseEditForm(owner)
     setWindowTitle(QStringLiteral("外币设置"));
     setFixedSize(560, 380);
     QGroupBox* currencies = b.Add<QGroupBox>(this, "", QStringLiteral("外币种类设置"), {8, 8, 250, 320});
-    SG_Waibi = new TStringExGrid(currencies);
-    SG_Waibi->setObjectName(QStringLiteral("SG_Waibi"));
-    SG_Waibi->setGeometry(8, 20, 234, 250);
+    SG_Waibi = b.Add<TStringExGrid>(currencies, "SG_Waibi", QString(), {8, 20, 234, 250});
     SG_Waibi->SetOptions(SG_Waibi->Options() | goRowSelect);
     SG_Waibi->SetReadOnly(true);
     btnAdd = b.Add<QPushButton>(currencies, "btnAdd", QStringLiteral("增加(&A)"), {8, 282, 72, 26});
@@ -59,15 +57,11 @@ TFrmSetWaiBi::TFrmSetWaiBi(QWidget* owner) : TfrmBaseEditForm(owner)
     btnDelete = b.Add<QPushButton>(currencies, "btnDelete", QStringLiteral("删除(&D)"), {170, 282, 72, 26});
     QGroupBox* rates = b.Add<QGroupBox>(this, "", QStringLiteral("外币汇率设置"), {266, 8, 286, 320});
     b.Add<QLabel>(rates, "", QStringLiteral("汇率年份："), {8, 20, 70, 22});
-    YearEdit = new QSpinBox(rates);
-    YearEdit->setObjectName(QStringLiteral("YearEdit"));
-    YearEdit->setGeometry(80, 20, 90, 22);
+    YearEdit = b.Add<QSpinBox>(rates, "YearEdit", QString(), {80, 20, 90, 22});
     // Typed years outside 1900 to 2100 are refused with their message when the rates load.
     YearEdit->setRange(0, 9999);
     YearEdit->setKeyboardTracking(false);
-    SG_WaibiRate = new TStringExGrid(rates);
-    SG_WaibiRate->setObjectName(QStringLiteral("SG_WaibiRate"));
-    SG_WaibiRate->setGeometry(8, 50, 270, 222);
+    SG_WaibiRate = b.Add<TStringExGrid>(rates, "SG_WaibiRate", QString(), {8, 50, 270, 222});
     btnEditRate = b.Add<QPushButton>(rates, "btnEditRate", QStringLiteral("修改汇率(&R)"), {190, 282, 88, 26});
     btnExit = b.Add<QPushButton>(this, "btnExit", QStringLiteral("退出(&X)"), {472, 342, 80, 26});
 
