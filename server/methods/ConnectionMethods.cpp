@@ -1,12 +1,12 @@
 // Server methods of the connection path (login wizard, reconnection, start-up).
 #include "server/methods/Methods.h"
 
+#include "server/accountset/AccountSet.h"
 #include "server/accountset/LoginOperators.h"
 #include "platform/calls/ShellCalls.h"
 #include "server/methods/MethodTable.h"
 #include "server/session/ClientSql.h"
 #include "server/session/Session.h"
-#include "server/storage/UnitOfWork.h"
 
 #include <QLoggingCategory>
 
@@ -130,29 +130,19 @@ QVariant GetLoginUserList(TSession& session, QVariantList& args)
 // 5060 GetSysValue (name, var value): the value as text, "" when absent.
 QVariant GetSysValue(TSession& session, QVariantList& args)
 {
-    const QVariant value = session.AccountSet()->Scalar(
-        "SELECT SysValue FROM AAAAAHJ WHERE lower(trim(SysName)) = lower(trim(?))",
-        {args[0].toString()});
-    args[1] = value.isNull() ? QString("") : value.toString();
+    args[1] = ReadSystemValue(session.AccountSet()->Handle(), args[0].toString().trimmed());
     return QVariant();
 }
 
 // 5061 SetSysValue (name, value, description, var status).
 QVariant SetSysValue(TSession& session, QVariantList& args)
 {
-    TDatabase& set = *session.AccountSet();
     const QString name = args[0].toString().trimmed();
     if (name.isEmpty()) {
         args[3] = kStatusFailed;
         return QVariant();
     }
-    TUnitOfWork transaction(set.Handle(), "store the system value");
-    set.Query("UPDATE AAAAAHJ SET SysValue = ?, Comment = ? WHERE lower(trim(SysName)) = lower(?)",
-              {args[1].toString(), args[2].toString(), name});
-    if (set.Changes() == 0)
-        set.Query("INSERT INTO AAAAAHJ (SysName, SysValue, Comment) VALUES (?, ?, ?)",
-                  {name, args[1].toString(), args[2].toString()});
-    transaction.Commit();
+    WriteSystemValue(session.AccountSet()->Handle(), name, args[1].toString(), args[2].toString());
     args[3] = kStatusOk;
     return QVariant();
 }

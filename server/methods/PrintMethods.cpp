@@ -3,7 +3,9 @@
 #include "server/methods/Methods.h"
 
 #include "platform/calls/ShellCalls.h"
+#include "server/accountset/AccountSet.h"
 #include "server/methods/MethodTable.h"
+#include "server/setupdata/PrintRecords.h"
 #include "server/session/Session.h"
 #include "server/storage/Database.h"
 
@@ -12,53 +14,6 @@ namespace {
 constexpr int kStatusOk = 0;
 constexpr int kStatusNotFound = -1;
 constexpr int kStatusNoDatabase = -2;
-
-struct TColumn {
-    const char* Name;
-    TFieldType Type;
-};
-
-// A one-record (or empty) packet of the named columns from the rows of a query.
-TDataPacket PacketOf(const QList<TColumn>& columns, const QList<QVariantList>& rows)
-{
-    TDataPacket packet;
-    for (const TColumn& c : columns)
-        packet.Fields.append({QString::fromLatin1(c.Name), c.Type, 0});
-    for (const QVariantList& row : rows) {
-        QVector<QVariant> cells;
-        for (int i = 0; i < columns.size(); ++i) {
-            const QVariant v = row.value(i);
-            const TFieldType type = columns[i].Type;
-            cells.append(v.isNull() ? NullFieldValue(type)
-                         : type == TFieldType::ftFloat ? QVariant(v.toDouble())
-                                                       : QVariant(v.toString()));
-        }
-        packet.Rows.append(cells);
-    }
-    return packet;
-}
-
-const QList<TColumn> kUnitColumns = {
-    {"CodeName", TFieldType::ftString},  {"LongName", TFieldType::ftString},
-    {"ShortName", TFieldType::ftString}, {"Linkman", TFieldType::ftString},
-    {"Telephone", TFieldType::ftString}, {"MovePhone", TFieldType::ftString},
-    {"Faxes", TFieldType::ftString},     {"Postalcode", TFieldType::ftString},
-    {"AreaName", TFieldType::ftString},  {"TaxNumber", TFieldType::ftString},
-    {"EMail", TFieldType::ftString},     {"HTTP", TFieldType::ftString},
-    {"BankACount", TFieldType::ftString}, {"Address", TFieldType::ftString},
-    {"Memo", TFieldType::ftString},      {"ReceiveSumTo", TFieldType::ftFloat},
-    {"PayableSumTo", TFieldType::ftFloat},
-};
-
-const QList<TColumn> kEmployeeColumns = {
-    {"LongName", TFieldType::ftString},   {"CodeName", TFieldType::ftString},
-    {"Sex", TFieldType::ftString},        {"Learning", TFieldType::ftString},
-    {"WorkDate", TFieldType::ftString},   {"Birthday", TFieldType::ftString},
-    {"BranchName", TFieldType::ftString}, {"SaleBounty", TFieldType::ftFloat},
-    {"Telephone", TFieldType::ftString},  {"MovePhone", TFieldType::ftString},
-    {"EMail", TFieldType::ftString},      {"IdentityNumber", TFieldType::ftString},
-    {"Address", TFieldType::ftString},    {"Memo", TFieldType::ftString},
-};
 
 // The record of kind "B" (business unit) or "E" (employee) with that id into BasicProvider;
 // the status of the lookup.
@@ -70,21 +25,10 @@ int PrepareSingleBasicInfo(TSession& session, const QString& kind, const QString
         return kStatusNoDatabase;
     }
     TDataPacket packet;
-    if (kind.trimmed().compare(QLatin1String("B"), Qt::CaseInsensitive) == 0) {
-        packet = PacketOf(kUnitColumns, set->Query(
-            "SELECT u.CodeName, u.LongName, u.ShortName, u.Linkman, u.Telephone, u.MovePhone, "
-            "u.Faxes, u.Postalcode, a.LongName, u.TaxNumber, u.EMail, u.HTTP, u.BankAcount, "
-            "u.Address, u.Memo, u.ReceiveSumTo, u.PayableSumTo "
-            "FROM AAAAABY u LEFT JOIN AAAAAAJ a ON a.SelfID = u.AreaID WHERE u.SelfID = ?",
-            {id.trimmed()}));
-    } else if (kind.trimmed().compare(QLatin1String("E"), Qt::CaseInsensitive) == 0) {
-        packet = PacketOf(kEmployeeColumns, set->Query(
-            "SELECT e.LongName, e.CodeName, e.Sex, e.Learning, e.WorkDate, e.Birthday, "
-            "b.LongName, e.SaleBounty, e.Telephone, e.MovePhone, e.EMail, e.IdentityNumber, "
-            "e.Address, e.Memo "
-            "FROM AAAAADG e LEFT JOIN AAAAABS b ON b.SelfID = e.BranchID WHERE e.SelfID = ?",
-            {id.trimmed()}));
-    }
+    if (kind.trimmed().compare(QLatin1String("B"), Qt::CaseInsensitive) == 0)
+        packet = SetupData::UnitForPrint(*set, id.trimmed());
+    else if (kind.trimmed().compare(QLatin1String("E"), Qt::CaseInsensitive) == 0)
+        packet = SetupData::EmployeeForPrint(*set, id.trimmed());
     const int status = packet.Rows.isEmpty() ? kStatusNotFound : kStatusOk;
     session.Prepare("BasicProvider", std::move(packet));
     return status;
@@ -94,10 +38,7 @@ int PrepareSingleBasicInfo(TSession& session, const QString& kind, const QString
 QVariant GetSystemValue(TSession& session, QVariantList& args)
 {
     TDatabase* set = session.AccountSet();
-    const QVariant value = set ? set->Scalar(
-        "SELECT SysValue FROM AAAAAHJ WHERE lower(trim(SysName)) = lower(trim(?))",
-        {args[0].toString()}) : QVariant();
-    args[1] = value.isNull() ? QString() : value.toString();
+    args[1] = set ? ReadSystemValue(set->Handle(), args[0].toString().trimmed()) : QString();
     return QVariant();
 }
 

@@ -1,6 +1,7 @@
 #include "server/setupdata/Currencies.h"
 
 #include "platform/Gbk.h"
+#include "server/accountset/AccountSet.h"
 #include "server/setupdata/SetupStore.h"
 
 #include <cmath>
@@ -30,8 +31,7 @@ int YearOf(const QString& text)
 // The account set's current period and its year, as the voucher window works in them.
 QPair<int, int> CurrentYearAndPeriod(TDatabase& set)
 {
-    const int period = One(set, QStringLiteral("SELECT SysValue FROM AAAAAHJ WHERE SysName = 'period'"))
-                           .toString().trimmed().toInt();
+    const int period = ReadSystemValue(set.Handle(), QStringLiteral("period")).trimmed().toInt();
     const QString start =
         One(set, QStringLiteral("SELECT StartDate FROM AAAAAGH WHERE Period = ?"), {period}).toString();
     return {start.left(4).toInt(), period};
