@@ -430,3 +430,18 @@ void ReplaceChart(sqlite3* db, const Chart& chart)
                          level <= chart.levelLengths.size() ? QString::number(chart.levelLengths[level - 1])
                                                             : QString());
 }
+
+QStringList ProjectAccounts(sqlite3* db, const QString& projectId, const QString& roleKey)
+{
+    TStatement select(db, roleKey.isEmpty()
+                              ? "SELECT AccountID FROM AAAAAGF WHERE ProjectID = ? ORDER BY subjectID"
+                              : "SELECT AccountID FROM AAAAAGF WHERE ProjectID = ? AND "
+                                "lower(ProjectNameEn) = lower(?) ORDER BY subjectID");
+    select.Bind(projectId);
+    if (!roleKey.isEmpty())
+        select.Bind(roleKey);
+    QStringList accounts;
+    while (select.Step())
+        accounts << select.Text(0);
+    return accounts;
+}

@@ -58,3 +58,7 @@ void WriteChart(sqlite3* db, const Chart& chart);
 // accounts. Writes AccountVocation and ATypeIDLength1..9 of the new chart; the caller holds the
 // transaction.
 void ReplaceChart(sqlite3* db, const Chart& chart);
+
+// The accounts a project is assigned to, in their order: with a role key, the rows of that key
+// (the key matches without regard to case); without one, every row of the project.
+QStringList ProjectAccounts(sqlite3* db, const QString& projectId, const QString& roleKey);

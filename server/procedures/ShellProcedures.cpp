@@ -4,6 +4,7 @@
 
 #include "platform/RecordIds.h"
 #include "platform/calls/ShellCalls.h"
+#include "server/accountset/ChartOfAccounts.h"
 #include "server/accountset/PasswordStore.h"
 #include "server/procedures/ProcedureTable.h"
 #include "server/session/Session.h"
@@ -21,19 +22,15 @@ constexpr int kUnknownKind = -2;
 // named by @ProjectName; with a business project ("00001" ...) alone, that project's account.
 int ProjectAccount(TProcedureCall& call)
 {
-    TDatabase& set = *call.Session.AccountSet();
     const QString projectId = call.Text("@ProjectID").trimmed();
     const QString key = call.Text("@ProjectName").trimmed();
-    const bool byRole = projectId == kSystemProjectId || !key.isEmpty();
-    const QList<QVariantList> rows =
-        byRole ? set.Query("SELECT AccountID FROM AAAAAGF WHERE ProjectID = ? AND "
-                           "lower(ProjectNameEn) = lower(?) ORDER BY subjectID",
-                           {projectId, key})
-               : set.Query("SELECT AccountID FROM AAAAAGF WHERE ProjectID = ? ORDER BY subjectID",
-                           {projectId});
+    // The system project is only asked by role: without a key it names no account.
     call.Rows.Fields = {TFieldDef{"AccountID", TFieldType::ftString, 50}};
-    for (const QVariantList& row : rows)
-        call.Rows.Rows.append({row[0].isNull() ? QVariant(QString()) : QVariant(row[0].toString())});
+    const QStringList accounts = projectId == kSystemProjectId && key.isEmpty()
+                                     ? QStringList()
+                                     : ProjectAccounts(call.Session.AccountSet()->Handle(), projectId, key);
+    for (const QString& account : accounts)
+        call.Rows.Rows.append({QVariant(account)});
     return kOk;
 }
 
