@@ -1,6 +1,7 @@
 #include "setup/AccBasicAInfo.h"
 
 #include "controls/ExEdit.h"
+#include "controls/WindowBuilder.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Gbk.h"
 #include "platform/RecordIds.h"
@@ -28,37 +29,6 @@ namespace {
 
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 const QColor kGrey(0xC0, 0xC0, 0xC0);
-
-TExEdit* NewEdit(QWidget* owner, const char* name, int maxLength, const QRect& geometry)
-{
-    auto* edit = new TExEdit(owner);
-    edit->setObjectName(QLatin1String(name));
-    edit->setMaxLength(maxLength);
-    edit->setGeometry(geometry);
-    return edit;
-}
-
-QCheckBox* NewCheck(QWidget* owner, const char* name, const char* caption, int x, int y)
-{
-    auto* box = new QCheckBox(QString::fromUtf8(caption), owner);
-    box->setObjectName(QLatin1String(name));
-    box->setGeometry(x, y, 120, 20);
-    return box;
-}
-
-QComboBox* NewList(QWidget* owner, const char* name, const QRect& geometry)
-{
-    auto* box = new QComboBox(owner);
-    box->setObjectName(QLatin1String(name));
-    box->setGeometry(geometry);
-    return box;
-}
-
-void Label(QWidget* owner, const char* caption, int x, int y)
-{
-    auto* label = new QLabel(QString::fromUtf8(caption), owner);
-    label->setGeometry(x, y, 70, 20);
-}
 
 void Paint(QWidget* widget, const QColor& color)
 {
@@ -138,74 +108,69 @@ bool ReadList(const QString& sql, const char* nameField, const char* idField, QC
 
 TInfoaForm::TInfoaForm(QWidget* owner) : TfrmBaseEditForm(owner)
 {
-    setObjectName(QStringLiteral("InfoaForm"));
-    setWindowTitle(QStringLiteral("基本信息--会计科目录入框"));
-    setFixedSize(520, 430);
-    Label(this, "科目全名", 12, 14);
-    EditFull = NewEdit(this, "EditFull", 60, {90, 12, 410, 22});
-    Label(this, "科目编号", 12, 44);
-    EditCode = NewEdit(this, "EditCode", 48, {90, 42, 160, 22});
-    Label(this, "科目简名", 262, 44);
-    EditName = NewEdit(this, "EditName", 30, {340, 42, 160, 22});
-    Label(this, "助 记 码", 12, 74);
-    EditPiyi = NewEdit(this, "EditPiyi", 30, {90, 72, 160, 22});
-    Label(this, "借贷方向", 262, 74);
-    DriectionBox = NewList(this, "DriectionBox", {340, 72, 70, 22});
+    using T = TInfoaForm;
+    TWindowBuilder b(this);
+    b.Window("InfoaForm", QStringLiteral("基本信息--会计科目录入框"), {520, 430});
+    b.Add<QLabel>(this, "lblFull", QStringLiteral("科目全名"), {12, 14, 70, 20});
+    EditFull = b.Add<TExEdit>(this, "EditFull", QString(), {90, 12, 410, 22});
+    EditFull->setMaxLength(60);
+    b.Add<QLabel>(this, "lblCode", QStringLiteral("科目编号"), {12, 44, 70, 20});
+    EditCode = b.Add<TExEdit>(this, "EditCode", QString(), {90, 42, 160, 22});
+    EditCode->setMaxLength(48);
+    b.Add<QLabel>(this, "lblName", QStringLiteral("科目简名"), {262, 44, 70, 20});
+    EditName = b.Add<TExEdit>(this, "EditName", QString(), {340, 42, 160, 22});
+    EditName->setMaxLength(30);
+    b.Add<QLabel>(this, "lblPiyi", QStringLiteral("助 记 码"), {12, 74, 70, 20});
+    EditPiyi = b.Add<TExEdit>(this, "EditPiyi", QString(), {90, 72, 160, 22});
+    EditPiyi->setMaxLength(30);
+    b.Add<QLabel>(this, "lblDirection", QStringLiteral("借贷方向"), {262, 74, 70, 20});
+    DriectionBox = b.Add<QComboBox>(this, "DriectionBox", QString(), {340, 72, 70, 22});
     DriectionBox->addItems({QStringLiteral("借"), QStringLiteral("贷")});
     DriectionBox->setCurrentIndex(0);
-    Class_Label = new QLabel(QStringLiteral("科目类别"), this);
-    Class_Label->setObjectName(QStringLiteral("Class_Label"));
-    Class_Label->setGeometry(12, 104, 70, 20);
-    Class_ComboBox = NewList(this, "Class_ComboBox", {90, 102, 160, 22});
+    Class_Label = b.Add<QLabel>(this, "Class_Label", QStringLiteral("科目类别"), {12, 104, 70, 20});
+    Class_ComboBox = b.Add<QComboBox>(this, "Class_ComboBox", QString(), {90, 102, 160, 22});
     Class_ComboBox->addItems({QStringLiteral("收入类"), QStringLiteral("支出类")});
     Class_Label->setVisible(false);
     Class_ComboBox->setVisible(false);
 
-    auto* checks = new QGroupBox(QStringLiteral("辅助核算"), this);
-    checks->setGeometry(12, 132, 496, 130);
-    CheckDepBox = NewCheck(checks, "CheckDepBox", "核算部门", 10, 22);
-    CheckEtypeBox = NewCheck(checks, "CheckEtypeBox", "核算个人往来", 130, 22);
-    CheckClientBox = NewCheck(checks, "CheckClientBox", "核算客户往来", 250, 22);
-    CheckBtypeBox = NewCheck(checks, "CheckBtypeBox", "核算供应商往来", 370, 22);
-    CheckQtyBox = NewCheck(checks, "CheckQtyBox", "核算数量", 10, 50);
-    Label(checks, "单位：", 130, 50);
-    EditDanwei = NewEdit(checks, "EditDanwei", 10, {180, 48, 80, 22});
-    CheckXmBox = NewCheck(checks, "CheckXmBox", "核算项目", 10, 78);
-    XiangMuBox = NewList(checks, "XiangMuBox", {130, 76, 130, 22});
-    XiangMuIDBox = NewList(checks, "XiangMuIDBox", {130, 76, 130, 22});
+    auto* checks = b.Add<QGroupBox>(this, "gbChecks", QStringLiteral("辅助核算"), {12, 132, 496, 130});
+    CheckDepBox = b.Add<QCheckBox>(checks, "CheckDepBox", QStringLiteral("核算部门"), {10, 22, 120, 20});
+    CheckEtypeBox = b.Add<QCheckBox>(checks, "CheckEtypeBox", QStringLiteral("核算个人往来"), {130, 22, 120, 20});
+    CheckClientBox = b.Add<QCheckBox>(checks, "CheckClientBox", QStringLiteral("核算客户往来"), {250, 22, 120, 20},
+                                      &T::CheckClientBoxClick);
+    CheckBtypeBox = b.Add<QCheckBox>(checks, "CheckBtypeBox", QStringLiteral("核算供应商往来"), {370, 22, 120, 20},
+                                     &T::CheckBtypeBoxClick);
+    CheckQtyBox = b.Add<QCheckBox>(checks, "CheckQtyBox", QStringLiteral("核算数量"), {10, 50, 120, 20},
+                                   &T::CheckQtyBoxClick);
+    b.Add<QLabel>(checks, "lblDanwei", QStringLiteral("单位："), {130, 50, 70, 20});
+    EditDanwei = b.Add<TExEdit>(checks, "EditDanwei", QString(), {180, 48, 80, 22});
+    EditDanwei->setMaxLength(10);
+    CheckXmBox = b.Add<QCheckBox>(checks, "CheckXmBox", QStringLiteral("核算项目"), {10, 78, 120, 20},
+                                  &T::CheckXmBoxClick);
+    XiangMuBox = b.Add<QComboBox>(checks, "XiangMuBox", QString(), {130, 76, 130, 22});
+    XiangMuIDBox = b.Add<QComboBox>(checks, "XiangMuIDBox", QString(), {130, 76, 130, 22});
     XiangMuIDBox->setVisible(false);
-    CheckWBBox = NewCheck(checks, "CheckWBBox", "使用外币", 270, 78);
-    WaiBiBox = NewList(checks, "WaiBiBox", {370, 76, 110, 22});
-    WaiBiIDBox = NewList(checks, "WaiBiIDBox", {370, 76, 110, 22});
+    CheckWBBox = b.Add<QCheckBox>(checks, "CheckWBBox", QStringLiteral("使用外币"), {270, 78, 120, 20},
+                                  &T::CheckWBBoxClick);
+    WaiBiBox = b.Add<QComboBox>(checks, "WaiBiBox", QString(), {370, 76, 110, 22});
+    WaiBiIDBox = b.Add<QComboBox>(checks, "WaiBiIDBox", QString(), {370, 76, 110, 22});
     WaiBiIDBox->setVisible(false);
-    CheckCashBox = NewCheck(checks, "CheckCashBox", "核算现金流量", 10, 104);
-    CheckJtypeBox = NewCheck(checks, "CheckJtypeBox", "使用结算方式", 130, 104);
-    cbxForRetail = NewCheck(checks, "cbxForRetail", "零售可用", 250, 104);
+    CheckCashBox = b.Add<QCheckBox>(checks, "CheckCashBox", QStringLiteral("核算现金流量"), {10, 104, 120, 20});
+    CheckJtypeBox = b.Add<QCheckBox>(checks, "CheckJtypeBox", QStringLiteral("使用结算方式"), {130, 104, 120, 20});
+    cbxForRetail = b.Add<QCheckBox>(checks, "cbxForRetail", QStringLiteral("零售可用"), {250, 104, 120, 20});
     cbxForRetail->setVisible(false);
     for (QWidget* companion : {static_cast<QWidget*>(EditDanwei), static_cast<QWidget*>(XiangMuBox),
                                static_cast<QWidget*>(WaiBiBox)})
         FollowBox(false, companion);
 
-    auto* memo = new QGroupBox(QStringLiteral("用户注解"), this);
-    memo->setGeometry(12, 270, 496, 110);
-    EditMemo = new QPlainTextEdit(memo);
-    EditMemo->setObjectName(QStringLiteral("EditMemo"));
-    EditMemo->setGeometry(10, 20, 476, 80);
+    auto* memo = b.Add<QGroupBox>(this, "gbMemo", QStringLiteral("用户注解"), {12, 270, 496, 110});
+    EditMemo = b.Add<QPlainTextEdit>(memo, "EditMemo", QString(), {10, 20, 476, 80});
 
-    Ok_Button = new QPushButton(QStringLiteral("确定(&Y)"), this);
-    Ok_Button->setObjectName(QStringLiteral("Ok_Button"));
-    Ok_Button->setGeometry(330, 392, 80, 26);
-    Cancel_Button = new QPushButton(QStringLiteral("取消(&C)"), this);
-    Cancel_Button->setObjectName(QStringLiteral("Cancel_Button"));
-    Cancel_Button->setGeometry(420, 392, 80, 26);
+    Ok_Button = b.Add<QPushButton>(this, "Ok_Button", QStringLiteral("确定(&Y)"), {330, 392, 80, 26},
+                                   &T::OkActionExecute);
+    Cancel_Button = b.Add<QPushButton>(this, "Cancel_Button", QStringLiteral("取消(&C)"), {420, 392, 80, 26},
+                                       &T::CloseActionExecute);
 
-    connect(Ok_Button, &QPushButton::clicked, this, &TInfoaForm::OkActionExecute);
-    connect(Cancel_Button, &QPushButton::clicked, this, &TInfoaForm::CloseActionExecute);
-    connect(CheckQtyBox, &QCheckBox::clicked, this, &TInfoaForm::CheckQtyBoxClick);
-    connect(CheckClientBox, &QCheckBox::clicked, this, &TInfoaForm::CheckClientBoxClick);
-    connect(CheckBtypeBox, &QCheckBox::clicked, this, &TInfoaForm::CheckBtypeBoxClick);
-    connect(CheckXmBox, &QCheckBox::clicked, this, &TInfoaForm::CheckXmBoxClick);
-    connect(CheckWBBox, &QCheckBox::clicked, this, &TInfoaForm::CheckWBBoxClick);
     for (QWidget* edit : {static_cast<QWidget*>(EditFull), static_cast<QWidget*>(EditCode),
                           static_cast<QWidget*>(EditName)})
         edit->installEventFilter(this);

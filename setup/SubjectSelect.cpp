@@ -1,6 +1,7 @@
 #include "setup/SubjectSelect.h"
 
 #include "controls/ExEdit.h"
+#include "controls/WindowBuilder.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Gbk.h"
 #include "platform/RecordIds.h"
@@ -196,71 +197,41 @@ void TSubjectList::SetCodesText(const QString& text) { Codes = FromCommaText(tex
 
 TfrmSubjectSelect::TfrmSubjectSelect(QWidget* owner) : TfrmBaseEditForm(owner)
 {
-    setObjectName(QStringLiteral("frmSubjectSelect"));
-    setWindowTitle(QStringLiteral("选择科目"));
+    using T = TfrmSubjectSelect;
+    TWindowBuilder b(this);
+    b.Window("frmSubjectSelect", QStringLiteral("选择科目"));
     resize(560, 460);
-    auto* filterLabel = new QLabel(QStringLiteral("筛 选(&S)"), this);
-    filterLabel->setGeometry(12, 12, 60, 22);
-    edtFilter = new TExEdit(this);
-    edtFilter->setObjectName(QStringLiteral("edtFilter"));
-    edtFilter->setGeometry(76, 12, 240, 22);
+    auto* filterLabel = b.Add<QLabel>(this, "filterLabel", QStringLiteral("筛 选(&S)"), {12, 12, 60, 22});
+    edtFilter = b.Add<TExEdit>(this, "edtFilter", QString(), {76, 12, 240, 22});
     edtFilter->Button()->SetVisible(true);
     edtFilter->OnButtonClick = [this](QObject*) { edtFilterButtonClick(); };
     filterLabel->setBuddy(edtFilter);
-    tvSubjectList = new QTreeWidget(this);
-    tvSubjectList->setObjectName(QStringLiteral("tvSubjectList"));
+    tvSubjectList = b.Add<QTreeWidget>(this, "tvSubjectList", QString(), {12, 42, 300, 370});
     tvSubjectList->setHeaderHidden(true);
     tvSubjectList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tvSubjectList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tvSubjectList->setGeometry(12, 42, 300, 370);
-    pnlSelected = new QWidget(this);
-    pnlSelected->setObjectName(QStringLiteral("pnlSelected"));
-    pnlSelected->setGeometry(316, 42, 232, 370);
-    auto button = [this](const char* name, const char* caption, int y) {
-        auto* b = new QToolButton(pnlSelected);
-        b->setObjectName(QLatin1String(name));
-        b->setText(QString::fromUtf8(caption));
-        b->setGeometry(0, y, 32, 24);
-        return b;
-    };
-    acAdd = button("acAdd", ">", 60);
-    acRemove = button("acRemove", "<", 90);
-    acAddAll = button("acAddAll", ">>", 120);
-    acRemoveAll = button("acRemoveAll", "<<", 150);
+    pnlSelected = b.Add<QWidget>(this, "pnlSelected", QString(), {316, 42, 232, 370});
+    acAdd = b.Add<QToolButton>(pnlSelected, "acAdd", ">", {0, 60, 32, 24}, &T::acAddExecute);
+    acRemove = b.Add<QToolButton>(pnlSelected, "acRemove", "<", {0, 90, 32, 24}, &T::acRemoveExecute);
+    acAddAll = b.Add<QToolButton>(pnlSelected, "acAddAll", ">>", {0, 120, 32, 24}, &T::acAddAllExecute);
+    acRemoveAll = b.Add<QToolButton>(pnlSelected, "acRemoveAll", "<<", {0, 150, 32, 24}, &T::acRemoveAllExecute);
     acAdd->setShortcut(Qt::Key_Insert);
     acAddAll->setShortcut(Qt::CTRL | Qt::Key_Insert);
     acRemoveAll->setShortcut(Qt::CTRL | Qt::Key_Delete);
-    lbSelected = new QListWidget(pnlSelected);
-    lbSelected->setObjectName(QStringLiteral("lbSelected"));
+    lbSelected = b.Add<QListWidget>(pnlSelected, "lbSelected", QString(), {36, 0, 196, 370});
     lbSelected->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lbSelected->setGeometry(36, 0, 196, 370);
-    btnOk = new QPushButton(QStringLiteral("确定(&O)"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setGeometry(300, 424, 80, 26);
-    btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setGeometry(390, 424, 80, 26);
-    BitBtnAdd = new QPushButton(QStringLiteral("添加(&A)"), this);
-    BitBtnAdd->setObjectName(QStringLiteral("BitBtnAdd"));
-    BitBtnAdd->setGeometry(12, 424, 80, 26);
+    btnOk = b.Add<QPushButton>(this, "btnOk", QStringLiteral("确定(&O)"), {300, 424, 80, 26}, &T::btnOkClick);
+    btnCancel = b.Add<QPushButton>(this, "btnCancel", QStringLiteral("取消(&C)"), {390, 424, 80, 26}, &QDialog::reject);
+    BitBtnAdd = b.Add<QPushButton>(this, "BitBtnAdd", QStringLiteral("添加(&A)"), {12, 424, 80, 26}, &T::BitBtnAddClick);
     BitBtnAdd->setVisible(false);
 
-    dstSubject = new TClientDataSet(this);
-    dstSubject->setObjectName(QStringLiteral("dstSubject"));
+    dstSubject = b.Add<TClientDataSet>(this, "dstSubject");
     dstSubject->SetProviderName(QStringLiteral("QueryProvider"));
     dstSubject->SetRemoteServer(DataModule1->ComConnect);
-    BasicDataSet = new TClientDataSet(this);
-    BasicDataSet->setObjectName(QStringLiteral("BasicDataSet"));
+    BasicDataSet = b.Add<TClientDataSet>(this, "BasicDataSet");
     BasicDataSet->SetProviderName(QStringLiteral("BasicProvider"));
     BasicDataSet->SetRemoteServer(DataModule1->ComConnect);
 
-    connect(btnOk, &QPushButton::clicked, this, &TfrmSubjectSelect::btnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtnAdd, &QPushButton::clicked, this, &TfrmSubjectSelect::BitBtnAddClick);
-    connect(acAdd, &QToolButton::clicked, this, &TfrmSubjectSelect::acAddExecute);
-    connect(acRemove, &QToolButton::clicked, this, &TfrmSubjectSelect::acRemoveExecute);
-    connect(acAddAll, &QToolButton::clicked, this, &TfrmSubjectSelect::acAddAllExecute);
-    connect(acRemoveAll, &QToolButton::clicked, this, &TfrmSubjectSelect::acRemoveAllExecute);
     connect(tvSubjectList, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem*, int) { tvSubjectListDblClick(); });
     connect(tvSubjectList, &QTreeWidget::itemExpanded, this,
