@@ -1,11 +1,13 @@
 #include "books/DetailCountQuery.h"
 
+#include "books/MyBooksBox.h"
 #include "books/SelectAccountAtype.h"
 #include "controls/ExEdit.h"
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
 #include "platform/gui/Modal.h"
 #include "setup/SetupWidgets.h"
+#include "shell/DataModule1.h"
 #include "shell/SystemValues.h"
 #include "shell/core/Conversions.h"
 
@@ -37,8 +39,9 @@ TFrmDetailCountQuery::TFrmDetailCountQuery(TStringExGrid& accounts, QWidget* own
     : TfrmBaseEditForm(owner), Accounts(accounts)
 {
     TWindowBuilder<TFrmDetailCountQuery> b(this);
-    b.Window("FrmDetailCountQuery", QStringLiteral("明细分类账选择"), {392, 228});
-    auto* group = b.Add<QGroupBox>(this, "GroupBox1", QStringLiteral("请选择条件"), {8, 8, 376, 172});
+    b.Window("FrmDetailCountQuery", QStringLiteral("明细分类账选择"), {584, 228});
+    MyBooks = b.Add<TMyBooksBox>(this, "GroupBox_MyAccount", QString(), {8, 8, 184, 210});
+    auto* group = b.Add<QGroupBox>(this, "GroupBox1", QStringLiteral("请选择条件"), {200, 8, 376, 172});
     b.Add<QLabel>(group, "Label1", QStringLiteral("会计科目范围："), {12, 22, 100, 18});
     b.Add<QLabel>(group, "Label2", QStringLiteral("开始科目："), {24, 46, 70, 18});
     Edit_SAtype = AccountEdit(b.Add<TExEdit>(group, "Edit_SAtype", QString(), {96, 44, 260, 22}));
@@ -53,10 +56,19 @@ TFrmDetailCountQuery::TFrmDetailCountQuery(TStringExGrid& accounts, QWidget* own
     Accounte_Excluded = b.Add<QRadioButton>(posting, "Accounte_Excluded", QStringLiteral("不包括"), {12, 14, 80, 18});
     Accounte_Included = b.Add<QRadioButton>(posting, "Accounte_Included", QStringLiteral("包括"), {120, 14, 80, 18});
     Accounte_Excluded->setChecked(true);
-    OkAction = b.Add<QPushButton>(this, "OkAction", QStringLiteral("确定(&Y)"), {220, 192, 75, 26},
+    OkAction = b.Add<QPushButton>(this, "OkAction", QStringLiteral("确定(&Y)"), {412, 192, 75, 26},
                                   &TFrmDetailCountQuery::OkActionClick);
-    CloseAction = b.Add<QPushButton>(this, "CloseAction", QStringLiteral("取消(&X)"), {304, 192, 75, 26},
+    CloseAction = b.Add<QPushButton>(this, "CloseAction", QStringLiteral("取消(&X)"), {496, 192, 75, 26},
                                      [this] { reject(); });
+    TMyBooksUse use;
+    use.ModuleName = QStringLiteral("MXZ");
+    use.ErrorFiller = u'A';
+    use.Slots = [this] { return SavedSlots(); };
+    use.Apply = [this](const QStringList& conditions) { ApplySavedSlots(conditions); };
+    use.ApplyDefaults = [this] { ApplyDefaults(); };
+    use.PrepareToStore = [this] { return ResolveStartAccount() && ResolveEndAccount(); };
+    use.CheckBeforeStore = [this] { return CheckBeforeStore(); };
+    MyBooks->Setup("Tree_MyAccount", GetCurrentUserID(), std::move(use));
     Edit_SAtype->OnButtonClick = [this](QObject*) { ChooseStartAccount(); };
     Edit_EAtype->OnButtonClick = [this](QObject*) { ChooseEndAccount(); };
     Edit_SAtype->installEventFilter(this);
@@ -71,6 +83,39 @@ void TFrmDetailCountQuery::ApplyDefaults()
     ComBox_EPeriod->setCurrentIndex(period - 1);
     Edit_SAtype->clear();
     Edit_EAtype->clear();
+}
+
+// Slots 1 to 3 are numbers: the two periods and whether unposted vouchers count; 4 to 7 the two
+// accounts, each as its id and the text shown.
+QVariantList TFrmDetailCountQuery::SavedSlots() const
+{
+    return {ComBox_SPeriod->currentIndex() + 1, ComBox_EPeriod->currentIndex() + 1,
+            Accounte_Included->isChecked() ? 1 : 0, Condition.SAtypeId, Edit_SAtype->text(),
+            Condition.EAtypeId, Edit_EAtype->text()};
+}
+
+void TFrmDetailCountQuery::ApplySavedSlots(const QStringList& conditions)
+{
+    ComBox_SPeriod->setCurrentIndex(StrToIntSafe(conditions.value(0)) - 1);
+    ComBox_EPeriod->setCurrentIndex(StrToIntSafe(conditions.value(1)) - 1);
+    (StrToIntSafe(conditions.value(2)) == 1 ? Accounte_Included : Accounte_Excluded)->setChecked(true);
+    Condition.SAtypeId = conditions.value(3);
+    Edit_SAtype->setText(conditions.value(4));
+    Condition.EAtypeId = conditions.value(5);
+    Edit_EAtype->setText(conditions.value(6));
+}
+
+bool TFrmDetailCountQuery::CheckBeforeStore()
+{
+    if (IsBlankStr(Edit_SAtype->text()) || IsBlankStr(Condition.SAtypeId)) {
+        Edit_SAtype->setFocus();
+        return Notify(QStringLiteral("提示"), QStringLiteral("开始会计科目不能为空！"));
+    }
+    if (IsBlankStr(Edit_EAtype->text()) || IsBlankStr(Condition.EAtypeId)) {
+        Edit_EAtype->setFocus();
+        return Notify(QStringLiteral("提示"), QStringLiteral("结束会计科目不能为空！"));
+    }
+    return true;
 }
 
 void TFrmDetailCountQuery::TakeStartAccount(int row)
@@ -135,6 +180,8 @@ void TFrmDetailCountQuery::OkActionClick()
     Condition.StartPeriod = start;
     Condition.EndPeriod = end;
     Condition.Accounte = Accounte_Included->isChecked() ? 1 : 0;
+    if (!MyBooks->StoreOnConfirm())
+        return;
     Confirmed = true;
     accept();
 }
@@ -177,6 +224,7 @@ bool SelectDetailLedgerCondition(TEveryRecord& condition)
         return false;
     FillAccountPicker(*list, accounts);
     dialog.ApplyDefaults();
+    dialog.MyBooks->LoadMyBooks();
     ExecModal(dialog);
     if (!dialog.Confirmed)
         return false;

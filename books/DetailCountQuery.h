@@ -1,6 +1,6 @@
 #pragma once
 // The condition of the detail ledger: an account range, a range of months and whether unposted
-// vouchers count.
+// vouchers count, with the operator's saved conditions on the left.
 #include "shell/BaseEditForm.h"
 #include "shell/SqlAccess.h"
 
@@ -10,6 +10,7 @@ class QComboBox;
 class QPushButton;
 class QRadioButton;
 class TExEdit;
+class TMyBooksBox;
 class TStringExGrid;
 
 class TFrmDetailCountQuery : public TfrmBaseEditForm {
@@ -21,6 +22,7 @@ public:
     QComboBox *ComBox_SPeriod, *ComBox_EPeriod;
     QRadioButton *Accounte_Excluded, *Accounte_Included;
     QPushButton *OkAction, *CloseAction;
+    TMyBooksBox* MyBooks;
 
     // The condition being edited; Confirmed after OK.
     TEveryRecord Condition;
@@ -39,6 +41,9 @@ protected:
 
 private:
     void TakeStartAccount(int row);
+    QVariantList SavedSlots() const;
+    void ApplySavedSlots(const QStringList& conditions);
+    bool CheckBeforeStore();
     TStringExGrid& Accounts;
 };
 

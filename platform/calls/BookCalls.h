@@ -1,7 +1,7 @@
 #pragma once
 // The calls of the account books: account lists and entry rows of the detail ledger (AAAABGJ),
-// an account's opening and year-to-date figures (AAAABEM), the general ledger (AAAABGQ) and the
-// trial balance (AAAABGN).
+// an account's opening and year-to-date figures (AAAABEM), the general ledger (AAAABGQ), the
+// trial balance (AAAABGN) and the operators' saved book conditions (AAAABII).
 //
 // One row per call; see CallCatalogue.h for what a row holds.
 
@@ -72,7 +72,39 @@ inline constexpr TCallParam kTrialBalanceInputs[] = {
 inline constexpr auto kTrialBalanceParams = JoinParams(kTrialBalanceInputs, kRefusalParams);
 inline constexpr TStoredProcedure TrialBalance{"AAAABGN", kTrialBalanceParams};
 
+// Mode "R" lists the sets of the operator and module, "I" adds one, "U" replaces its slots, "L"
+// marks it used last, "D" deletes it; Summary "1" for the summary option sets.
+inline constexpr TCallParam kSavedBookInputs[] = {
+    {"@prm_Mode", TFieldType::ftString, ptInput},
+    {"@prm_Summary", TFieldType::ftString, ptInput},
+    {"@prm_Etypeid", TFieldType::ftString, ptInput},
+    {"@prm_ModuleName", TFieldType::ftString, ptInput},
+    {"@prm_BookName", TFieldType::ftString, ptInput},
+    {"@prm_Condition01", TFieldType::ftString, ptInput},
+    {"@prm_Condition02", TFieldType::ftString, ptInput},
+    {"@prm_Condition03", TFieldType::ftString, ptInput},
+    {"@prm_Condition04", TFieldType::ftString, ptInput},
+    {"@prm_Condition05", TFieldType::ftString, ptInput},
+    {"@prm_Condition06", TFieldType::ftString, ptInput},
+    {"@prm_Condition07", TFieldType::ftString, ptInput},
+    {"@prm_Condition08", TFieldType::ftString, ptInput},
+    {"@prm_Condition09", TFieldType::ftString, ptInput},
+    {"@prm_Condition10", TFieldType::ftString, ptInput},
+    {"@prm_Condition11", TFieldType::ftString, ptInput},
+    {"@prm_Condition12", TFieldType::ftString, ptInput},
+    {"@prm_Condition13", TFieldType::ftString, ptInput},
+    {"@prm_Condition14", TFieldType::ftString, ptInput},
+    {"@prm_Condition15", TFieldType::ftString, ptInput},
+    {"@prm_Condition16", TFieldType::ftString, ptInput},
+    {"@prm_Condition17", TFieldType::ftString, ptInput},
+    {"@prm_Condition18", TFieldType::ftString, ptInput},
+    {"@prm_Condition19", TFieldType::ftString, ptInput},
+    {"@prm_Condition20", TFieldType::ftString, ptInput},
+};
+inline constexpr auto kSavedBookParams = JoinParams(kSavedBookInputs, kRefusalParams);
+inline constexpr TStoredProcedure SavedBooks{"AAAABII", kSavedBookParams};
+
 inline constexpr TStoredProcedure kProcedures[] = {LedgerQuery, OpeningFigures, LedgerRange,
-                                                   TrialBalance};
+                                                   TrialBalance, SavedBooks};
 
 }  // namespace BookCalls

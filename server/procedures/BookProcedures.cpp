@@ -1,12 +1,13 @@
 // Stored procedures of the account books: the account lists and entry rows of the detail ledger
-// (AAAABGJ), an account's opening figures (AAAABEM), the general ledger (AAAABGQ) and the trial
-// balance (AAAABGN). They only read.
+// (AAAABGJ), an account's opening figures (AAAABEM), the general ledger (AAAABGQ), the trial
+// balance (AAAABGN), which only read, and the operators' saved book conditions (AAAABII).
 #include "server/procedures/Procedures.h"
 
 #include "platform/calls/BookCalls.h"
 #include "server/ledger/BookQueries.h"
 #include "server/ledger/Ledger.h"
 #include "server/ledger/Money.h"
+#include "server/ledger/SavedBookQueries.h"
 #include "server/ledger/TrialBalance.h"
 #include "server/procedures/ProcedureTable.h"
 #include "server/session/Session.h"
@@ -109,6 +110,43 @@ int TrialBalanceProcedure(TProcedureCall& call)
     return answer(kOk, QString());
 }
 
+// AAAABII: the sets belong to the operator logged in on the session, whoever the call names.
+int SavedBooksProcedure(TProcedureCall& call)
+{
+    const auto answer = [&call](const QString& refusal) {
+        call.SetOutput("@prm_AppCode", refusal.isEmpty() ? kOk : kRefused);
+        call.SetOutput("@prm_ErrorMsg", refusal);
+        return refusal.isEmpty() ? kOk : kRefused;
+    };
+    TSavedBookOwner owner;
+    owner.OperatorID = call.Text("@prm_Etypeid").trimmed();
+    owner.ModuleName = call.Text("@prm_ModuleName").trimmed();
+    owner.Summary = call.Text("@prm_Summary").trimmed() == QLatin1String("1");
+    if (!call.Session.IsOperator(owner.OperatorID))
+        return answer(QStringLiteral("操作员不是当前登录的操作员！"));
+    if (owner.ModuleName.isEmpty())
+        return answer(QStringLiteral("没有指定账簿的模块名称！"));
+    const QString name = call.Text("@prm_BookName");
+    QStringList conditions;
+    for (int slot = 1; slot <= kSavedBookSlots; ++slot)
+        conditions << call.Text(QStringLiteral("@prm_Condition%1").arg(slot, 2, 10, QLatin1Char('0')));
+    sqlite3* db = SetOf(call);
+    const QString mode = call.Text("@prm_Mode").trimmed().toUpper();
+    if (mode == "R" || mode == "O") {
+        call.Rows = SavedBookSets(db, owner);
+        return answer(QString());
+    }
+    if (mode == "I")
+        return answer(AddSavedBookSet(db, owner, name, conditions));
+    if (mode == "U")
+        return answer(ReplaceSavedBookSet(db, owner, name, conditions));
+    if (mode == "L")
+        return answer(MarkSavedBookSetUsed(db, owner, name));
+    if (mode == "D")
+        return answer(DeleteSavedBookSet(db, owner, name));
+    return answer(QStringLiteral("未知的操作方式“%1”！").arg(mode));
+}
+
 }  // namespace
 
 void RegisterBookProcedures(TProcedureTable& table)
@@ -117,4 +155,5 @@ void RegisterBookProcedures(TProcedureTable& table)
     table.Add(BookCalls::OpeningFigures, OpeningFiguresProcedure);
     table.Add(BookCalls::LedgerRange, LedgerRange);
     table.Add(BookCalls::TrialBalance, TrialBalanceProcedure);
+    table.Add(BookCalls::SavedBooks, SavedBooksProcedure);
 }
