@@ -1,6 +1,7 @@
 #include "shell/Login.h"
 
 #include "controls/StringExGrid.h"
+#include "controls/WindowBuilder.h"
 #include "controls/XpButton.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Fields.h"
@@ -180,14 +181,12 @@ bool ExecuteLogin()
 
 TfrmLogin::TfrmLogin(QWidget* parent) : TfrmBaseForm(parent, false)
 {
-    setObjectName("frmLogin");
-    setWindowTitle("登录向导");
-    setFixedSize(580, 415);
+    using T = TfrmLogin;
+    TWindowBuilder b(this);
+    b.Window("frmLogin", "登录向导", {580, 415});
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    Login_Notebook = new QStackedWidget(this);
-    Login_Notebook->setObjectName("Login_Notebook");
-    Login_Notebook->setGeometry(170, 10, 400, 330);
+    Login_Notebook = b.Add<QStackedWidget>(this, "Login_Notebook", QString(), {170, 10, 400, 330});
     for (const QString& caption : {kServerPage, kAccountSetPage, kPasswordPage}) {
         auto* page = new QWidget(Login_Notebook);
         page->setObjectName(caption);
@@ -198,36 +197,22 @@ TfrmLogin::TfrmLogin(QWidget* parent) : TfrmBaseForm(parent, false)
     BuildAccountSetPage(Login_Notebook->widget(1));
     BuildPasswordPage(Login_Notebook->widget(2));
 
-    lblErrMsg = new QLabel(this);
-    lblErrMsg->setObjectName("lblErrMsg");
+    lblErrMsg = b.Add<QLabel>(this, "lblErrMsg", QString(), {170, 345, 400, 18});
     lblErrMsg->setStyleSheet("color: red;");
-    lblErrMsg->setGeometry(170, 345, 400, 18);
     lblErrMsg->hide();
 
-    btnPrior = new TXpBitBtn("< 上一步", this);
-    btnPrior->setObjectName("btnPrior");
-    btnPrior->setGeometry(280, 375, 85, 25);
-    btnNext = new TXpBitBtn("下一步(&N) >", this);
-    btnNext->setObjectName("btnNext");
-    btnNext->setGeometry(370, 375, 90, 25);
+    btnPrior = b.Add<TXpBitBtn>(this, "btnPrior", "< 上一步", {280, 375, 85, 25}, &T::btnPriorClick);
+    btnNext = b.Add<TXpBitBtn>(this, "btnNext", "下一步(&N) >", {370, 375, 90, 25}, &T::btnNextClick);
     btnNext->setDefault(true);
-    btnCancel = new TXpBitBtn("退　出", this);
-    btnCancel->setObjectName("btnCancel");
-    btnCancel->setGeometry(475, 375, 85, 25);
-    connect(btnNext, &QPushButton::clicked, this, &TfrmLogin::btnNextClick);
-    connect(btnPrior, &QPushButton::clicked, this, &TfrmLogin::btnPriorClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmLogin::btnCancelClick);
+    btnCancel = b.Add<TXpBitBtn>(this, "btnCancel", "退　出", {475, 375, 85, 25}, &T::btnCancelClick);
     connect(Login_Notebook, &QStackedWidget::currentChanged, this, &TfrmLogin::Login_NotebookPageChanged);
 
-    auAutoUpgrader = new TAutoUpgrader(this);
-    HttpGet = new QNetworkAccessManager(this);
-    HttpGet->setObjectName("HttpGet");
-    QueryDataSet = new TClientDataSet(this);
-    QueryDataSet->setObjectName("QueryDataSet");
+    auAutoUpgrader = b.Add<TAutoUpgrader>(this, "auAutoUpgrader");
+    HttpGet = b.Add<QNetworkAccessManager>(this, "HttpGet");
+    QueryDataSet = b.Add<TClientDataSet>(this, "QueryDataSet");
     QueryDataSet->SetProviderName("QueryProvider");
     QueryDataSet->SetRemoteServer(DataModule1->ComConnect);
-    KIVExeDataSet = new TClientDataSet(this);
-    KIVExeDataSet->setObjectName("KIVExeDataSet");
+    KIVExeDataSet = b.Add<TClientDataSet>(this, "KIVExeDataSet");
     KIVExeDataSet->SetProviderName("dspExecSQL");
     KIVExeDataSet->SetRemoteServer(DataModule1->ComConnect);
 
@@ -253,63 +238,38 @@ TfrmLogin::~TfrmLogin()
 
 void TfrmLogin::BuildServerPage(QWidget* page)
 {
-    auto* label = new QLabel("服务器名称：", page);
-    label->setGeometry(10, 20, 90, 20);
-    cbxServerName = new QComboBox(page);
-    cbxServerName->setObjectName("cbxServerName");
+    using T = TfrmLogin;
+    TWindowBuilder b(this);
+    b.Add<QLabel>(page, "lblServerName", "服务器名称：", {10, 20, 90, 20});
+    cbxServerName = b.Add<QComboBox>(page, "cbxServerName", QString(), {100, 20, 250, 22});
     cbxServerName->setEditable(true);
-    cbxServerName->setGeometry(100, 20, 250, 22);
-    sbClearLoginLog = new QToolButton(page);
-    sbClearLoginLog->setObjectName("sbClearLoginLog");
+    sbClearLoginLog = b.Add<QToolButton>(page, "sbClearLoginLog", "×", {354, 20, 22, 22}, &T::sbClearLoginLogClick);
     sbClearLoginLog->setAutoRaise(true);
-    sbClearLoginLog->setText("×");
-    sbClearLoginLog->setGeometry(354, 20, 22, 22);
-    connect(sbClearLoginLog, &QToolButton::clicked, this, &TfrmLogin::sbClearLoginLogClick);
 
-    pnlInfoServer = new QFrame(page);
-    pnlInfoServer->setObjectName("pnlInfoServer");
-    pnlInfoServer->setGeometry(10, 60, 380, 150);
-    Memo1 = new QPlainTextEdit(pnlInfoServer);
-    Memo1->setObjectName("Memo1");
+    pnlInfoServer = b.Add<QFrame>(page, "pnlInfoServer", QString(), {10, 60, 380, 150});
+    Memo1 = b.Add<QPlainTextEdit>(pnlInfoServer, "Memo1", QString(), {0, 0, 380, 150});
     Memo1->setReadOnly(true);
     Memo1->setPlainText("请您输入要连接的服务器名称或IP地址，\n\n网络版输入中间层服务端运行的机器名，\n\n"
                         "单机版请输入Localhost或127.0.0.1。");
-    Memo1->setGeometry(0, 0, 380, 150);
 
-    pnlYunServer = new QFrame(page);
-    pnlYunServer->setObjectName("pnlYunServer");
-    pnlYunServer->setGeometry(10, 60, 380, 150);
+    pnlYunServer = b.Add<QFrame>(page, "pnlYunServer", QString(), {10, 60, 380, 150});
     pnlYunServer->hide();
-    Label10 = new QLabel("<a href=\"#\">使用中遇到问题？请联系在线客服。</a>", pnlYunServer);
-    Label10->setObjectName("Label10");
-    Label10->setGeometry(0, 0, 380, 20);
+    Label10 = b.Add<QLabel>(pnlYunServer, "Label10", "<a href=\"#\">使用中遇到问题？请联系在线客服。</a>",
+                            {0, 0, 380, 20});
     connect(Label10, &QLabel::linkActivated, this, &TfrmLogin::Label10Click);
 
-    lblTelePhone = new QLabel("手机号", page);
-    lblTelePhone->setObjectName("lblTelePhone");
-    lblTelePhone->setGeometry(10, 220, 80, 20);
-    edtTelePhone = new QLineEdit(page);
-    edtTelePhone->setObjectName("edtTelePhone");
+    lblTelePhone = b.Add<QLabel>(page, "lblTelePhone", "手机号", {10, 220, 80, 20});
+    edtTelePhone = b.Add<QLineEdit>(page, "edtTelePhone", QString(), {100, 220, 200, 22});
     edtTelePhone->setMaxLength(25);
-    edtTelePhone->setGeometry(100, 220, 200, 22);
-    lblTelePassword = new QLabel("登录密码", page);
-    lblTelePassword->setObjectName("lblTelePassword");
-    lblTelePassword->setGeometry(10, 250, 80, 20);
-    edtTelePassword = new QLineEdit(page);
-    edtTelePassword->setObjectName("edtTelePassword");
+    lblTelePassword = b.Add<QLabel>(page, "lblTelePassword", "登录密码", {10, 250, 80, 20});
+    edtTelePassword = b.Add<QLineEdit>(page, "edtTelePassword", QString(), {100, 250, 200, 22});
     edtTelePassword->setMaxLength(25);
     edtTelePassword->setEchoMode(QLineEdit::Password);
-    edtTelePassword->setGeometry(100, 250, 200, 22);
 
-    auto link = [page](const char* name, const QString& text, int x) {
-        auto* l = new QLabel("<a href=\"#\">" + text + "</a>", page);
-        l->setObjectName(name);
-        l->setGeometry(x, 290, 90, 20);
-        return l;
-    };
-    btCheckServerNewUser = link("btCheckServerNewUser", "新用户注册", 10);
-    btCheckServerGetPass = link("btCheckServerGetPass", "密码管理", 110);
-    btCheckServerUserSet = link("btCheckServerUserSet", "用户中心", 210);
+    const auto link = [](const QString& text) { return "<a href=\"#\">" + text + "</a>"; };
+    btCheckServerNewUser = b.Add<QLabel>(page, "btCheckServerNewUser", link("新用户注册"), {10, 290, 90, 20});
+    btCheckServerGetPass = b.Add<QLabel>(page, "btCheckServerGetPass", link("密码管理"), {110, 290, 90, 20});
+    btCheckServerUserSet = b.Add<QLabel>(page, "btCheckServerUserSet", link("用户中心"), {210, 290, 90, 20});
     connect(btCheckServerNewUser, &QLabel::linkActivated, this, &TfrmLogin::btCheckServerNewUserClick);
     connect(btCheckServerGetPass, &QLabel::linkActivated, this, &TfrmLogin::btCheckServerGetPassClick);
     connect(btCheckServerUserSet, &QLabel::linkActivated, this, &TfrmLogin::btCheckServerUserSetClick);
@@ -317,76 +277,48 @@ void TfrmLogin::BuildServerPage(QWidget* page)
 
 void TfrmLogin::BuildAccountSetPage(QWidget* page)
 {
-    MainGrid = new TStringExGrid(page);
-    MainGrid->setObjectName("MainGrid");
-    MainGrid->setGeometry(0, 0, 400, 230);
+    using T = TfrmLogin;
+    TWindowBuilder b(this);
+    MainGrid = b.Add<TStringExGrid>(page, "MainGrid", QString(), {0, 0, 400, 230});
     MainGrid->SetCreateLinkGrid(true);
     MainGrid->OnDblClick = [this](QObject*) { MainGridDblClick(); };
     MainGrid->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) {
         if (MainGridKey(key))
             key = 0;
     };
-    auto* label = new QLabel("登录其它软件产品：", page);
-    label->setGeometry(0, 240, 130, 22);
-    cbxAccountLink = new QComboBox(page);
-    cbxAccountLink->setObjectName("cbxAccountLink");
-    cbxAccountLink->setGeometry(130, 240, 180, 22);
+    b.Add<QLabel>(page, "lblAccountLink", "登录其它软件产品：", {0, 240, 130, 22});
+    cbxAccountLink = b.Add<QComboBox>(page, "cbxAccountLink", QString(), {130, 240, 180, 22},
+                                      &T::cbxAccountLinkChange);
     cbxAccountLink->addItem(QString());
     for (const TLinkedProduct& product : LinkedProducts())
         cbxAccountLink->addItem(product.Name);
-    connect(cbxAccountLink, &QComboBox::activated, this, &TfrmLogin::cbxAccountLinkChange);
 
-    sbCreateDemo = new TXpBitBtn("演示账套", page);
-    sbCreateDemo->setObjectName("sbCreateDemo");
-    sbCreateDemo->setGeometry(130, 280, 80, 25);
-    btnCreate = new TXpBitBtn("创建", page);
-    btnCreate->setObjectName("btnCreate");
-    btnCreate->setGeometry(220, 280, 80, 25);
-    btnDelete = new TXpBitBtn("删除", page);
-    btnDelete->setObjectName("btnDelete");
-    btnDelete->setGeometry(310, 280, 80, 25);
-    connect(sbCreateDemo, &QPushButton::clicked, this, &TfrmLogin::sbCreateDemoClick);
-    connect(btnCreate, &QPushButton::clicked, this, &TfrmLogin::btnCreateClick);
-    connect(btnDelete, &QPushButton::clicked, this, &TfrmLogin::btnDeleteClick);
+    sbCreateDemo = b.Add<TXpBitBtn>(page, "sbCreateDemo", "演示账套", {130, 280, 80, 25}, &T::sbCreateDemoClick);
+    btnCreate = b.Add<TXpBitBtn>(page, "btnCreate", "创建", {220, 280, 80, 25}, &T::btnCreateClick);
+    btnDelete = b.Add<TXpBitBtn>(page, "btnDelete", "删除", {310, 280, 80, 25}, &T::btnDeleteClick);
 }
 
 void TfrmLogin::BuildPasswordPage(QWidget* page)
 {
-    Label3 = new QLabel("账户名称", page);
-    Label3->setObjectName("Label3");
-    Label3->setGeometry(20, 40, 80, 22);
-    cbxUserList = new QComboBox(page);
-    cbxUserList->setObjectName("cbxUserList");
-    cbxUserList->setGeometry(100, 40, 220, 22);
-    edtPersonID = new QLineEdit(page);
-    edtPersonID->setObjectName("edtPersonID");
+    using T = TfrmLogin;
+    TWindowBuilder b(this);
+    Label3 = b.Add<QLabel>(page, "Label3", "账户名称", {20, 40, 80, 22});
+    cbxUserList = b.Add<QComboBox>(page, "cbxUserList", QString(), {100, 40, 220, 22});
+    edtPersonID = b.Add<QLineEdit>(page, "edtPersonID", QString(), {100, 40, 90, 22});
     edtPersonID->setMaxLength(25);
-    edtPersonID->setGeometry(100, 40, 90, 22);
-    edtPersonName = new QLineEdit(page);
-    edtPersonName->setObjectName("edtPersonName");
+    edtPersonName = b.Add<QLineEdit>(page, "edtPersonName", QString(), {195, 40, 125, 22});
     edtPersonName->setEnabled(false);
-    edtPersonName->setGeometry(195, 40, 125, 22);
-    sbModeChange = new QToolButton(page);
-    sbModeChange->setObjectName("sbModeChange");
+    sbModeChange = b.Add<QToolButton>(page, "sbModeChange", "…", {324, 40, 22, 22}, &T::sbModeChangeClick);
     sbModeChange->setAutoRaise(true);
     sbModeChange->setToolTip("改变登陆模式(F1)");
-    sbModeChange->setText("…");
-    sbModeChange->setGeometry(324, 40, 22, 22);
-    connect(sbModeChange, &QToolButton::clicked, this, &TfrmLogin::sbModeChangeClick);
-    auto* passwordLabel = new QLabel("账户密码", page);
-    passwordLabel->setGeometry(20, 80, 80, 22);
-    edtPassword = new QLineEdit(page);
-    edtPassword->setObjectName("edtPassword");
+    b.Add<QLabel>(page, "lblPassword", "账户密码", {20, 80, 80, 22});
+    edtPassword = b.Add<QLineEdit>(page, "edtPassword", QString(), {100, 80, 220, 22});
     edtPassword->setMaxLength(50);
     edtPassword->setEchoMode(QLineEdit::Password);
-    edtPassword->setGeometry(100, 80, 220, 22);
-    auto* dateLabel = new QLabel("登录日期", page);
-    dateLabel->setGeometry(20, 120, 80, 22);
-    DateTimePicker1 = new QDateEdit(page);
-    DateTimePicker1->setObjectName("DateTimePicker1");
+    b.Add<QLabel>(page, "lblDate", "登录日期", {20, 120, 80, 22});
+    DateTimePicker1 = b.Add<QDateEdit>(page, "DateTimePicker1", QString(), {100, 120, 220, 22});
     DateTimePicker1->setDisplayFormat("yyyy'年'M'月'd'日'");
     DateTimePicker1->setCalendarPopup(true);
-    DateTimePicker1->setGeometry(100, 120, 220, 22);
     SetCodeMode(false);
 }
 

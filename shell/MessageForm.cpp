@@ -1,5 +1,6 @@
 #include "shell/MessageForm.h"
 
+#include "controls/WindowBuilder.h"
 #include "platform/Gbk.h"
 #include "platform/gui/Modal.h"
 #include "platform/gui/SystemMessageBox.h"
@@ -93,21 +94,15 @@ QString Shown(QString line)
     return line.remove(u'\r').remove(u'\n');
 }
 
-QLabel* MakePicture(QWidget* parent, const char* name, QStyle::StandardPixmap pixmap)
+void ShowPicture(QLabel* picture, QStyle::StandardPixmap pixmap)
 {
-    auto* picture = new QLabel(parent);
-    picture->setObjectName(QString::fromLatin1(name));
-    picture->setGeometry(10, 8, 32, 35);
-    picture->setPixmap(parent->style()->standardIcon(pixmap).pixmap(32, 32));
+    picture->setPixmap(picture->style()->standardIcon(pixmap).pixmap(32, 32));
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picture->hide();
-    return picture;
 }
 
-QLabel* MakeLine(QWidget* parent, const char* name)
+void ShowAsLine(QLabel* label)
 {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
     // Where 宋体 is missing, a CJK mono font keeps its maximum width near the width of one
     // Chinese character, which the window's width arithmetic assumes.
     QFont font;
@@ -120,15 +115,6 @@ QLabel* MakeLine(QWidget* parent, const char* name)
     palette.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(palette);
     label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(left, 0, kButtonWidth, kButtonHeight);
-    return button;
 }
 
 } // namespace
@@ -138,23 +124,34 @@ TfrmMessageForm::TfrmMessageForm(QWidget* parent) : TfrmBaseForm(parent)
     setObjectName(QStringLiteral("frmMessageForm"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    Image1 = MakePicture(this, "Image1", QStyle::SP_MessageBoxInformation);
-    Image2 = MakePicture(this, "Image2", QStyle::SP_MessageBoxCritical);
-    Image3 = MakePicture(this, "Image3", QStyle::SP_MessageBoxQuestion);
-    Image4 = MakePicture(this, "Image4", QStyle::SP_MessageBoxWarning);
-    Label1 = MakeLine(this, "Label1");
-    Label2 = MakeLine(this, "Label2");
-    Label3 = MakeLine(this, "Label3");
-    Label4 = MakeLine(this, "Label4");
-    OkBtn = MakeButton(this, "OkBtn", QStringLiteral("确定"), kDesignLefts[0]);
-    CancelBtn = MakeButton(this, "CancelBtn", QStringLiteral("取消"), kDesignLefts[1]);
-    IgnoreBtn = MakeButton(this, "IgnoreBtn", QStringLiteral("忽略"), kDesignLefts[2]);
+    TWindowBuilder b(this);
+    const auto picture = [&](const char* name, QStyle::StandardPixmap pixmap) {
+        QLabel* label = b.Add<QLabel>(this, name, QString(), {10, 8, 32, 35});
+        ShowPicture(label, pixmap);
+        return label;
+    };
+    Image1 = picture("Image1", QStyle::SP_MessageBoxInformation);
+    Image2 = picture("Image2", QStyle::SP_MessageBoxCritical);
+    Image3 = picture("Image3", QStyle::SP_MessageBoxQuestion);
+    Image4 = picture("Image4", QStyle::SP_MessageBoxWarning);
+    const auto line = [&](const char* name) {
+        QLabel* label = b.Add<QLabel>(this, name);
+        ShowAsLine(label);
+        return label;
+    };
+    Label1 = line("Label1");
+    Label2 = line("Label2");
+    Label3 = line("Label3");
+    Label4 = line("Label4");
+    OkBtn = b.Add<QPushButton>(this, "OkBtn", QStringLiteral("确定"), {kDesignLefts[0], 0, kButtonWidth, kButtonHeight},
+                               [this] { done(mrOk); });
+    CancelBtn = b.Add<QPushButton>(this, "CancelBtn", QStringLiteral("取消"),
+                                   {kDesignLefts[1], 0, kButtonWidth, kButtonHeight}, [this] { done(mrCancel); });
+    IgnoreBtn = b.Add<QPushButton>(this, "IgnoreBtn", QStringLiteral("忽略"),
+                                   {kDesignLefts[2], 0, kButtonWidth, kButtonHeight}, [this] { done(mrIgnore); });
     OkBtn->setDefault(true);
     setTabOrder(OkBtn, CancelBtn);
     setTabOrder(CancelBtn, IgnoreBtn);
-    connect(OkBtn, &QPushButton::clicked, this, [this] { done(mrOk); });
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
-    connect(IgnoreBtn, &QPushButton::clicked, this, [this] { done(mrIgnore); });
     FormCreate();
 }
 

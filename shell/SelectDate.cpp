@@ -1,5 +1,6 @@
 #include "shell/SelectDate.h"
 
+#include "controls/WindowBuilder.h"
 #include "platform/gui/Modal.h"
 
 #include <QApplication>
@@ -12,36 +13,23 @@
 
 TdlgSelectDate::TdlgSelectDate(QWidget* owner) : TfrmBaseEditForm(owner)
 {
-    setObjectName(QStringLiteral("dlgSelectDate"));
-    setWindowTitle(QStringLiteral("选择日期"));
-    setFixedSize(271, 122);
-    auto* yearLabel = new QLabel(QStringLiteral("年度："), this);
-    yearLabel->setGeometry(16, 20, 40, 20);
-    udYear = new QSpinBox(this);
-    udYear->setObjectName(QStringLiteral("udYear"));
+    TWindowBuilder b(this);
+    b.Window("dlgSelectDate", QStringLiteral("选择日期"), {271, 122});
+    b.Add<QLabel>(this, "lblYear", QStringLiteral("年度："), {16, 20, 40, 20});
+    udYear = b.Add<QSpinBox>(this, "udYear", QString(), {60, 18, 70, 22});
     udYear->setRange(1990, 2050);
     udYear->setWrapping(false);
     udYear->setGroupSeparatorShown(false);
-    udYear->setGeometry(60, 18, 70, 22);
     udYear->findChild<QLineEdit*>()->setObjectName(QStringLiteral("Edit1"));
     udYear->findChild<QLineEdit*>()->setReadOnly(true);
     udYear->findChild<QLineEdit*>()->setMaxLength(4);
-    auto* monthLabel = new QLabel(QStringLiteral("月份："), this);
-    monthLabel->setGeometry(140, 20, 40, 20);
-    cbMonth = new QComboBox(this);
-    cbMonth->setObjectName(QStringLiteral("cbMonth"));
+    b.Add<QLabel>(this, "lblMonth", QStringLiteral("月份："), {140, 20, 40, 20});
+    cbMonth = b.Add<QComboBox>(this, "cbMonth", QString(), {184, 18, 60, 22});
     for (int m = 1; m <= 12; ++m)
         cbMonth->addItem(QString::number(m));
-    cbMonth->setGeometry(184, 18, 60, 22);
-    OKBtn = new QPushButton(QStringLiteral("确定"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setGeometry(100, 80, 75, 25);
+    OKBtn = b.Add<QPushButton>(this, "OKBtn", QStringLiteral("确定"), {100, 80, 75, 25}, &QDialog::accept);
     OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("取消"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setGeometry(184, 80, 75, 25);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    CancelBtn = b.Add<QPushButton>(this, "CancelBtn", QStringLiteral("取消"), {184, 80, 75, 25}, &QDialog::reject);
     FormCreate();
 }
 

@@ -1,5 +1,6 @@
 #include "shell/SelectDateWindow.h"
 
+#include "controls/WindowBuilder.h"
 #include "platform/gui/Modal.h"
 #include "shell/DateDialogs.h"
 #include "shell/MessageForm.h"
@@ -34,44 +35,32 @@ QDate DateOfText(const QString& text)
     return date.isValid() ? date : QDate::currentDate();
 }
 
-QDateEdit* NewPicker(QWidget* owner, const char* name, int top)
+void ShowAsDate(QDateEdit* picker)
 {
-    auto* picker = new QDateEdit(owner);
-    picker->setObjectName(QLatin1String(name));
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(QStringLiteral("yyyy'年'M'月'd'日'"));
-    picker->setGeometry(130, top, 200, 22);
-    return picker;
 }
 
 }  // namespace
 
 TfrmSelectDateWindow::TfrmSelectDateWindow(QWidget* owner) : TfrmBaseEditForm(owner)
 {
-    setObjectName(QStringLiteral("frmSelectDateWindow"));
-    setWindowTitle(QStringLiteral("选择日期段"));
-    setFixedSize(440, 133);
-    auto* icon = new QLabel(this);
-    icon->setGeometry(16, 16, 32, 32);
+    using T = TfrmSelectDateWindow;
+    TWindowBuilder b(this);
+    b.Window("frmSelectDateWindow", QStringLiteral("选择日期段"), {440, 133});
+    auto* icon = b.Add<QLabel>(this, "imgIcon", QString(), {16, 16, 32, 32});
     icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
-    auto* label1 = new QLabel(QStringLiteral("开始日期"), this);
-    label1->setGeometry(64, 18, 60, 20);
-    auto* label2 = new QLabel(QStringLiteral("结束日期"), this);
-    label2->setGeometry(64, 50, 60, 20);
-    DateTime1 = NewPicker(this, "DateTime1", 16);
-    DateTime2 = NewPicker(this, "DateTime2", 48);
-    CheckBox1 = new QCheckBox(QStringLiteral("保存为默认值&S"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setGeometry(64, 92, 140, 22);
-    OK_Button = new QPushButton(QStringLiteral("确定"), this);
-    OK_Button->setObjectName(QStringLiteral("OK_Button"));
-    OK_Button->setGeometry(260, 90, 75, 25);
+    b.Add<QLabel>(this, "Label1", QStringLiteral("开始日期"), {64, 18, 60, 20});
+    b.Add<QLabel>(this, "Label2", QStringLiteral("结束日期"), {64, 50, 60, 20});
+    DateTime1 = b.Add<QDateEdit>(this, "DateTime1", QString(), {130, 16, 200, 22});
+    ShowAsDate(DateTime1);
+    DateTime2 = b.Add<QDateEdit>(this, "DateTime2", QString(), {130, 48, 200, 22});
+    ShowAsDate(DateTime2);
+    CheckBox1 = b.Add<QCheckBox>(this, "CheckBox1", QStringLiteral("保存为默认值&S"), {64, 92, 140, 22});
+    OK_Button = b.Add<QPushButton>(this, "OK_Button", QStringLiteral("确定"), {260, 90, 75, 25}, &T::OkAction);
     OK_Button->setDefault(true);
-    Cancel_Button = new QPushButton(QStringLiteral("取消"), this);
-    Cancel_Button->setObjectName(QStringLiteral("Cancel_Button"));
-    Cancel_Button->setGeometry(345, 90, 75, 25);
-    connect(OK_Button, &QPushButton::clicked, this, &TfrmSelectDateWindow::OkAction);
-    connect(Cancel_Button, &QPushButton::clicked, this, &TfrmSelectDateWindow::CloseAction);
+    Cancel_Button = b.Add<QPushButton>(this, "Cancel_Button", QStringLiteral("取消"), {345, 90, 75, 25},
+                                       &T::CloseAction);
     DateTime1->installEventFilter(this);
     DateTime2->installEventFilter(this);
     FormCreate();

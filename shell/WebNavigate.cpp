@@ -1,5 +1,6 @@
 #include "shell/WebNavigate.h"
 
+#include "controls/WindowBuilder.h"
 #include "platform/ClientDataSet.h"
 #include "shell/ClientSettings.h"
 #include "shell/DataModule1.h"
@@ -87,40 +88,26 @@ TfrmWebNavigate::TfrmWebNavigate(QWidget* parent) : QWidget(parent)
     look.setColor(QPalette::Window, look.color(QPalette::Base));  // clWindow
     setPalette(look);
 
-    imgBack = new QLabel(this);
-    imgBack->setObjectName(QStringLiteral("imgBack"));
+    TWindowBuilder b(this);
+    imgBack = b.Add<QLabel>(this, "imgBack");
     imgBack->setAlignment(Qt::AlignCenter);
     imgBack->hide();
 
-    pnlWebBrowser = new QWidget(this);
-    pnlWebBrowser->setObjectName(QStringLiteral("pnlWebBrowser"));
-    WebBrowser = new TNavigationBrowser(pnlWebBrowser);
-    WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
-    auto* browserLayout = new QVBoxLayout(pnlWebBrowser);
-    browserLayout->setContentsMargins(0, 0, 0, 0);
-    browserLayout->addWidget(WebBrowser);
+    pnlWebBrowser = b.Add<QWidget>(this, "pnlWebBrowser");
+    WebBrowser = b.Add<TNavigationBrowser>(pnlWebBrowser, "WebBrowser", QString(), b.Column(pnlWebBrowser));
     connect(WebBrowser, &TNavigationBrowser::LinkClicked, this,
             &TfrmWebNavigate::WebBrowserBeforeNavigate2);
 
-    pnlStatus = new QWidget(this);
-    pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
+    pnlStatus = b.Add<QWidget>(this, "pnlStatus");
     pnlStatus->setFixedHeight(18);
-    lblDateTime = new QLabel(QStringLiteral("系统会计期间："), pnlStatus);
-    lblDateTime->setObjectName(QStringLiteral("lblDateTime"));
-    lblAccount = new QLabel(QStringLiteral("账套："), pnlStatus);
-    lblAccount->setObjectName(QStringLiteral("lblAccount"));
+    QHBoxLayout* statusRow = b.Row(pnlStatus, QMargins(4, 0, 4, 0));
+    lblDateTime = b.Add<QLabel>(pnlStatus, "lblDateTime", QStringLiteral("系统会计期间："), {statusRow, 1});
+    lblAccount = b.Add<QLabel>(pnlStatus, "lblAccount", QStringLiteral("账套："), {statusRow, 1});
     lblAccount->setAlignment(Qt::AlignCenter);
-    lblOperator = new QLabel(QStringLiteral("操作员："), pnlStatus);
-    lblOperator->setObjectName(QStringLiteral("lblOperator"));
+    lblOperator = b.Add<QLabel>(pnlStatus, "lblOperator", QStringLiteral("操作员："), {statusRow, 1});
     lblOperator->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* statusLayout = new QHBoxLayout(pnlStatus);
-    statusLayout->setContentsMargins(4, 0, 4, 0);
-    statusLayout->addWidget(lblDateTime, 1);
-    statusLayout->addWidget(lblAccount, 1);
-    statusLayout->addWidget(lblOperator, 1);
 
-    ClientDataSet = new TClientDataSet(this);
-    ClientDataSet->setObjectName(QStringLiteral("ClientDataSet"));
+    ClientDataSet = b.Add<TClientDataSet>(this, "ClientDataSet");
     ClientDataSet->SetProviderName(QStringLiteral("QueryProvider"));
 
     frmWebNavigate = this;
