@@ -6,6 +6,7 @@
 
 #include "controls/GridColSetup.h"
 #include "controls/StringExGrid.h"
+#include "controls/WindowBuilder.h"
 #include "controls/XpButton.h"
 #include "platform/IniFile.h"
 #include "platform/gui/Modal.h"
@@ -16,25 +17,15 @@ namespace {
 const QString kShown = QStringLiteral("1");
 const QString kHidden = QStringLiteral("0");
 
-TXpButton* AddButton(QWidget* parent, const char* name, const QString& caption, int top)
-{
-    auto* b = new TXpButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(308, top, 80, 25);
-    return b;
-}
-
 }  // namespace
 
 TfrmGridCustom::TfrmGridCustom(TStringExGrid& grid, QWidget* parent) : QDialog(parent), grid_(grid)
 {
-    setObjectName(QStringLiteral("frmGridCustom"));
-    setWindowTitle(QStringLiteral("自定义表格列"));
-    setFixedSize(400, 307);
+    using T = TfrmGridCustom;
+    TWindowBuilder b(this);
+    b.Window("frmGridCustom", QStringLiteral("自定义表格列"), {400, 307});
 
-    CustomGrid = new TStringExGrid(this);
-    CustomGrid->setObjectName(QStringLiteral("CustomGrid"));
-    CustomGrid->setGeometry(8, 8, 292, 291);
+    CustomGrid = b.Add<TStringExGrid>(this, "CustomGrid", QString(), {8, 8, 292, 291});
     CustomGrid->SetCanHeaderMenu(false);
     CustomGrid->SetColCount(6);
     CustomGrid->SetFixedCols(1);
@@ -54,28 +45,20 @@ TfrmGridCustom::TfrmGridCustom(TStringExGrid& grid, QWidget* parent) : QDialog(p
     CustomGrid->HideColumn(colColIndex);
     CustomGrid->OnSelectCell = [this](QObject*, int col, int row, bool&) { SelectCell(col, row); };
 
-    btnRestore = AddButton(this, "btnRestore", QStringLiteral("恢复配置"), 8);
-    btnDefaultName = AddButton(this, "btnDefaultName", QStringLiteral("默认名称"), 40);
-    btnShowAll = AddButton(this, "btnShowAll", QStringLiteral("全部显示"), 72);
-    btnShowLeast = AddButton(this, "btnShowLeast", QStringLiteral("最少显示"), 104);
-    btnSave = AddButton(this, "btnSave", QStringLiteral("保  存"), 208);
-    btnCancel = AddButton(this, "btnCancel", QStringLiteral("取  消"), 240);
-    btnUp = AddButton(this, "btnUp", QStringLiteral("上 移"), 136);
-    btnDown = AddButton(this, "btnDown", QStringLiteral("下 移"), 168);
+    btnRestore = b.Add<TXpButton>(this, "btnRestore", QStringLiteral("恢复配置"), {308, 8, 80, 25}, &T::Restore);
+    btnDefaultName =
+        b.Add<TXpButton>(this, "btnDefaultName", QStringLiteral("默认名称"), {308, 40, 80, 25}, &T::DefaultNames);
+    btnShowAll = b.Add<TXpButton>(this, "btnShowAll", QStringLiteral("全部显示"), {308, 72, 80, 25}, &T::ShowAll);
+    btnShowLeast = b.Add<TXpButton>(this, "btnShowLeast", QStringLiteral("最少显示"), {308, 104, 80, 25}, &T::ShowLeast);
+    btnSave = b.Add<TXpButton>(this, "btnSave", QStringLiteral("保  存"), {308, 208, 80, 25}, &T::Save);
+    btnCancel = b.Add<TXpButton>(this, "btnCancel", QStringLiteral("取  消"), {308, 240, 80, 25}, &QDialog::reject);
+    btnUp = b.Add<TXpButton>(this, "btnUp", QStringLiteral("上 移"), {308, 136, 80, 25});
+    btnDown = b.Add<TXpButton>(this, "btnDown", QStringLiteral("下 移"), {308, 168, 80, 25});
     btnUp->hide();
     btnDown->hide();
-    cbxColSetup = new QComboBox(this);
-    cbxColSetup->setObjectName(QStringLiteral("cbxColSetup"));
-    cbxColSetup->setGeometry(308, 274, 80, 22);
+    cbxColSetup = b.Add<QComboBox>(this, "cbxColSetup", QString(), {308, 274, 80, 22});
     for (const char* name : {"样式 一", "样式 二", "样式 三", "样式 四", "样式 五"})
         cbxColSetup->addItem(QString::fromUtf8(name));
-
-    connect(btnRestore, &QPushButton::clicked, this, &TfrmGridCustom::Restore);
-    connect(btnDefaultName, &QPushButton::clicked, this, &TfrmGridCustom::DefaultNames);
-    connect(btnShowAll, &QPushButton::clicked, this, &TfrmGridCustom::ShowAll);
-    connect(btnShowLeast, &QPushButton::clicked, this, &TfrmGridCustom::ShowLeast);
-    connect(btnSave, &QPushButton::clicked, this, &TfrmGridCustom::Save);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     Fill();
     connect(cbxColSetup, &QComboBox::activated, this, &TfrmGridCustom::ChangeStyle);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/PinYin.h"
 #include "controls/StringExGrid.h"
+#include "controls/WindowBuilder.h"
 #include "controls/XpButton.h"
 #include "platform/gui/Modal.h"
 #include "platform/gui/SystemMessageBox.h"
@@ -311,13 +312,10 @@ void ApplyGridFilter(TStringExGrid& grid, TGridFilterState& state, const QList<Q
 TfrmGridFilter::TfrmGridFilter(TStringExGrid& grid, TGridFilterState& state, QWidget* parent)
     : QDialog(parent), grid_(grid), state_(state)
 {
-    setObjectName(QStringLiteral("frmGridFilter"));
-    setWindowTitle(QStringLiteral("表格过滤"));
+    TWindowBuilder b(this);
+    b.Window("frmGridFilter", QStringLiteral("表格过滤"), {480, 420});
     setWindowFlag(Qt::Tool);
-    setFixedSize(480, 420);
-    ExGrid = new TStringExGrid(this);
-    ExGrid->setObjectName(QStringLiteral("ExGrid"));
-    ExGrid->setGeometry(8, 8, 464, 364);
+    ExGrid = b.Add<TStringExGrid>(this, "ExGrid", QString(), {8, 8, 464, 364});
     ExGrid->SetCanHeaderMenu(false);
     ExGrid->SetColCount(4);
     ExGrid->SetFixedCols(0);
@@ -344,18 +342,9 @@ TfrmGridFilter::TfrmGridFilter(TStringExGrid& grid, TGridFilterState& state, QWi
     ExGrid->OnSelectCell = [this](QObject*, int col, int row, bool&) {
         ExGrid->SetReadOnly(col == colRelation && row == 1);
     };
-    BitBtn1 = new TXpButton(QStringLiteral("清空"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(216, 384, 80, 26);
-    bbFilter = new TXpButton(QStringLiteral("确定"), this);
-    bbFilter->setObjectName(QStringLiteral("bbFilter"));
-    bbFilter->setGeometry(304, 384, 80, 26);
-    bbCancel = new TXpButton(QStringLiteral("取消"), this);
-    bbCancel->setObjectName(QStringLiteral("bbCancel"));
-    bbCancel->setGeometry(392, 384, 80, 26);
-    connect(BitBtn1, &QPushButton::clicked, this, &TfrmGridFilter::ClearValues);
-    connect(bbFilter, &QPushButton::clicked, this, &TfrmGridFilter::Apply);
-    connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
+    BitBtn1 = b.Add<TXpButton>(this, "BitBtn1", QStringLiteral("清空"), {216, 384, 80, 26}, &TfrmGridFilter::ClearValues);
+    bbFilter = b.Add<TXpButton>(this, "bbFilter", QStringLiteral("确定"), {304, 384, 80, 26}, &TfrmGridFilter::Apply);
+    bbCancel = b.Add<TXpButton>(this, "bbCancel", QStringLiteral("取消"), {392, 384, 80, 26}, &QDialog::reject);
     SetConditions(state_.Conditions);
 }
 

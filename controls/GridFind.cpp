@@ -7,45 +7,28 @@
 #include <QRadioButton>
 
 #include "controls/StringExGrid.h"
+#include "controls/WindowBuilder.h"
 #include "controls/XpButton.h"
 #include "platform/gui/Modal.h"
 #include "platform/gui/SystemMessageBox.h"
 
 TfrmGridFind::TfrmGridFind(TStringExGrid& grid, QWidget* parent) : QDialog(parent), grid_(grid)
 {
-    setObjectName(QStringLiteral("frmGridFind"));
-    setWindowTitle(QStringLiteral("查找表格"));
+    TWindowBuilder b(this);
+    b.Window("frmGridFind", QStringLiteral("查找表格"), {300, 170});
     setWindowFlag(Qt::Tool);
-    setFixedSize(300, 170);
-    auto* lblCol = new QLabel(QStringLiteral("指定列名"), this);
-    lblCol->setGeometry(12, 14, 60, 20);
-    cbxColName = new QComboBox(this);
-    cbxColName->setObjectName(QStringLiteral("cbxColName"));
-    cbxColName->setGeometry(76, 12, 210, 22);
-    auto* lblValue = new QLabel(QStringLiteral("查找内容"), this);
-    lblValue->setGeometry(12, 44, 60, 20);
-    edtValue = new QLineEdit(this);
-    edtValue->setObjectName(QStringLiteral("edtValue"));
-    edtValue->setGeometry(76, 42, 210, 22);
-    auto* group = new QGroupBox(QStringLiteral("方向"), this);
-    group->setObjectName(QStringLiteral("RadioGroup"));
-    group->setGeometry(12, 72, 274, 46);
-    RadioGroup = group;
-    const char* names[] = {"全局", "向上", "向下"};
-    for (int i = 0; i < 3; ++i) {
-        directions_[i] = new QRadioButton(QString::fromUtf8(names[i]), group);
-        directions_[i]->setGeometry(12 + i * 86, 18, 80, 20);
-    }
+    b.Add<QLabel>(this, "lblCol", QStringLiteral("指定列名"), {12, 14, 60, 20});
+    cbxColName = b.Add<QComboBox>(this, "cbxColName", QString(), {76, 12, 210, 22});
+    b.Add<QLabel>(this, "lblValue", QStringLiteral("查找内容"), {12, 44, 60, 20});
+    edtValue = b.Add<QLineEdit>(this, "edtValue", QString(), {76, 42, 210, 22});
+    RadioGroup = b.Add<QGroupBox>(this, "RadioGroup", QStringLiteral("方向"), {12, 72, 274, 46});
+    directions_[fdWhole] = b.Add<QRadioButton>(RadioGroup, "rbWhole", QStringLiteral("全局"), {12, 18, 80, 20});
+    directions_[fdUp] = b.Add<QRadioButton>(RadioGroup, "rbUp", QStringLiteral("向上"), {98, 18, 80, 20});
+    directions_[fdDown] = b.Add<QRadioButton>(RadioGroup, "rbDown", QStringLiteral("向下"), {184, 18, 80, 20});
     directions_[fdWhole]->setChecked(true);
-    bbFind = new TXpButton(QStringLiteral("查   找"), this);
-    bbFind->setObjectName(QStringLiteral("bbFind"));
-    bbFind->setGeometry(120, 130, 80, 26);
+    bbFind = b.Add<TXpButton>(this, "bbFind", QStringLiteral("查   找"), {120, 130, 80, 26}, [this] { Find(); });
     bbFind->setDefault(true);
-    bbCancel = new TXpButton(QStringLiteral("取  消"), this);
-    bbCancel->setObjectName(QStringLiteral("bbCancel"));
-    bbCancel->setGeometry(206, 130, 80, 26);
-    connect(bbFind, &QPushButton::clicked, this, [this] { Find(); });
-    connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
+    bbCancel = b.Add<TXpButton>(this, "bbCancel", QStringLiteral("取  消"), {206, 130, 80, 26}, &QDialog::reject);
 
     // Item i is position i: hidden columns sit last.
     for (int p = 0; p < grid_.ColCount(); ++p)

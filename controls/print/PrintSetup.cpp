@@ -11,58 +11,44 @@
 
 #include "controls/print/PrintModal.h"
 #include "controls/print/PrintSettings.h"
+#include "controls/WindowBuilder.h"
 #include "platform/IniFile.h"
 
 TfrmPrintSetup::TfrmPrintSetup(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("frmPrintSetup"));
-    setWindowTitle(QStringLiteral("打印设置"));
-    setFixedSize(289, 345);
+    using T = TfrmPrintSetup;
+    TWindowBuilder b(this);
+    b.Window("frmPrintSetup", QStringLiteral("打印设置"), {289, 345});
 
-    Label_Count = new QLabel(QStringLiteral("样式数量："), this);
-    Label_Count->setObjectName(QStringLiteral("Label_Count"));
-    Label_Count->setGeometry(16, 14, 64, 16);
-    Edit_Count = new QLineEdit(this);
-    Edit_Count->setObjectName(QStringLiteral("Edit_Count"));
-    Edit_Count->setGeometry(84, 10, 40, 21);
+    Label_Count = b.Add<QLabel>(this, "Label_Count", QStringLiteral("样式数量："), {16, 14, 64, 16});
+    Edit_Count = b.Add<QLineEdit>(this, "Edit_Count", QString(), {84, 10, 40, 21});
     Edit_Count->setMaxLength(2);
     Edit_Count->setInputMask(QStringLiteral("99; "));
-    UpDown_Count = new QSpinBox(this);
-    UpDown_Count->setObjectName(QStringLiteral("UpDown_Count"));
-    UpDown_Count->setGeometry(124, 10, 17, 21);
+    UpDown_Count = b.Add<QSpinBox>(this, "UpDown_Count", QString(), {124, 10, 17, 21});
     UpDown_Count->setRange(1, 99);
     UpDown_Count->setValue(5);
     UpDown_Count->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     Edit_Count->setText(QStringLiteral("5"));
 
-    CountGrid = new QTableWidget(6, 1, this);
-    CountGrid->setObjectName(QStringLiteral("CountGrid"));
-    CountGrid->setGeometry(16, 40, 180, 180);
+    CountGrid = b.Add<QTableWidget>(this, "CountGrid", QString(), {16, 40, 180, 180});
+    CountGrid->setRowCount(6);
+    CountGrid->setColumnCount(1);
     CountGrid->horizontalHeader()->hide();
     CountGrid->verticalHeader()->hide();
     CountGrid->setColumnWidth(0, 156);
     CountGrid->verticalHeader()->setDefaultSectionSize(18);
 
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(16, 226, 257, 78);
-    cbxSelectAfterPrint = new QCheckBox(QStringLiteral("选择打印样式时直接打印"), GroupBox1);
-    cbxSelectAfterPrint->setObjectName(QStringLiteral("cbxSelectAfterPrint"));
-    cbxSelectAfterPrint->setGeometry(10, 8, 230, 20);
+    GroupBox1 = b.Add<QGroupBox>(this, "GroupBox1", QString(), {16, 226, 257, 78});
+    cbxSelectAfterPrint = b.Add<QCheckBox>(GroupBox1, "cbxSelectAfterPrint", QStringLiteral("选择打印样式时直接打印"),
+                                           {10, 8, 230, 20});
     cbxSelectAfterPrint->setChecked(true);
-    cbxShowWareInfo = new QCheckBox(QStringLiteral("单据打印时显示商品详情"), GroupBox1);
-    cbxShowWareInfo->setObjectName(QStringLiteral("cbxShowWareInfo"));
-    cbxShowWareInfo->setGeometry(10, 30, 230, 20);
-    cbxShowWarePhoto = new QCheckBox(QStringLiteral("单据打印时显示商品图片"), GroupBox1);
-    cbxShowWarePhoto->setObjectName(QStringLiteral("cbxShowWarePhoto"));
-    cbxShowWarePhoto->setGeometry(10, 52, 230, 20);
+    cbxShowWareInfo = b.Add<QCheckBox>(GroupBox1, "cbxShowWareInfo", QStringLiteral("单据打印时显示商品详情"),
+                                       {10, 30, 230, 20});
+    cbxShowWarePhoto = b.Add<QCheckBox>(GroupBox1, "cbxShowWarePhoto", QStringLiteral("单据打印时显示商品图片"),
+                                        {10, 52, 230, 20});
 
-    bbYes = new QPushButton(QStringLiteral("确定"), this);
-    bbYes->setObjectName(QStringLiteral("bbYes"));
-    bbYes->setGeometry(112, 312, 75, 25);
-    bbCancel = new QPushButton(QStringLiteral("取消"), this);
-    bbCancel->setObjectName(QStringLiteral("bbCancel"));
-    bbCancel->setGeometry(198, 312, 75, 25);
+    bbYes = b.Add<QPushButton>(this, "bbYes", QStringLiteral("确定"), {112, 312, 75, 25}, &T::bbYesClick);
+    bbCancel = b.Add<QPushButton>(this, "bbCancel", QStringLiteral("取消"), {198, 312, 75, 25}, &QDialog::reject);
 
     // FormCreate: the header cell and the default names.
     SetRowText(0, QStringLiteral("　　　　样式名称"));
@@ -73,8 +59,6 @@ TfrmPrintSetup::TfrmPrintSetup(QWidget* parent) : QDialog(parent)
     connect(UpDown_Count, &QSpinBox::valueChanged, this,
             [this](int v) { Edit_Count->setText(QString::number(v)); });
     connect(Edit_Count, &QLineEdit::textChanged, this, &TfrmPrintSetup::Edit_CountChange);
-    connect(bbYes, &QPushButton::clicked, this, &TfrmPrintSetup::bbYesClick);
-    connect(bbCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QString TfrmPrintSetup::RowText(int row) const
