@@ -2,7 +2,9 @@
 
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
+#include "setup/InitialAccountDataCheck.h"
 #include "setup/InitialAccountDataInputInfo.h"
+#include "setup/InitialAccountSubjectInput.h"
 #include "setup/OpeningServerCalls.h"
 #include "setup/SetupWidgets.h"
 #include "shell/ConfigSwitches.h"
@@ -135,10 +137,12 @@ TfrmInitialAccountDataInput::TfrmInitialAccountDataInput(QWidget* owner) : TfrmB
     tbCompare = ToolItem(QStringLiteral("tbCompare"));
     tbCompare->setText(QStringLiteral("试算平衡"));
     tbExit = ToolItem(QStringLiteral("tbExit"));
-    // The opening check against the business data is not offered: no business module keeps
-    // opening figures of its own here.
-    for (QAction* item : {tbEdit, tbCompare, tbExit})
+    for (QAction* item : {tbEdit, tbCheck, tbCompare, tbExit})
         item->setVisible(true);
+    connect(tbCheck, &QAction::triggered, this, [this] {
+        ShowBeginData4(QLatin1Char('W'));
+        Reload();
+    });
     connect(tbCompare, &QAction::triggered, this, &TfrmInitialAccountDataInput::CheckBeginBalance);
     connect(tbExit, &QAction::triggered, this, &QWidget::close);
     QueryExDataSet = NewProcedureDataSet();
@@ -248,7 +252,20 @@ void TfrmInitialAccountDataInput::EditAccountBeginData()
                         QStringLiteral("myok"), QString(), QString());
         return;
     }
-    // Figures by auxiliary item are entered for the account as a whole until their window exists.
+    if (r.AuxFlags != QLatin1String("000000")) {
+        TBeginItemAccount account;
+        account.AccountID = r.SelfID;
+        account.AccountName = r.LongName;
+        account.Direction = r.Direction;
+        account.AuxFlags = r.AuxFlags;
+        account.ProjectClass = r.CheckMtypeID;
+        account.CheckWaiBi = r.CheckWaiBi;
+        account.WaibiName = r.Waibiname;
+        account.WaibiFlat = r.WaibiFlat;
+        if (ShowBeginDataInputD(account, int(r.AuxFlags.count(QLatin1Char('1')))))
+            Reload();
+        return;
+    }
     const double* f = r.Figures;
     if (EditBeginData2(r.SelfID, r.LongName, r.Direction, f[dDebit], f[dLend], r.Opening(), f[dDebitLend],
                        f[dForeign + dDebit], f[dForeign + dLend], r.Opening(dForeign),

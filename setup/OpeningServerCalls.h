@@ -18,4 +18,16 @@ int OpenBooks(AppServer& server, int mode);
 bool RunOpeningBalances(TQueryDataSet& dataSet, QChar mode, const QString& accountId,
                         const QString& branchId, const double (&figures)[8]);
 
+// A refusal answered through @prm_AppCode and @prm_ErrorMsg; Code 0 or more when done.
+struct TRefusal {
+    int Code = 0;
+    QString Message;
+};
+
+// Writes one opening row by auxiliary item: mode "I", "U" or "D", the row's id (0 new), the
+// account, the five item ids (" " for none), the quantity and the ten figures (DEBITTTL00,
+// LENDTTL00, DEBIT00, LEND00, DEBITLEND, then the foreign five).
+TRefusal WriteOpeningItem(const QString& mode, int rowId, const QString& accountId, const QString (&items)[5],
+                          double quantity, const double (&figures)[10]);
+
 }  // namespace OpeningServer

@@ -31,8 +31,34 @@ inline constexpr TCallParam kOpeningBalancesParams[] = {
 };
 inline constexpr TStoredProcedure OpeningBalances{"AAAABFW", kOpeningBalancesParams};
 
+// One opening row by auxiliary item: mode "I" new, "U" change, "D" delete.
+inline constexpr TCallParam kOpeningItemInputs[] = {
+    {"@prm_Mode", TFieldType::ftString, ptInput},
+    {"@prm_hstypeid", TFieldType::ftInteger, ptInput},
+    {"@prm_atypeid", TFieldType::ftString, ptInput},
+    {"@prm_dtypeid", TFieldType::ftString, ptInput},
+    {"@prm_btypeid", TFieldType::ftString, ptInput},
+    {"@prm_etypeid", TFieldType::ftString, ptInput},
+    {"@prm_clientid", TFieldType::ftString, ptInput},
+    {"@prm_mtypeid", TFieldType::ftString, ptInput},
+    {"@prm_qty", TFieldType::ftFloat, ptInput},
+    {"@prm_debit00", TFieldType::ftFloat, ptInput},
+    {"@prm_lend00", TFieldType::ftFloat, ptInput},
+    {"@prm_debitttl00", TFieldType::ftFloat, ptInput},
+    {"@prm_lendttl00", TFieldType::ftFloat, ptInput},
+    {"@prm_debitlend", TFieldType::ftFloat, ptInput},
+    {"@prm_wdebit00", TFieldType::ftFloat, ptInput},
+    {"@prm_wlend00", TFieldType::ftFloat, ptInput},
+    {"@prm_wdebitttl00", TFieldType::ftFloat, ptInput},
+    {"@prm_wlendttl00", TFieldType::ftFloat, ptInput},
+    {"@prm_wdebitlend", TFieldType::ftFloat, ptInput},
+};
+inline constexpr auto kOpeningItemParams = JoinParams(kOpeningItemInputs, kRefusalParams);
+inline constexpr TStoredProcedure OpeningItem{"AAAABHU", kOpeningItemParams};
+
 inline constexpr TStoredProcedure kProcedures[] = {
     OpeningBalances,
+    OpeningItem,
 };
 
 }  // namespace OpeningCalls

@@ -415,13 +415,15 @@ void ReplaceChart(sqlite3* db, const Chart& chart)
 {
     TStatement used(db, "SELECT (SELECT count(*) FROM AAAAAHO)"
                           " + (SELECT count(*) FROM AAAAAGE WHERE DebitTTL00 <> 0 OR LendTTL00 <> 0)"
-                          " + (SELECT count(*) FROM AAAAAGP WHERE Quantity <> 0)");
+                          " + (SELECT count(*) FROM AAAAAGP WHERE Quantity <> 0)"
+                          " + (SELECT count(*) FROM OpeningItem)");
     used.Step();
     if (used.Integer(0) > 0)
         throw std::runtime_error("The chart of accounts is in use by vouchers or opening balances"
                                  " and cannot be replaced");
     ExecSql(db, "DELETE FROM AAAAAGE");
     ExecSql(db, "DELETE FROM AAAAAGP");
+    ExecSql(db, "DELETE FROM OpeningItem");
     ExecSql(db, "DELETE FROM AAAAAGF WHERE ProjectID = '00000' OR ModelID = 1");
     WriteChart(db, chart);
     WriteSystemValue(db, "AccountVocation", QString::number(chart.accountVocation), "科目类型");

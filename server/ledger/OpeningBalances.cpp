@@ -5,6 +5,7 @@
 #include "server/ledger/LedgerError.h"
 #include "server/ledger/LedgerWrites.h"
 #include "server/ledger/Money.h"
+#include "server/ledger/OpeningCheck.h"
 #include "server/setupdata/AccountPeriods.h"
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
@@ -15,21 +16,6 @@ namespace {
 
 const char* kOpeningColumns[] = {"DebitTTL00", "LendTTL00", "Debit00", "Lend00", "DebitLend",
                                  "wDebitTTL00", "wLendTTL00", "wDebit00", "wLend00", "wDebitLend"};
-
-struct TAccountKind {
-    bool Found = false;
-    bool Class = false;
-    bool Debit = true;
-};
-
-TAccountKind KindOf(sqlite3* db, const QString& accountId)
-{
-    TStatement account(db, "SELECT NodeSum, Direction FROM AAAAAGE WHERE SelfID = ? AND deleted = 0");
-    account.Bind(accountId);
-    if (!account.Step())
-        return {};
-    return {true, account.Integer(0) > 0, account.Text(1).trimmed().toLower() == QLatin1String("d")};
-}
 
 double Amount(double figure) { return FenToAmount(RoundedFen(figure)); }
 
@@ -68,13 +54,6 @@ void RollUpPath(sqlite3* db, const QString& accountId)
     }
 }
 
-QString RootAccount(sqlite3* db, const char* role)
-{
-    TStatement root(db, "SELECT AccountID FROM AAAAAGF WHERE ProjectID = '00000' AND ProjectNameEn = ?");
-    root.Bind(QString::fromLatin1(role));
-    return root.Step() ? root.Text(0).trimmed() : QString();
-}
-
 bool OpeningsBalance(sqlite3* db)
 {
     TStatement leaves(db, "SELECT DebitTTL00, LendTTL00 FROM AAAAAGE WHERE NodeSum = 0 AND deleted = 0");
@@ -88,7 +67,7 @@ bool ProfitAndLossHasBalance(sqlite3* db)
 {
     TStatement balances(db, "SELECT count(*) FROM AAAAAGE WHERE NodeSum = 0 AND deleted = 0"
                             " AND substr(SelfID, 1, 5) IN (?, ?) AND round(DebitTTL00 - LendTTL00, 2) <> 0");
-    balances.Bind(RootAccount(db, "ACCOUNT_ROOT_INCOME_ID")).Bind(RootAccount(db, "ACCOUNT_ROOT_OUTLAY_ID"));
+    balances.Bind(SystemAccount(db, "ACCOUNT_ROOT_INCOME_ID")).Bind(SystemAccount(db, "ACCOUNT_ROOT_OUTLAY_ID"));
     balances.Step();
     return balances.Integer(0) > 0;
 }
@@ -122,6 +101,13 @@ void MarkOpened(sqlite3* db, bool opened)
 
 } // namespace
 
+QString SystemAccount(sqlite3* db, const char* role)
+{
+    TStatement root(db, "SELECT AccountID FROM AAAAAGF WHERE ProjectID = '00000' AND ProjectNameEn = ?");
+    root.Bind(QString::fromLatin1(role));
+    return root.Step() ? root.Text(0).trimmed() : QString();
+}
+
 TDataPacket OpeningChart(sqlite3* db)
 {
     TStatement chart(
@@ -138,22 +124,43 @@ TDataPacket OpeningChart(sqlite3* db)
     return chart.Packet();
 }
 
+TOpeningAccount RequireOpeningLeaf(sqlite3* db, const QString& accountId)
+{
+    if (BooksOpened(db))
+        throw ELedgerError(OpeningCode::BooksOpened, QStringLiteral("已经开账，不能修改期初数据！"));
+    TStatement account(db, "SELECT NodeSum, Direction, CheckDep, CheckBType, CheckEType, CheckClient,"
+                           " CheckMType, CheckQty, CheckMtypeID FROM AAAAAGE WHERE SelfID = ? AND deleted = 0");
+    account.Bind(accountId);
+    if (accountId.isEmpty() || !account.Step())
+        throw ELedgerError(OpeningCode::NoSuchAccount,
+                           QStringLiteral("科目“%1”不存在，不能录入期初数据！").arg(accountId));
+    if (account.Integer(0) > 0)
+        throw ELedgerError(OpeningCode::ClassAccount, QStringLiteral("分类科目不能修改期初值，请重新选择科目！"));
+    TOpeningAccount kind;
+    kind.Debit = account.Text(1).trimmed().toLower() == QLatin1String("d");
+    for (int column = 2; column <= 7; ++column)
+        kind.AuxFlags += account.Integer(column) != 0 ? QLatin1Char('1') : QLatin1Char('0');
+    kind.ProjectClass = account.Text(8).trimmed();
+    return kind;
+}
+
+void RefreshOpeningTotals(sqlite3* db, const QString& accountId)
+{
+    RollUpPath(db, accountId);
+    RebuildOpeningBalances(db);
+}
+
 void WriteAccountOpening(sqlite3* db, const QString& accountId, const TOpeningFigures& figures)
 {
     TUnitOfWork unit(db, "Writing an opening balance");
-    if (BooksOpened(db))
-        throw ELedgerError(OpeningCode::BooksOpened,
-                           "The books are opened; the opening of " + accountId + " cannot change");
-    const TAccountKind kind = KindOf(db, accountId);
-    if (!kind.Found)
-        throw ELedgerError(OpeningCode::NoSuchAccount, "There is no account " + accountId);
-    if (kind.Class)
-        throw ELedgerError(OpeningCode::ClassAccount,
-                           "The account " + accountId + " is a class; its opening is its children's sum");
+    const TOpeningAccount kind = RequireOpeningLeaf(db, accountId);
+    // The figures of an account kept by item are the sums of its rows.
+    if (kind.ByItem())
+        throw ELedgerError(OpeningCode::DatabaseError,
+                           QStringLiteral("该科目按辅助核算项目录入期初数据，不能直接修改！"));
     const TLedgerWriting writing(db);
     StoreLeafFigures(db, accountId, kind.Debit, figures);
-    RollUpPath(db, accountId);
-    RebuildOpeningBalances(db);
+    RefreshOpeningTotals(db, accountId);
     unit.Commit();
 }
 
@@ -167,7 +174,7 @@ int OpeningRefusal(sqlite3* db)
         return OpeningStatus::IncomeOrExpense;
     if (RatesMissing(db))
         return OpeningStatus::RatesMissing;
-    return OpeningStatus::Done;
+    return FixedAssetOpeningRefusal(db);
 }
 
 int OpenBooks(sqlite3* db)

@@ -452,6 +452,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           LedgerGuardsMigration(),
                                                           BasicRecordIndexesMigration(),
                                                           OpeningColumnsMigration(),
-                                                          ClosedYearEndGuardsMigration()};
+                                                          ClosedYearEndGuardsMigration(),
+                                                          OpeningItemsMigration()};
     return migrations;
 }
