@@ -6,6 +6,7 @@
 #include "server/sql/SqlBatch.h"
 #include "server/sql/SqlServerFunctions.h"
 #include "server/sql/SqlText.h"
+#include "server/storage/StatementCache.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -75,12 +76,16 @@ void BM_SimpleSelectThroughDialect(benchmark::State& state)
 BENCHMARK(BM_SimpleSelectThroughDialect);
 
 // Times SQLite alone and the dialect side by side in one loop, so machine load weighs on both
-// alike; textsFor(i) gives iteration i's SQLite text and dialect text.
+// alike; textsFor(i) gives iteration i's SQLite text and dialect text. The dialect runs as the
+// server runs it, with the connection's statements kept between texts.
 template <typename TextsFor>
 void MeasureTextsAgainstSqlite(benchmark::State& state, TextsFor textsFor)
 {
     using Clock = std::chrono::steady_clock;
     sqlite3* db = OpenAccounts();
+    TStatementCache statements;
+    SqlDialectOptions options;
+    options.Statements = &statements;
     Clock::duration alone{};
     Clock::duration dialect{};
     int i = 0;
@@ -90,7 +95,7 @@ void MeasureTextsAgainstSqlite(benchmark::State& state, TextsFor textsFor)
         const auto t0 = Clock::now();
         benchmark::DoNotOptimize(RunOnSqlite(db, utf8.constData()));
         const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(RunSqlText(db, dialectText, ExecHandler()));
+        benchmark::DoNotOptimize(RunSqlText(db, dialectText, ExecHandler(), options));
         const auto t2 = Clock::now();
         alone += t1 - t0;
         dialect += t2 - t1;
@@ -99,6 +104,7 @@ void MeasureTextsAgainstSqlite(benchmark::State& state, TextsFor textsFor)
     state.counters["sqlite_ns"] = std::chrono::duration<double, std::nano>(alone).count() / n;
     state.counters["dialect_ns"] = std::chrono::duration<double, std::nano>(dialect).count() / n;
     state.counters["ratio"] = double(dialect.count()) / double(alone.count());
+    statements.Clear();
     sqlite3_close(db);
 }
 

@@ -90,6 +90,7 @@ TClientSqlResult RunClientSql(TSession& session, TDatabase& db, const QString& t
     SqlDialectOptions options;
     options.MasterSchema = &db == session.AccountSet() ? QStringLiteral("Master") : QString();
     options.MaxTextBytes = session.Context.Settings.MaxSqlTextBytes;
+    options.Statements = &db.ClientStatements();
     const TClientSqlLimits limits(session, db);
     std::optional<TClientReadOnlyScope> readOnly;
     if (access == TClientSqlAccess::ReadOnly)

@@ -3,12 +3,43 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <vector>
 #include <strings.h>
 
 namespace {
 
 const ClientSqlRules kDefaultRules;
 thread_local const ClientSqlRules* activeRules = nullptr;
+
+// The guards and pauses open on this thread, innermost last: whether the limits apply on a
+// connection is decided by the innermost one for it.
+struct GuardEntry {
+    const sqlite3* Db;
+    bool Checked;
+};
+thread_local std::vector<GuardEntry> openGuards;
+// How often the limits were applied on this thread: a prepare that leaves it unchanged ran on a
+// connection without the authorizer.
+thread_local quint64 checksApplied = 0;
+
+bool LimitsApply(const sqlite3* db)
+{
+    for (auto it = openGuards.rbegin(); it != openGuards.rend(); ++it) {
+        if (it->Db == db)
+            return it->Checked;
+    }
+    return false;
+}
+
+void CloseGuard(const sqlite3* db)
+{
+    for (auto it = openGuards.rbegin(); it != openGuards.rend(); ++it) {
+        if (it->Db == db) {
+            openGuards.erase(std::next(it).base());
+            return;
+        }
+    }
+}
 
 // Pragmas that only list the schema or check the database; they take a table or index name.
 bool IsListingPragma(const char* name)
@@ -88,8 +119,11 @@ int BeforeLoginDecision(const ClientSqlRules& rules, int action, const char* arg
     }
 }
 
-int ClientAuthorizer(void*, int action, const char* arg1, const char* arg2, const char* database, const char*)
+int ClientAuthorizer(void* db, int action, const char* arg1, const char* arg2, const char* database, const char*)
 {
+    if (!LimitsApply(static_cast<const sqlite3*>(db)))
+        return SQLITE_OK;
+    ++checksApplied;
     const ClientSqlRules& rules = CurrentClientSqlRules();
     if (rules.BeforeLogin)
         return BeforeLoginDecision(rules, action, arg1, arg2, database);
@@ -129,20 +163,43 @@ const ClientSqlRules& CurrentClientSqlRules()
 void InstallClientSqlAuthorizer(sqlite3* db)
 {
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    sqlite3_set_authorizer(db, ClientAuthorizer, nullptr);
-}
-
-void RemoveClientSqlAuthorizer(sqlite3* db)
-{
-    sqlite3_set_authorizer(db, nullptr, nullptr);
+    sqlite3_set_authorizer(db, ClientAuthorizer, db);
 }
 
 ClientSqlAuthorizerGuard::ClientSqlAuthorizerGuard(sqlite3* db) : db_(db)
 {
-    InstallClientSqlAuthorizer(db_);
+    openGuards.push_back({db, true});
 }
 
 ClientSqlAuthorizerGuard::~ClientSqlAuthorizerGuard()
 {
-    RemoveClientSqlAuthorizer(db_);
+    CloseGuard(db_);
+}
+
+ClientSqlAuthorizerPause::ClientSqlAuthorizerPause(sqlite3* db) : db_(db)
+{
+    openGuards.push_back({db, false});
+}
+
+ClientSqlAuthorizerPause::~ClientSqlAuthorizerPause()
+{
+    CloseGuard(db_);
+}
+
+int PrepareClientSql(sqlite3* db, const QByteArray& sql, sqlite3_stmt** stmt, const char** tail)
+{
+    const quint64 before = checksApplied;
+    int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), stmt, tail);
+    if (checksApplied != before || !LimitsApply(db))
+        return rc;
+    sqlite3_finalize(*stmt);
+    *stmt = nullptr;
+    InstallClientSqlAuthorizer(db);
+    return sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), stmt, tail);
+}
+
+QByteArray AuthorizerScopeOf(const ClientSqlRules& rules)
+{
+    return (rules.BeforeLogin ? QByteArrayLiteral("before login ") : QByteArrayLiteral("logged in ")) + rules.ListSchema +
+           ' ' + QByteArray::number(quintptr(rules.OwnObjects), 16);
 }

@@ -13,6 +13,7 @@
 #include <QString>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 struct ClientSqlRules {
     // Before login: SELECT only, reading nothing but the schema listing (sqlite_master, which the
@@ -48,13 +49,16 @@ private:
 // The rules in force on this thread (the defaults when no scope is open).
 const ClientSqlRules& CurrentClientSqlRules();
 
-// Installs the limits on db until RemoveClientSqlAuthorizer; also switches extension loading off
-// for good.
+// Installs the limits on db for the connection's life, and switches extension loading off for
+// good. They apply only while a ClientSqlAuthorizerGuard for db is open on this thread, so the
+// server's own statements on the connection go unchecked. Installed once, the authorizer stays:
+// installing one makes SQLite prepare every statement of the connection again.
 void InstallClientSqlAuthorizer(sqlite3* db);
-void RemoveClientSqlAuthorizer(sqlite3* db);
 
-// Installs the limits for its lifetime; the runner holds one while it prepares client text.
-// A connection has one authorizer at a time: the guard replaces any other and leaves none.
+// While it lives, every statement db prepares on this thread is checked against the limits and
+// the current rules: the runner's own prepares, and SQLite's prepare again of a statement whose
+// schema changed, which happens inside a step. So a guard spans a client statement from its
+// prepare to its last step. Guards nest.
 class ClientSqlAuthorizerGuard {
 public:
     explicit ClientSqlAuthorizerGuard(sqlite3* db);
@@ -65,3 +69,24 @@ public:
 private:
     sqlite3* db_;
 };
+
+// Inside a guard, the server's own statements (the unit of work a batch opens) go unchecked while
+// this lives.
+class ClientSqlAuthorizerPause {
+public:
+    explicit ClientSqlAuthorizerPause(sqlite3* db);
+    ~ClientSqlAuthorizerPause();
+    ClientSqlAuthorizerPause(const ClientSqlAuthorizerPause&) = delete;
+    ClientSqlAuthorizerPause& operator=(const ClientSqlAuthorizerPause&) = delete;
+
+private:
+    sqlite3* db_;
+};
+
+// sqlite3_prepare_v2 of client text, inside a guard. On a connection that has no authorizer yet
+// it installs one and prepares again, so no client text is ever prepared unchecked.
+int PrepareClientSql(sqlite3* db, const QByteArray& sql, sqlite3_stmt** stmt, const char** tail);
+
+// What the authorizer's decisions depend on besides the statement: a statement prepared under
+// one set of rules runs again only under rules of the same scope.
+QByteArray AuthorizerScopeOf(const ClientSqlRules& rules);

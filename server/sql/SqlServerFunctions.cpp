@@ -1,6 +1,7 @@
 #include "server/sql/SqlServerFunctions.h"
 
 #include "server/schema/Schema.h"
+#include "server/sql/ClientSqlAuthorizer.h"
 #include "server/sql/SqlDates.h"
 
 #include <QByteArray>
@@ -1013,8 +1014,11 @@ void CallExtraFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     args.reserve(argc);
     for (int i = 0; i < argc; ++i)
         args << VariantOf(argv[i]);
+    sqlite3* db = sqlite3_context_db_handle(ctx);
     try {
-        ResultVariant(ctx, extra->Function(sqlite3_context_db_handle(ctx), args));
+        // The function is the server's own code: its statements are not the client's text.
+        const ClientSqlAuthorizerPause serverCode(db);
+        ResultVariant(ctx, extra->Function(db, args));
     } catch (const std::exception& e) {
         ResultError(ctx, QString::fromUtf8(e.what()));
     }
@@ -1106,6 +1110,7 @@ void RegisterSqlFunction(const QString& name, int argCount, SqlScalarFunction fu
 
 bool RegisterSqlServerFunctions(sqlite3* db)
 {
+    InstallClientSqlAuthorizer(db);
     bool ok = true;
     for (const BuiltIn& f : kBuiltIns) {
         const int flags = SQLITE_UTF8 | (f.Deterministic ? SQLITE_DETERMINISTIC : 0);

@@ -28,8 +28,9 @@ using SqlScalarFunction = std::function<QVariant(sqlite3* db, const QVariantList
 // same name and count replaces the earlier one.
 void RegisterSqlFunction(const QString& name, int argCount, SqlScalarFunction function);
 
-// Installs the built-in functions and every function given to RegisterSqlFunction on db.
-// Returns false (and leaves the connection usable) when SQLite refuses one of them.
+// Installs the built-in functions and every function given to RegisterSqlFunction on db, and the
+// authorizer that client text runs under (InstallClientSqlAuthorizer). Returns false (and leaves
+// the connection usable) when SQLite refuses one of them.
 bool RegisterSqlServerFunctions(sqlite3* db);
 
 // How the server writes a number as text: the shortest form that reads back to the same value,

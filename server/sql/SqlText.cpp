@@ -5,6 +5,7 @@
 #include "server/sql/SqlBatch.h"
 #include "server/sql/SqlServerFunctions.h"
 #include "server/storage/Statement.h"
+#include "server/storage/StatementCache.h"
 #include "server/storage/UnitOfWork.h"
 
 #include <QHash>
@@ -404,6 +405,28 @@ struct Statement {
     ~Statement() { sqlite3_finalize(Handle); }
 };
 
+// A statement of client text from its prepare to its last step, all of it under the client's
+// limits: SQLite prepares a statement again inside a step when the schema has changed since. A
+// kept statement goes back to the connection's cache afterwards.
+struct ClientStatement {
+    explicit ClientStatement(sqlite3* db) : Limits(db) {}
+    ~ClientStatement()
+    {
+        if (Cache)
+            Cache->Give(Sql, *Scope, Handle);
+        else
+            sqlite3_finalize(Handle);
+    }
+    ClientStatement(const ClientStatement&) = delete;
+    ClientStatement& operator=(const ClientStatement&) = delete;
+
+    ClientSqlAuthorizerGuard Limits;
+    sqlite3_stmt* Handle = nullptr;
+    TStatementCache* Cache = nullptr;  // set once the statement is sound to keep
+    QByteArray Sql;
+    const QByteArray* Scope = nullptr;
+};
+
 // Where the runner goes after a node: on, or out of the loop, the pass or the batch.
 enum class Flow { Next, Break, Continue, Return };
 
@@ -431,6 +454,8 @@ public:
     BatchRunner(sqlite3* db, const ExecHandler& exec, const SqlDialectOptions& options, bool oneUnit)
         : db_(db), exec_(exec), options_(options), oneUnit_(oneUnit), started_(std::chrono::steady_clock::now())
     {
+        if (options_.Statements)
+            scope_ = AuthorizerScopeOf(CurrentClientSqlRules());
     }
 
     void Finish()
@@ -550,20 +575,28 @@ private:
         return Flow::Next;
     }
 
-    void Prepare(const QByteArray& utf8, Statement& statement, const QVariantList& arguments = {})
+    // keep: the statement may come from and go back to the connection's cache.
+    void Prepare(const QByteArray& utf8, ClientStatement& statement, const QVariantList& arguments = {}, bool keep = true)
     {
-        const char* tail = nullptr;
-        {
-            ClientSqlAuthorizerGuard guard(db_);
-            if (sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &statement.Handle, &tail) != SQLITE_OK)
+        TStatementCache* cache = keep ? options_.Statements : nullptr;
+        if (cache)
+            statement.Handle = cache->Take(utf8, scope_);
+        if (!statement.Handle) {
+            const char* tail = nullptr;
+            if (PrepareClientSql(db_, utf8, &statement.Handle, &tail) != SQLITE_OK)
                 Fail(ErrorOf(db_));
+            if (!statement.Handle)
+                Fail(QStringLiteral("empty statement"));
+            if (tail && *tail)
+                Fail(QStringLiteral("more than one statement in one step"));
         }
-        if (!statement.Handle)
-            Fail(QStringLiteral("empty statement"));
-        if (tail && *tail)
-            Fail(QStringLiteral("more than one statement in one step"));
-        if (!sqlite3_stmt_readonly(statement.Handle))
+        statement.Cache = cache;
+        statement.Sql = utf8;
+        statement.Scope = &scope_;
+        if (!sqlite3_stmt_readonly(statement.Handle)) {
+            const ClientSqlAuthorizerPause ownUnit(db_);
             BeforeWriting();
+        }
         BindParameters(statement.Handle, arguments);
     }
 
@@ -588,7 +621,7 @@ private:
 
     void RunAssign(const SqlBatchNode& node)
     {
-        Statement statement;
+        ClientStatement statement(db_);
         Prepare(node.Utf8, statement);
         qint64 rows = 0;
         int rc;
@@ -602,21 +635,24 @@ private:
         rowCount_ = rows;
     }
 
-    // The new table takes the query's column names and declared types; then the rows go in.
+    // The new table takes the query's column names and declared types; then the rows go in. The
+    // query's columns are read from a fresh prepare: a kept one may describe the schema before a
+    // change until it steps.
     void RunSelectInto(const SqlBatchNode& node)
     {
         QStringList columns;
         {
-            Statement query;
-            Prepare(node.Utf8, query);
+            ClientStatement query(db_);
+            Prepare(node.Utf8, query, {}, false);
             for (int c = 0; c < sqlite3_column_count(query.Handle); ++c)
                 columns << IntoColumn(query.Handle, c);
         }
-        Statement create;
-        Prepare(QStringLiteral("CREATE TABLE %1 (%2)").arg(node.Target, columns.join(QStringLiteral(", "))).toUtf8(), create);
+        ClientStatement create(db_);
+        Prepare(QStringLiteral("CREATE TABLE %1 (%2)").arg(node.Target, columns.join(QStringLiteral(", "))).toUtf8(), create,
+                {}, false);
         if (sqlite3_step(create.Handle) != SQLITE_DONE)
             Fail(ErrorOf(db_));
-        Statement insert;
+        ClientStatement insert(db_);
         Prepare(node.InsertUtf8, insert);
         if (sqlite3_step(insert.Handle) != SQLITE_DONE)
             Fail(ErrorOf(db_));
@@ -677,7 +713,7 @@ private:
 
     bool Condition(const QByteArray& sql)
     {
-        Statement statement;
+        ClientStatement statement(db_);
         Prepare(sql, statement);
         const int rc = sqlite3_step(statement.Handle);
         if (rc != SQLITE_ROW)
@@ -687,7 +723,7 @@ private:
 
     void RunStatement(const SqlBatchNode& node)
     {
-        Statement statement;
+        ClientStatement statement(db_);
         Prepare(node.Utf8, statement, node.Arguments);
         if (sqlite3_column_count(statement.Handle) > 0) {
             rows_ = ReadSqlRows(statement.Handle);
@@ -786,6 +822,7 @@ private:
     bool oneUnit_;
     std::chrono::steady_clock::time_point started_;
     qint64 passes_ = 0;
+    QByteArray scope_;  // the rules' scope of kept statements
     QHash<QString, QVariant> variables_;
     std::optional<TUnitOfWork> unit_;       // declared before the transactions nested in it,
     std::vector<Transaction> transactions_;  // which therefore end first
@@ -851,6 +888,9 @@ SqlTextResult Failed(const QString& error)
 
 TDataPacket ReadSqlRows(sqlite3_stmt* stmt)
 {
+    // The columns are read after the first step: a statement prepared before a schema change is
+    // prepared again there, and may then have other columns.
+    int rc = sqlite3_step(stmt);
     const int columns = sqlite3_column_count(stmt);
     std::vector<ColumnInfo> info(columns);
     QList<QString> names;
@@ -861,8 +901,7 @@ TDataPacket ReadSqlRows(sqlite3_stmt* stmt)
     }
     TDataPacket packet;
     ResultBudget budget;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
         QVector<QVariant> row(columns);
         for (int c = 0; c < columns; ++c)
             row[c] = RawCell(stmt, c, info[c]);

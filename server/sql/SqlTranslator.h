@@ -45,6 +45,8 @@ inline constexpr qsizetype kDefaultMaxSqlTextBytes = 1024 * 1024;
 // The memory the server keeps translations of texts in.
 inline constexpr qsizetype kSqlTranslationCacheBytes = 32 * 1024 * 1024;
 
+class TStatementCache;
+
 struct SqlDialectOptions {
     // The schema under which the session reaches the master database ("Master.dbo.X"); empty when
     // the session's main database is the master database itself.
@@ -55,6 +57,9 @@ struct SqlDialectOptions {
     // when the text has run this long, so that no loop holds the session.
     qint64 MaxLoopPasses = 100000;
     qint64 MaxLoopMilliseconds = 60000;
+    // Where the connection keeps the prepared statements of client text between texts; null: each
+    // text prepares its own. The translation does not depend on it.
+    TStatementCache* Statements = nullptr;
 };
 
 // Raised for text the translator cannot accept (unbalanced parentheses, an unsupported form).

@@ -31,6 +31,7 @@ std::unique_ptr<TDatabase> TDatabase::Open(const QString& path, bool create)
 
 TDatabase::~TDatabase()
 {
+    KeptStatements.Clear();  // a connection closes once its statements are finalized
     sqlite3_close_v2(Db);
 }
 

@@ -2,6 +2,7 @@
 // One SQLite connection of the server (WAL, a busy timeout so concurrent sessions wait for each
 // other's writes instead of failing) and short forms of TStatement for one-off queries.
 
+#include "server/storage/StatementCache.h"
 #include "server/storage/StorageError.h"
 
 #include <sqlite3.h>
@@ -30,8 +31,12 @@ public:
     QVariant Scalar(const QString& sql, const QVariantList& binds = {});
     int Changes() const;
 
+    // The prepared statements of client SQL text on this connection, kept between texts.
+    TStatementCache& ClientStatements() { return KeptStatements; }
+
 private:
     TDatabase(sqlite3* db, const QString& path) : Db(db), FilePath(path) {}
     sqlite3* Db = nullptr;
     QString FilePath;
+    TStatementCache KeptStatements;
 };

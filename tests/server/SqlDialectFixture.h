@@ -5,6 +5,7 @@
 #include "server/schema/Schema.h"
 #include "server/sql/SqlServerFunctions.h"
 #include "server/sql/SqlText.h"
+#include "server/storage/StatementCache.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,11 @@ protected:
         )");
     }
 
-    void TearDown() override { sqlite3_close(db); }
+    void TearDown() override
+    {
+        statements.Clear();
+        sqlite3_close(db);
+    }
 
     void Exec(const char* sql)
     {
@@ -60,7 +65,13 @@ protected:
         ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
     }
 
-    SqlTextResult Run(const QString& text) { return RunSqlText(db, text, exec); }
+    // As the server runs client text: statements kept on the connection between texts.
+    SqlTextResult Run(const QString& text)
+    {
+        SqlDialectOptions options;
+        options.Statements = &statements;
+        return RunSqlText(db, text, exec, options);
+    }
 
     // The rows as "a,b;c,d" with NULL for nulls, numbers as the server writes them.
     static QString Render(const TDataPacket& packet)
@@ -106,4 +117,5 @@ protected:
     };
 
     sqlite3* db = nullptr;
+    TStatementCache statements;
 };

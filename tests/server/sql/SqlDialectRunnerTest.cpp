@@ -6,6 +6,7 @@
 #include "server/sql/ClientSqlAuthorizer.h"
 
 #include <QFile>
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -273,6 +274,34 @@ TEST_F(SqlDialectTest, AuthorizerGuardHoldsOnlyForItsLifetime)
     }
     EXPECT_EQ(sqlite3_exec(db, "ATTACH ':memory:' AS Other", nullptr, nullptr, nullptr), SQLITE_OK);
     EXPECT_EQ(sqlite3_enable_load_extension(db, 0), SQLITE_OK);
+}
+
+// A kept statement is prepared again inside its step once the schema has changed: the client's
+// rules decide then too, and the rows follow the schema as it now is.
+TEST_F(SqlDialectTest, KeptStatementsAreCheckedAgainAfterASchemaChange)
+{
+    ClientSqlRules beforeLogin;
+    beforeLogin.BeforeLogin = true;
+    const ClientSqlRulesScope rules(beforeLogin);
+    Exec("CREATE VIEW QuillDataBaseNames AS SELECT 'listed' AS Name");
+    EXPECT_EQ(Render(Run("select Name from QuillDataBaseNames").Rows), "listed");
+    EXPECT_EQ(statements.Size(), 1);
+
+    Exec("DROP VIEW QuillDataBaseNames; CREATE VIEW QuillDataBaseNames AS SELECT CodeName AS Name FROM AAAAAGE");
+    const SqlTextResult refused = Run("select Name from QuillDataBaseNames");
+    EXPECT_EQ(refused.Status, -2);
+    EXPECT_TRUE(refused.Rows.Rows.isEmpty());
+    EXPECT_THAT(refused.Error.toStdString(), ::testing::HasSubstr("AAAAAGE"));
+}
+
+TEST_F(SqlDialectTest, KeptStatementsAnswerWithTheColumnsOfTheChangedSchema)
+{
+    EXPECT_EQ(Run("select * from AAAAAGQ").Rows.Fields.size(), 3);
+    Exec("ALTER TABLE AAAAAGQ ADD COLUMN Extra INTEGER DEFAULT 9");
+    const SqlTextResult after = Run("select * from AAAAAGQ");
+    ASSERT_EQ(after.Rows.Fields.size(), 4);
+    EXPECT_EQ(after.Rows.Fields[3].Name, "Extra");
+    EXPECT_EQ(Render(after.Rows), "7,报表,3,9");
 }
 
 }  // namespace
