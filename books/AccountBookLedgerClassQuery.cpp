@@ -1,6 +1,7 @@
 #include "books/AccountBookLedgerClassQuery.h"
 
 #include "books/BookColumns.h"
+#include "books/BookDrillDown.h"
 #include "books/SelectAccountAtype.h"
 #include "books/core/GeneralLedgerRows.h"
 #include "controls/ExEdit.h"
@@ -187,20 +188,9 @@ void TAccountLedgerForm::Atype_EditKeyDown()
 // The detail ledger of the account shown, for the whole year.
 void TAccountLedgerForm::tbDetailClick()
 {
-    const QString code = AccountList->Cells(alCode, Position);
-    std::unique_ptr<TQueryDataSet> account = NewProcedureDataSet();
-    if (code.isEmpty()
-        || !SelectThroughProcedure(*account, "SELECT * FROM AAAAAGE WHERE Deleted = 0 AND CodeName = " + QuotedStr(code))
-        || account->IsEmpty()) {
-        Notify(QStringLiteral("提示"), QStringLiteral("没有找到对应的科目信息！"));
-        return;
-    }
     TEveryRecord condition;
-    condition.SAtypeId = account->FieldByName(QStringLiteral("SelfID"))->AsString();
-    condition.code = code;
-    condition.LongName = account->FieldByName(QStringLiteral("LongName"))->AsString();
-    condition.direction = account->FieldByName(QStringLiteral("DIRECTION"))->AsString();
-    condition.CheckQty = account->FieldByName(QStringLiteral("CHECKQTY"))->AsBoolean();
+    if (!AccountConditionOfCode(AccountList->Cells(alCode, Position), condition))
+        return;
     condition.StartPeriod = 1;
     condition.EndPeriod = 12;
     Services().Books.OpenDetailLedgerForAccount(ModuleNumber, condition, true);

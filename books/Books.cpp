@@ -8,4 +8,5 @@ void RegisterBookServices()
     services.OpenDetailLedger = OpenDetailLedger;
     services.OpenDetailLedgerForAccount = OpenDetailLedgerForAccount;
     services.ShowAccountLedger = ShowAccountLedger;
+    services.ShowBalanceTable = ShowBalanceTable;
 }

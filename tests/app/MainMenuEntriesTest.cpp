@@ -78,6 +78,8 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
             expected = {"dialog|明细分类账选择"};
         if (command.Component == "mniAllClass")
             expected = {"dialog|总账-查询条件选择"};
+        if (command.Component == "mniBalanceSheet")
+            expected = {"dialog|平衡表条件选择框"};
         // "自定义报表": only the report list is shown; nothing chosen opens no report.
         EXPECT_EQ(Run(command.Component), expected);
         DropVoucherWindows();

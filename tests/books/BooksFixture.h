@@ -36,6 +36,8 @@ protected:
             delete window;
         while (QWidget* window = OpenedWindow<TAccountLedgerForm>())
             delete window;
+        while (QWidget* window = OpenedWindow<TBalanceTableForm>())
+            delete window;
         Services() = SavedServices;
         DataModule1 = nullptr;
         Module.reset();
