@@ -1,5 +1,6 @@
 #include "books/DetailCount.h"
 
+#include "books/AccountSummary.h"
 #include "books/BookColumns.h"
 #include "books/DetailCountQuery.h"
 #include "books/SelectAccountAtype.h"
@@ -157,10 +158,9 @@ TFrmDetailCount::TFrmDetailCount(QWidget* owner) : TfrmBaseQueryForm(owner, true
         item->setVisible(true);
     tbUpSub->setEnabled(false);
     tbDownSub->setEnabled(false);
-    // The summary options are not offered yet: the server writes the summary in full.
-    tbJob->setVisible(false);
     connect(tbBillMode, &QAction::triggered, this, &TFrmDetailCount::tbBillModeClick);
     connect(tbQuery, &QAction::triggered, this, &TFrmDetailCount::tbQueryClick);
+    connect(tbJob, &QAction::triggered, this, &TFrmDetailCount::tbJobClick);
     connect(tbUpSub, &QAction::triggered, this, &TFrmDetailCount::tbUpSubClick);
     connect(tbDownSub, &QAction::triggered, this, &TFrmDetailCount::tbDownSubClick);
     connect(tbDetail, &QAction::triggered, this, [] { Services().Books.OpenBookPrint(u'D'); });
@@ -182,6 +182,15 @@ TFrmDetailCount::~TFrmDetailCount() = default;
 void TFrmDetailCount::SetVoucherAndSummary(bool enabled)
 {
     tbBillMode->setEnabled(enabled);
+    tbJob->setVisible(enabled);
+}
+
+void TFrmDetailCount::tbJobClick()
+{
+    QString options;
+    SelectBookSummaryOptions(GetCurrentUserID(), options);
+    Condition.EAtypeId = options;
+    FillDetailLedger();
 }
 
 void TFrmDetailCount::FillDisplayFormats(bool withQuantities)

@@ -45,6 +45,7 @@ public:
     void tbRefreshClick() override;
     void MainGridDblClick() override;
     void tbBillModeClick();
+    void tbJobClick();
 
 private:
     bool RunCondition(bool rebuildFormats);

@@ -7,7 +7,31 @@
 
 #include "platform/calls/CallCatalogue.h"
 
+#include <QString>
+
 namespace BookCalls {
+
+// The book summary options sent with the entry rows of a book (in @EAtypeId of AAAABGJ "D"): one
+// character per option, "1" = the summary shows it. Characters 1 to 8 are the line's auxiliary
+// items in TSummaryItem order, 9 and 10 unused, 11 to 26 custom items 1 to 16. A text too short
+// for an option leaves it out.
+enum class TSummaryItem { Department = 1, Employee, Customer, Supplier, Project, Settlement, TicketNo, Date };
+inline constexpr int kSummaryCustomItems = 16;
+inline constexpr int kSummaryFirstCustomItem = 11;
+inline const QString kAllSummaryOptions = QString(30, u'1');
+
+inline bool IsSummaryOptionOn(const QString& options, int position)
+{
+    return position >= 1 && position <= options.size() && options[position - 1] == u'1';
+}
+inline bool IsSummaryOptionOn(const QString& options, TSummaryItem item)
+{
+    return IsSummaryOptionOn(options, int(item));
+}
+inline bool IsSummaryCustomItemOn(const QString& options, int customItem)
+{
+    return IsSummaryOptionOn(options, kSummaryFirstCustomItem + customItem - 1);
+}
 
 inline constexpr TCallParam kLedgerQueryParams[] = {
     {"@cMode", TFieldType::ftString, ptInput},

@@ -1,5 +1,6 @@
 #include "server/ledger/BookQueries.h"
 
+#include "server/ledger/BookSummaries.h"
 #include "server/ledger/Money.h"
 #include "server/ledger/VoucherRows.h"
 #include "server/storage/Statement.h"
@@ -104,23 +105,33 @@ TDataPacket BookAccountRange(sqlite3* db, const QString& firstId, const QString&
 
 TDataPacket DetailLedgerEntries(sqlite3* db, const TBookPeriods& condition)
 {
+    TBookSummaries summaries(db, condition.SummaryOptions, condition.AccountID);
+    // The voucher number's printf pattern stays out of the text that arg() fills.
     TStatement entries(db, QStringLiteral(
         "SELECT h.Period AS PERIOD, h.Date AS DATE, h.Abolish AS Abolish,"
-        " coalesce(t.vtShortName, '') || '-' || printf('%04d', h.VoucherNo) AS comment,"
-        " ' ' || CASE WHEN trim(o.Comment) <> '' THEN o.Comment ELSE h.Summary END AS summary,"
+        " coalesce(t.vtShortName, '') || '-' || printf(%5, h.VoucherNo) AS comment,"
+        " CASE WHEN trim(o.Comment) <> '' THEN o.Comment ELSE h.Summary END AS summary,"
         " coalesce(a.LongName, '') AS AccountName,"
         " o.DebitTotal AS debittotal, o.debitqty, o.DebitForeignTotal AS wdebittotal,"
-        " o.LendTotal AS lendtotal, o.lendqty, o.LendForeignTotal AS wlendtotal, h.BillID"
+        " o.LendTotal AS lendtotal, o.lendqty, o.LendForeignTotal AS wlendtotal, h.BillID%3"
         " FROM AAAAAHO o JOIN AAAAAHR h ON h.BillID = o.BillID"
         " LEFT JOIN AAAAAHS t ON t.vtid = h.CountType"
-        " LEFT JOIN AAAAAGE a ON a.SelfID = o.AccountID"
+        " LEFT JOIN AAAAAGE a ON a.SelfID = o.AccountID%4"
         " WHERE %1 AND h.Period BETWEEN ?2 AND ?3 AND h.Draft = %2"
         " AND (?4 = 1 OR trim(h.AccountE) <> '')"
         " ORDER BY h.Period, h.Date, h.CountType, h.VoucherNo, h.BillID, o.BillSerial")
-        .arg(Below("o.AccountID")).arg(kDraftFinished));
+        .arg(Below("o.AccountID")).arg(kDraftFinished).arg(summaries.ItemColumns(), summaries.CustomItemJoin(), QStringLiteral("'%04d'")));
     entries.Bind(condition.AccountID).Bind(condition.StartPeriod).Bind(condition.EndPeriod)
         .Bind(condition.WithUnposted ? 1 : 0);
-    return entries.Packet();
+    TDataPacket packet = entries.Packet();
+    // The item columns only feed the summary.
+    constexpr int kEntryFields = 13, kSummaryField = 4;
+    packet.Fields.resize(kEntryFields);
+    for (QVector<QVariant>& row : packet.Rows) {
+        row[kSummaryField] = QStringLiteral(" ") + summaries.Compose(row[kSummaryField].toString(), row.constData() + kEntryFields);
+        row.resize(kEntryFields);
+    }
+    return packet;
 }
 
 TOpeningFigures OpeningFigures(sqlite3* db, const QString& accountId, const QString& lastDay,

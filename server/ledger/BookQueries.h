@@ -23,11 +23,13 @@ struct TBookPeriods {
     int StartPeriod = 1;
     int EndPeriod = 1;
     bool WithUnposted = false;
+    QString SummaryOptions;  // which of a line's items its summary shows (BookCalls); none when empty
 };
 
 // The lines of the account and its sub-accounts in the periods, by period, date and voucher
-// number: PERIOD, DATE, Abolish, comment, summary (behind one lead blank), AccountName,
-// debittotal, debitqty, wdebittotal, lendtotal, lendqty, wlendtotal, BillID.
+// number: PERIOD, DATE, Abolish, comment, summary (behind one lead blank, with the items the
+// summary options ask for), AccountName, debittotal, debitqty, wdebittotal, lendtotal, lendqty,
+// wlendtotal, BillID.
 TDataPacket DetailLedgerEntries(sqlite3* db, const TBookPeriods& condition);
 
 // An account's figures up to a day (the day before a book's first period), in whole fen and

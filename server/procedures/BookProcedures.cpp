@@ -39,6 +39,7 @@ int LedgerQuery(TProcedureCall& call)
         periods.StartPeriod = call.Int("@StartPeriod");
         periods.EndPeriod = call.Int("@EndPeriod");
         periods.WithUnposted = call.Int("@lAccounte") == 1;
+        periods.SummaryOptions = call.Text("@EAtypeId").trimmed();
         if (periods.AccountID.isEmpty() || periods.StartPeriod > periods.EndPeriod)
             return kRefused;
         call.Rows = DetailLedgerEntries(SetOf(call), periods);
