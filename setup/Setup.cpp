@@ -23,5 +23,7 @@ void RegisterSetupServices()
     services.ShowSetWaiBi = ShowSetWaiBi;
     services.ShowAccInitAccount = ShowAccInitAccount;
     services.ShowInitialAccountDataInput = ShowInitialAccountDataInput;
+    // The menu ignores the wizard's result.
+    services.ShowInitSetup = [](bool) { ShowInitSetup(); };
     services.ShowCustomItemSetList = [](int module) { ShowCustomItemSetList(module); };
 }

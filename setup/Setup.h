@@ -10,6 +10,7 @@
 #include "setup/AccBasicZInfo.h"
 #include "setup/AccInitAccount.h"
 #include "setup/InitialAccountDataInput.h"
+#include "setup/OtherSystemInitSetup.h"
 #include "setup/AccSelBasicInfo.h"
 #include "setup/AccSetBasicConfig.h"
 #include "setup/AccSystemConfig.h"

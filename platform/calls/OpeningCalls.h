@@ -1,6 +1,6 @@
 #pragma once
-// The calls of opening the books: the opening balances of the chart and by auxiliary item, and
-// opening or reversing the books.
+// The calls of opening the books: the opening balances of the chart and by auxiliary item,
+// opening or reversing the books, and loading the chart of an accounting system for a new set.
 //
 // One row per call; see CallCatalogue.h for what a row holds.
 
@@ -11,8 +11,12 @@ namespace OpeningCalls {
 // Mode 1 opens the books, 0 reverses the opening.
 inline constexpr TMethodCall OpenBooks{5056, "OpenBooks", 2, 1};
 
+// The system code, the folder, the script name, its kind, var status (5th), var error text.
+inline constexpr TMethodCall RunServerScript{1040, "RunServerScript", 6, 4};
+
 inline constexpr TMethodCall kMethods[] = {
     OpenBooks,
+    RunServerScript,
 };
 
 inline constexpr TCallParam kOpeningBalancesParams[] = {
@@ -56,9 +60,16 @@ inline constexpr TCallParam kOpeningItemInputs[] = {
 inline constexpr auto kOpeningItemParams = JoinParams(kOpeningItemInputs, kRefusalParams);
 inline constexpr TStoredProcedure OpeningItem{"AAAABHU", kOpeningItemParams};
 
+// Loads the chart of the accounting system at a position of the set-up wizard's list (0 to 11).
+inline constexpr TCallParam kIndustryChartParams[] = {
+    {"@nAccountVocation", TFieldType::ftInteger, ptInput},
+};
+inline constexpr TStoredProcedure IndustryChart{"AAAABLA", kIndustryChartParams};
+
 inline constexpr TStoredProcedure kProcedures[] = {
     OpeningBalances,
     OpeningItem,
+    IndustryChart,
 };
 
 }  // namespace OpeningCalls

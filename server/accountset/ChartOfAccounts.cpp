@@ -427,10 +427,9 @@ void ReplaceChart(sqlite3* db, const Chart& chart)
     ExecSql(db, "DELETE FROM AAAAAGF WHERE ProjectID = '00000' OR ModelID = 1");
     WriteChart(db, chart);
     WriteSystemValue(db, "AccountVocation", QString::number(chart.accountVocation), "科目类型");
-    for (int level = 1; level <= 9; ++level)
-        WriteSystemValue(db, "ATypeIDLength" + QString::number(level),
-                         level <= chart.levelLengths.size() ? QString::number(chart.levelLengths[level - 1])
-                                                            : QString());
+    // The levels the chart declares; the lengths of deeper levels stay as they were set.
+    for (int level = 1; level <= chart.levelLengths.size(); ++level)
+        WriteSystemValue(db, "ATypeIDLength" + QString::number(level), QString::number(chart.levelLengths[level - 1]));
 }
 
 QStringList ProjectAccounts(sqlite3* db, const QString& projectId, const QString& roleKey)

@@ -55,8 +55,8 @@ void WriteChart(sqlite3* db, const Chart& chart);
 
 // Puts another chart in place of the account set's (the set-up wizard's choice of accounting
 // system): refused while any voucher line, opening balance or opening quantity refers to the
-// accounts. Writes AccountVocation and ATypeIDLength1..9 of the new chart; the caller holds the
-// transaction.
+// accounts. Writes AccountVocation and the code lengths of the levels the chart declares; the
+// caller holds the transaction.
 void ReplaceChart(sqlite3* db, const Chart& chart);
 
 // The accounts a project is assigned to, in their order: with a role key, the rows of that key

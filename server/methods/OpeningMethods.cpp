@@ -1,11 +1,14 @@
-// 5056 OpenBooks: opening the books and reversing the opening. The checks live in
-// server/ledger/OpeningBalances; this handler decodes the mode and sets the status.
+// 5056 OpenBooks: opening the books and reversing the opening; 1040 RunServerScript for the
+// industry charts of the set-up wizard. The checks live in server/ledger/OpeningBalances and
+// server/setupdata/IndustryCharts; these handlers decode the arguments and set the status.
 #include "server/methods/Methods.h"
 
 #include "platform/calls/OpeningCalls.h"
 #include "server/ledger/Ledger.h"
 #include "server/ledger/OpeningBalances.h"
 #include "server/methods/MethodTable.h"
+#include "server/accountset/AccountSet.h"
+#include "server/setupdata/IndustryCharts.h"
 #include "server/session/Session.h"
 #include "server/storage/StorageError.h"
 
@@ -30,9 +33,39 @@ QVariant OpenOrReverseBooks(TSession& session, QVariantList& args)
     return QVariant();
 }
 
+// The statuses of a script run the client knows.
+constexpr int kScriptMissing = -100;
+constexpr int kScriptFailed = -201;
+
+// 1040 RunServerScript ("CW", folder, script name, kind, var status, var error text). The scripts
+// of the folder "Data\行业科目" are the charts of the accounting systems, named by the wizard's
+// text; the chart is loaded unless it is the one loaded last.
+QVariant RunServerScript(TSession& session, QVariantList& args)
+{
+    args[5] = QString();
+    const int position = AccountingSystemPosition(args[2].toString());
+    const bool chartFolder = args[1].toString() == QStringLiteral("Data\\行业科目")
+                             && args[3].toString().compare(QLatin1String("SQL"), Qt::CaseInsensitive) == 0;
+    if (!chartFolder || position < 0) {
+        args[4] = kScriptMissing;
+        return QVariant();
+    }
+    sqlite3* db = session.Ledger().Database();
+    if (IndustryChartLoaded(db, position)) {
+        args[4] = 0;
+        return QVariant();
+    }
+    QString why;
+    const int status = LoadIndustryChart(db, DefaultResourceDir(), position, &why);
+    args[4] = status == IndustryChartStatus::Loaded ? 0 : kScriptFailed;
+    args[5] = why;
+    return QVariant();
+}
+
 }  // namespace
 
 void RegisterOpeningMethods(TMethodTable& table)
 {
     table.Add(OpeningCalls::OpenBooks, OpenOrReverseBooks);
+    table.Add(OpeningCalls::RunServerScript, RunServerScript);
 }

@@ -2,7 +2,8 @@
 // figures of one account "W", the rows by auxiliary item "P", the comparison with the business
 // data "B" and taking the business figures "G") and AAAABHU (one row by auxiliary item). The
 // rules live in server/ledger/OpeningBalances, OpeningItems and OpeningCheck; these handlers
-// decode the parameters and answer the ledger's refusal.
+// decode the parameters and answer the ledger's refusal. AAAABLA loads the chart of an
+// accounting system (server/setupdata/IndustryCharts).
 #include "server/procedures/Procedures.h"
 
 #include "platform/calls/OpeningCalls.h"
@@ -12,6 +13,8 @@
 #include "server/ledger/OpeningCheck.h"
 #include "server/ledger/OpeningItems.h"
 #include "server/procedures/ProcedureTable.h"
+#include "server/accountset/AccountSet.h"
+#include "server/setupdata/IndustryCharts.h"
 #include "server/session/Session.h"
 
 namespace {
@@ -125,10 +128,17 @@ int OpeningItem(TProcedureCall& call)
     return kOk;
 }
 
+// AAAABLA (@nAccountVocation): the chart of the accounting system at that position.
+int IndustryChart(TProcedureCall& call)
+{
+    return LoadIndustryChart(call.Session.Ledger().Database(), DefaultResourceDir(), call.Int("@nAccountVocation"));
+}
+
 }  // namespace
 
 void RegisterOpeningProcedures(TProcedureTable& table)
 {
     table.Add(OpeningCalls::OpeningBalances, OpeningBalances);
     table.Add(OpeningCalls::OpeningItem, OpeningItem);
+    table.Add(OpeningCalls::IndustryChart, IndustryChart);
 }
