@@ -77,8 +77,11 @@ TParam* TParams::CreateParam(TFieldType dataType, const QString& name, TParamTyp
 
 TParam* TParams::FindParam(const QString& name) const
 {
+    // Case folding keeps a name's length, so names of other lengths are passed over before the
+    // slower comparison; a procedure's call looks up every one of its forty-odd parameters.
     for (const auto& p : m_items) {
-        if (p->Name().compare(name, Qt::CaseInsensitive) == 0)
+        const QString& candidate = p->Name();
+        if (candidate.size() == name.size() && candidate.compare(name, Qt::CaseInsensitive) == 0)
             return p.get();
     }
     return nullptr;

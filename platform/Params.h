@@ -18,7 +18,7 @@ public:
     TParam(const QString& name, TFieldType dataType, TParamType paramType,
            const QVariant& value = QVariant());
 
-    QString Name() const { return m_name; }
+    const QString& Name() const { return m_name; }
     void SetName(const QString& name) { m_name = name; }
     TFieldType DataType() const { return m_dataType; }
     void SetDataType(TFieldType type) { m_dataType = type; }

@@ -1,9 +1,28 @@
 #include "platform/SocketConnection.h"
 
+#include "platform/calls/CallCatalogue.h"
+
 #include <QTcpSocket>
 
 using Frame::TProviderOp;
 using Frame::TRequestKind;
+
+namespace {
+
+// The key of a procedure's parameter list: the procedure provider and owner data naming the
+// dataset class and the procedure; empty for every other parameter request.
+QString ProcedureParamsKey(const QString& providerName, const QVariant& ownerData)
+{
+    if (providerName.compare(QLatin1String(Providers::DataSetProvider), Qt::CaseInsensitive) != 0
+        || ownerData.typeId() != QMetaType::QVariantList)
+        return QString();
+    const QVariantList owner = ownerData.toList();
+    if (owner.size() != 2)
+        return QString();
+    return owner[0].toString() + QLatin1Char('\n') + owner[1].toString().trimmed().toUpper();
+}
+
+}  // namespace
 
 TSocketConnection::TSocketConnection()
     : ServerGUID(Frame::kServerClassId), ServerName(Frame::kServerName)
@@ -38,6 +57,7 @@ void TSocketConnection::Open()
 
 void TSocketConnection::Close()
 {
+    ProcedureParams.clear();
     if (!Socket)
         return;
     Socket->abort();
@@ -63,6 +83,7 @@ AppServer* TSocketConnection::GetAppServer()
 
 void TSocketConnection::Broken(const QString& why)
 {
+    ProcedureParams.clear();
     if (Socket)
         Socket->abort();
     Socket.reset();
@@ -116,9 +137,17 @@ QVariant TSocketConnection::ProviderRequest(TProviderOp op, const QString& provi
 
 QVariant TSocketConnection::AS_GetParams(const QString& providerName, QVariant& ownerData)
 {
+    const QString key = ProcedureParamsKey(providerName, ownerData);
+    if (!key.isEmpty()) {
+        const auto kept = ProcedureParams.constFind(key);
+        if (kept != ProcedureParams.constEnd())
+            return *kept;
+    }
     QVariantList args{ownerData};
     const QVariant result = ProviderRequest(TProviderOp::GetParams, providerName, args);
     ownerData = args.value(0);
+    if (!key.isEmpty())
+        ProcedureParams.insert(key, result);
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/AppServer.h"
 #include "platform/Frame.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 
@@ -64,4 +65,8 @@ private:
 
     std::unique_ptr<QTcpSocket> Socket;
     QString Token;
+    // A stored procedure's parameter list stays what it is while a connection lasts, and every
+    // dataset that prepares a procedure asks for it: each is fetched once per connection. The
+    // server still converts and checks every value an execution sends.
+    QHash<QString, QVariant> ProcedureParams;
 };

@@ -98,6 +98,30 @@ TEST_F(SocketConnectionTest, CallsAreNotHeldBackByNagle)
     EXPECT_LT(timer.elapsed(), 2000);
 }
 
+// A procedure's parameter list is asked of the server once per connection: the second request
+// is answered while the server is down, and a new connection asks again.
+TEST_F(SocketConnectionTest, AProcedureParameterListIsFetchedOncePerConnection)
+{
+    auto client = Fixture.LoggedInClient();
+    AppServer& server = *client->GetAppServer();
+    const auto fetch = [&server](const char* procedure) {
+        QVariant owner = QVariantList{"TQueryDataSet", procedure};
+        TParams params;
+        params.FromVariant(server.AS_GetParams("DataSetProvider", owner));
+        return params;
+    };
+    ASSERT_EQ(fetch("AAAABED").Count(), 2);
+    Fixture.Stop();
+    const TParams kept = fetch("aaaabed");
+    ASSERT_EQ(kept.Count(), 2);
+    EXPECT_EQ(kept.Items(1)->Name(), "@szSql");
+    EXPECT_THROW(fetch("AAAABFN"), EConnectionError) << "a list not fetched yet needs the server";
+
+    Fixture.Start();
+    ASSERT_NO_THROW(client->Open());
+    EXPECT_THROW(fetch("AAAABED"), EServerError) << "the new connection is not logged in: the server says so";
+}
+
 // A dataset that names its procedure in the owner data, as the client's procedure dataset does.
 class TProcedureDataSet : public TClientDataSet {
 public:
