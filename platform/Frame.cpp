@@ -8,6 +8,8 @@
 #include <QTcpSocket>
 #include <QtEndian>
 
+#include <cstring>
+
 namespace Frame {
 namespace {
 
@@ -27,6 +29,8 @@ enum Tag : quint8 {
     tagTime = 10,
     tagNullFlag = 0x80,  // a null value of the tagged type
 };
+
+constexpr quint32 kNullLength = 0xffffffffu;  // the stream's length of a null text or byte array
 
 quint8 TagOf(const QVariant& value)
 {
@@ -73,11 +77,6 @@ QMetaType MetaTypeOf(quint8 tag)
     }
 }
 
-qint64 Remaining(QDataStream& in)
-{
-    return in.device() ? in.device()->bytesAvailable() : 0;
-}
-
 QDataStream& NewStream(QDataStream& s)
 {
     s.setVersion(kStreamVersion);
@@ -85,44 +84,181 @@ QDataStream& NewStream(QDataStream& s)
     return s;
 }
 
-}  // namespace
+// Writes the bytes QDataStream writes (our stream version, big-endian) straight into one buffer:
+// a stream over a buffer device costs a device call per value, more than the value itself.
+// Dates and times, rare in a call, still go through the stream.
+class TPayloadWriter {
+public:
+    void U8(quint8 v) { Out.append(char(v)); }
+    template <typename T>
+    void Number(T v)
+    {
+        const T big = qToBigEndian(v);
+        Out.append(reinterpret_cast<const char*>(&big), qsizetype(sizeof big));
+    }
+    void Double(double v)
+    {
+        quint64 bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        Number(bits);
+    }
+    void Text(const QString& s)
+    {
+        if (s.isNull()) {
+            Number(kNullLength);
+            return;
+        }
+        Number(quint32(s.size() * 2));
+        const qsizetype at = Out.size();
+        Out.resize(at + s.size() * 2);
+        qToBigEndian<quint16>(s.utf16(), s.size(), Out.data() + at);
+    }
+    void Bytes(const QByteArray& b)
+    {
+        if (b.isNull()) {
+            Number(kNullLength);
+            return;
+        }
+        Number(quint32(b.size()));
+        Out.append(b);
+    }
+    template <typename T>
+    void Streamed(const T& v)
+    {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        NewStream(out) << v;
+        Out.append(bytes);
+    }
+    void Value(const QVariant& value);
 
-void WriteValue(QDataStream& out, const QVariant& value)
+    QByteArray Out;
+};
+
+void TPayloadWriter::Value(const QVariant& value)
 {
     const quint8 tag = TagOf(value);
     if (tag != tagInvalid && value.isNull()) {
-        out << quint8(tag | tagNullFlag);
+        U8(tag | tagNullFlag);
         return;
     }
-    out << tag;
+    U8(tag);
     switch (tag) {
     case tagInvalid: break;
-    case tagBool: out << value.toBool(); break;
-    case tagInt: out << qint32(value.toInt()); break;
-    case tagLongLong: out << qint64(value.toLongLong()); break;
-    case tagDouble: out << value.toDouble(); break;
-    case tagString: out << value.toString(); break;
-    case tagBytes: out << value.toByteArray(); break;
-    case tagDateTime: out << value.toDateTime(); break;
-    case tagDate: out << value.toDate(); break;
-    case tagTime: out << value.toTime(); break;
+    case tagBool: U8(value.toBool() ? 1 : 0); break;
+    case tagInt: Number(qint32(value.toInt())); break;
+    case tagLongLong: Number(qint64(value.toLongLong())); break;
+    case tagDouble: Double(value.toDouble()); break;
+    case tagString: Text(value.toString()); break;
+    case tagBytes: Bytes(value.toByteArray()); break;
+    case tagDateTime: Streamed(value.toDateTime()); break;
+    case tagDate: Streamed(value.toDate()); break;
+    case tagTime: Streamed(value.toTime()); break;
     case tagList: {
         const QVariantList list = value.toList();
-        out << quint32(list.size());
+        Number(quint32(list.size()));
         for (const QVariant& item : list)
-            WriteValue(out, item);
+            Value(item);
         break;
     }
     }
 }
 
-bool ReadValue(QDataStream& in, QVariant& value, qint64& budget, int depth)
+// Reads what TPayloadWriter writes, within the payload's bytes: a length or count that claims
+// more than the bytes left fails before anything is allocated for it.
+class TPayloadReader {
+public:
+    explicit TPayloadReader(const QByteArray& payload)
+        : At(payload.constData()), End(payload.constData() + payload.size())
+    {
+    }
+
+    bool Ok() const { return !Failed; }
+    bool AtEnd() const { return At == End; }
+    qint64 Remaining() const { return End - At; }
+
+    quint8 U8()
+    {
+        const char* p = Take(1);
+        return p ? quint8(*p) : 0;
+    }
+    template <typename T>
+    T Number()
+    {
+        const char* p = Take(sizeof(T));
+        return p ? qFromBigEndian<T>(p) : T(0);
+    }
+    double Double()
+    {
+        const quint64 bits = Number<quint64>();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
+    QString Text()
+    {
+        const quint32 bytes = Number<quint32>();
+        if (Failed || bytes == kNullLength)
+            return QString();
+        if (bytes % 2 != 0) {
+            Failed = true;
+            return QString();
+        }
+        const char* p = Take(bytes);
+        if (!p)
+            return QString();
+        QString text(qsizetype(bytes / 2), Qt::Uninitialized);
+        qFromBigEndian<quint16>(p, text.size(), text.data());
+        return text;
+    }
+    QByteArray Bytes()
+    {
+        const quint32 size = Number<quint32>();
+        if (Failed || size == kNullLength)
+            return QByteArray();
+        const char* p = Take(size);
+        return p ? QByteArray(p, qsizetype(size)) : QByteArray();
+    }
+    template <typename T>
+    T Streamed()
+    {
+        T v{};
+        if (Failed)
+            return v;
+        const QByteArray rest = QByteArray::fromRawData(At, Remaining());
+        QDataStream in(rest);
+        NewStream(in) >> v;
+        if (in.status() != QDataStream::Ok)
+            Failed = true;
+        else
+            At += in.device()->pos();
+        return v;
+    }
+    bool Value(QVariant& value, qint64& budget, int depth);
+
+private:
+    const char* Take(qint64 n)
+    {
+        if (Failed || End - At < n) {
+            Failed = true;
+            return nullptr;
+        }
+        const char* p = At;
+        At += n;
+        return p;
+    }
+
+    const char* At;
+    const char* End;
+    bool Failed = false;
+};
+
+bool TPayloadReader::Value(QVariant& value, qint64& budget, int depth)
 {
     if (--budget < 0)
         return false;
-    quint8 tag = 0;
-    in >> tag;
-    if (in.status() != QDataStream::Ok)
+    const quint8 tag = U8();
+    if (Failed)
         return false;
     if (tag & tagNullFlag) {
         const QMetaType type = MetaTypeOf(tag & ~tagNullFlag);
@@ -133,45 +269,42 @@ bool ReadValue(QDataStream& in, QVariant& value, qint64& budget, int depth)
     }
     switch (tag) {
     case tagInvalid: value = QVariant(); break;
-    case tagBool: { bool v = false; in >> v; value = v; break; }
-    case tagInt: { qint32 v = 0; in >> v; value = v; break; }
-    case tagLongLong: { qint64 v = 0; in >> v; value = v; break; }
-    case tagDouble: { double v = 0; in >> v; value = v; break; }
-    case tagString: { QString v; in >> v; value = v.isNull() ? QString("") : v; break; }
-    case tagBytes: { QByteArray v; in >> v; value = v; break; }
-    case tagDateTime: { QDateTime v; in >> v; value = v; break; }
-    case tagDate: { QDate v; in >> v; value = v; break; }
-    case tagTime: { QTime v; in >> v; value = v; break; }
+    case tagBool: value = U8() != 0; break;
+    case tagInt: value = Number<qint32>(); break;
+    case tagLongLong: value = Number<qint64>(); break;
+    case tagDouble: value = Double(); break;
+    case tagString: { const QString v = Text(); value = v.isNull() ? QString("") : v; break; }
+    case tagBytes: value = Bytes(); break;
+    case tagDateTime: value = Streamed<QDateTime>(); break;
+    case tagDate: value = Streamed<QDate>(); break;
+    case tagTime: value = Streamed<QTime>(); break;
     case tagList: {
         if (depth >= kMaxValueDepth)
             return false;
-        quint32 count = 0;
-        in >> count;
+        const quint32 count = Number<quint32>();
         // Every element takes at least its tag byte: a larger count cannot be genuine.
-        if (in.status() != QDataStream::Ok || count > Remaining(in))
+        if (Failed || count > Remaining())
             return false;
         QVariantList list;
-        list.reserve(int(count));
+        list.reserve(qsizetype(count));
         for (quint32 i = 0; i < count; ++i) {
             QVariant item;
-            if (!ReadValue(in, item, budget, depth + 1))
+            if (!Value(item, budget, depth + 1))
                 return false;
-            list.append(item);
+            list.append(std::move(item));
         }
-        value = list;
+        value = std::move(list);
         break;
     }
     default: return false;
     }
-    return in.status() == QDataStream::Ok;
+    return !Failed;
 }
 
-namespace {
-
-bool ReadArgs(QDataStream& in, QVariantList& args, qint64& budget)
+bool ReadArgs(TPayloadReader& in, QVariantList& args, qint64& budget)
 {
     QVariant list;
-    if (!ReadValue(in, list, budget) || list.typeId() != QMetaType::QVariantList)
+    if (!in.Value(list, budget, 0) || list.typeId() != QMetaType::QVariantList)
         return false;
     args = list.toList();
     return true;
@@ -188,21 +321,21 @@ bool Fail(QString* why, const QString& text)
 
 QByteArray EncodeRequest(const TRequest& request)
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    NewStream(out);
-    out << quint8(request.Kind) << request.DispId << request.Name;
-    WriteValue(out, request.Args);
-    return bytes;
+    TPayloadWriter out;
+    out.U8(quint8(request.Kind));
+    out.Number(qint32(request.DispId));
+    out.Text(request.Name);
+    out.Value(request.Args);
+    return out.Out;
 }
 
 bool DecodeRequest(const QByteArray& payload, TRequest& request, QString* why)
 {
-    QDataStream in(payload);
-    NewStream(in);
-    quint8 kind = 0;
-    in >> kind >> request.DispId >> request.Name;
-    if (in.status() != QDataStream::Ok)
+    TPayloadReader in(payload);
+    const quint8 kind = in.U8();
+    request.DispId = in.Number<qint32>();
+    request.Name = in.Text();
+    if (!in.Ok())
         return Fail(why, "truncated request header");
     if (kind < quint8(TRequestKind::Hello) || kind > quint8(TRequestKind::Provider))
         return Fail(why, QString("unknown request kind %1").arg(kind));
@@ -210,35 +343,36 @@ bool DecodeRequest(const QByteArray& payload, TRequest& request, QString* why)
     qint64 budget = kMaxRequestValues;
     if (!ReadArgs(in, request.Args, budget))
         return Fail(why, "malformed request arguments");
-    if (!in.atEnd())
+    if (!in.AtEnd())
         return Fail(why, "trailing bytes after the request");
     return true;
 }
 
 QByteArray EncodeReply(const TReply& reply)
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    NewStream(out);
-    out << reply.Ok << reply.Error << reply.SessionToken;
-    WriteValue(out, reply.Result);
-    WriteValue(out, reply.Args);
-    return bytes;
+    TPayloadWriter out;
+    out.U8(reply.Ok ? 1 : 0);
+    out.Text(reply.Error);
+    out.Text(reply.SessionToken);
+    out.Value(reply.Result);
+    out.Value(reply.Args);
+    return out.Out;
 }
 
 bool DecodeReply(const QByteArray& payload, TReply& reply, QString* why)
 {
-    QDataStream in(payload);
-    NewStream(in);
-    in >> reply.Ok >> reply.Error >> reply.SessionToken;
-    if (in.status() != QDataStream::Ok)
+    TPayloadReader in(payload);
+    reply.Ok = in.U8() != 0;
+    reply.Error = in.Text();
+    reply.SessionToken = in.Text();
+    if (!in.Ok())
         return Fail(why, "truncated reply header");
     qint64 budget = kMaxReplyValues;
-    if (!ReadValue(in, reply.Result, budget))
+    if (!in.Value(reply.Result, budget, 0))
         return Fail(why, "malformed reply result");
     if (!ReadArgs(in, reply.Args, budget))
         return Fail(why, "malformed reply arguments");
-    if (!in.atEnd())
+    if (!in.AtEnd())
         return Fail(why, "trailing bytes after the reply");
     return true;
 }

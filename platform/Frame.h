@@ -1,9 +1,9 @@
 #pragma once
 // Wire framing shared by client and server. A frame is a 4-byte big-endian length followed by a
 // QDataStream payload (fixed stream version). Values are written with our own small tagged
-// encoding on top of QDataStream, so a malformed or hostile frame can never make the reader
-// allocate more than the frame itself holds (QDataStream's own container reader reserves the
-// count it reads before checking it).
+// encoding in QDataStream's byte forms, read and written straight from the buffer, so a
+// malformed or hostile frame can never make the reader allocate more than the frame itself holds
+// (QDataStream's own container reader reserves the count it reads before checking it).
 
 #include <QByteArray>
 #include <QString>
@@ -65,10 +65,6 @@ QByteArray EncodeReply(const TReply& reply);
 // Both return false (and say why) on a payload that does not decode completely.
 bool DecodeRequest(const QByteArray& payload, TRequest& request, QString* why = nullptr);
 bool DecodeReply(const QByteArray& payload, TReply& reply, QString* why = nullptr);
-
-void WriteValue(QDataStream& out, const QVariant& value);
-// budget: values this read may still decode; decremented, and false once it would go below 0.
-bool ReadValue(QDataStream& in, QVariant& value, qint64& budget, int depth = 0);
 
 enum class TReadResult { Ok, Timeout, Closed, TooLarge };
 

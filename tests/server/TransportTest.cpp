@@ -24,14 +24,83 @@ QVariant Null(QMetaType type)
     return QVariant(type);
 }
 
+QVariantList EveryArgumentType()
+{
+    return {QVariant(), true, qint32(-7), qint64(1) << 40, 1234.5, QString("凭证摘要：收到货款"),
+            QByteArray("\x00\xff\x10", 3), QDateTime(QDate(2024, 2, 29), QTime(13, 5, 1)),
+            QDate(2024, 12, 31), QVariantList{QString("TQueryDataSet"), QString("AAAABED")},
+            Null(QMetaType::fromType<QString>()), Null(QMetaType::fromType<qint32>()),
+            Null(QMetaType::fromType<double>()), QString(""), QByteArray(""), QTime(23, 59, 58, 7),
+            QVariantList{QVariantList{false, qint32(0)}, QVariantList{}}};
+}
+
+// A peer writes its frames with QDataStream: each tag, then the value in the stream's own form.
+void StreamValue(QDataStream& out, const QVariant& value)
+{
+    const auto tagged = [&out](quint8 tag) -> QDataStream& { return out << tag; };
+    if (value.isNull() && value.isValid()) {
+        const int type = value.typeId();
+        tagged(type == QMetaType::QString ? 0x85 : type == QMetaType::Int ? 0x82 : 0x84);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::UnknownType: tagged(0); break;
+    case QMetaType::Bool: tagged(1) << value.toBool(); break;
+    case QMetaType::Int: tagged(2) << qint32(value.toInt()); break;
+    case QMetaType::LongLong: tagged(3) << qint64(value.toLongLong()); break;
+    case QMetaType::Double: tagged(4) << value.toDouble(); break;
+    case QMetaType::QString: tagged(5) << value.toString(); break;
+    case QMetaType::QByteArray: tagged(6) << value.toByteArray(); break;
+    case QMetaType::QDateTime: tagged(7) << value.toDateTime(); break;
+    case QMetaType::QDate: tagged(8) << value.toDate(); break;
+    case QMetaType::QTime: tagged(10) << value.toTime(); break;
+    case QMetaType::QVariantList:
+        tagged(9) << quint32(value.toList().size());
+        for (const QVariant& item : value.toList())
+            StreamValue(out, item);
+        break;
+    default: FAIL() << value.typeName();
+    }
+}
+
+TEST(FrameValues, RequestsAndRepliesAreTheBytesAStreamWrites)
+{
+    const Frame::TRequest request{Frame::TRequestKind::Provider, 4, "DataSetProvider", EveryArgumentType()};
+    QByteArray streamedRequest;
+    {
+        QDataStream out(&streamedRequest, QIODevice::WriteOnly);
+        out.setVersion(Frame::kStreamVersion);
+        out << quint8(request.Kind) << request.DispId << request.Name;
+        StreamValue(out, request.Args);
+    }
+    EXPECT_EQ(Frame::EncodeRequest(request).toHex(), streamedRequest.toHex());
+
+    Frame::TReply reply;
+    reply.Ok = false;
+    reply.Error = "凭证不存在";
+    reply.Result = QByteArray(70000, 'x');
+    reply.Args = EveryArgumentType();
+    QByteArray streamedReply;
+    {
+        QDataStream out(&streamedReply, QIODevice::WriteOnly);
+        out.setVersion(Frame::kStreamVersion);
+        out << reply.Ok << reply.Error << reply.SessionToken;
+        StreamValue(out, reply.Result);
+        StreamValue(out, reply.Args);
+    }
+    EXPECT_EQ(Frame::EncodeReply(reply).toHex(), streamedReply.toHex());
+    Frame::TReply decoded;
+    ASSERT_TRUE(Frame::DecodeReply(streamedReply, decoded));
+    EXPECT_FALSE(decoded.Ok);
+    EXPECT_EQ(decoded.Error, reply.Error);
+    EXPECT_TRUE(decoded.SessionToken.isEmpty());
+    EXPECT_EQ(decoded.Result, reply.Result);
+    EXPECT_EQ(decoded.Args, reply.Args);
+}
+
 TEST(FrameValues, EveryArgumentTypeSurvivesTheWire)
 {
-    const QVariantList values{
-        QVariant(), true, qint32(-7), qint64(1) << 40, 1234.5, QString("凭证摘要：收到货款"),
-        QByteArray("\x00\xff\x10", 3), QDateTime(QDate(2024, 2, 29), QTime(13, 5, 1)),
-        QDate(2024, 12, 31), QVariantList{QString("TQueryDataSet"), QString("AAAABED")},
-        Null(QMetaType::fromType<QString>()), Null(QMetaType::fromType<qint32>()),
-        Null(QMetaType::fromType<double>())};
+    const QVariantList values = EveryArgumentType();
     Frame::TRequest request{Frame::TRequestKind::CallById, 5011, QString(), values};
     Frame::TRequest decoded;
     ASSERT_TRUE(Frame::DecodeRequest(Frame::EncodeRequest(request), decoded));
