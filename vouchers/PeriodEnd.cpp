@@ -7,4 +7,5 @@ void RegisterPeriodEndServices()
     TVoucherServices& services = Services().Vouchers;
     services.ShowCheckOut = ShowCheckOut;
     services.ShowCarryForwardProfitLoss = ShowCarryForwardProfitLoss;
+    services.ShowAccountSerialNumber = ShowAccountSerialNumber;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The period-end windows of the vouchers: the month-end close and its reverse, and the
-// carry-forward of profit and loss.
+// The period-end windows of the vouchers: the month-end close and its reverse, the carry-forward
+// of profit and loss and the renumbering of the period's vouchers.
 #include "vouchers/AccountCarryForwardProfitLoss.h"
 #include "vouchers/AccountTreasurerCheckOut.h"
+#include "vouchers/OtherAccountSerialNumber.h"
 
 // Binds the period-end windows into the registry (shell/Services.h).
 void RegisterPeriodEndServices();

@@ -12,6 +12,11 @@ int CloseMonth(AppServer& server, QChar mode)
     return CallForStatus(server, PeriodEndCalls::CloseMonth, {QString(mode), 0});
 }
 
+int RenumberVouchers(AppServer& server, bool restartEachMonth)
+{
+    return CallForStatus(server, PeriodEndCalls::RenumberVouchers, {restartEachMonth ? 1 : 0, 0});
+}
+
 int CarryForwardProfitLoss(bool post, const QString& operatorId, const QString& checkDate,
                            QString& errorMessage)
 {

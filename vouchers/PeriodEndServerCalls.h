@@ -12,6 +12,9 @@ namespace PeriodEndServer {
 // Closes the current period ('C') or reopens the last one closed ('U'): the status.
 int CloseMonth(AppServer& server, QChar mode);
 
+// Numbers the current period's vouchers again, restarting from 1 when asked: 0 or more when done.
+int RenumberVouchers(AppServer& server, bool restartEachMonth);
+
 // The carry-forward of profit and loss, posting its voucher at once when post is set: the new
 // voucher's id, or a negative refusal with the server's text in errorMessage.
 int CarryForwardProfitLoss(bool post, const QString& operatorId, const QString& checkDate,

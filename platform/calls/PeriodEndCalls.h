@@ -1,6 +1,6 @@
 #pragma once
 // The calls of the period end: closing and reopening a period, the carry-forward of profit and
-// loss.
+// loss, renumbering the period's vouchers, the backup of the account set and the year-end close.
 //
 // One row per call; see CallCatalogue.h for what a row holds.
 
@@ -9,9 +9,11 @@
 namespace PeriodEndCalls {
 
 inline constexpr TMethodCall CloseMonth{5029, "CloseMonth", 2, 1};
+inline constexpr TMethodCall RenumberVouchers{5004, "RenumberVouchers", 2, 1};
 
 inline constexpr TMethodCall kMethods[] = {
     CloseMonth,
+    RenumberVouchers,
 };
 
 inline constexpr TCallParam kCarryForwardProfitLossParams[] = {

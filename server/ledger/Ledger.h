@@ -96,6 +96,10 @@ public:
     // True when a finished voucher other than billId has the type and the number of the key
     // (two-digit period, "-", number).
     bool IsNumberTaken(qint64 billId, const QString& key, int voucherType) const;
+    // Numbers the finished vouchers of the current period again without gaps, per type, in date
+    // order: from 1, or on from the highest number of the type in the earlier periods. Posted
+    // vouchers keep everything but their number. Returns how many numbers changed.
+    int RenumberVouchers(bool restartEachMonth);
 
     // --- review and posting ---
     void ChangeState(TReviewAction action, qint64 billId);

@@ -50,6 +50,11 @@ const char* kHeaderContent[] = {"BillID", "Date", "VoucherNo", "CountType", "Sum
                                 "AdjunctCount", "Draft", "VchType", "AuditingMan", "CheckE",
                                 "CasherID", "CheckError", "OriginVchcode", "ModeNo"};
 const char* kLedgerOnlyHeader[] = {"AccountE", "Abolish", "OldAbolish", "RedVchCode"};
+// A posted voucher of an open period keeps everything but its number, which the ledger's
+// renumbering may change.
+const char* kPostedContent[] = {"BillID", "Date", "CountType", "Summary", "Period", "AdjunctCount",
+                                "Draft", "VchType", "AuditingMan", "CheckE", "CasherID", "CheckError",
+                                "OriginVchcode", "ModeNo"};
 
 template <size_t N>
 std::string AnyChanged(const char* const (&columns)[N])
@@ -80,16 +85,22 @@ std::string BalanceTriggers()
                        "The kept balances change only by posting");
 }
 
+std::string PostedHeaderUpdateTrigger()
+{
+    return "CREATE TRIGGER [AAAAAHR_posted_update] BEFORE UPDATE ON [AAAAAHR]"
+           " WHEN (trim(OLD.AccountE) <> '' AND (" + AnyChanged(kPostedContent)
+           + " OR (NOT QUILL_LEDGER_WRITING() AND NEW.VoucherNo IS NOT OLD.VoucherNo)))"
+           " OR (NOT QUILL_LEDGER_WRITING() AND " + AnyChanged(kLedgerOnlyHeader) + ")"
+           + Refuse("A posted voucher cannot be changed, and only posting marks a voucher posted");
+}
+
 std::string PostedHeaderTriggers()
 {
     std::string sql;
     sql += "CREATE TRIGGER [AAAAAHR_posted_insert] BEFORE INSERT ON [AAAAAHR]"
            " WHEN trim(NEW.AccountE) <> '' AND NOT QUILL_LEDGER_WRITING()"
            + Refuse("A voucher is posted only by posting it");
-    sql += "CREATE TRIGGER [AAAAAHR_posted_update] BEFORE UPDATE ON [AAAAAHR]"
-           " WHEN (trim(OLD.AccountE) <> '' AND " + AnyChanged(kHeaderContent) + ")"
-           " OR (NOT QUILL_LEDGER_WRITING() AND " + AnyChanged(kLedgerOnlyHeader) + ")"
-           + Refuse("A posted voucher cannot be changed, and only posting marks a voucher posted");
+    sql += PostedHeaderUpdateTrigger();
     sql += "CREATE TRIGGER [AAAAAHR_posted_delete] BEFORE DELETE ON [AAAAAHR]"
            " WHEN trim(OLD.AccountE) <> ''" + Refuse("A posted voucher cannot be deleted");
     return sql;
@@ -170,4 +181,9 @@ std::string ClosedYearEndGuardsMigration()
                                 "AAAAAHM_guard_insert", "AAAAAHM_guard_update", "AAAAAHM_guard_delete"})
         sql += std::string("DROP TRIGGER IF EXISTS [") + trigger + "];\n";
     return sql + ClosedHeaderTriggers() + LineTriggers();
+}
+
+std::string RenumberPostedGuardMigration()
+{
+    return "DROP TRIGGER IF EXISTS [AAAAAHR_posted_update];\n" + PostedHeaderUpdateTrigger();
 }

@@ -30,3 +30,6 @@ std::string LedgerGuardsMigration();
 
 // Recreates the closed-period guards so that a closed period 12 is locked while it stays current.
 std::string ClosedYearEndGuardsMigration();
+
+// Recreates the posted-voucher guard so that the ledger may give a posted voucher a new number.
+std::string RenumberPostedGuardMigration();

@@ -1,5 +1,5 @@
 // Server methods of the period end: closing the current period and reopening the last one
-// (5029). Each decodes its arguments, calls the session's ledger and answers the ledger's
+// (5029), renumbering the period's vouchers (5004). Each decodes its arguments, calls the session's ledger and answers the ledger's
 // refusal as its status.
 #include "server/methods/Methods.h"
 
@@ -30,9 +30,21 @@ QVariant CloseMonth(TSession& session, QVariantList& args)
     return {};
 }
 
+// 5004: (1 numbers restart every month, else 0; var status): the count of numbers changed.
+QVariant RenumberVouchers(TSession& session, QVariantList& args)
+{
+    try {
+        args[1] = session.Ledger().RenumberVouchers(args.value(0).toInt() == 1);
+    } catch (const ELedgerError& refusal) {
+        args[1] = refusal.Code;
+    }
+    return {};
+}
+
 } // namespace
 
 void RegisterPeriodEndMethods(TMethodTable& table)
 {
     table.Add(PeriodEndCalls::CloseMonth, CloseMonth);
+    table.Add(PeriodEndCalls::RenumberVouchers, RenumberVouchers);
 }

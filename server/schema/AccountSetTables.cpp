@@ -453,6 +453,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           BasicRecordIndexesMigration(),
                                                           OpeningColumnsMigration(),
                                                           ClosedYearEndGuardsMigration(),
-                                                          OpeningItemsMigration()};
+                                                          OpeningItemsMigration(),
+                                                          RenumberPostedGuardMigration()};
     return migrations;
 }

@@ -8,9 +8,12 @@
 #include "server/ledger/Ledger.h"
 #include "vouchers/PeriodEnd.h"
 
+#include "controls/ExEdit.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -197,6 +200,52 @@ TEST_F(PeriodEndWindows, CarryForwardRefusesUnpostedVouchers)
     Services().Vouchers.ShowCarryForwardProfitLoss();
     EXPECT_EQ(modal.Shown().last().Text, " 有未登账凭证,不能结转损益。");
     EXPECT_EQ(Set->Scalar("SELECT count(*) FROM AAAAAHR").toInt(), 1);
+}
+
+TEST_F(PeriodEndWindows, RenumberingAsksFirstAndReportsTheOutcome)
+{
+    const qint64 later = AddVoucher(DateOf(1, 9), "1002", "1001", 20);
+    const qint64 earlier = AddVoucher(DateOf(1, 2), "1002", "1001", 30);
+    auto number = [this](qint64 id) { return Set->Scalar("SELECT VoucherNo FROM AAAAAHR WHERE BillID = ?", {id}).toInt(); };
+    ScopedResponder modal;
+    bool closedAfterSuccess = false;
+    modal.OnDialogOf<TfrmAccountSerialNumber>([&](TfrmAccountSerialNumber& d) {
+        EXPECT_EQ(d.windowTitle(), "凭证自动连续编号");
+        EXPECT_EQ(d.edtPeriod->text(), "1");
+        EXPECT_FALSE(d.edtPeriod->isEnabled());
+        // Enter moves the focus and presses nothing.
+        d.bbYes->setFocus();
+        QTest::keyClick(d.bbYes, Qt::Key_Return);
+        EXPECT_EQ(modal.Shown().size(), 1);
+
+        modal.AnswerMessage("mycancel");
+        ClickButton(d, "bbYes");
+        EXPECT_EQ(modal.Shown().last().Text, "你确定要重写本月所有编号吗？");
+        EXPECT_EQ(number(earlier), 2);
+
+        modal.AnswerMessage("myok").AnswerMessage("myok");
+        ClickButton(d, "bbYes");
+        EXPECT_EQ(modal.Shown().last().Text, "重写本月编号成功！");
+        EXPECT_TRUE(d.Renumbered());
+        closedAfterSuccess = !d.isVisible();
+    });
+    Services().Vouchers.ShowAccountSerialNumber(240);
+    EXPECT_TRUE(closedAfterSuccess);
+    EXPECT_EQ(number(earlier), 1);
+    EXPECT_EQ(number(later), 2);
+
+    // A closed period 12 cannot be renumbered: the fixed failure text, the dialog stays open.
+    WriteSystemValue(Set->Handle(), "period", "12");
+    WriteSystemValue(Set->Handle(), "CheckOut12", "1");
+    modal.OnDialogOf<TfrmAccountSerialNumber>([&](TfrmAccountSerialNumber& d) {
+        modal.AnswerMessage("myok").AnswerMessage("myok");
+        ClickButton(d, "bbYes");
+        EXPECT_EQ(modal.Shown().last().Text, "重写本月编号失败，请退出后重试！");
+        EXPECT_FALSE(d.Renumbered());
+        EXPECT_TRUE(d.isVisible());
+        ClickButton(d, "bbCancel");
+    });
+    Services().Vouchers.ShowAccountSerialNumber(240);
 }
 
 } // namespace

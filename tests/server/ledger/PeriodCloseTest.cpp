@@ -35,6 +35,15 @@ protected:
         return select.Step() ? select.Integer(0) : 0;
     }
     int Period() { return Ledger().CurrentPeriod(); }
+    qint64 SaveNumbered(const QString& date, int voucherType, int number, const QList<TLedgerLine>& lines)
+    {
+        TVoucherHeaderInput header = Header(date, number);
+        header.VoucherTypeID = voucherType;
+        const qint64 id = Write(Ledger(), header, lines);
+        Ledger().CommitVoucher(id);
+        return id;
+    }
+    int NumberOf(qint64 id) const { return std::stoi(HeaderField(id, "VoucherNo")); }
     std::string LastClosed() const { return Scalar("SELECT SysValue FROM AAAAAHJ WHERE SysName = 'CheckOut12'"); }
 };
 
@@ -165,6 +174,43 @@ TEST_F(PeriodClose, CarryForwardRefusesUnpostedVouchersAndWritesNothing)
     const std::string before = Scalar("SELECT count(*) FROM AAAAAHR");
     EXPECT_EQ(CodeOf([&] { Ledger().CarryForwardProfitLoss(true); }), PeriodCode::UnpostedVouchers);
     EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAHR"), before);
+}
+
+TEST_F(PeriodClose, RenumberingLeavesNoGapPerTypeFromOneOrOnFromTheEarlierPeriods)
+{
+    WriteSystemValue(*db, "vtGroupNo", "2");
+    const QList<TLedgerLine> receipt = {{"1002", 10, 0}, {"1001", 0, 10}};
+    const QList<TLedgerLine> transfer = {{"560202", 10, 0}, {"1122", 0, 10, "00001"}};
+    SaveNumbered("2026-01-05", 2, 4, receipt);
+    SaveNumbered("2026-01-06", 4, 5, transfer);
+    const qint64 receiptLate = SaveNumbered("2026-02-03", 2, 2, receipt);
+    const qint64 receiptEarly = SaveNumbered("2026-02-01", 2, 9, receipt);
+    const qint64 transferLate = Post(SaveNumbered("2026-02-10", 4, 3, transfer));
+    const qint64 transferEarly = SaveNumbered("2026-02-04", 4, 8, transfer);
+    SetCurrentPeriod(2);
+
+    struct TCase {
+        bool RestartEachMonth;
+        int ReceiptEarly, ReceiptLate, TransferEarly, TransferLate;
+    };
+    for (const TCase& c : {TCase{true, 1, 2, 1, 2}, TCase{false, 5, 6, 6, 7}, TCase{true, 1, 2, 1, 2}}) {
+        SCOPED_TRACE(c.RestartEachMonth ? "from 1" : "on from January");
+        Ledger().RenumberVouchers(c.RestartEachMonth);
+        EXPECT_EQ(NumberOf(receiptEarly), c.ReceiptEarly);
+        EXPECT_EQ(NumberOf(receiptLate), c.ReceiptLate);
+        EXPECT_EQ(NumberOf(transferEarly), c.TransferEarly);
+        EXPECT_EQ(NumberOf(transferLate), c.TransferLate);
+        EXPECT_EQ(Ledger().NextVoucherNumber("2026-02-20", 4), c.TransferLate + 1);
+    }
+    // January keeps its numbers; the posted voucher stays posted, and only the ledger renumbers it.
+    EXPECT_EQ(Scalar("SELECT group_concat(VoucherNo) FROM AAAAAHR WHERE Period = 1"), "4,5");
+    EXPECT_NE(HeaderField(transferLate, "AccountE"), "");
+    EXPECT_ANY_THROW(db->Exec("UPDATE AAAAAHR SET VoucherNo = 99 WHERE BillID = " + std::to_string(transferLate)));
+
+    EXPECT_EQ(CodeOf([&] { Ledger(kNobody).RenumberVouchers(true); }), LedgerCode::NoRight);
+    WriteSystemValue(*db, "CheckOut12", "1");
+    SetCurrentPeriod(12);
+    EXPECT_EQ(CodeOf([&] { Ledger().RenumberVouchers(true); }), LedgerCode::PeriodClosed);
 }
 
 } // namespace
