@@ -8,4 +8,5 @@ void RegisterPeriodEndServices()
     services.ShowCheckOut = ShowCheckOut;
     services.ShowCarryForwardProfitLoss = ShowCarryForwardProfitLoss;
     services.ShowAccountSerialNumber = ShowAccountSerialNumber;
+    services.OpenYearEndClose = OpenYearEndClose;
 }

@@ -17,6 +17,17 @@ int RenumberVouchers(AppServer& server, bool restartEachMonth)
     return CallForStatus(server, PeriodEndCalls::RenumberVouchers, {restartEachMonth ? 1 : 0, 0});
 }
 
+int BackupAccountSet(AppServer& server, const QString& database, const QString& backupName, const QString& folder)
+{
+    return CallForStatus(server, PeriodEndCalls::BackupAccountSet,
+                         {QStringLiteral("CW"), database, backupName, folder, 0});
+}
+
+int CloseYear(AppServer& server)
+{
+    return CallForStatus(server, PeriodEndCalls::CloseYear, {0, 0});
+}
+
 int CarryForwardProfitLoss(bool post, const QString& operatorId, const QString& checkDate,
                            QString& errorMessage)
 {

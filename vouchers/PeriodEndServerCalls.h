@@ -15,6 +15,12 @@ int CloseMonth(AppServer& server, QChar mode);
 // Numbers the current period's vouchers again, restarting from 1 when asked: 0 or more when done.
 int RenumberVouchers(AppServer& server, bool restartEachMonth);
 
+// A backup of the open account set on the server under the name: the status.
+int BackupAccountSet(AppServer& server, const QString& database, const QString& backupName, const QString& folder);
+
+// Closes the year: the status.
+int CloseYear(AppServer& server);
+
 // The carry-forward of profit and loss, posting its voucher at once when post is set: the new
 // voucher's id, or a negative refusal with the server's text in errorMessage.
 int CarryForwardProfitLoss(bool post, const QString& operatorId, const QString& checkDate,

@@ -10,10 +10,15 @@ namespace PeriodEndCalls {
 
 inline constexpr TMethodCall CloseMonth{5029, "CloseMonth", 2, 1};
 inline constexpr TMethodCall RenumberVouchers{5004, "RenumberVouchers", 2, 1};
+// System code, database name, backup name, folder, var status.
+inline constexpr TMethodCall BackupAccountSet{1216, "BackupAccountSet", 5, 4};
+inline constexpr TMethodCall CloseYear{5058, "CloseYear", 2, 1};
 
 inline constexpr TMethodCall kMethods[] = {
     CloseMonth,
     RenumberVouchers,
+    BackupAccountSet,
+    CloseYear,
 };
 
 inline constexpr TCallParam kCarryForwardProfitLossParams[] = {

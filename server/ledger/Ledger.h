@@ -28,6 +28,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -161,6 +162,12 @@ public:
     // against the current-year profit account, dated on the period's last day, posted at once
     // when asked; returns its id.
     qint64 CarryForwardProfitLoss(bool post);
+    // Closes the accounting year in period 12, every voucher of the year posted and no income or
+    // expense balance left: the closing balances, quantities and foreign amounts become the
+    // openings, the year's vouchers leave the set, the period dates move on a year and period 1
+    // becomes current. backUp runs inside the same unit before anything changes, so the copy it
+    // makes is the year exactly as it is closed; when it throws, nothing changes.
+    void CloseYear(const std::function<void()>& backUp);
 
 private:
     // A save under way: its lines wait here until the commit or replacement writes them with

@@ -38,15 +38,21 @@ void StoreLeafFigures(sqlite3* db, const QString& accountId, bool debit, const T
     update.Run();
 }
 
-// Each class account on the path of the account, deepest first, becomes the sum of its children.
-void RollUpPath(sqlite3* db, const QString& accountId)
+// The assignments that make an account's opening figures the sums of its children's.
+QString ChildSums()
 {
     QString sums;
     for (const char* column : kOpeningColumns)
         sums += QString("%1%2 = (SELECT round(coalesce(sum(c.%2), 0), 2) FROM AAAAAGE c"
                         " WHERE c.ParentID = AAAAAGE.SelfID AND c.deleted = 0)")
                     .arg(sums.isEmpty() ? "" : ", ", column);
-    TStatement rollUp(db, "UPDATE AAAAAGE SET " + sums + " WHERE SelfID = ?");
+    return sums;
+}
+
+// Each class account on the path of the account, deepest first, becomes the sum of its children.
+void RollUpPath(sqlite3* db, const QString& accountId)
+{
+    TStatement rollUp(db, "UPDATE AAAAAGE SET " + ChildSums() + " WHERE SelfID = ?");
     for (qsizetype length = accountId.size() - 5; length >= 5; length -= 5) {
         rollUp.Bind(accountId.left(length));
         rollUp.Run();
@@ -175,6 +181,20 @@ int OpeningRefusal(sqlite3* db)
     if (RatesMissing(db))
         return OpeningStatus::RatesMissing;
     return FixedAssetOpeningRefusal(db);
+}
+
+void RollUpOpeningFigures(sqlite3* db)
+{
+    TStatement depths(db, "SELECT DISTINCT length(SelfID) FROM AAAAAGE WHERE NodeSum > 0 ORDER BY 1 DESC");
+    QList<qint64> lengths;
+    while (depths.Step())
+        lengths << depths.Integer(0);
+    TStatement rollUp(db, "UPDATE AAAAAGE SET " + ChildSums() + " WHERE NodeSum > 0 AND length(SelfID) = ?");
+    for (const qint64 length : lengths) {
+        rollUp.Bind(length);
+        rollUp.Run();
+        rollUp.Reset();
+    }
 }
 
 int OpenBooks(sqlite3* db)

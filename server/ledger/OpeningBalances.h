@@ -71,6 +71,9 @@ TDataPacket OpeningChart(sqlite3* db);
 // balances up to date, in one unit of work.
 void WriteAccountOpening(sqlite3* db, const QString& accountId, const TOpeningFigures& figures);
 
+// Makes every class account's opening figures the sums of its children's, deepest first.
+void RollUpOpeningFigures(sqlite3* db);
+
 // The refusal the opening would meet now, Done when the books may be opened.
 int OpeningRefusal(sqlite3* db);
 // Opens the books: sets the kept opening balances and marks the set as opened.

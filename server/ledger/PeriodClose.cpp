@@ -8,9 +8,15 @@
 #include "server/ledger/KeptBalances.h"
 #include "server/ledger/LedgerError.h"
 #include "server/ledger/LedgerWrites.h"
+#include "server/ledger/OpeningBalances.h"
 #include "server/ledger/PeriodClose.h"
+#include "server/schema/VoucherSideTables.h"
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
+
+#include <QDate>
+
+#include <tuple>
 
 namespace {
 
@@ -20,6 +26,7 @@ constexpr int kLastPeriod = 12;
 constexpr int kCloseModule = 205;
 constexpr int kReverseCloseModule = 220;
 constexpr int kPostRight = 203;
+constexpr int kYearCloseModule = 225;
 
 // Leaf accounts of the income (00003) and expense (00004) classes.
 const char* kProfitAndLossLeaf =
@@ -152,6 +159,93 @@ QString PeriodEndDate(sqlite3* db, int period)
     return select.Step() ? select.Text(0).trimmed() : QString();
 }
 
+bool HasUnpostedVouchersInYear(sqlite3* db)
+{
+    TStatement select(db, "SELECT 1 FROM AAAAAHR WHERE Draft = 2 AND trim(AccountE) = '' LIMIT 1");
+    return select.Step();
+}
+
+// The closing figures of every leaf account become its openings, in its own direction as the
+// opening dialog keeps them; the movements before the books started and the year's profit and
+// loss start again from zero. Quantities and foreign amounts likewise.
+void CarryClosingBalancesIntoOpenings(sqlite3* db)
+{
+    ExecSql(db, "DROP TABLE IF EXISTS temp.YearClosing");
+    ExecSql(db, "CREATE TEMP TABLE YearClosing (AccountID TEXT PRIMARY KEY, Fen INTEGER, ForeignAmount REAL,"
+                " Quantity REAL)");
+    // Local amounts from the kept balances (period 0 holds the openings); foreign amounts from
+    // the foreign openings and the periods' foreign movements; quantities in the account's
+    // direction from the opening quantity and the movements.
+    ExecSql(db,
+            "INSERT INTO temp.YearClosing"
+            " SELECT a.SelfID,"
+            "  coalesce((SELECT sum(round(b.DebitTotal * 100)) - sum(round(b.LendTotal * 100)) FROM AAAAAIM b"
+            "            WHERE b.AccountID = a.SelfID), 0),"
+            "  round(coalesce(a.wDebitTTL00, 0) - coalesce(a.wLendTTL00, 0)"
+            "        + coalesce((SELECT sum(b.DebitForeign) - sum(b.LendForeign) FROM AAAAAIM b"
+            "                    WHERE b.AccountID = a.SelfID AND b.Period > 0), 0), 2),"
+            "  coalesce((SELECT sum(Quantity) FROM AAAAAGP p WHERE p.AccountID = a.SelfID), 0)"
+            "  + (CASE WHEN lower(trim(a.Direction)) = 'd' THEN 1 ELSE -1 END)"
+            "    * coalesce((SELECT sum(b.DebitQty) - sum(b.LendQty) FROM AAAAAIM b"
+            "                WHERE b.AccountID = a.SelfID AND b.Period > 0), 0)"
+            " FROM AAAAAGE a WHERE a.NodeSum = 0 AND a.deleted = 0");
+    ExecSql(db,
+            "UPDATE AAAAAGE SET"
+            " DebitTTL00 = CASE WHEN lower(trim(Direction)) = 'd' THEN c.Fen / 100.0 ELSE 0 END,"
+            " LendTTL00 = CASE WHEN lower(trim(Direction)) = 'd' THEN 0 ELSE -c.Fen / 100.0 END,"
+            " wDebitTTL00 = CASE WHEN lower(trim(Direction)) = 'd' THEN c.ForeignAmount ELSE 0 END,"
+            " wLendTTL00 = CASE WHEN lower(trim(Direction)) = 'd' THEN 0 ELSE -c.ForeignAmount END,"
+            " Debit00 = 0, Lend00 = 0, DebitLend = 0, wDebit00 = 0, wLend00 = 0, wDebitLend = 0"
+            " FROM temp.YearClosing c WHERE c.AccountID = AAAAAGE.SelfID");
+    RollUpOpeningFigures(db);
+    ExecSql(db, "DELETE FROM AAAAAGP");
+    ExecSql(db, "INSERT INTO AAAAAGP (AccountID, Quantity) SELECT AccountID, Quantity FROM temp.YearClosing"
+                " WHERE Quantity <> 0");
+    ExecSql(db, "DROP TABLE temp.YearClosing");
+}
+
+// The finished vouchers leave the set with their lines, custom values and cash-flow allocation;
+// drafts stay. The caller has reopened every period first, so only the posting marks stand in
+// the way of the guards, and the ledger takes them off.
+void RemoveYearVouchers(sqlite3* db)
+{
+    ExecSql(db, "UPDATE AAAAAHR SET AccountE = '' WHERE Draft = 2 AND trim(AccountE) <> ''");
+    const std::string finished = "(SELECT BillID FROM AAAAAHR WHERE Draft = 2)";
+    ExecSql(db, "DELETE FROM AAAAAHM WHERE BillSerial IN (SELECT BillSerial FROM AAAAAHO WHERE BillID IN "
+                + finished + ")");
+    ExecSql(db, "DELETE FROM AAAAAHO WHERE BillID IN " + finished);
+    for (const char* table : {kCashFlowAllocationTable, kCashFlowDoneTable})
+        ExecSql(db, std::string("DELETE FROM [") + table + "] WHERE BillID IN " + finished);
+    ExecSql(db, "DELETE FROM AAAAAHR WHERE Draft = 2");
+}
+
+QString IsoDate(const QDate& date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// The same day a year on; the last day of a month stays the last day (February of a leap year).
+QDate AYearOn(const QDate& date)
+{
+    const QDate next = date.addYears(1);
+    return date.day() == date.daysInMonth() ? QDate(next.year(), next.month(), next.daysInMonth()) : next;
+}
+
+void MovePeriodDatesAYearOn(sqlite3* db)
+{
+    QList<std::tuple<qint64, QDate, QDate>> periods;
+    TStatement select(db, "SELECT Period, StartDate, EndDate FROM AAAAAGH");
+    while (select.Step())
+        periods.push_back({select.Integer(0), QDate::fromString(select.Text(1).trimmed(), Qt::ISODate),
+                           QDate::fromString(select.Text(2).trimmed(), Qt::ISODate)});
+    TStatement update(db, "UPDATE AAAAAGH SET StartDate = ?, EndDate = ? WHERE Period = ?");
+    for (const auto& [period, start, end] : periods) {
+        update.Bind(IsoDate(start.addYears(1))).Bind(IsoDate(AYearOn(end))).Bind(period);
+        update.Run();
+        update.Reset();
+    }
+}
+
 } // namespace
 
 int TLedger::FirstOpenPeriod() const
@@ -273,4 +367,35 @@ qint64 TLedger::CarryForwardProfitLoss(bool post)
     }
     unit.Commit();
     return billId;
+}
+
+void TLedger::CloseYear(const std::function<void()>& backUp)
+{
+    RequireRight(kYearCloseModule, QStringLiteral("年终结存"));
+    TUnitOfWork unit(Db, "Closing the year");
+    if (!BooksOpened(Db))
+        throw ELedgerError(BooksNotOpened, QStringLiteral("还未开账，不能年结存！"));
+    const int period = CurrentPeriod();
+    if (period < kLastPeriod)
+        throw ELedgerError(YearNotEnded, QStringLiteral("当前是第 %1 期，还未到年末，不能年结存！").arg(period));
+    if (HasUnpostedVouchersInYear(Db))
+        throw ELedgerError(YearUnpostedVouchers, QStringLiteral("年结存时有未记账凭证！"));
+    if (HasProfitAndLossLeft(Db, kLastPeriod))
+        throw ELedgerError(YearProfitAndLossLeft, QStringLiteral("年结存时有损益类科目余额不为0！"));
+    backUp();
+
+    const TLedgerWriting writing(Db);
+    CarryClosingBalancesIntoOpenings(Db);
+    // Period 1 current first: no voucher of the year then lies in a closed period.
+    SetPeriod(Db, 1, false);
+    WriteSystemValue(Db, "OpenPeriod", "1");
+    RemoveYearVouchers(Db);
+    ExecSql(Db, "DELETE FROM AAAAAIM");
+    RebuildOpeningBalances();
+    MovePeriodDatesAYearOn(Db);
+    TStatement firstDay(Db, "SELECT StartDate FROM AAAAAGH WHERE Period = 1");
+    if (firstDay.Step())
+        WriteSystemValue(Db, "inidate", firstDay.Text(0).trimmed());
+    unit.Commit();
+    LoadedVersions.clear();
 }

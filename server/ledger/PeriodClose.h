@@ -14,6 +14,10 @@ inline constexpr int CarryBooksNotOpened = -165;
 inline constexpr int BeforeOpeningPeriod = -167;
 inline constexpr int NoProfitAndLoss = -168;
 inline constexpr int YearEndReached = -179;
+inline constexpr int YearUnpostedVouchers = -162;    // year-end close
+inline constexpr int YearProfitAndLossLeft = -163;
+inline constexpr int YearNotEnded = -191;           // the current period is not the last one
+inline constexpr int BackupFailed = -103;
 } // namespace PeriodCode
 
 // The module number of the carry-forward; its vouchers carry it as their ModeNo.

@@ -1,13 +1,18 @@
 // Server methods of the period end: closing the current period and reopening the last one
-// (5029), renumbering the period's vouchers (5004). Each decodes its arguments, calls the session's ledger and answers the ledger's
+// (5029), renumbering the period's vouchers (5004), the backup of the open account set (1216) and
+// the year-end close (5058). Each decodes its arguments, calls the session's ledger and answers the ledger's
 // refusal as its status.
 #include "server/methods/Methods.h"
 
 #include "platform/calls/PeriodEndCalls.h"
+#include "server/accountset/AccountSetBackup.h"
 #include "server/ledger/Ledger.h"
 #include "server/ledger/LedgerError.h"
+#include "server/ledger/PeriodClose.h"
 #include "server/methods/MethodTable.h"
 #include "server/session/Session.h"
+
+#include <QDate>
 
 namespace {
 
@@ -41,10 +46,49 @@ QVariant RenumberVouchers(TSession& session, QVariantList& args)
     return {};
 }
 
+// 1216: ("CW", database, backup name, folder, var status): a backup of the open account set in
+// the server's backup folder, whatever folder the client names. Only the set the operator is
+// logged in to is backed up; a backup of the same name is kept, not overwritten.
+QVariant BackupAccountSet(TSession& session, QVariantList& args)
+{
+    TLedger& ledger = session.Ledger();
+    const QString database = args.value(1).toString().trimmed();
+    if (database.compare(session.DatabaseName(), Qt::CaseInsensitive) != 0) {
+        args[4] = BackupStatus::Failed;
+        return {};
+    }
+    args[4] = WriteAccountSetBackup(ledger.Database(), session.Context.Storage.DataDir(),
+                                    args.value(2).toString().trimmed(), false);
+    return {};
+}
+
+// 5058: (mode 0, var status). The close writes its own backup of the year first, whatever became
+// of the client's: the year's vouchers leave the set, so it never runs without a copy.
+QVariant CloseYear(TSession& session, QVariantList& args)
+{
+    TLedger& ledger = session.Ledger();
+    const QString backupName = "Y" + session.DatabaseName()
+                               + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + "-close";
+    try {
+        ledger.CloseYear([&] {
+            QString error;
+            if (WriteAccountSetBackup(ledger.Database(), session.Context.Storage.DataDir(), backupName, true, &error)
+                != BackupStatus::Done)
+                throw ELedgerError(PeriodCode::BackupFailed, error);
+        });
+        args[1] = 0;
+    } catch (const ELedgerError& refusal) {
+        args[1] = refusal.Code;
+    }
+    return {};
+}
+
 } // namespace
 
 void RegisterPeriodEndMethods(TMethodTable& table)
 {
     table.Add(PeriodEndCalls::CloseMonth, CloseMonth);
     table.Add(PeriodEndCalls::RenumberVouchers, RenumberVouchers);
+    table.Add(PeriodEndCalls::BackupAccountSet, BackupAccountSet);
+    table.Add(PeriodEndCalls::CloseYear, CloseYear);
 }

@@ -65,6 +65,8 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
             expected = {"错误|系统还未开账，不能使用该模块！"};
         if (command.Component == "mniPeriodSet")
             expected = {"dialog|用户自定义期间号"};
+        if (command.Component == "N26")
+            expected = {"dialog|年结存"};
         if (command.Component == "mniFixAdd")
             expected = {"提示|系统还未开账，不能增加固定资产！"};
         if (command.Component == "mniFixDec")

@@ -11,6 +11,9 @@
 #include "controls/ExEdit.h"
 
 #include <QCheckBox>
+#include <QDate>
+#include <QFile>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -246,6 +249,43 @@ TEST_F(PeriodEndWindows, RenumberingAsksFirstAndReportsTheOutcome)
         ClickButton(d, "bbCancel");
     });
     Services().Vouchers.ShowAccountSerialNumber(240);
+}
+
+TEST_F(PeriodEndWindows, YearEndCloseBacksUpFirstAndReportsTheServersAnswer)
+{
+    EXPECT_EQ(YearEndBackupName("ABC", QDate(2024, 1, 5)), "YABC20240105");
+    WriteSystemValue(Set->Handle(), "period", "12");
+    const qint64 unposted = AddVoucher(DateOf(12, 3), "1002", "1001", 20, false);
+    const QString backup = Fixture.DataDir() + "/Backup/" + YearEndBackupName(TServerFixture::kDbName, GetLoginDate())
+                           + ".bak";
+    ScopedResponder modal;
+    modal.OnDialogOf<TYearCloseForm>([&](TYearCloseForm& d) {
+        EXPECT_EQ(d.windowTitle(), "年结存");
+        EXPECT_TRUE(d.Memo1->toPlainText().endsWith("  5 在年结存期请不要使用机器和账套，不要按动键盘！"));
+        modal.AnswerMessage("mycancel");
+        ClickButton(d, "Start_Button");
+        EXPECT_EQ(modal.Shown().last().Text, "年结存为重要操作, 请再次确认!");
+        EXPECT_FALSE(QFile::exists(backup));
+
+        modal.AnswerMessage("myok").AnswerMessage("myok");
+        ClickButton(d, "Start_Button");
+        EXPECT_EQ(modal.Shown().last().Text, "年结存时有未记账凭证！");
+        EXPECT_TRUE(QFile::exists(backup));
+        EXPECT_TRUE(d.Start_Button->isEnabled());
+
+        TLedger auditor(Set->Handle(), kAuditor);
+        auditor.ChangeState(TReviewAction::Audit, unposted);
+        auditor.ChangeState(TReviewAction::Post, unposted);
+        modal.AnswerMessage("myok").AnswerMessage("myok");
+        ClickButton(d, "Start_Button");
+        EXPECT_EQ(modal.Shown().last().Caption, "确认");
+        EXPECT_EQ(modal.Shown().last().Text, "年结存已正确完成, 确认退出!");
+        EXPECT_TRUE(d.isVisible());
+        ClickButton(d, "Close_Button");
+    });
+    Services().Vouchers.OpenYearEndClose(225);
+    EXPECT_EQ(SysValue("period"), "1");
+    EXPECT_EQ(Set->Scalar("SELECT count(*) FROM AAAAAHR").toInt(), 0);
 }
 
 } // namespace

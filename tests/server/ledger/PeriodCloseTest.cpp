@@ -2,7 +2,9 @@
 // and the carry-forward that lets the close pass.
 #include "LedgerBook.h"
 
+#include "server/ledger/OpeningBalances.h"
 #include "server/ledger/PeriodClose.h"
+#include "server/ledger/TrialBalance.h"
 
 namespace {
 
@@ -211,6 +213,149 @@ TEST_F(PeriodClose, RenumberingLeavesNoGapPerTypeFromOneOrOnFromTheEarlierPeriod
     WriteSystemValue(*db, "CheckOut12", "1");
     SetCurrentPeriod(12);
     EXPECT_EQ(CodeOf([&] { Ledger().RenumberVouchers(true); }), LedgerCode::PeriodClosed);
+}
+
+// A year that ends with the openings of the next: cash and capital opened, goods bought with a
+// quantity, a sale with a foreign amount, part of the goods sold, all posted and carried forward.
+class YearClose : public PeriodClose {
+protected:
+    void SetUp() override
+    {
+        PeriodClose::SetUp();
+        WriteSystemValue(*db, "INIOVER", "0");
+        TOpeningFigures cash, capital;
+        cash.Opening = 1000;
+        capital.Opening = 1000;
+        WriteAccountOpening(*db, AccountId("1001"), cash);
+        WriteAccountOpening(*db, AccountId("3001"), capital);
+        ASSERT_EQ(OpenBooks(*db), OpeningStatus::Done);
+    }
+
+    qint64 SaveLines(const QString& date, const QList<TVoucherLineInput>& lines)
+    {
+        const qint64 id = Ledger().AddVoucherHeader(Header(date));
+        for (TVoucherLineInput line : lines) {
+            line.BillID = id;
+            line.Comment = QStringLiteral("摘要");
+            Ledger().AddVoucherLine(line);
+        }
+        Ledger().CommitVoucher(id);
+        return id;
+    }
+    TVoucherLineInput Line(const char* code, double debit, double credit, double quantity = 0, double foreign = 0)
+    {
+        TVoucherLineInput line;
+        line.AccountID = AccountId(code);
+        line.Debit = debit;
+        line.Credit = credit;
+        line.Quantity = quantity;
+        line.DebitForeign = foreign;
+        return line;
+    }
+    void PostTheYear()
+    {
+        Post(SaveLines("2026-01-10", {Line("1405", 300, 0, 10), Line("1002", 0, 300)}));
+        Post(SaveLines("2026-03-15", {Line("1002", 500, 0, 0, 70), Line("5001", 0, 500)}));
+        Post(SaveLines("2026-06-20", {Line("5401", 60, 0), Line("1405", 0, 60, 2)}));
+        SetCurrentPeriod(12);
+        Ledger().CarryForwardProfitLoss(true);
+        Ledger().CloseMonth();
+    }
+    std::map<QString, TTrialBalanceRow> TrialRows(int period)
+    {
+        TTrialBalanceCondition condition;
+        condition.FirstPeriod = condition.LastPeriod = period;
+        condition.Depth = TTrialBalanceCondition::kAllDepths;
+        std::map<QString, TTrialBalanceRow> rows;
+        for (const TTrialBalanceRow& row : TrialBalance(*db, condition))
+            rows[row.CodeName.trimmed()] = row;
+        return rows;
+    }
+    std::string Opening(const char* column, const char* code) const
+    {
+        return Scalar(std::string("SELECT ") + column + " FROM AAAAAGE WHERE CodeName = '" + code + "'");
+    }
+};
+
+TEST_F(YearClose, ClosingBalancesBecomeTheNextYearsOpenings)
+{
+    PostTheYear();
+    const auto closing = TrialRows(12);
+    int backups = 0;
+    Ledger().CloseYear([&] {
+        // The backup sees the year as it is, before any change.
+        EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAHR WHERE Draft = 2"), "4");
+        ++backups;
+    });
+    EXPECT_EQ(backups, 1);
+
+    const auto opening = TrialRows(1);
+    for (const char* code : {"1001", "1002", "1405", "3001", "3103", "5001", "5401"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(opening.count(code));
+        EXPECT_EQ(opening.at(code).DebitBegin, closing.at(code).DebitEnd);
+        EXPECT_EQ(opening.at(code).CreditBegin, closing.at(code).CreditEnd);
+    }
+    qint64 debit = 0, credit = 0;
+    for (const auto& [code, row] : opening)
+        if (row.SelfID.size() == 10) {
+            debit += row.DebitBegin;
+            credit += row.CreditBegin;
+        }
+    EXPECT_EQ(debit, credit);
+    EXPECT_EQ(debit, 144000);
+    EXPECT_EQ(opening.at("1002").DebitBegin, 20000);
+    EXPECT_EQ(opening.at("3103").CreditBegin, 44000);
+    EXPECT_EQ(Opening("wDebitTTL00", "1002"), "70.0");
+    EXPECT_EQ(Scalar("SELECT Quantity FROM AAAAAGP WHERE AccountID = '" + AccountId("1405").toStdString() + "'"), "8.0");
+    EXPECT_EQ(Opening("DebitLend", "5001"), "0.0");
+
+    // The year's vouchers are gone, the periods are those of 2027 and period 1 is current.
+    EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAHR WHERE Draft = 2") + Scalar("SELECT count(*) FROM AAAAAHO"), "00");
+    EXPECT_EQ(Scalar("SELECT StartDate || ' ' || EndDate FROM AAAAAGH WHERE Period = 1"), "2027-01-01 2027-01-31");
+    EXPECT_EQ(Scalar("SELECT EndDate FROM AAAAAGH WHERE Period = 12"), "2027-12-31");
+    EXPECT_EQ(Period(), 1);
+    EXPECT_EQ(LastClosed(), "0");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAIM WHERE Period <> 0"), "0");
+
+    // The new year takes vouchers as any other.
+    Post(SaveCash("2027-01-05", 10));
+    EXPECT_NE(CodeOf([&] { SaveCash("2026-12-05", 10); }), 0);  // no period of the set holds the old year
+}
+
+TEST_F(YearClose, RefusalsAndAFailedBackupLeaveTheYearAsItWas)
+{
+    SavePosted("2026-02-10", 5);
+    qint64 unposted = 0;
+    struct TCase {
+        const char* What;
+        std::function<void()> Arrange;
+        int Code;
+    };
+    const TCase cases[] = {
+        {"period 5", [&] { SetCurrentPeriod(5); }, PeriodCode::YearNotEnded},
+        {"unposted voucher", [&] { SetCurrentPeriod(12); unposted = SaveCash("2026-12-10", 5); },
+         PeriodCode::YearUnpostedVouchers},
+        {"profit and loss left", [&] { Post(unposted); }, PeriodCode::YearProfitAndLossLeft},
+        {"books not opened", [&] { WriteSystemValue(*db, "INIOVER", "0"); }, PeriodCode::BooksNotOpened},
+    };
+    int backups = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        c.Arrange();
+        EXPECT_EQ(CodeOf([&] { Ledger().CloseYear([&] { ++backups; }); }), c.Code);
+    }
+    EXPECT_EQ(CodeOf([&] { Ledger(kNobody).CloseYear([&] { ++backups; }); }), LedgerCode::NoRight);
+    EXPECT_EQ(backups, 0);
+
+    WriteSystemValue(*db, "INIOVER", "1");
+    Ledger().CarryForwardProfitLoss(true);
+    EXPECT_EQ(CodeOf([&] {
+        Ledger().CloseYear([] { throw ELedgerError(PeriodCode::BackupFailed, QStringLiteral("disk full")); });
+    }), PeriodCode::BackupFailed);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAHR WHERE Draft = 2"), "3");
+    EXPECT_EQ(Scalar("SELECT StartDate FROM AAAAAGH WHERE Period = 1"), "2026-01-01");
+    EXPECT_EQ(Period(), 12);
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 // The period-end calls as the client makes them, over the real transport: the carry-forward
-// (AAAABFT) and the close and reverse close (5029), with their statuses and refusal texts.
+// (AAAABFT), the close and reverse close (5029), the backup (1216) and the year-end close (5058),
+// with their statuses and refusal texts.
 #include "support/VoucherBook.h"
 
 #include "platform/Params.h"
 #include "server/accountset/AccountSet.h"
+#include "server/storage/Database.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +41,25 @@ protected:
                                                    {"@ErrorMessage", QString()}});
     }
 
+    int Backup(const QString& database, const QString& name)
+    {
+        QVariantList args{"CW", database, name, QStringLiteral("测试账套"), 0};
+        Server().Call(1216, args);
+        return args[4].toInt();
+    }
+    int CloseYear()
+    {
+        QVariantList args{0, 0};
+        Server().Call(5058, args);
+        return args[1].toInt();
+    }
+    QString BackupFile(const QString& name) const { return Fixture.DataDir() + "/Backup/" + name + ".bak"; }
+    int VouchersIn(const QString& path) const
+    {
+        auto copy = TDatabase::Open(path, false);
+        return copy->Scalar("SELECT count(*) FROM AAAAAHR WHERE Draft = 2").toInt();
+    }
+
     TServerFixture Fixture;
     TVoucherBook Book{Fixture};
     std::unique_ptr<TSocketConnection> Client;
@@ -58,6 +81,28 @@ TEST_F(PeriodEndMethods, CarryForwardCloseAndReverse)
     EXPECT_EQ(CloseMonth("U"), 0);
     EXPECT_EQ(CloseMonth("U"), -128);
     EXPECT_EQ(ReadSystemValue(Book.Db(), "period"), "1");
+}
+
+TEST_F(PeriodEndMethods, BackupOfTheOpenSetAndTheYearEndClose)
+{
+    const QString name = "Y" + TServerFixture::kDbName + "20261231";
+    EXPECT_EQ(Backup(TServerFixture::kDbName.toLower(), name), 0);
+    EXPECT_EQ(VouchersIn(BackupFile(name)), 1);
+    // The name is kept, another set is not the operator's, and a name must be a plain file name.
+    EXPECT_EQ(Backup(TServerFixture::kDbName, name), -1);
+    EXPECT_EQ(Backup("DEMO", "other"), -2);
+    EXPECT_EQ(Backup(TServerFixture::kDbName, "../outside"), -2);
+    EXPECT_FALSE(QFile::exists(Fixture.DataDir() + "/outside.bak"));
+
+    EXPECT_EQ(CloseYear(), -191);
+    WriteSystemValue(Book.Db(), "period", "12");
+    EXPECT_EQ(CloseYear(), -163);
+    EXPECT_GT(ReturnValue(CarryForward(1)), 0);
+    EXPECT_EQ(CloseYear(), 0);
+    EXPECT_EQ(ReadSystemValue(Book.Db(), "period"), "1");
+    // The close kept its own copy of the year it closed.
+    const QString own = "Y" + TServerFixture::kDbName + QDate::currentDate().toString("yyyyMMdd") + "-close";
+    EXPECT_EQ(VouchersIn(BackupFile(own)), 2);
 }
 
 } // namespace
