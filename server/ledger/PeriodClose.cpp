@@ -10,6 +10,7 @@
 #include "server/ledger/LedgerWrites.h"
 #include "server/ledger/OpeningBalances.h"
 #include "server/ledger/PeriodClose.h"
+#include "server/schema/OpeningColumns.h"
 #include "server/schema/VoucherSideTables.h"
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
@@ -204,6 +205,42 @@ void CarryClosingBalancesIntoOpenings(sqlite3* db)
     ExecSql(db, "DROP TABLE temp.YearClosing");
 }
 
+// Accounts whose openings are kept by auxiliary item get one row per combination of items, each
+// the row's opening and the posted lines of that combination. A line names one business unit;
+// it is the customer on an account kept by customer, else the supplier.
+void CarryClosingItemsIntoOpenings(sqlite3* db)
+{
+    const std::string table = kOpeningItemTable;
+    const std::string ownSign = "(CASE WHEN lower(trim(a.Direction)) = 'd' THEN 1 ELSE -1 END)";
+    ExecSql(db, "DROP TABLE IF EXISTS temp.ItemClosing");
+    ExecSql(db, "CREATE TEMP TABLE ItemClosing (AccountID TEXT, Department TEXT, Unit TEXT, Person TEXT,"
+                " Project TEXT, Fen INTEGER, ForeignAmount REAL, Quantity REAL)");
+    ExecSql(db, "INSERT INTO temp.ItemClosing SELECT r.AccountID, r.BranchID,"
+                " CASE WHEN r.client2id <> '' THEN r.client2id ELSE r.ClientID END, r.PersonID, r.ItemsID,"
+                " round(r.DebitTTL00 * 100) - round(r.LendTTL00 * 100), r.wDebitTTL00 - r.wLendTTL00, r.Quantity"
+                " FROM [" + table + "] r");
+    ExecSql(db, "INSERT INTO temp.ItemClosing SELECT o.AccountID, trim(o.ProjectID), trim(o.ClientID),"
+                " trim(o.PersonID), trim(o.ItemsID), round(o.DebitTotal * 100) - round(o.LendTotal * 100),"
+                " o.DebitForeignTotal - o.LendForeignTotal, " + ownSign + " * (o.debitqty - o.lendqty)"
+                " FROM AAAAAHO o JOIN AAAAAHR h ON h.BillID = o.BillID JOIN AAAAAGE a ON a.SelfID = o.AccountID"
+                " WHERE h.Draft = 2 AND o.AccountID IN (SELECT AccountID FROM [" + table + "])");
+    ExecSql(db, "DELETE FROM [" + table + "]");
+    const std::string debitSide = "lower(trim(a.Direction)) = 'd'";
+    ExecSql(db, "INSERT INTO [" + table + "] (AccountID, BranchID, ClientID, PersonID, client2id, ItemsID,"
+                " Quantity, DebitTTL00, LendTTL00, wDebitTTL00, wLendTTL00)"
+                " SELECT c.AccountID, c.Department, CASE WHEN a.CheckClient <> 0 THEN '' ELSE c.Unit END,"
+                " c.Person, CASE WHEN a.CheckClient <> 0 THEN c.Unit ELSE '' END, c.Project, sum(c.Quantity),"
+                " CASE WHEN " + debitSide + " THEN sum(c.Fen) / 100.0 ELSE 0 END,"
+                " CASE WHEN " + debitSide + " THEN 0 ELSE -sum(c.Fen) / 100.0 END,"
+                " CASE WHEN " + debitSide + " THEN round(sum(c.ForeignAmount), 2) ELSE 0 END,"
+                " CASE WHEN " + debitSide + " THEN 0 ELSE -round(sum(c.ForeignAmount), 2) END"
+                " FROM temp.ItemClosing c JOIN AAAAAGE a ON a.SelfID = c.AccountID"
+                " GROUP BY c.AccountID, c.Department, c.Unit, c.Person, c.Project"
+                " HAVING sum(c.Fen) <> 0 OR round(sum(c.ForeignAmount), 2) <> 0 OR sum(c.Quantity) <> 0"
+                " ORDER BY c.AccountID, c.Department, c.Unit, c.Person, c.Project");
+    ExecSql(db, "DROP TABLE temp.ItemClosing");
+}
+
 // The finished vouchers leave the set with their lines, custom values and cash-flow allocation;
 // drafts stay. The caller has reopened every period first, so only the posting marks stand in
 // the way of the guards, and the ledger takes them off.
@@ -386,6 +423,7 @@ void TLedger::CloseYear(const std::function<void()>& backUp)
 
     const TLedgerWriting writing(Db);
     CarryClosingBalancesIntoOpenings(Db);
+    CarryClosingItemsIntoOpenings(Db);
     // Period 1 current first: no voucher of the year then lies in a closed period.
     SetPeriod(Db, 1, false);
     WriteSystemValue(Db, "OpenPeriod", "1");

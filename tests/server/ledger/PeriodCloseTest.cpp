@@ -3,6 +3,8 @@
 #include "LedgerBook.h"
 
 #include "server/ledger/OpeningBalances.h"
+#include "server/ledger/OpeningItems.h"
+#include "server/schema/OpeningColumns.h"
 #include "server/ledger/PeriodClose.h"
 #include "server/ledger/TrialBalance.h"
 
@@ -215,8 +217,9 @@ TEST_F(PeriodClose, RenumberingLeavesNoGapPerTypeFromOneOrOnFromTheEarlierPeriod
     EXPECT_EQ(CodeOf([&] { Ledger().RenumberVouchers(true); }), LedgerCode::PeriodClosed);
 }
 
-// A year that ends with the openings of the next: cash and capital opened, goods bought with a
-// quantity, a sale with a foreign amount, part of the goods sold, all posted and carried forward.
+// A year that ends with the openings of the next: cash, a customer's receivable and capital
+// opened, goods bought with a quantity, a sale with a foreign amount, part of the goods sold,
+// part of the receivable paid, all posted and carried forward.
 class YearClose : public PeriodClose {
 protected:
     void SetUp() override
@@ -225,9 +228,16 @@ protected:
         WriteSystemValue(*db, "INIOVER", "0");
         TOpeningFigures cash, capital;
         cash.Opening = 1000;
-        capital.Opening = 1000;
+        capital.Opening = 1100;
         WriteAccountOpening(*db, AccountId("1001"), cash);
         WriteAccountOpening(*db, AccountId("3001"), capital);
+        db->Exec("INSERT INTO AAAAABY (SelfID, ParentID, CodeName, LongName, NodeIndex, isClient) VALUES"
+                 " ('00001', '00000', 'K1', '华东公司', 1, 1)");
+        TOpeningItemRow receivable;
+        receivable.AccountID = AccountId("1122");
+        receivable.Items[3] = QStringLiteral("00001");
+        receivable.Figures[0] = 100;
+        WriteOpeningItem(*db, TOpeningItemWrite::Insert, receivable);
         ASSERT_EQ(OpenBooks(*db), OpeningStatus::Done);
     }
 
@@ -257,6 +267,9 @@ protected:
         Post(SaveLines("2026-01-10", {Line("1405", 300, 0, 10), Line("1002", 0, 300)}));
         Post(SaveLines("2026-03-15", {Line("1002", 500, 0, 0, 70), Line("5001", 0, 500)}));
         Post(SaveLines("2026-06-20", {Line("5401", 60, 0), Line("1405", 0, 60, 2)}));
+        TVoucherLineInput paid = Line("1122", 0, 30);
+        paid.ClientID = QStringLiteral("00001");
+        Post(SaveLines("2026-07-02", {Line("1002", 30, 0), paid}));
         SetCurrentPeriod(12);
         Ledger().CarryForwardProfitLoss(true);
         Ledger().CloseMonth();
@@ -284,13 +297,13 @@ TEST_F(YearClose, ClosingBalancesBecomeTheNextYearsOpenings)
     int backups = 0;
     Ledger().CloseYear([&] {
         // The backup sees the year as it is, before any change.
-        EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAHR WHERE Draft = 2"), "4");
+        EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAHR WHERE Draft = 2"), "5");
         ++backups;
     });
     EXPECT_EQ(backups, 1);
 
     const auto opening = TrialRows(1);
-    for (const char* code : {"1001", "1002", "1405", "3001", "3103", "5001", "5401"}) {
+    for (const char* code : {"1001", "1002", "1122", "1405", "3001", "3103", "5001", "5401"}) {
         SCOPED_TRACE(code);
         ASSERT_TRUE(opening.count(code));
         EXPECT_EQ(opening.at(code).DebitBegin, closing.at(code).DebitEnd);
@@ -303,8 +316,9 @@ TEST_F(YearClose, ClosingBalancesBecomeTheNextYearsOpenings)
             credit += row.CreditBegin;
         }
     EXPECT_EQ(debit, credit);
-    EXPECT_EQ(debit, 144000);
-    EXPECT_EQ(opening.at("1002").DebitBegin, 20000);
+    EXPECT_EQ(debit, 154000);
+    EXPECT_EQ(opening.at("1002").DebitBegin, 23000);
+    EXPECT_EQ(Scalar(std::string("SELECT client2id || ' ' || DebitTTL00 FROM ") + kOpeningItemTable), "00001 70.0");
     EXPECT_EQ(opening.at("3103").CreditBegin, 44000);
     EXPECT_EQ(Opening("wDebitTTL00", "1002"), "70.0");
     EXPECT_EQ(Scalar("SELECT Quantity FROM AAAAAGP WHERE AccountID = '" + AccountId("1405").toStdString() + "'"), "8.0");
