@@ -69,7 +69,9 @@ TFrmBeginData4::TFrmBeginData4(QWidget* owner) : TfrmBaseEditForm(owner)
     Main_Grid->SetReadOnly(true);
     Main_Grid->SetColCount(4);
     const char* captions[] = {"行号", "科目全名", "期初业务数据", "期初账务数据"};
+    const int widths[] = {44, 170, 106, 106};
     for (int c = 0; c < 4; ++c) {
+        Main_Grid->SetColWidths(c, widths[c]);
         TGridCol* column = Main_Grid->GridCols()->Items(c);
         column->SetCaption(QString::fromUtf8(captions[c]));
         if (c >= 2)

@@ -161,6 +161,11 @@ TfrmInitSetup::TfrmInitSetup(QWidget* owner) : TfrmBaseEditForm(owner)
         column->GetUniteHeader = c >= kLevelColumn;
     }
     gdSetupA->SetHeaderHeight(44);
+    const int widths[kLevelColumn] = {92, 40, 40, 48};
+    for (int c = 0; c < kLevelColumn + kLevels; ++c)
+        gdSetupA->SetColWidths(c, c < kLevelColumn ? widths[c] : 32);
+    // Only the level columns take typing, and only once the cell is reached (below).
+    gdSetupA->SetOptions(gdSetupA->Options() & ~TGridOptions(goEditing));
     gdSetupA->OnSelectCell = [this](QObject*, int col, int, bool& canSelect) {
         canSelect = CheckCodeLengthCell();
         const TGridOptions fixed = gdSetupA->Options() & ~TGridOptions(goEditing);
@@ -285,9 +290,13 @@ bool TfrmInitSetup::CheckCodeLengthCell()
 
 bool TfrmInitSetup::eventFilter(QObject* watched, QEvent* event)
 {
-    // Leaving the grid empties a cell that is not a valid length.
-    if (watched == gdSetupA && event->type() == QEvent::FocusOut && !CheckCodeLengthCell())
-        gdSetupA->SetCells(gdSetupA->Col(), gdSetupA->Row(), QString());
+    // Leaving the grid empties a cell that is not a valid length; a message window taking the
+    // focus is no leaving.
+    if (watched == gdSetupA && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !CheckCodeLengthCell())
+            gdSetupA->SetCells(gdSetupA->Col(), gdSetupA->Row(), QString());
+    }
     return TfrmBaseEditForm::eventFilter(watched, event);
 }
 

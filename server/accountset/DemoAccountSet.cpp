@@ -356,6 +356,7 @@ private:
                 quantity.Bind(account.selfId).Bind(opening["quantity"].toDouble());
                 quantity.Run();
             }
+            WriteOpeningItems(code, account, opening);
         }
         TStatement totals(db_, "SELECT sum(DebitTTL00), sum(LendTTL00) FROM AAAAAGE WHERE NodeSum = 0");
         totals.Step();
@@ -364,6 +365,42 @@ private:
                        .arg(totals.Real(0), 0, 'f', 2).arg(totals.Real(1), 0, 'f', 2));
         RollUpOpenings();
         TLedger(db_, QString(kAdministratorId)).RebuildOpeningBalances();
+    }
+
+    // An account kept by auxiliary item takes its opening as rows that add up to it: one per item
+    // listed, or one without items for an account that keeps only quantities.
+    void WriteOpeningItems(const QString& code, const AccountInfo& account, const QJsonObject& opening)
+    {
+        TStatement flags(db_, "SELECT CheckDep + CheckBType + CheckEType + CheckClient + CheckMType, CheckQty"
+                              " FROM AAAAAGE WHERE SelfID = ?");
+        flags.Bind(account.selfId);
+        flags.Step();
+        const bool byItem = flags.Integer(0) > 0;
+        if (!byItem && flags.Integer(1) == 0)
+            return;
+        QJsonArray items = opening["items"].toArray();
+        if (items.isEmpty() && !byItem)
+            items.append(QJsonObject{{"amount", opening["amount"]}, {"quantity", opening["quantity"]}});
+        if (items.isEmpty())
+            Refuse("The demo opening of " + code + " names none of the account's items");
+        const bool debit = account.direction == 'd';
+        TStatement insert(db_, "INSERT INTO OpeningItem (AccountID, BranchID, ClientID, PersonID, client2id,"
+                               " ItemsID, Quantity, DebitTTL00, LendTTL00) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        double total = 0;
+        for (const auto value : items) {
+            const QJsonObject item = value.toObject();
+            auto idOf = [&](RecordTree& tree, const char* key) {
+                return item.contains(key) ? tree.IdOf(item[key].toString()) : QString();
+            };
+            const double amount = item["amount"].toDouble();
+            total += amount;
+            insert.Bind(account.selfId).Bind(idOf(departments_, "dept")).Bind(idOf(units_, "supplier"))
+                .Bind(idOf(employees_, "employee")).Bind(idOf(units_, "customer")).Bind(idOf(projects_, "project"))
+                .Bind(item["quantity"].toDouble()).Bind(debit ? amount : 0.0).Bind(debit ? 0.0 : amount);
+            insert.Run();
+        }
+        if (std::fabs(total - opening["amount"].toDouble()) >= 0.005)
+            Refuse("The demo opening rows of " + code + " do not add up to its opening");
     }
 
     // Parents show the sums of their children, deepest level first.

@@ -126,6 +126,13 @@ TEST_F(DemoAccountSet, OpeningBalancesBalance)
     EXPECT_EQ(set->Scalar("SELECT Quantity FROM AAAAAGP p JOIN AAAAAGE a ON a.SelfID = p.AccountID"
                           " WHERE a.CodeName = '140501'"),
               "40.0");
+    // Every account kept by item or quantity holds the sums of its opening rows.
+    EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAGE a WHERE a.NodeSum = 0"
+                          " AND a.CheckDep + a.CheckBType + a.CheckEType + a.CheckClient + a.CheckMType + a.CheckQty > 0"
+                          " AND (round(a.DebitTTL00 - a.LendTTL00, 2) <> (SELECT round(coalesce(sum(r.DebitTTL00"
+                          " - r.LendTTL00), 0), 2) FROM OpeningItem r WHERE r.AccountID = a.SelfID))"),
+              "0");
+    EXPECT_EQ(set->Scalar("SELECT count(*) FROM OpeningItem"), "8");
 }
 
 TEST_F(DemoAccountSet, EveryVoucherBalancesAndUsesLeafAccounts)
