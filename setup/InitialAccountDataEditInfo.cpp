@@ -5,6 +5,7 @@
 #include "platform/gui/Modal.h"
 #include "setup/AccSelBasicInfo.h"
 #include "setup/OpeningServerCalls.h"
+#include "setup/OpeningWindows.h"
 #include "shell/ConfigSwitches.h"
 #include "shell/MessageForm.h"
 #include "shell/SystemValues.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr int kForeignCurrencySwitch = 88;
-const QColor kDisabledColor(0xC0, 0xC0, 0xC0);
 enum { fDebitTtl, fLendTtl, fDebit, fLend, fDebitLend, fForeign = 5 };
 constexpr int kQuantityFlag = 5;
 
@@ -36,20 +36,8 @@ const TItemKind kKinds[kBeginItemKinds] = {
     {'M', "    该科目有核算项目的辅助指标，因此\r项目内容不能为空值，请您重新输入！"},
 };
 
-void Disable(QWidget* box)
-{
-    box->setEnabled(false);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, kDisabledColor);
-    box->setPalette(palette);
-}
-
-bool IsProfitAndLossAccount(const QString& accountId)
-{
-    const QString root = accountId.left(5);
-    return root == GetSystemAccountID(QStringLiteral("ACCOUNT_ROOT_INCOME_ID"))
-           || root == GetSystemAccountID(QStringLiteral("ACCOUNT_ROOT_OUTLAY_ID"));
-}
+using OpeningWindows::GreyOut;
+using OpeningWindows::IsProfitAndLossAccount;
 
 // A strict number: blank is 0, anything else must read whole.
 bool StrictNumber(const QString& text, double& value)
@@ -142,16 +130,16 @@ void TFrmBeginData5::ShowBeginData5Form()
     Waibi_Label->setText("外币币种：" + Account.WaibiFlat + "|" + Account.WaibiName);
     if (IsProfitAndLossAccount(Account.AccountID)) {
         for (TExEdit* box : {Debit_Edit, Lend_Edit, Begin_Edit, wDebit_Edit, wLend_Edit, wBegin_Edit})
-            Disable(box);
+            GreyOut(box);
     } else {
-        Disable(DlAll_Edit);
-        Disable(wDlAll_Edit);
+        GreyOut(DlAll_Edit);
+        GreyOut(wDlAll_Edit);
     }
     for (int k = 0; k < kBeginItemKinds; ++k)
         if (Account.AuxFlags.mid(k, 1) != QLatin1String("1"))
-            Disable(ItemBox(k));
+            GreyOut(ItemBox(k));
     if (Account.AuxFlags.mid(kQuantityFlag, 1) != QLatin1String("1"))
-        Disable(BeginQty_Edit);
+        GreyOut(BeginQty_Edit);
     if (!Account.CheckWaiBi || !IsConfigOn(kForeignCurrencySwitch))
         HideForeign();
 }

@@ -6,6 +6,7 @@
 #include "setup/InitialAccountDataInputInfo.h"
 #include "setup/InitialAccountSubjectInput.h"
 #include "setup/OpeningServerCalls.h"
+#include "setup/OpeningWindows.h"
 #include "setup/SetupWidgets.h"
 #include "shell/ConfigSwitches.h"
 #include "shell/MessageForm.h"
@@ -52,10 +53,9 @@ const TColumnCaption kCaptions[kColumns] = {
     {"本年损益累计发生额|外币", nullptr},
 };
 
-QString Text(TQueryDataSet& dataSet, const char* name)
-{
-    return dataSet.FieldByName(QString::fromLatin1(name))->AsString();
-}
+using OpeningWindows::TBusyCursor;
+
+QString Text(TQueryDataSet& dataSet, const char* name) { return OpeningWindows::FieldText(dataSet, name); }
 
 bool Flag(TQueryDataSet& dataSet, const char* name)
 {
@@ -82,11 +82,6 @@ TBeginRecord ReadRecord(TQueryDataSet& dataSet)
     record.WaibiFlat = Text(dataSet, "WaibiFlat");
     return record;
 }
-
-struct TBusyCursor {
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 

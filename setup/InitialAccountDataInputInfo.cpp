@@ -4,6 +4,7 @@
 #include "controls/WindowBuilder.h"
 #include "platform/gui/Modal.h"
 #include "setup/OpeningServerCalls.h"
+#include "setup/OpeningWindows.h"
 #include "shell/ConfigSwitches.h"
 #include "shell/MessageForm.h"
 #include "shell/QueryDataSet.h"
@@ -19,24 +20,11 @@
 namespace {
 
 constexpr int kForeignCurrencySwitch = 88;
-const QColor kDisabledColor(0xC0, 0xC0, 0xC0);
 
 enum { fYearDebit, fYearCredit, fOpening, fProfitAndLoss, fForeign };
 
-bool IsProfitAndLossAccount(const QString& accountId)
-{
-    const QString root = accountId.left(5);
-    return root == GetSystemAccountID(QStringLiteral("ACCOUNT_ROOT_INCOME_ID"))
-           || root == GetSystemAccountID(QStringLiteral("ACCOUNT_ROOT_OUTLAY_ID"));
-}
-
-void Disable(TExEdit* box)
-{
-    box->setEnabled(false);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, kDisabledColor);
-    box->setPalette(palette);
-}
+using OpeningWindows::GreyOut;
+using OpeningWindows::IsProfitAndLossAccount;
 
 }  // namespace
 
@@ -92,7 +80,7 @@ void TFrmBeginData2::ShowFigures()
     const bool profitAndLoss = IsProfitAndLossAccount(AccountID);
     for (int i = 0; i < 8; ++i)
         if ((i % fForeign == fProfitAndLoss) != profitAndLoss)
-            Disable(Box(i));
+            GreyOut(Box(i));
     if (!CheckWaiBi || !IsConfigOn(kForeignCurrencySwitch))
         HideForeign();
 }

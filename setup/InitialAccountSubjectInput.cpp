@@ -4,6 +4,7 @@
 #include "controls/WindowBuilder.h"
 #include "platform/gui/Modal.h"
 #include "setup/OpeningServerCalls.h"
+#include "setup/OpeningWindows.h"
 #include "shell/ConfigSwitches.h"
 #include "shell/MessageForm.h"
 #include "shell/QueryDataSet.h"
@@ -44,10 +45,9 @@ const char* kItemNameFields[kBeginItemKinds] = {"dtypename", "btypename", "etype
 const char* kFigureFields[10] = {"DEBITTTL00",  "LENDTTL00",  "DEBIT00",  "LEND00",  "DEBITLEND",
                                  "wDEBITTTL00", "wLENDTTL00", "wDEBIT00", "wLEND00", "wDEBITLEND"};
 
-QString Text(TQueryDataSet& dataSet, const char* name)
-{
-    return dataSet.FieldByName(QString::fromLatin1(name))->AsString();
-}
+using OpeningWindows::TBusyCursor;
+
+QString Text(TQueryDataSet& dataSet, const char* name) { return OpeningWindows::FieldText(dataSet, name); }
 
 TBeginItemRow ReadRow(TQueryDataSet& dataSet)
 {
@@ -62,11 +62,6 @@ TBeginItemRow ReadRow(TQueryDataSet& dataSet)
         row.Figures[i] = StrToFloatSafe(3, Text(dataSet, kFigureFields[i]));
     return row;
 }
-
-struct TBusyCursor {
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -196,6 +191,14 @@ bool TFrmBeginData_InputD::CurrentRowBlank() const
     return row < 1 || row > int(Rows.size()) || MainGrid->Cells(0, row).trimmed().isEmpty();
 }
 
+bool TFrmBeginData_InputD::BlankRowRefused(const QString& message) const
+{
+    if (!CurrentRowBlank())
+        return false;
+    ShowMessageForm(QStringLiteral("提示"), message, QStringLiteral("myok"), QString(), QString());
+    return true;
+}
+
 void TFrmBeginData_InputD::EditInputDRow(const QString& mode)
 {
     TBeginItemRow row;
@@ -228,22 +231,15 @@ void TFrmBeginData_InputD::tbAddClick()
 void TFrmBeginData_InputD::tbEditClick()
 {
     TfrmBaseQueryForm::tbEditClick();
-    if (CurrentRowBlank()) {
-        ShowMessageForm(QStringLiteral("提示"), QStringLiteral("该行数据不能被修改！"), QStringLiteral("myok"),
-                        QString(), QString());
-        return;
-    }
-    EditInputDRow(QStringLiteral("U"));
+    if (!BlankRowRefused(QStringLiteral("该行数据不能被修改！")))
+        EditInputDRow(QStringLiteral("U"));
 }
 
 void TFrmBeginData_InputD::tbDelClick()
 {
     TfrmBaseQueryForm::tbDelClick();
-    if (CurrentRowBlank()) {
-        ShowMessageForm(QStringLiteral("提示"), QStringLiteral("该行数据不能被删除！"), QStringLiteral("myok"),
-                        QString(), QString());
+    if (BlankRowRefused(QStringLiteral("该行数据不能被删除！")))
         return;
-    }
     if (ShowMessageForm(QStringLiteral("提示"), QStringLiteral("数据删除后不能恢复，请确认删除！"),
                         QStringLiteral("myokcancel"), QString(), QString())
         == QLatin1String("myok"))

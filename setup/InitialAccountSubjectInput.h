@@ -41,6 +41,8 @@ public:
 
 private:
     bool CurrentRowBlank() const;
+    // On a blank row: shows the message and answers true.
+    bool BlankRowRefused(const QString& message) const;
     bool TwoRowCaptions() const;
     void FillRow(int gridRow, const TBeginItemRow& row);
 };
