@@ -2,6 +2,8 @@
 #include "vouchers/AccountBillVoucherForm.h"
 
 #include "controls/ExEdit.h"
+#include "controls/StringExGrid.h"
+#include "controls/print/PrintButton.h"
 #include "controls/WindowBuilder.h"
 #include "platform/ClientDataSet.h"
 #include "platform/QuotedStr.h"
@@ -22,6 +24,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QToolBar>
@@ -72,19 +75,33 @@ void TfrmBill_AccountForm::CreateComponents()
     acRPSign = b.Add<QAction>(this, "acRPSign", QStringLiteral("出纳签字"), {}, &T::acRPSignExecute);
     tbRecordoneVch = b.Add<QAction>(this, "tbRecordoneVch", QStringLiteral("记账"), {}, &T::tbRecordoneVchClick);
     tbUnRecordoneVch = b.Add<QAction>(this, "tbUnRecordoneVch", QStringLiteral("反记账"), {}, &T::tbUnRecordoneVchClick);
-    acFirst = b.Add<QAction>(this, "acFirst", QStringLiteral("首张凭证"), {}, ShowUnderConstruction);
-    acPrev = b.Add<QAction>(this, "acPrev", QStringLiteral("上张凭证"), {}, ShowUnderConstruction);
-    acNext = b.Add<QAction>(this, "acNext", QStringLiteral("下张凭证"), {}, ShowUnderConstruction);
-    acLast = b.Add<QAction>(this, "acLast", QStringLiteral("末张凭证"), {}, ShowUnderConstruction);
-    acSearch = b.Add<QAction>(this, "acSearch", QStringLiteral("查询"), {}, ShowUnderConstruction);
-    acGetVoucher = b.Add<QAction>(this, "acGetVoucher", QStringLiteral("调阅凭证"), {}, ShowUnderConstruction);
-    acDelete = b.Add<QAction>(this, "acDelete", QStringLiteral("删除"), {}, ShowUnderConstruction);
-    acSourceBill = b.Add<QAction>(this, "acSourceBill", QStringLiteral("原始单据"), {}, ShowUnderConstruction);
+    acFirst = b.Add<QAction>(this, "acFirst", QStringLiteral("首张凭证"), {}, &T::acFirstExecute);
+    acPrev = b.Add<QAction>(this, "acPrev", QStringLiteral("上张凭证"), {}, [this] { acPrevExecute(acPrev); });
+    acNext = b.Add<QAction>(this, "acNext", QStringLiteral("下张凭证"), {}, &T::acNextExecute);
+    acLast = b.Add<QAction>(this, "acLast", QStringLiteral("末张凭证"), {}, &T::acLastExecute);
+    acSearch = b.Add<QAction>(this, "acSearch", QStringLiteral("查询"), {}, &T::acSearchExecute);
+    acGetVoucher = b.Add<QAction>(this, "acGetVoucher", QStringLiteral("调阅凭证"), {}, &T::acGetVoucherExecute);
+    acDelete = b.Add<QAction>(this, "acDelete", QStringLiteral("删除"), {}, &T::acDeleteExecute);
+    acSourceBill = b.Add<QAction>(this, "acSourceBill", QStringLiteral("联查原始单据"), {}, &T::acSourceBillExecute);
+    acRed = b.Add<QAction>(this, "acRed", QStringLiteral("红冲凭证"), {}, &T::acRedExecute);
+    acDetailAccount = b.Add<QAction>(this, "acDetailAccount", QStringLiteral("联查明细账"), {}, &T::acDetailAccountExecute);
+    acCurrentBalance = b.Add<QAction>(this, "acCurrentBalance", QStringLiteral("当前余额"), {}, &T::acCurrentBalanceExecute);
+    acBTypeDetail = b.Add<QAction>(this, "acBTypeDetail", QStringLiteral("查看单位详情"), {}, &T::acBTypeDetailExecute);
+    acETypeDetail = b.Add<QAction>(this, "acETypeDetail", QStringLiteral("查看职员详情"), {}, &T::acETypeDetailExecute);
+    acCashFlow = b.Add<QAction>(this, "acCashFlow", QStringLiteral("流量"), {}, &T::acCashFlowExecute);
+    acCashFlow->setToolTip(QStringLiteral("现金流量"));
+    acExport = b.Add<QAction>(this, "acExport", QStringLiteral("导出凭证(&X)"), {}, &T::acExportExecute);
+    acFirst->setData(3);
+    acPrev->setData(1);
+    acNext->setData(0);
+    acLast->setData(4);
     acExit = b.Add<QAction>(this, "acExit", QStringLiteral("退出(&E)"), {}, [this] { close(); });
     const QList<QPair<QAction*, const char*>> shortcuts{
         {acNew, "F5"},          {acSave, "F6"},          {acInsertEntry, "Ctrl+I"}, {acDeleteEntry, "Ctrl+D"},
         {acAuditing, "Ctrl+A"}, {acUnAuditing, "Ctrl+U"}, {acAuditingError, "Ctrl+E"}, {acRPSign, "Ctrl+S"},
-        {acExit, "Ctrl+Q"},     {acSearch, "Ctrl+K"}};
+        {acExit, "Ctrl+Q"},     {acSearch, "Ctrl+K"},        {acFirst, "Home"},         {acPrev, "PgUp"},
+        {acNext, "PgDown"},     {acLast, "End"},             {acDelete, "Ctrl+Del"},    {acRed, "Ctrl+R"},
+        {acDetailAccount, "Ctrl+T"}, {acCurrentBalance, "Ctrl+B"}, {acCashFlow, "Ctrl+L"}, {acExport, "Ctrl+X"}};
     for (const auto& [action, keys] : shortcuts) {
         action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -95,12 +112,17 @@ void TfrmBill_AccountForm::CreateComponents()
         {acDLSwitch, "切换"}, {acAutoBalance, "找平"}, {acAuditing, "审核"},   {acUnAuditing, "消审"},
         {acAuditingError, "标错"}, {acRPSign, "签字"}, {tbRecordoneVch, "记账"}, {tbUnRecordoneVch, "反记账"},
         {acFirst, "首张"},   {acPrev, "上张"},     {acNext, "下张"},       {acLast, "末张"},
-        {acSearch, "查找"},  {acGetVoucher, "调凭证"}, {acDelete, "删除"},  {acExit, "退出"}};
+        {acSearch, "查找"},  {acGetVoucher, "调凭证"}, {acDelete, "删除"},  {acRed, "红冲"},
+        {acCurrentBalance, "余额"}, {acCashFlow, "流量"}};
     for (const auto& [action, caption] : toolbar) {
         TBToolbar1->addAction(action);
         if (auto* button = qobject_cast<QToolButton*>(TBToolbar1->widgetForAction(action)))
             button->setText(QString::fromUtf8(caption));
     }
+    CreateToolCommands();
+    TBToolbar1->addAction(acExit);
+    if (auto* button = qobject_cast<QToolButton*>(TBToolbar1->widgetForAction(acExit)))
+        button->setText(QStringLiteral("退出"));
     tbtnNew = acNew;
     tbtnSave = acSave;
     tbtnInsertEntry = acInsertEntry;
@@ -120,6 +142,7 @@ void TfrmBill_AccountForm::CreateComponents()
     lblFlag->raise();
     cbCountType = b.Add<QComboBox>(header, "cbCountType", QString(), {10, 40, 110, 22}, [this] {
         SelectVoucherType(cbCountType->currentData().toInt());
+        number_editButtonClick();
     });
     lblVoucherType = b.Add<QLabel>(header, "lblVoucherType", QStringLiteral("现收"), {10, 42, 60, 20});
     b.Add<QLabel>(header, "lblZi", QStringLiteral("字"), {72, 42, 16, 20});
@@ -172,6 +195,10 @@ void TfrmBill_AccountForm::CreateComponents()
         box->installEventFilter(this);
     base_edit->setMaxLength(60);
     number_edit->setMaxLength(9);
+    number_edit->Button()->SetVisible(true);
+    number_edit->OnButtonClick = [this](QObject*) { number_editButtonClick(); };
+    lblVoucherType->installEventFilter(this);
+    cbCountType->installEventFilter(this);
     date_edit->setMaxLength(10);
     for (TExEdit* box : {date_edit, number_edit, attach_edit, base_edit})
         connect(box, &QLineEdit::textChanged, this, [this] { Modified = true; });
@@ -180,6 +207,50 @@ void TfrmBill_AccountForm::CreateComponents()
     lblFlag->hide();
     for (QLabel* label : {lblJxcBillType, lblJxcBillTypeV, lblJxcBillNumber, lblJxcBillNumberV})
         label->hide();
+}
+
+// The drop-down items of the toolbar (联查, 导出, 打印) with their menus, and the hidden grids of
+// printing and of a pending cash-flow allocation.
+void TfrmBill_AccountForm::CreateToolCommands()
+{
+    using T = TfrmBill_AccountForm;
+    TWindowBuilder<T> b(this);
+    mnViewMenu = b.Add<QMenu>(this, "mnViewMenu");
+    mnViewMenu->addAction(QStringLiteral("联查明细账本"), acDetailAccount, &QAction::trigger)
+        ->setObjectName(QStringLiteral("mniDetailAccount"));
+    mnViewMenu->addAction(acSourceBill);
+    mnViewMenu->addSeparator();
+    mnViewMenu->addAction(acETypeDetail);
+    mnViewMenu->addAction(acBTypeDetail);
+    mnExportAccMenu = b.Add<QMenu>(this, "mnExportAccMenu");
+    mnExportAccMenu->addAction(QStringLiteral("导出凭证"), this, &T::acExportExecute)->setObjectName(QStringLiteral("N6"));
+    mnExportAccMenu->addAction(QStringLiteral("导入凭证"), this, &T::N7Click)->setObjectName(QStringLiteral("N7"));
+    PrintPopupMenu = b.Add<TPrintPopupMenu>(this, "PrintPopupMenu");
+    PrintPopupMenu->FormMode = fmBill;
+    PrintPopupMenu->OnBeforePrint = [this](QObject* sender, bool& canPrint) { PrintPopupMenuBeforePrint(sender, canPrint); };
+
+    TBSubmenuItem1 = b.Add<QAction>(this, "TBSubmenuItem1", QStringLiteral("联查"), {},
+                                    [this] { ShowItemMenu(TBSubmenuItem1, mnViewMenu); });
+    tbExportAcc = b.Add<QAction>(this, "tbExportAcc", QStringLiteral("导出"), {}, &T::acExportExecute);
+    tbExportAcc->setToolTip(QStringLiteral("导出凭证"));
+    tbExportAcc->setMenu(mnExportAccMenu);
+    TBSubmenuItem2 = b.Add<QAction>(this, "TBSubmenuItem2", QStringLiteral("打印"), {},
+                                    [this] { PrintPopupMenu->MenuItemClick(nullptr); });
+    TBSubmenuItem2->setMenu(PrintPopupMenu);
+    for (QAction* item : {TBSubmenuItem1, tbExportAcc, TBSubmenuItem2}) {
+        TBToolbar1->addAction(item);
+        if (auto* button = qobject_cast<QToolButton*>(TBToolbar1->widgetForAction(item)); button && item->menu())
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+
+    MyPrintGrid = b.Add<TStringExGrid>(this, "MyPrintGrid", QString(), {0, 0, 10, 10});
+    MyPrintGrid->setProperty("Tag", 102);
+    MyPrintGrid->setProperty("Hint", QStringLiteral("明细数据"));
+    MyPrintGrid->SetDrawFooter(true);
+    MyPrintGrid->hide();
+    MoneyStreamGrid = b.Add<TStringExGrid>(this, "MoneyStreamGrid", QString(), {0, 0, 10, 10});
+    MoneyStreamGrid->SetCreateLinkGrid(true);
+    MoneyStreamGrid->hide();
 }
 
 // The grid sizes itself to its columns; the names below it and the window follow.

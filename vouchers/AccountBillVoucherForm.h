@@ -8,10 +8,14 @@
 #include "vouchers/core/VoucherLineRec.h"
 
 #include <QChar>
+#include <functional>
 #include <vector>
 
 class QAction;
 class QComboBox;
+class QMenu;
+class TPrintPopupMenu;
+class TStringExGrid;
 class QFrame;
 class QLabel;
 class QTimer;
@@ -32,6 +36,12 @@ public:
     QAction *acNew, *acSave, *acInsertEntry, *acDeleteEntry, *acDLSwitch, *acAutoBalance, *acAuditing,
         *acUnAuditing, *acAuditingError, *acRPSign, *tbRecordoneVch, *tbUnRecordoneVch, *acFirst, *acPrev,
         *acNext, *acLast, *acSearch, *acGetVoucher, *acDelete, *acSourceBill, *acExit;
+    QAction *acRed, *acDetailAccount, *acCurrentBalance, *acBTypeDetail, *acETypeDetail, *acCashFlow, *acExport;
+    QMenu *mnViewMenu, *mnExportAccMenu;
+    QAction *TBSubmenuItem1, *tbExportAcc, *TBSubmenuItem2;  // the drop-down items: 联查, 导出, 打印
+    TPrintPopupMenu* PrintPopupMenu;
+    TStringExGrid* MyPrintGrid;     // the lines as the print templates read them
+    TStringExGrid* MoneyStreamGrid; // a confirmed cash-flow allocation waiting to be stored
     QAction *tbtnNew, *tbtnSave, *tbtnInsertEntry, *tbtnDeleteEntry;  // the toolbar items of the actions
     QLabel *Label3, *imgTitle, *lblVoucherType, *lblFlag;
     QFrame* shpFlag;
@@ -69,6 +79,8 @@ public:
     QString CompanyName;
     QWidget* FocusControl = nullptr;
     TAsstAcnt LineAuxItems;
+    int PendingCashFlowMode = -1;
+    bool PendingCashFlow = false;
 
     // The record beside grid row n (from 1); record 0 stays empty.
     TVoucherLineRec& Line(int row);
@@ -95,6 +107,37 @@ public:
     void acSaveExecute();
     void acNewExecute();
     bool IsExchangeGainDone();
+    // Asks to save a changed voucher before another is shown; false when the command must stop.
+    bool SaveBeforeLeaving(const QString& buttons, bool moveFocus);
+
+    // ---- navigation and lookup
+    void acPrevExecute(QAction* sender);
+    void acFirstExecute();
+    void acNextExecute();
+    void acLastExecute();
+    void acSearchExecute();
+    void acGetVoucherExecute();
+    void lblVoucherTypeClick();
+    void number_editButtonClick();
+
+    // ---- deletion and red reversal
+    void acDeleteExecute();
+    void acRedExecute();
+    bool IsVoucherOfModeNo(int billId);
+
+    // ---- linked views and cash flow
+    void acDetailAccountExecute();
+    void acCurrentBalanceExecute();
+    void acBTypeDetailExecute();
+    void acETypeDetailExecute();
+    void acSourceBillExecute();
+    void acCashFlowExecute();
+    bool GetCashFlowTotals(double& net, double& debit, double& credit);
+
+    // ---- printing and export
+    void PrintPopupMenuBeforePrint(QObject* sender, bool& canPrint);
+    void acExportExecute();
+    void N7Click();
 
     // ---- review, signature, posting, error mark
     void acAuditingExecute();
@@ -130,6 +173,8 @@ protected:
 
 private:
     void CreateComponents();
+    void CreateToolCommands();
+    void ShowItemMenu(QAction* item, QMenu* menu);
     void LayoutGrid();
     void WireGrid();
     void ClearLines();
@@ -155,6 +200,12 @@ private:
     std::vector<TVoucherLineRec> lines_;
     int editedRow_ = 1, editedCol_ = 1;  // the text cell the grid's editor was opened on
 };
+
+// Fills target (the print grid) with one row per line of the voucher grid, from the grid and
+// the line records: summary, account, amounts, unit, department, employee, project, quantity,
+// price, ticket, foreign amount, custom items and the first auxiliary item.
+void BuildVoucherExportGrid(TVLAccountGrid* grid, const std::function<const TVoucherLineRec&(int)>& lineOf,
+                            TStringExGrid* target);
 
 // The voucher window on voucher billId (0 a new one): 3 without right 200, 0 when the voucher
 // may not be shown, otherwise the window's close answer (still 0 when this returns).

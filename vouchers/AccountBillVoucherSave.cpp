@@ -18,12 +18,14 @@
 #include "shell/SystemValues.h"
 #include "shell/core/Conversions.h"
 #include "vouchers/AccountVoucherMessageBox.h"
+#include "vouchers/MoneyStreamMoneyAssign.h"
 #include "vouchers/VLAccountGrid.h"
 #include "vouchers/VoucherServerCalls.h"
 #include "vouchers/core/VoucherNumbers.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -88,7 +90,11 @@ bool TfrmBill_AccountForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn && (watched == date_edit || watched == number_edit))
         FocusControl = static_cast<QWidget*>(watched);
-    else if (event->type() == QEvent::FocusOut) {
+    else if (event->type() == QEvent::FocusOut && watched == static_cast<QObject*>(cbCountType)) {
+        // The type box shows only while it is used.
+        cbCountType->hide();
+        number_edit->setFocus();
+    } else if (event->type() == QEvent::FocusOut) {
         if (watched == date_edit && !date_edit->isReadOnly())
             date_editExit();
         else if (watched == number_edit && !number_edit->isReadOnly())
@@ -97,6 +103,14 @@ bool TfrmBill_AccountForm::eventFilter(QObject* watched, QEvent* event)
             attach_editExit();
     } else if (event->type() == QEvent::MouseButtonRelease && watched == Image1) {
         Image1Click();
+        return true;
+    } else if (event->type() == QEvent::MouseButtonRelease && watched == lblVoucherType) {
+        lblVoucherTypeClick();
+        return true;
+    } else if (watched == static_cast<QObject*>(cbCountType) && event->type() == QEvent::KeyPress
+               && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
+                   || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter)) {
+        MoveToNextControl();
         return true;
     } else if (event->type() == QEvent::KeyPress
                && (watched == date_edit || watched == number_edit || watched == attach_edit)) {
@@ -243,6 +257,10 @@ bool TfrmBill_AccountForm::SaveVoucher()
         Message(QStringLiteral("保存错误"), answer.ErrorText);
         return false;
     }
+    if (PendingCashFlow) {
+        StoreVoucherCashFlow(LoadMode == u'D' ? BillID : newId, PendingCashFlowMode, MoneyStreamGrid);
+        PendingCashFlow = false;
+    }
     Modified = false;
     return true;
 }
@@ -333,22 +351,8 @@ void TfrmBill_AccountForm::acSaveExecute()
 
 void TfrmBill_AccountForm::acNewExecute()
 {
-    if (Modified) {
-        const QString answer = Message(QStringLiteral("提示信息"), QStringLiteral("凭证内容已经修改，是否要保存?"),
-                                       QStringLiteral("myyesno"));
-        if (answer == QLatin1String("myok")) {
-            StoreEditedSummary();
-            MoveToNextControl();
-            StoreLineAmounts();
-            if (ValidateVoucher(u'A')) {
-                if (FocusControl)
-                    FocusControl->setFocus();
-                return;
-            }
-            if (!SaveVoucher())
-                return;
-        }
-    }
+    if (!SaveBeforeLeaving(QStringLiteral("myyesno"), true))
+        return;
     if (IsExchangeGainDone()) {
         Message(QStringLiteral("提示信息"), QStringLiteral("已经汇兑损益,不能再增加凭证。"));
         return;

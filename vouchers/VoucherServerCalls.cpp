@@ -76,4 +76,48 @@ int GetVoucherLines(AppServer& server, int billId)
     return CallForStatus(server, VoucherCalls::GetVoucherLines, {billId, 0});
 }
 
+int ListSummaryPhrases(AppServer& server, int typeId, const QString& text, const QString& mode)
+{
+    return CallForStatus(server, VoucherCalls::ListSummaryPhrases, {0, typeId, text, mode, 0});
+}
+
+int SaveSummaryPhrase(AppServer& server, int phraseId, int typeId, const QString& text, const QString& spellCode,
+                      const QString& code, const QString& mode)
+{
+    return CallForStatus(server, VoucherCalls::SaveSummaryPhrase, {phraseId, typeId, text, spellCode, code, mode, 0});
+}
+
+int DeleteSummaryPhrases(AppServer& server, int phraseId, int typeId, const QString& mode)
+{
+    return CallForStatus(server, VoucherCalls::DeleteSummaryPhrases, {phraseId, typeId, mode, 0});
+}
+
+int FindVoucher(AppServer& server, int direction, const QVariant& key, const QString& keyText)
+{
+    QVariantList args{1000, direction, key, keyText, 0, 0};
+    CallMethod(server, VoucherCalls::FindVoucher, args);
+    return args.value(4).toInt();
+}
+
+TVoucherAnswer DeleteVoucher(AppServer& server, int billId)
+{
+    return Finish(server, VoucherCalls::DeleteVoucher, 2, {billId, 0, QString()});
+}
+
+int GetCashFlowItems(AppServer& server)
+{
+    return CallForStatus(server, VoucherCalls::GetCashFlowItems, {1, 0});
+}
+
+int GetVoucherCashFlow(AppServer& server, int billId)
+{
+    return CallForStatus(server, VoucherCalls::GetVoucherCashFlow, {billId, 0});
+}
+
+int SaveVoucherCashFlow(AppServer& server, int mode, const QString& date, int billId, int itemId, double inflow,
+                        double outflow)
+{
+    return CallForStatus(server, VoucherCalls::SaveVoucherCashFlow, {mode, date, billId, itemId, inflow, outflow, 0, 0});
+}
+
 }  // namespace VoucherServer

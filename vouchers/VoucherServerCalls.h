@@ -3,6 +3,7 @@
 // the argument list of its catalogue row and answers what the window reads back. The header and
 // the lines of a voucher are prepared for "VchProvider" and read by the caller's dataset.
 #include <QString>
+#include <QVariant>
 
 class AppServer;
 
@@ -51,5 +52,28 @@ int CheckVoucherRights(AppServer& server, int billId, const QString& operatorId)
 // Prepare the header row or the line rows of the voucher; the status.
 int GetVoucherHeader(AppServer& server, int billId);
 int GetVoucherLines(AppServer& server, int billId);
+
+// The summary-phrase library. Listing prepares the rows for QueryProvider: "A" the kinds, "B" every
+// phrase, "S" the phrases of kind typeId, "Q" the phrases matching text. Each answers its status.
+int ListSummaryPhrases(AppServer& server, int typeId, const QString& text, const QString& mode);
+// Mode "A" adds (phraseId 0), "U" changes; typeId 0 for a kind.
+int SaveSummaryPhrase(AppServer& server, int phraseId, int typeId, const QString& text, const QString& spellCode,
+                      const QString& code, const QString& mode);
+// Mode "O" the one entry phraseId, "G" every phrase of kind typeId.
+int DeleteSummaryPhrases(AppServer& server, int phraseId, int typeId, const QString& mode);
+
+// Paging (direction 0 next, 1 previous, 3 first, 4 last) and locating (2, key the number text,
+// keyText the voucher type): the voucher found, 0 none, -1 nothing before the first.
+int FindVoucher(AppServer& server, int direction, const QVariant& key, const QString& keyText);
+// Deletes voucher billId: the result code and the server's words for a refusal.
+TVoucherAnswer DeleteVoucher(AppServer& server, int billId);
+
+// Cash flow: the items (mode 1) or voucher billId's stored allocation, prepared for
+// QueryProvider; each answers its status.
+int GetCashFlowItems(AppServer& server);
+int GetVoucherCashFlow(AppServer& server, int billId);
+// One storing step (mode -1, -2, -3) or one allocation row (mode 0): the status.
+int SaveVoucherCashFlow(AppServer& server, int mode, const QString& date, int billId, int itemId, double inflow,
+                        double outflow);
 
 }  // namespace VoucherServer

@@ -9,4 +9,6 @@ void RegisterVoucherServices()
     services.ShowCheckEA = ShowCheckEA;
     services.ShowRecordForm = ShowRecordForm;
     services.ShowBrowscwWindow = ShowBrowscwWindow;
+    services.OpenVoucherSearch = [](int module, QChar mode) { OpenVoucherSearch(module, mode); };
+    services.SelectSummaryPhrase = SelectSummaryPhrase;
 }
