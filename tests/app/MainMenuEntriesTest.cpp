@@ -5,6 +5,7 @@
 #include "shell/MessageRecorder.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -36,9 +37,13 @@ protected:
     // The voucher windows a command opened, dropped without their close question.
     static void DropVoucherWindows()
     {
+        // Deleting a window deletes its menus, which are top-level widgets of the list too.
+        QList<QPointer<QWidget>> windows;
         for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->objectName() == QLatin1String("frmBill_AccountForm"))
-                delete window;
+            windows.append(window);
+        for (const QPointer<QWidget>& window : windows)
+            if (window && window->objectName() == QLatin1String("frmBill_AccountForm"))
+                delete window.data();
     }
 
     QStringList Run(const QString& component)
@@ -76,6 +81,10 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
             expected = {"错误|系统还未开账，不能使用该模块！"};
         if (command.Component == "mniInputVoucher")
             expected = {};  // the voucher window opens
+        if (command.Component == "mniSearchVoucher")
+            expected = {"错误|系统还未开账，不能使用该模块！"};
+        if (command.Component == "mniAbstractSet")
+            expected = {"dialog|凭证摘要"};
         if (command.Component == "mniDetailClass")
             expected = {"dialog|明细分类账选择"};
         if (command.Component == "mniAllClass")
