@@ -6,6 +6,7 @@
 
 #include "server/ledger/AccountFigures.h"
 #include "server/ledger/Ledger.h"
+#include "server/ledger/SubjectSummary.h"
 #include "server/ledger/TrialBalance.h"
 #include "server/sql/SqlText.h"
 #include "server/storage/Database.h"
@@ -135,5 +136,35 @@ void BM_TrialBalanceOnePeriod(benchmark::State& state)
     });
 }
 BENCHMARK(BM_TrialBalanceOnePeriod)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The subject balance table of the whole year down to the fourth level, as 5030 answers it: with
+// no limit from the kept balances (target under 50 ms), and limited to a voucher type and a maker,
+// which the kept balances cannot answer, from the lines (target under 2 s). The limits are those
+// of every voucher of the set, so the filtered table reads every line.
+void BM_SubjectSummaryOfTheYear(benchmark::State& state)
+{
+    Guarded(state, [&] {
+        const TLargeBook book = CachedLargeBook(SizeOf(state));
+        TStorage storage(book.DataDir);
+        const std::unique_ptr<TDatabase> master = storage.OpenMaster();
+        const std::unique_ptr<TDatabase> set = storage.OpenAccountSet(*master, book.DbName);
+        TSubjectSummaryCondition condition;
+        condition.Period = 0;
+        condition.ZeroFilter = 2;
+        if (state.range(1) == 1) {
+            condition.VoucherTypeID = set->Scalar("SELECT CountType FROM AAAAAHR LIMIT 1").toInt();
+            condition.MakerID = set->Scalar("SELECT AuditingMan FROM AAAAAHR LIMIT 1").toString();
+        }
+        for (auto _ : state) {
+            const TSubjectSummary summary = SubjectSummary(set->Handle(), condition);
+            if (summary.Rows.empty())
+                state.SkipWithError("the table has no rows");
+            benchmark::DoNotOptimize(SubjectSummaryPacket(summary));
+            state.counters["vouchers"] = summary.Vouchers;
+        }
+        state.counters["lines"] = book.Lines;
+    });
+}
+BENCHMARK(BM_SubjectSummaryOfTheYear)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -18,7 +18,8 @@ inline std::vector<TMethodCall> AllMethodCalls()
                                               std::span<const TMethodCall>(SetupCalls::kMethods),
                                               std::span<const TMethodCall>(VoucherCalls::kMethods),
                                               std::span<const TMethodCall>(OpeningCalls::kMethods),
-                                              std::span<const TMethodCall>(PeriodEndCalls::kMethods)})
+                                              std::span<const TMethodCall>(PeriodEndCalls::kMethods),
+                                              std::span<const TMethodCall>(BookCalls::kMethods)})
         all.insert(all.end(), rows.begin(), rows.end());
     return all;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The calls of the account books: account lists and entry rows of the detail ledger (AAAABGJ),
 // an account's opening and year-to-date figures (AAAABEM), the general ledger (AAAABGQ), the
-// trial balance (AAAABGN) and the operators' saved book conditions (AAAABII).
+// trial balance (AAAABGN) and the operators' saved book conditions (AAAABII); the subject summary
+// and balance tables (5030), an account's months (5041) and the operators a book may be limited
+// to (5042).
 //
 // One row per call; see CallCatalogue.h for what a row holds.
 
@@ -32,6 +34,14 @@ inline bool IsSummaryCustomItemOn(const QString& options, int customItem)
 {
     return IsSummaryOptionOn(options, kSummaryFirstCustomItem + customItem - 1);
 }
+
+// 16 arguments, the last the status; the rows and, on AS_GetParams, parameter 0 and the voucher
+// counts are left with "QueryProvider".
+inline constexpr TMethodCall PrepareSubjectSummary{5030, "PrepareSubjectSummary", 16, 15};
+inline constexpr TMethodCall GetAccountGraphData{5041, "GetAccountGraphData", 2, 1};
+inline constexpr TMethodCall GetOperatorList{5042, "GetOperatorList", 1, 0};
+
+inline constexpr TMethodCall kMethods[] = {PrepareSubjectSummary, GetAccountGraphData, GetOperatorList};
 
 inline constexpr TCallParam kLedgerQueryParams[] = {
     {"@cMode", TFieldType::ftString, ptInput},

@@ -16,3 +16,11 @@ QString StoredOperatorId(TDatabase& accountSet, const QString& operatorId)
     return accountSet.Scalar("SELECT PersonID FROM AAAAAHA WHERE lower(trim(PersonID)) = lower(?)", {operatorId})
         .toString();
 }
+
+TDataPacket OperatorList(TDatabase& accountSet)
+{
+    return TStatement(accountSet.Handle(),
+                      "SELECT PersonID, LongName, ShortName, CodeName, IsManager AS ISMANAGER, [Limit]"
+                      " FROM AAAAAHA ORDER BY PersonID <> '00000', PersonID")
+        .Packet();
+}

@@ -14,3 +14,7 @@ TDataPacket LoginOperatorList(TDatabase& accountSet);
 // The id as the operator list spells it, matched without regard to case and surrounding blanks;
 // empty when the list does not hold it.
 QString StoredOperatorId(TDatabase& accountSet, const QString& operatorId);
+
+// The operators of the logged-in account set as the books and the operator windows list them:
+// PersonID, LongName, ShortName, CodeName, ISMANAGER, Limit, the administrator "00000" first.
+TDataPacket OperatorList(TDatabase& accountSet);

@@ -16,4 +16,5 @@ void RegisterAllMethods(TMethodTable& table)
     RegisterCashFlowMethods(table);
     RegisterSummaryPhraseMethods(table);
     RegisterOpeningMethods(table);
+    RegisterBookMethods(table);
 }

@@ -34,3 +34,6 @@ void RegisterVoucherMethods(TMethodTable& table);
 void RegisterOpeningMethods(TMethodTable& table);
 // The period end: closing and reopening a period (5029).
 void RegisterPeriodEndMethods(TMethodTable& table);
+// The account books: the subject summary and balance tables (5030), an account's months (5041)
+// and the operator list (5042).
+void RegisterBookMethods(TMethodTable& table);

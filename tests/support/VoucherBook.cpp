@@ -68,13 +68,15 @@ TLedger& TVoucherBook::Ledger(const QString& operatorId)
 }
 
 qint64 TVoucherBook::AddVoucher(const QString& maker, const QString& date,
-                                const std::vector<TBookLine>& lines, TBookState state, int number)
+                                const std::vector<TBookLine>& lines, TBookState state, int number,
+                                int voucherType, int attachments)
 {
     TLedger& ledger = Ledger(maker);
     TVoucherHeaderInput header;
     header.Date = date;
-    header.VoucherTypeID = 1;
+    header.VoucherTypeID = voucherType;
     header.Number = number;
+    header.Attachments = attachments;
     header.Summary = lines.front().Summary;
     const qint64 billId = ledger.AddVoucherHeader(header);
     for (const TBookLine& line : lines) {

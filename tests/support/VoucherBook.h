@@ -41,9 +41,11 @@ public:
     QString DateOf(int period, int day = 1) const;
     QString AccountID(const QString& code) const;
 
-    // Writes a finished voucher of type 1 in the date's period; number 0 takes the next one.
+    // Writes a finished voucher (of type 1 unless asked) in the date's period; number 0 takes the
+    // next one.
     qint64 AddVoucher(const QString& maker, const QString& date, const std::vector<TBookLine>& lines,
-                      TBookState state = TBookState::Entered, int number = 0);
+                      TBookState state = TBookState::Entered, int number = 0, int voucherType = 1,
+                      int attachments = 0);
     // A header still being written (Draft 3), by a ledger the book keeps open.
     qint64 AddUnfinishedVoucher(const QString& maker, const QString& date);
 
