@@ -9,4 +9,5 @@ void RegisterBookServices()
     services.OpenDetailLedgerForAccount = OpenDetailLedgerForAccount;
     services.ShowAccountLedger = ShowAccountLedger;
     services.ShowBalanceTable = ShowBalanceTable;
+    services.ShowSubjectGather = ShowSubjectGather;
 }

@@ -91,6 +91,8 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
             expected = {"dialog|总账-查询条件选择"};
         if (command.Component == "mniBalanceSheet")
             expected = {"dialog|平衡表条件选择框"};
+        if (command.Component == "mniSubjectGather" || command.Component == "mniSubjectSumTab")
+            expected = {"dialog|科目余额表查询条件"};
         // "自定义报表": only the report list is shown; nothing chosen opens no report.
         EXPECT_EQ(Run(command.Component), expected);
         DropVoucherWindows();

@@ -38,6 +38,8 @@ protected:
             delete window;
         while (QWidget* window = OpenedWindow<TBalanceTableForm>())
             delete window;
+        while (QWidget* window = OpenedWindow<TfrmSubjectGather>())
+            delete window;
         Services() = SavedServices;
         DataModule1 = nullptr;
         Module.reset();
