@@ -59,7 +59,7 @@ bool TBeginItemAccount::IsDebit() const { return Direction.trimmed().toLower() =
 TFrmBeginData5::TFrmBeginData5(QWidget* owner) : TfrmBaseEditForm(owner)
 {
     TWindowBuilder b(this);
-    b.Window("FrmBeginData5", QStringLiteral("请输入信息"), {420, 460});
+    b.Window("FrmBeginData5", QStringLiteral("请输入信息"), {420, 484});
     Main_Label = b.Add<QLabel>(this, "Main_Label", QString(), {12, 8, 396, 20});
     Waibi_Label = b.Add<QLabel>(this, "Waibi_Label", QString(), {12, 28, 396, 20});
     grpItems = b.Add<QGroupBox>(this, "grpItems", QStringLiteral("辅助核算信息"), {8, 50, 404, 160});

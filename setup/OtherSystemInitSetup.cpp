@@ -392,6 +392,8 @@ void TfrmInitSetup::LoadIndustryChart()
 {
     AppServer& server = *DataModule1->GetServer();
     if (ShellServer::OpenSQLText(server, "Exec AAAABLA " + QString::number(cbcAccVocation->currentIndex())) < 0) {
+        // The chart stays the one read at opening, and so must the system the set names.
+        SetSysValue(QStringLiteral("AccountVocation"), QString::number(VocationAtOpening), QStringLiteral("科目类型"));
         ShowSystemMessageBox(QStringLiteral("导入科目失败"), QStringLiteral("系统提示"), MB_OK, MB_ICONWARNING);
         return;
     }

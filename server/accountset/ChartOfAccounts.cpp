@@ -411,14 +411,19 @@ void WriteChart(sqlite3* db, const Chart& chart)
     }
 }
 
-void ReplaceChart(sqlite3* db, const Chart& chart)
+bool ChartInUse(sqlite3* db)
 {
     TStatement used(db, "SELECT (SELECT count(*) FROM AAAAAHO)"
                           " + (SELECT count(*) FROM AAAAAGE WHERE DebitTTL00 <> 0 OR LendTTL00 <> 0)"
                           " + (SELECT count(*) FROM AAAAAGP WHERE Quantity <> 0)"
                           " + (SELECT count(*) FROM OpeningItem)");
     used.Step();
-    if (used.Integer(0) > 0)
+    return used.Integer(0) > 0;
+}
+
+void ReplaceChart(sqlite3* db, const Chart& chart)
+{
+    if (ChartInUse(db))
         throw std::runtime_error("The chart of accounts is in use by vouchers or opening balances"
                                  " and cannot be replaced");
     ExecSql(db, "DELETE FROM AAAAAGE");

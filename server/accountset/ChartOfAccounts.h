@@ -53,6 +53,9 @@ Chart LoadChart(const QString& resourceDir, const QString& chartName);
 // Inserts the accounts and their role rows; the caller holds the transaction.
 void WriteChart(sqlite3* db, const Chart& chart);
 
+// Whether a voucher line, an opening balance or an opening quantity refers to the accounts.
+bool ChartInUse(sqlite3* db);
+
 // Puts another chart in place of the account set's (the set-up wizard's choice of accounting
 // system): refused while any voucher line, opening balance or opening quantity refers to the
 // accounts. Writes AccountVocation and the code lengths of the levels the chart declares; the

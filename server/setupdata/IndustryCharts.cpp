@@ -66,12 +66,9 @@ int LoadIndustryChart(sqlite3* db, const QString& resourceDir, int position, QSt
     TUnitOfWork unit(db, "Loading the chart of an accounting system");
     if (BooksOpened(db))
         return refuse(IndustryChartStatus::BooksOpened, QStringLiteral("系统已经开账，不能再导入科目！"));
-    try {
-        ReplaceChart(db, chart);
-    } catch (const std::runtime_error&) {
-        return refuse(IndustryChartStatus::InUse,
-                      QStringLiteral("科目已经有凭证或期初数据，不能再导入科目！"));
-    }
+    if (ChartInUse(db))
+        return refuse(IndustryChartStatus::InUse, QStringLiteral("科目已经有凭证或期初数据，不能再导入科目！"));
+    ReplaceChart(db, chart);
     WriteSystemValue(db, "AccountVocation", QString::number(position), "科目类型");
     WriteSystemValue(db, kLoadedChartValue, QString::number(position), "已导入的行业科目");
     unit.Commit();

@@ -130,6 +130,21 @@ TEST_F(InitSetupTest, FinishingWritesTheValuesAndKeepsAnUnchangedChart)
     EXPECT_EQ(Code("主营业务收入"), "5001");  // the chart is the one it was
 }
 
+TEST_F(InitSetupTest, ARefusedChartLeavesTheSystemItWas)
+{
+    Sql("UPDATE AAAAAGE SET DebitTTL00 = 10 WHERE CodeName = '1001'");
+    auto wizard = Open();
+    Choose(*wizard, 3, IDYES);
+    ScopedResponder modal;
+    modal.AnswerSystemMessage(IDOK);
+    Finish(*wizard);
+    EXPECT_EQ(modal.Shown().last().Text, "导入科目失败");
+    EXPECT_TRUE(wizard->Result);
+    EXPECT_EQ(GetSysValue("AccountVocation"), "10");
+    EXPECT_EQ(GetSysValue("ATypeIDLength1"), "3");  // the lengths typed are kept
+    EXPECT_EQ(Code("主营业务收入"), "5001");
+}
+
 TEST_F(InitSetupTest, OnceTheBooksAreStartedOnlyTheCompanyIsSaved)
 {
     ASSERT_TRUE(SetSysValue("Iniover", "1", ""));
