@@ -3,6 +3,7 @@
 #include "controls/ExEdit.h"
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
+#include "platform/AccountingSystems.h"
 #include "platform/ClientDataSet.h"
 #include "platform/calls/CallMethod.h"
 #include "platform/calls/OpeningCalls.h"
@@ -48,16 +49,6 @@ const TCompanyValue kCompany[kCompanyValues] = {
     {"单位地址", 60, "CO_Address", "单位地址"},          {"税务登记号", 50, "CO_TaxNumber", "税务登记号"},
     {"单位邮编", 50, "CO_Postalcode", "单位邮编"},       {"传真号", 30, "CO_Faxes", "传真号"},
     {"备    注", 50, "CO_UnitMemo", "备    注"},         {"法人代表", 50, "CO_LegalMan", "法人代表"},
-};
-
-struct TAccountingSystem {
-    const char* Name;
-    int LevelOneLength;
-};
-const TAccountingSystem kSystems[] = {
-    {"新会计制度", 4},     {"行政单位", 3},         {"普通事业单位", 3}, {"工业企业", 3},
-    {"商品流通企业", 3},   {"运输(交通)企业", 3},   {"旅游饮食服务企业", 3}, {"施工企业", 3},
-    {"小企业会计制度", 4}, {"新会计制度二", 4},     {"小企业会计准则", 4}, {"新会计制度三", 3},
 };
 
 const char* kEnterCharacters[] = {
@@ -111,7 +102,7 @@ TfrmInitSetup::TfrmInitSetup(QWidget* owner) : TfrmBaseEditForm(owner)
     b.Add<QLabel>(Panel3, "", QStringLiteral("选择行业"), {12, 140, 200, 20});
     cbcAccVocation = b.Add<QComboBox>(Panel3, "cbcAccVocation", QString(), {12, 164, 240, 24});
     connect(cbcAccVocation, &QComboBox::activated, this, &T::AccVocationChange);
-    for (const TAccountingSystem& system : kSystems)
+    for (const TAccountingSystem& system : kAccountingSystemList)
         cbcAccVocation->addItem(QString::fromUtf8(system.Name));
 
     Panel4 = b.Add<QGroupBox>(this, "Panel4", QStringLiteral("系统设置"), {8, 8, 544, 340});
@@ -258,8 +249,8 @@ void TfrmInitSetup::AccVocationChange(int position)
         cbcAccVocation->setCurrentIndex(VocationAtOpening);
         return;
     }
-    if (position >= 0 && position < int(std::size(kSystems)))
-        gdSetupA->SetCells(kLevelColumn, 1, QString::number(kSystems[position].LevelOneLength));
+    if (position >= 0 && position < kAccountingSystemCount)
+        gdSetupA->SetCells(kLevelColumn, 1, QString::number(kAccountingSystemList[position].LevelOneLength));
 }
 
 bool TfrmInitSetup::CheckCodeLengthCell()

@@ -9,25 +9,12 @@
 
 namespace {
 
-struct TAccountingSystem {
-    const char* Name;       // the wizard's text
-    const char* ChartFile;  // the chart of data/charts/
-};
-
-// In the wizard's order; the chart files are named after the national chart each follows.
-const TAccountingSystem kSystems[kAccountingSystems] = {
-    {"新会计制度", "企业会计准则"},
-    {"行政单位", "行政单位会计制度"},
-    {"普通事业单位", "事业单位会计制度"},
-    {"工业企业", "工业企业会计制度"},
-    {"商品流通企业", "商品流通企业会计制度"},
-    {"运输(交通)企业", "运输企业会计制度"},
-    {"旅游饮食服务企业", "旅游饮食服务企业会计制度"},
-    {"施工企业", "施工企业会计制度"},
-    {"小企业会计制度", "小企业会计制度"},
-    {"新会计制度二", "企业会计制度"},
-    {"小企业会计准则", "小企业会计准则"},
-    {"新会计制度三", "村集体经济组织会计制度"},
+// The chart of data/charts/ each system loads, in the systems' order; the files are named after
+// the national chart each follows.
+const char* const kChartFiles[kAccountingSystems] = {
+    "企业会计准则",           "行政单位会计制度",   "事业单位会计制度",       "工业企业会计制度",
+    "商品流通企业会计制度",   "运输企业会计制度",   "旅游饮食服务企业会计制度", "施工企业会计制度",
+    "小企业会计制度",         "企业会计制度",       "小企业会计准则",         "村集体经济组织会计制度",
 };
 
 // The position of the chart loaded last, written by the server alone.
@@ -37,13 +24,13 @@ const QString kLoadedChartValue = QStringLiteral("IndustryChart");
 
 QString AccountingSystemName(int position)
 {
-    return position >= 0 && position < kAccountingSystems ? QString::fromUtf8(kSystems[position].Name) : QString();
+    return position >= 0 && position < kAccountingSystems ? QString::fromUtf8(kAccountingSystemList[position].Name) : QString();
 }
 
 int AccountingSystemPosition(const QString& name)
 {
     for (int position = 0; position < kAccountingSystems; ++position)
-        if (name.trimmed() == QString::fromUtf8(kSystems[position].Name))
+        if (name.trimmed() == QString::fromUtf8(kAccountingSystemList[position].Name))
             return position;
     return -1;
 }
@@ -59,7 +46,7 @@ int LoadIndustryChart(sqlite3* db, const QString& resourceDir, int position, QSt
         return refuse(IndustryChartStatus::UnknownSystem, QStringLiteral("没有第%1种会计制度的科目！").arg(position));
     Chart chart;
     try {
-        chart = LoadChart(resourceDir, QString::fromUtf8(kSystems[position].ChartFile));
+        chart = LoadChart(resourceDir, QString::fromUtf8(kChartFiles[position]));
     } catch (const std::runtime_error& error) {
         return refuse(IndustryChartStatus::UnknownSystem, QString::fromStdString(error.what()));
     }

@@ -2,11 +2,13 @@
 // The charts of accounts of the twelve accounting systems a new account set can be set up with,
 // by their position in the set-up wizard's list and by the list's text. Loading one replaces the
 // account set's chart while the books are not opened and nothing refers to the accounts yet.
+#include "platform/AccountingSystems.h"
+
 #include <sqlite3.h>
 
 #include <QString>
 
-inline constexpr int kAccountingSystems = 12;
+inline constexpr int kAccountingSystems = kAccountingSystemCount;
 
 // The wizard's text of the system at a position ("新会计制度" …), empty outside 0 to 11.
 QString AccountingSystemName(int position);

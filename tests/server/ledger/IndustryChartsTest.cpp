@@ -16,19 +16,16 @@ protected:
 
 TEST_F(IndustryChartsTest, EverySystemLoadsItsChart)
 {
-    // The level-1 code length of each system, in the wizard's order.
-    const int levelOne[kAccountingSystems] = {4, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 3};
     for (int position = 0; position < kAccountingSystems; ++position) {
         SCOPED_TRACE(AccountingSystemName(position).toStdString());
         ASSERT_EQ(Load(position), IndustryChartStatus::Loaded);
         EXPECT_EQ(AccountingSystemPosition(AccountingSystemName(position)), position);
         EXPECT_TRUE(IndustryChartLoaded(*db, position));
         EXPECT_EQ(Scalar("SELECT SysValue FROM AAAAAHJ WHERE SysName = 'AccountVocation'"), std::to_string(position));
-        EXPECT_EQ(Scalar("SELECT SysValue FROM AAAAAHJ WHERE SysName = 'ATypeIDLength1'"),
-                  std::to_string(levelOne[position]));
-        EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAGE WHERE NodeIndex = 2 AND length(CodeName) <> "
-                         + std::to_string(levelOne[position])),
-                  "0");
+        // The chart's level-1 codes have the length the wizard sets for the system.
+        const std::string levelOne = std::to_string(kAccountingSystemList[position].LevelOneLength);
+        EXPECT_EQ(Scalar("SELECT SysValue FROM AAAAAHJ WHERE SysName = 'ATypeIDLength1'"), levelOne);
+        EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAGE WHERE NodeIndex = 2 AND length(CodeName) <> " + levelOne), "0");
         EXPECT_EQ(Scalar("SELECT Direction FROM AAAAAGE WHERE SelfID = '0000100003'"), "d");
         for (const QString& key : SystemAccountKeys())
             EXPECT_FALSE(SystemAccount(*db, key.toLatin1().constData()).isEmpty()) << key.toStdString();
