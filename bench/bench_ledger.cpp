@@ -217,9 +217,9 @@ void BM_PostTenThousandVouchersVersusSetBasedUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_PostTenThousandVouchersVersusSetBasedUpdate)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The posting dialog's run over the same vouchers, each in a unit of its own through the state
-// table, against the ledger's set-based posting of them in one unit.
-void BM_PostARangeVoucherByVoucherVersusSetBased(benchmark::State& state)
+// The posting dialog's run over the same vouchers (the range read, then units of a few hundred
+// through the state table, each refusal named), against the ledger's posting of them in one unit.
+void BM_PostARangeVersusSetBased(benchmark::State& state)
 {
     TPostingBooks books;
     TLedger poster(books.Ledger->Handle(), "00001");
@@ -245,9 +245,9 @@ void BM_PostARangeVoucherByVoucherVersusSetBased(benchmark::State& state)
     }
     if (!poster.CheckBalances().isEmpty())
         state.SkipWithError("the posted book does not prove");
-    Report(state, setTime, rangeTime, "set_based_us", "voucher_by_voucher_us");
+    Report(state, setTime, rangeTime, "set_based_us", "range_us");
 }
-BENCHMARK(BM_PostARangeVoucherByVoucherVersusSetBased)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PostARangeVersusSetBased)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,7 +1,6 @@
-// The review list and the batch runs on the large book: listing the lines of one period's
-// vouchers into the review list (5045 "R" over the transport, then the grid filled; target under
-// 500 ms for a period of about 10,000 vouchers), and a run over a range, each voucher in a unit of
-// its own, against the set-based posting of the same vouchers (target within 3 times).
+// The review list on the large book: listing the lines of one period's vouchers into the review
+// list (5045 "R" over the transport, then the grid filled; target under 500 ms for a period of
+// about 10,000 vouchers). The batch run over a range is measured in bench_ledger.
 #include "LargeBook.h"
 
 #include "controls/StringExGrid.h"

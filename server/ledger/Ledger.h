@@ -110,9 +110,9 @@ public:
     // Posts audited vouchers together, in one unit; refuses them all when one cannot be posted.
     void PostVouchers(const QList<qint64>& billIds);
     // The action over every voucher of the range whose state it changes (post: the unposted,
-    // unpost: the posted, unaudit: the audited), each through ChangeState in a unit of its own:
-    // a refused voucher is named in the outcome and the rest go on. Refuses the whole run when
-    // the operator lacks the action's right or no voucher lies in the range.
+    // unpost: the posted, unaudit: the audited), through the one transition path in units of a
+    // few hundred: a refused voucher is named in the outcome and the rest go on. Refuses the
+    // whole run when the operator lacks the action's right or no voucher lies in the range.
     TBatchOutcome ChangeStates(TReviewAction action, const TBatchRange& range);
     // The vouchers of the open periods, one row each, for the posting dialog's list.
     TDataPacket BatchList() const;
@@ -178,7 +178,26 @@ private:
         QString Problem;  // the first line that could not be kept
     };
 
+    // What one pass of a transition over vouchers did: the new row version of each changed one,
+    // and each refused one with the refusal of the first guard it failed.
+    struct TTransitionRun {
+        struct TRefusal {
+            qint64 BillID;
+            int Code;
+            QString Text;
+        };
+        QHash<qint64, qint64> Changed;
+        QList<TRefusal> Refused;
+    };
+
     void RequireRight(int module, const QString& what) const;
+    // The one path of every review-state change, inside the caller's unit: the vouchers' headers
+    // and line totals read together, each voucher through the transition's guards in the order
+    // given, then the column of those that pass and (posting, unposting) their lines in the kept
+    // balances, one statement each.
+    TTransitionRun ApplyTransition(const TTransition& transition, const QList<qint64>& billIds);
+    // After the unit's commit: the versions a replacement compares with.
+    void NoteVersions(const TTransitionRun& run);
     // A statement prepared once per ledger: writes to the voucher tables compile their triggers
     // when prepared, which costs more than running them. Reset before it is handed out.
     TStatement& Cached(const std::string& sql);

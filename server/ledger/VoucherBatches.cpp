@@ -1,16 +1,24 @@
 // Review actions over a range of vouchers, and the lists the posting dialog and the drafts window
-// read. A run changes each voucher through ChangeState, the one path of every state change, in a
-// unit of work of its own: what one voucher's refusal (or a writer holding the set too long)
-// stops is that voucher alone, and the outcome counts what was written.
+// read. A run changes its vouchers through the state table's one transition path, a few hundred
+// in a unit of work: a refused voucher is left as it is and named while the others are changed,
+// a writer holding the set too long sends that unit's vouchers through one by one, and the
+// outcome counts what was written.
 #include "server/ledger/Ledger.h"
 
 #include "server/ledger/LedgerError.h"
 #include "server/ledger/VoucherViewer.h"
 #include "server/storage/Statement.h"
+#include "server/storage/UnitOfWork.h"
+
+#include <QSet>
 
 namespace {
 
 using namespace LedgerCode;
+
+// Vouchers changed in one unit of work: set-based within it, while other sessions wait no longer
+// than one unit's writing for the set.
+constexpr qsizetype kVouchersPerUnit = 500;
 
 // The vouchers of a range with what a run needs of each, in the order the run goes through them.
 QString RangeSql()
@@ -70,14 +78,37 @@ TBatchOutcome TLedger::ChangeStates(TReviewAction action, const TBatchRange& ran
     }
     if (outcome.InRange == 0)
         throw ELedgerError(NoVoucherInRange, QStringLiteral("没有符合条件的凭证信息！"));
-    for (const TCandidate& candidate : candidates) {
+    const TTransition& transition = TransitionOf(action);
+    for (qsizetype first = 0; first < candidates.size(); first += kVouchersPerUnit) {
+        const QList<TCandidate> chunk = candidates.mid(first, kVouchersPerUnit);
+        QList<qint64> ids;
+        for (const TCandidate& candidate : chunk)
+            ids << candidate.BillID;
         try {
-            ChangeState(action, candidate.BillID);
-            ++outcome.Done;
-        } catch (const ELedgerError&) {
-            outcome.Refused.append(candidate.Number);
+            TUnitOfWork unit(Db, "Changing the review state of a range of vouchers");
+            const TTransitionRun run = ApplyTransition(transition, ids);
+            unit.Commit();
+            NoteVersions(run);
+            outcome.Done += int(run.Changed.size());
+            QSet<qint64> refused;
+            for (const TTransitionRun::TRefusal& refusal : run.Refused)
+                refused.insert(refusal.BillID);
+            for (const TCandidate& candidate : chunk)
+                if (refused.contains(candidate.BillID))
+                    outcome.Refused.append(candidate.Number);
         } catch (const EStorageError&) {
-            outcome.Refused.append(candidate.Number);
+            // The unit could not be written (another writer held the set too long): each
+            // voucher on its own then, so that only those that fail are named.
+            for (const TCandidate& candidate : chunk) {
+                try {
+                    ChangeState(action, candidate.BillID);
+                    ++outcome.Done;
+                } catch (const ELedgerError&) {
+                    outcome.Refused.append(candidate.Number);
+                } catch (const EStorageError&) {
+                    outcome.Refused.append(candidate.Number);
+                }
+            }
         }
     }
     return outcome;

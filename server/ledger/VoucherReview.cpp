@@ -10,6 +10,8 @@
 #include "server/ledger/VoucherChecks.h"
 #include "server/storage/UnitOfWork.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace LedgerCode;
@@ -58,15 +60,14 @@ QString VoucherText(const THeaderRow& header)
     return QStringLiteral("凭证（%1 第 %2 号）").arg(header.Date).arg(header.VoucherNo);
 }
 
-bool IsBalanced(sqlite3* db, qint64 billId)
+bool IsBalanced(const TVoucherTotals& totals)
 {
-    const TVoucherTotals totals = VoucherTotals(db, billId);
     return totals.Lines > 0 && totals.Debit == totals.Credit;
 }
 
-// Throws the refusal of the first guard of the transition the voucher fails.
+// Throws the refusal of the first guard of the transition the voucher fails; totals are its lines'.
 void CheckGuards(sqlite3* db, const TTransition& transition, const THeaderRow& header,
-                 const QString& operatorId, int currentPeriod)
+                 const TVoucherTotals& totals, const QString& operatorId, int currentPeriod)
 {
     const TVoucherState state = header.State();
     for (const TGuardRule& rule : transition.Guards) {
@@ -79,7 +80,7 @@ void CheckGuards(sqlite3* db, const TTransition& transition, const THeaderRow& h
             passes = state.Signed() || !IsSwitchOn(db, kCashierSignsFirstSwitch) || !MovesCash(db, header.BillID);
             break;
         case TGuard::Balanced:
-            passes = IsBalanced(db, header.BillID);
+            passes = IsBalanced(totals);
             break;
         case TGuard::AuxiliaryItemsPresent:
             if (const std::optional<TLineProblem> missing = FirstMissingItem(db, header.BillID))
@@ -91,6 +92,12 @@ void CheckGuards(sqlite3* db, const TTransition& transition, const THeaderRow& h
         if (!passes)
             throw ELedgerError(rule.Code, VoucherText(header) + Reason(rule.Guard));
     }
+}
+
+bool NeedsTotals(const TTransition& transition)
+{
+    return std::any_of(transition.Guards.begin(), transition.Guards.end(),
+                       [](const TGuardRule& rule) { return rule.Guard == TGuard::Balanced; });
 }
 
 QString ActionCaption(TReviewAction action)
@@ -110,26 +117,58 @@ QString ActionCaption(TReviewAction action)
 
 } // namespace
 
+TLedger::TTransitionRun TLedger::ApplyTransition(const TTransition& transition,
+                                                 const QList<qint64>& billIds)
+{
+    FillVoucherBatch(Db, billIds);
+    const QHash<qint64, THeaderRow> headers = BatchHeaders(Db);
+    const QHash<qint64, TVoucherTotals> totals = NeedsTotals(transition) ? BatchTotals(Db)
+                                                                         : QHash<qint64, TVoucherTotals>();
+    const int firstOpen = FirstOpenPeriod();
+    TTransitionRun run;
+    for (const qint64 id : billIds) {
+        const auto header = headers.constFind(id);
+        try {
+            if (header == headers.constEnd() || header->Draft == kDraftWriting)
+                throw ELedgerError(NotFound, QStringLiteral("凭证 %1 不存在！").arg(id));
+            CheckGuards(Db, transition, *header, totals.value(id), Op.Id, firstOpen);
+            run.Changed.insert(id, header->RowVersion + 1);
+        } catch (const ELedgerError& refusal) {
+            run.Refused.append({id, refusal.Code, refusal.Text});
+            DropFromVoucherBatch(Db, id);
+        }
+    }
+    if (!run.Changed.isEmpty()) {
+        const TLedgerWriting writing(Db);
+        const std::string sql = std::string("UPDATE AAAAAHR SET ") + ColumnName(transition.Column)
+                                + " = ?, RowVersion = RowVersion + 1"
+                                  " WHERE BillID IN (SELECT BillID FROM temp.LedgerBatch)";
+        Cached(sql).Bind(transition.Sets ? Op.Id : QString()).Run();
+        if (transition.BalanceSign != 0)
+            ApplyBatchToBalances(Db, transition.BalanceSign);
+    }
+    ExecSql(Db, "DELETE FROM temp.LedgerBatch");
+    return run;
+}
+
+void TLedger::NoteVersions(const TTransitionRun& run)
+{
+    for (auto it = run.Changed.cbegin(); it != run.Changed.cend(); ++it)
+        if (LoadedVersions.contains(it.key()))
+            LoadedVersions[it.key()] = it.value();
+}
+
 void TLedger::ChangeState(TReviewAction action, qint64 billId)
 {
     const TTransition& transition = TransitionOf(action);
     if (transition.Right != 0)
         RequireRight(transition.Right, ActionCaption(action));
     TUnitOfWork unit(Db, "Changing a voucher's review state");
-    const std::optional<THeaderRow> header = ReadHeader(Db, billId);
-    if (!header || header->Draft == kDraftWriting)
-        throw ELedgerError(NotFound, QStringLiteral("凭证 %1 不存在！").arg(billId));
-    CheckGuards(Db, transition, *header, Op.Id, FirstOpenPeriod());
-
-    const TLedgerWriting writing(Db);
-    const std::string sql = std::string("UPDATE AAAAAHR SET ") + ColumnName(transition.Column)
-                            + " = ?, RowVersion = RowVersion + 1 WHERE BillID = ?";
-    Cached(sql).Bind(transition.Sets ? Op.Id : QString()).Bind(billId).Run();
-    if (transition.BalanceSign != 0)
-        ApplyVoucherToBalances(Db, billId, transition.BalanceSign);
+    const TTransitionRun run = ApplyTransition(transition, {billId});
+    if (!run.Refused.isEmpty())
+        throw ELedgerError(run.Refused.first().Code, run.Refused.first().Text);
     unit.Commit();
-    if (LoadedVersions.contains(billId))
-        LoadedVersions[billId] = header->RowVersion + 1;
+    NoteVersions(run);
 }
 
 void TLedger::PostVouchers(const QList<qint64>& billIds)
@@ -137,41 +176,11 @@ void TLedger::PostVouchers(const QList<qint64>& billIds)
     const TTransition& transition = TransitionOf(TReviewAction::Post);
     RequireRight(transition.Right, ActionCaption(TReviewAction::Post));
     TUnitOfWork unit(Db, "Posting vouchers");
-    ExecSql(Db, "CREATE TEMP TABLE IF NOT EXISTS LedgerBatch (BillID INTEGER PRIMARY KEY)");
-    ExecSql(Db, "DELETE FROM temp.LedgerBatch");
-    {
-        TStatement add(Db, "INSERT OR IGNORE INTO temp.LedgerBatch VALUES (?)");
-        for (const qint64 id : billIds) {
-            add.Bind(id);
-            add.Run();
-        }
-    }
-    // The set-based test finds a voucher that cannot be posted; the state table then says why.
-    TStatement refused(Db,
-        "SELECT b.BillID FROM temp.LedgerBatch b LEFT JOIN AAAAAHR h ON h.BillID = b.BillID"
-        " WHERE h.BillID IS NULL OR h.Draft <> 2 OR trim(h.CheckE) = '' OR trim(h.AccountE) <> ''"
-        " OR trim(h.CheckError) <> '' OR h.Period < ?"
-        " UNION ALL SELECT b.BillID FROM temp.LedgerBatch b WHERE NOT EXISTS"
-        " (SELECT 1 FROM AAAAAHO o WHERE o.BillID = b.BillID)"
-        " UNION ALL SELECT BillID FROM AAAAAHO WHERE BillID IN (SELECT BillID FROM temp.LedgerBatch)"
-        " GROUP BY BillID HAVING sum(round(DebitTotal * 100)) <> sum(round(LendTotal * 100))"
-        " LIMIT 1");
-    refused.Bind(FirstOpenPeriod());
-    if (refused.Step()) {
-        const qint64 id = refused.Integer(0);
-        const std::optional<THeaderRow> header = ReadHeader(Db, id);
-        if (!header)
-            throw ELedgerError(NotFound, QStringLiteral("凭证 %1 不存在！").arg(id));
-        CheckGuards(Db, transition, *header, Op.Id, FirstOpenPeriod());
-    }
-    const TLedgerWriting writing(Db);
-    TStatement mark(Db, "UPDATE AAAAAHR SET AccountE = ?, RowVersion = RowVersion + 1"
-                          " WHERE BillID IN (SELECT BillID FROM temp.LedgerBatch)");
-    mark.Bind(Op.Id);
-    mark.Run();
-    ApplyBatchToBalances(Db, +1);
-    ExecSql(Db, "DELETE FROM temp.LedgerBatch");
+    const TTransitionRun run = ApplyTransition(transition, billIds);
+    if (!run.Refused.isEmpty())
+        throw ELedgerError(run.Refused.first().Code, run.Refused.first().Text);
     unit.Commit();
+    NoteVersions(run);
 }
 
 TDataPacket TLedger::ReviewList(const QString& from, const QString& to, bool withAudited) const

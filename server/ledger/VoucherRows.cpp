@@ -27,12 +27,10 @@ TVoucherState THeaderRow::State() const
     return state;
 }
 
-std::optional<THeaderRow> ReadHeader(sqlite3* db, qint64 billId)
+namespace {
+
+THeaderRow HeaderOf(const TStatement& select)
 {
-    TStatement select(db, (std::string("SELECT ") + kHeaderColumns + " FROM AAAAAHR WHERE BillID = ?").c_str());
-    select.Bind(billId);
-    if (!select.Step())
-        return std::nullopt;
     THeaderRow h;
     h.BillID = select.Integer(0);
     h.Date = select.Text(1);
@@ -56,6 +54,46 @@ std::optional<THeaderRow> ReadHeader(sqlite3* db, qint64 billId)
     h.RedVchCode = select.Integer(19);
     h.RowVersion = select.Integer(20);
     return h;
+}
+
+} // namespace
+
+std::optional<THeaderRow> ReadHeader(sqlite3* db, qint64 billId)
+{
+    TStatement select(db, (std::string("SELECT ") + kHeaderColumns + " FROM AAAAAHR WHERE BillID = ?").c_str());
+    select.Bind(billId);
+    if (!select.Step())
+        return std::nullopt;
+    return HeaderOf(select);
+}
+
+void FillVoucherBatch(sqlite3* db, const QList<qint64>& billIds)
+{
+    TUnitOfWork::RequireOpen(db, "Listing the vouchers of a batch");
+    ExecSql(db, "CREATE TEMP TABLE IF NOT EXISTS LedgerBatch (BillID INTEGER PRIMARY KEY)");
+    ExecSql(db, "DELETE FROM temp.LedgerBatch");
+    TStatement add(db, "INSERT OR IGNORE INTO temp.LedgerBatch VALUES (?)");
+    for (const qint64 id : billIds) {
+        add.Bind(id);
+        add.Run();
+    }
+}
+
+void DropFromVoucherBatch(sqlite3* db, qint64 billId)
+{
+    TStatement drop(db, "DELETE FROM temp.LedgerBatch WHERE BillID = ?");
+    drop.Bind(billId);
+    drop.Run();
+}
+
+QHash<qint64, THeaderRow> BatchHeaders(sqlite3* db)
+{
+    TStatement select(db, (std::string("SELECT ") + kHeaderColumns
+                           + " FROM AAAAAHR WHERE BillID IN (SELECT BillID FROM temp.LedgerBatch)").c_str());
+    QHash<qint64, THeaderRow> headers;
+    while (select.Step())
+        headers.insert(select.Integer(0), HeaderOf(select));
+    return headers;
 }
 
 const char* InsertHeaderSql()
@@ -122,15 +160,16 @@ void CopyLines(sqlite3* db, qint64 fromId, qint64 toId, int sign, const QString&
     }
 }
 
-TVoucherTotals VoucherTotals(sqlite3* db, qint64 billId)
+QHash<qint64, TVoucherTotals> BatchTotals(sqlite3* db)
 {
-    TStatement select(db, "SELECT DebitTotal, LendTotal FROM AAAAAHO WHERE BillID = ?");
-    select.Bind(billId);
-    TVoucherTotals totals;
+    TStatement select(db, "SELECT BillID, DebitTotal, LendTotal FROM AAAAAHO"
+                          " WHERE BillID IN (SELECT BillID FROM temp.LedgerBatch)");
+    QHash<qint64, TVoucherTotals> totals;
     while (select.Step()) {
-        ++totals.Lines;
-        totals.Debit += RoundedFen(select.Real(0));
-        totals.Credit += RoundedFen(select.Real(1));
+        TVoucherTotals& voucher = totals[select.Integer(0)];
+        ++voucher.Lines;
+        voucher.Debit += RoundedFen(select.Real(1));
+        voucher.Credit += RoundedFen(select.Real(2));
     }
     return totals;
 }

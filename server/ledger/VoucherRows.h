@@ -9,6 +9,8 @@
 
 class TStatement;
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -43,6 +45,11 @@ struct THeaderRow {
 
 std::optional<THeaderRow> ReadHeader(sqlite3* db, qint64 billId);
 
+// The vouchers a set-based change acts on, listed in temp.LedgerBatch (BillID): filled anew from
+// the ids, and one taken out again. Inside the caller's unit of work.
+void FillVoucherBatch(sqlite3* db, const QList<qint64>& billIds);
+void DropFromVoucherBatch(sqlite3* db, qint64 billId);
+
 // Inserts the header through a statement prepared from InsertHeaderSql(); returns its id.
 const char* InsertHeaderSql();
 qint64 InsertHeader(sqlite3* db, TStatement& insert, const THeaderRow& header);
@@ -60,7 +67,10 @@ struct TVoucherTotals {
     TFen Debit = 0;
     TFen Credit = 0;
 };
-TVoucherTotals VoucherTotals(sqlite3* db, qint64 billId);
+// The headers of the batch's vouchers and the totals of their lines, by BillID; a voucher without
+// lines has no totals.
+QHash<qint64, THeaderRow> BatchHeaders(sqlite3* db);
+QHash<qint64, TVoucherTotals> BatchTotals(sqlite3* db);
 
 // True when AAAAAGW names the voucher as the exchange gain and loss voucher of a period.
 bool IsExchangeGainVoucher(sqlite3* db, qint64 billId);

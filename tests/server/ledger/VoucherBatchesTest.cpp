@@ -43,6 +43,38 @@ TEST_F(VoucherBatches, PostingGoesOnPastARefusedVoucherAndNamesIt)
     EXPECT_TRUE(again.Refused.isEmpty());
 }
 
+// A range of several units of work: the refusals of the first and the last unit are named in the
+// range's order, every other voucher is posted and then unposted again, and the kept balances
+// prove after each run.
+TEST_F(VoucherBatches, ARangeOfSeveralUnitsNamesItsRefusalsInOrderAndChangesTheRest)
+{
+    constexpr int kVouchers = 1100;
+    const QSet<int> unaudited{7, 1093};
+    qint64 postedFen = 0;
+    for (int number = 1; number <= kVouchers; ++number) {
+        if (unaudited.contains(number)) {
+            SaveTransfer("2026-01-15", number);
+        } else {
+            SaveAudited("2026-01-15", number);
+            postedFen += 100 * number;
+        }
+    }
+    const std::string expense = "SELECT CAST(round(100 * coalesce(sum(DebitTotal), 0)) AS INTEGER) FROM AAAAAIM"
+                                " WHERE Period = 1 AND AccountID = '" + AccountId("560202").toStdString() + "'";
+
+    const TBatchOutcome posting = Run(A::Post);
+    EXPECT_EQ(posting.InRange, kVouchers);
+    EXPECT_EQ(posting.Done, kVouchers - 2);
+    EXPECT_EQ(posting.Refused, QStringList({"记_7", "记_1093"}));
+    EXPECT_EQ(Scalar(expense), std::to_string(postedFen));
+    EXPECT_TRUE(Ledger(kAdmin).CheckBalances().isEmpty());
+
+    const TBatchOutcome unposting = Run(A::Unpost, {}, kAdmin);
+    EXPECT_EQ(unposting.Done, kVouchers - 2);
+    EXPECT_TRUE(unposting.Refused.isEmpty());
+    EXPECT_EQ(Scalar(expense), "0");
+}
+
 TEST_F(VoucherBatches, UnauditingSkipsTheUnauditedAndNamesWhatTheOperatorMayNotUndo)
 {
     SaveAudited("2026-01-05", 1);                              // 记_1
