@@ -1,5 +1,6 @@
 #include "books/AccountBookLedgerClassQuery.h"
 
+#include "books/AccountBookGraphCompareFrame.h"
 #include "books/BookColumns.h"
 #include "books/BookDrillDown.h"
 #include "books/SelectAccountAtype.h"
@@ -101,9 +102,9 @@ TAccountLedgerForm::TAccountLedgerForm(QWidget* owner) : TfrmBaseQueryForm(owner
     tbExit = ToolItem(QStringLiteral("tbExit"));
     for (QAction* item : {tbBalance, tbDetail, tbCompare, tbQuery, tbExit})
         item->setVisible(true);
-    // Subject reconciliation and the monthly chart are windows of their own, not built yet.
+    // Subject reconciliation is a window of its own, not built yet.
     connect(tbBalance, &QAction::triggered, this, [] { ShowUnderConstruction(); });
-    connect(tbCompare, &QAction::triggered, this, [] { ShowUnderConstruction(); });
+    connect(tbCompare, &QAction::triggered, this, [this] { ShowDrawBarCW(AccountID); });
     connect(tbDetail, &QAction::triggered, this, &TAccountLedgerForm::tbDetailClick);
     connect(tbQuery, &QAction::triggered, this, &TAccountLedgerForm::tbQueryClick);
     connect(tbExit, &QAction::triggered, this, &QWidget::close);

@@ -1,6 +1,7 @@
 #include "books/AccountTrialBalanceTableQuery.h"
 
 #include "books/AccountBalanceTableConditionSelect.h"
+#include "books/AccountBookGraphCompareFrame.h"
 #include "books/BookColumns.h"
 #include "books/BookDrillDown.h"
 #include "books/core/TrialBalanceRows.h"
@@ -198,9 +199,9 @@ void TBalanceTableForm::tbDetailClick()
 
 void TBalanceTableForm::tbCompareClick()
 {
-    // The monthly chart is a window of its own, not built yet.
-    if (!CurrentAccountId().isEmpty())
-        ShowUnderConstruction();
+    const QString accountId = CurrentAccountId();
+    if (!accountId.isEmpty())
+        ShowDrawBarCW(accountId);
 }
 
 void ShowBalanceTable(int module)

@@ -2,6 +2,7 @@
 // The books against the in-process server: a standard account set with a few operators and a
 // voucher book written through the ledger, a data module logged in as the administrator, and the
 // setup and book services installed. The login date lies in the book's year.
+#include "books/AccountBookGraphCompareFrame.h"
 #include "books/Books.h"
 #include "controls/StringExGrid.h"
 #include "setup/Setup.h"
@@ -39,6 +40,8 @@ protected:
         while (QWidget* window = OpenedWindow<TBalanceTableForm>())
             delete window;
         while (QWidget* window = OpenedWindow<TfrmSubjectGather>())
+            delete window;
+        while (QWidget* window = OpenedWindow<TDrawBarCWForm>())
             delete window;
         Services() = SavedServices;
         DataModule1 = nullptr;

@@ -89,8 +89,8 @@ TEST_F(TrialBalanceWindowTest, ShowsTheFiguresOfTheRangeWithTheirTotal)
     EXPECT_EQ(window->Class_Edit->text(), "5");
 }
 
-// The detail ledger of a row opens over the periods and vouchers of the last query; the total
-// row and the empty rows open nothing.
+// The detail ledger of a row opens over the periods and vouchers of the last query, and its
+// monthly chart; the total row and the empty rows open nothing.
 TEST_F(TrialBalanceWindowTest, ARowOpensItsDetailLedger)
 {
     ScopedResponder modal;
@@ -106,6 +106,7 @@ TEST_F(TrialBalanceWindowTest, ARowOpensItsDetailLedger)
         window->tbCompare->trigger();
     }
     EXPECT_FALSE(OpenedWindow<TFrmDetailCount>());
+    EXPECT_FALSE(OpenedWindow<TDrawBarCWForm>());
     window->MainGrid->SetRow(window->MainGrid->FindRowByText(1, "1002"));
     window->tbDetail->trigger();
     auto* detail = OpenedWindow<TFrmDetailCount>();
@@ -115,6 +116,10 @@ TEST_F(TrialBalanceWindowTest, ARowOpensItsDetailLedger)
     EXPECT_EQ(detail->Condition.StartPeriod, 2);
     EXPECT_EQ(detail->Condition.EndPeriod, 3);
     EXPECT_EQ(detail->Condition.Accounte, 1);
+    window->tbCompare->trigger();
+    auto* chart = OpenedWindow<TDrawBarCWForm>();
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->AccountID, Book->AccountID("1002"));
 }
 
 // A backwards range is refused in the dialog, which stays open; a refusal of the server is shown
