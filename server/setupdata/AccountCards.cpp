@@ -85,6 +85,28 @@ QString NextChildId(TDatabase& set, const QString& parentId)
     return parentId == kRootParentId ? suffix : parentId + suffix;
 }
 
+// The opening figures of an account kept by auxiliary item are the sums of its rows; its items
+// change only while it has no opening figures at all, so no row outlives its items and no whole
+// figure is lost to the first row.
+void RefuseItemChangeWithOpening(TDatabase& set, const TAccountFields& f, const QString& selfId)
+{
+    const QVariant same = One(set, QStringLiteral(
+        "SELECT 1 FROM AAAAAGE WHERE SelfID = ? AND CheckDep = ? AND CheckBType = ? AND CheckEType = ?"
+        " AND CheckClient = ? AND CheckMType = ? AND CheckQty = ? AND trim(CheckMtypeID) = ?"),
+        {selfId, int(f.CheckDep != 0), int(f.CheckBtype != 0), int(f.CheckEtype != 0), int(f.CheckClient != 0),
+         int(f.CheckMtype != 0), int(f.CheckQty != 0), f.CheckMtype ? f.MtypeId.trimmed() : QString()});
+    if (!same.isNull())
+        return;
+    const QVariant opening = One(set, QStringLiteral(
+        "SELECT 1 FROM AAAAAGE WHERE SelfID = ? AND (DebitTTL00 <> 0 OR LendTTL00 <> 0 OR Debit00 <> 0"
+        " OR Lend00 <> 0 OR DebitLend <> 0 OR EXISTS (SELECT 1 FROM OpeningItem WHERE AccountID = ?)"
+        " OR EXISTS (SELECT 1 FROM AAAAAGP WHERE AccountID = ? AND Quantity <> 0))"),
+        {selfId, selfId, selfId});
+    if (!opening.isNull())
+        throw EAccountRefusal{QStringLiteral("该科目已经录入了期初数据，不能修改辅助核算项目！\r"
+                                             "请先在“期初账务数据”中清除该科目的期初数据。")};
+}
+
 }  // namespace
 
 void AddAccount(TDatabase& set, const TAccountFields& f, QString parentId)
@@ -126,6 +148,7 @@ void ChangeAccount(TDatabase& set, const TAccountFields& f, const QString& selfI
     const TParentRow parent = ReadParent(set, rows[0][0].toString().trimmed());
     CheckCode(set, f, parent, LevelOf(selfId), selfId);
     const QString direction = rows[0][1].toInt() != 0 ? rows[0][2].toString() : f.Direction;
+    RefuseItemChangeWithOpening(set, f, selfId);
     Run(set, QStringLiteral(
         "UPDATE AAAAAGE SET CodeName = ?, LongName = ?, ShortName = ?, Bopomofo = ?, Memo = ?, "
         "Direction = ?, CheckMoneySpare = ?, CheckDep = ?, CheckEType = ?, CheckClient = ?, "

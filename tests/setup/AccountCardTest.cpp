@@ -230,6 +230,29 @@ TEST_F(AccountCardTest, ChangingKeepsSystemDirectionsAndLocksUsedAuxiliaryBoxes)
     EXPECT_EQ(Value("SELECT Memo FROM AAAAAGE WHERE SelfID = ?", {kBank}).toString(), "开户行");
 }
 
+TEST_F(AccountCardTest, AuxiliaryItemsOfAnAccountWithOpeningFiguresStay)
+{
+    Sql("UPDATE AAAAAGE SET DebitTTL00 = 100 WHERE SelfID = ?", {kBank});
+    auto card = Card('M');
+    card->CheckDepBox->setChecked(true);
+    const QString refusal = PressOk(*card).remove(' ').remove('\r').remove('\n');
+    EXPECT_TRUE(refusal.startsWith("该科目已经录入了期初数据，不能修改辅助核算项目！")) << refusal.toStdString();
+    EXPECT_FALSE(card->Saved);
+    EXPECT_EQ(Value("SELECT CheckDep FROM AAAAAGE WHERE SelfID = ?", {kBank}).toInt(), 0);
+
+    // Without opening figures the items change, and the name changes with figures kept.
+    Sql("UPDATE AAAAAGE SET DebitTTL00 = 0 WHERE SelfID = ?", {kBank});
+    card = Card('M');
+    card->CheckDepBox->setChecked(true);
+    SaveQuietly(*card);
+    EXPECT_EQ(Value("SELECT CheckDep FROM AAAAAGE WHERE SelfID = ?", {kBank}).toInt(), 1);
+    Sql("INSERT INTO OpeningItem (AccountID, BranchID, DebitTTL00) VALUES (?, '00001', 5)", {kBank});
+    card = Card('M');
+    card->EditFull->setText("银行存款（基本户）");
+    SaveQuietly(*card);
+    EXPECT_EQ(Value("SELECT LongName FROM AAAAAGE WHERE SelfID = ?", {kBank}).toString(), "银行存款（基本户）");
+}
+
 TEST_F(AccountCardTest, ASaveThatFailsOnTheServerIsNotReportedAsDone)
 {
     Sql("CREATE TRIGGER refuse_accounts BEFORE INSERT ON AAAAAGE BEGIN SELECT RAISE(ABORT, 'disk full'); END");
