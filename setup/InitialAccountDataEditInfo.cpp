@@ -144,12 +144,20 @@ void TFrmBeginData5::ShowBeginData5Form()
         HideForeign();
 }
 
-// Without a foreign currency the dialog shows the local column only.
+// Without a foreign currency the dialog shows the local column only and closes up the space.
 void TFrmBeginData5::HideForeign()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{Waibi_Label, wDebit_Edit, wLend_Edit, wBegin_Edit,
                                                       wDlAll_Edit, lblLocal, lblForeign})
         w->hide();
+    constexpr int narrower = 128;
+    for (QWidget* w : std::initializer_list<QWidget*>{Main_Label, grpItems, grpYear, grpBegin, grpProfitAndLoss})
+        w->resize(w->width() - narrower, w->height());
+    for (int k = 0; k < kBeginItemKinds; ++k)
+        ItemBox(k)->resize(ItemBox(k)->width() - narrower, ItemBox(k)->height());
+    for (QWidget* w : std::initializer_list<QWidget*>{btnOK, btnCancel})
+        w->move(w->x() - narrower, w->y());
+    setFixedWidth(width() - narrower);
 }
 
 void TFrmBeginData5::SelectItem(int kind)
