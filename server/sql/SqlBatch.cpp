@@ -228,9 +228,11 @@ private:
         return tokens_.size();
     }
 
+    // The tokens of the statement that starts at pos_ and ends at end; nothing reads them in
+    // tokens_ again, so they are moved out.
     SqlTokens Take(size_t end)
     {
-        SqlTokens taken(tokens_.begin() + pos_, tokens_.begin() + end);
+        SqlTokens taken(std::make_move_iterator(tokens_.begin() + pos_), std::make_move_iterator(tokens_.begin() + end));
         pos_ = end;
         return taken;
     }
@@ -238,32 +240,32 @@ private:
     SqlBatchNode ParsePlain()
     {
         const size_t end = StatementEnd(pos_, pos_ + 1);
-        const SqlTokens statement = Take(end);
+        SqlTokens statement = Take(end);
         if (IsAssigningSelect(statement))
             return AssignFromSelect(statement);
         if (const size_t into = SelectIntoAt(statement))
             return SelectInto(statement, into);
         SqlBatchNode node;
         node.NodeKind = SqlBatchNode::Kind::Statement;
-        SetSql(node, statement);
         node.ConstantValue = ConstantSelectValue(statement);
+        SetSql(node, std::move(statement));
         return node;
     }
 
     // Every text a node runs goes through here: variables must be declared before they are used.
-    QString Translate(const SqlTokens& tokens) const
+    QString Translate(SqlTokens tokens) const
     {
         for (const SqlToken& t : tokens) {
             if (t.Kind == SqlTokenKind::Variable && !t.Text.startsWith(QLatin1String("@@")) &&
                 !declared_.contains(t.Text.toLower()))
                 throw SqlSyntaxError(("Must declare the scalar variable " + t.Text).toStdString());
         }
-        return TranslateSqlStatement(tokens, options_);
+        return TranslateSqlStatement(std::move(tokens), options_);
     }
 
-    void SetSql(SqlBatchNode& node, const SqlTokens& tokens) const
+    void SetSql(SqlBatchNode& node, SqlTokens tokens) const
     {
-        node.Sql = Translate(tokens);
+        node.Sql = Translate(std::move(tokens));
         node.Utf8 = node.Sql.toUtf8();
     }
 

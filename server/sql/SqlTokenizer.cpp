@@ -1,7 +1,9 @@
 #include "server/sql/SqlTokenizer.h"
 
 #include <algorithm>
-#include <string_view>
+#include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -83,48 +85,58 @@ qsizetype SkipNumber(const QString& text, qsizetype i)
 
 const char* const kTwoCharSymbols[] = {"<>", "!=", "<=", ">=", "!<", "!>", "||", "==", "<<", ">>"};
 
+// A token's text as a part of the text it was cut from, sharing that text's buffer (one more
+// reference to it) instead of copying: most tokens are never changed, and the text outlives the
+// taking apart. A change to the part copies it first, as for any shared QString, and the part
+// is not followed by a '\0'. Literals and raw texts, which have no buffer to share, are copied.
+QString PartOf(const QString& text, qsizetype from, qsizetype length)
+{
+    QString::DataPointer shared = text.data_ptr();
+    if (!shared.isMutable())
+        return text.mid(from, length);
+    shared.ptr += from;
+    shared.size = length;
+    return QString(std::move(shared));
+}
+
+// A text holds many symbols of a few kinds: their tokens share texts that live in the program
+// rather than each copying its own. Null for a symbol not listed.
+QString SharedSymbolText(QStringView symbol)
+{
+    if (symbol.size() == 1) {
+        switch (symbol[0].unicode()) {
+        case u'(': return QStringLiteral("(");
+        case u')': return QStringLiteral(")");
+        case u',': return QStringLiteral(",");
+        case u'.': return QStringLiteral(".");
+        case u';': return QStringLiteral(";");
+        case u'=': return QStringLiteral("=");
+        case u'+': return QStringLiteral("+");
+        case u'-': return QStringLiteral("-");
+        case u'*': return QStringLiteral("*");
+        case u'/': return QStringLiteral("/");
+        case u'<': return QStringLiteral("<");
+        case u'>': return QStringLiteral(">");
+        default: return QString();
+        }
+    }
+    if (symbol == u"<>")
+        return QStringLiteral("<>");
+    if (symbol == u"<=")
+        return QStringLiteral("<=");
+    if (symbol == u">=")
+        return QStringLiteral(">=");
+    if (symbol == u"!=")
+        return QStringLiteral("!=");
+    return QString();
+}
+
 }  // namespace
 
-namespace {
-
-char UpperAscii(char16_t c)
+std::size_t SqlWordSet::Hash(const SqlTokenKey& key)
 {
-    return c >= u'a' && c <= u'z' ? char(c - u'a' + 'A') : char(c);
-}
-
-}  // namespace
-
-bool SqlToken::IsWord(const char* word) const
-{
-    if (Kind != SqlTokenKind::Word)
-        return false;
-    const qsizetype n = Text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = Text[i].unicode();
-        if (word[i] == 0 || c > 0x7F || UpperAscii(c) != UpperAscii(char16_t(word[i])))
-            return false;
-    }
-    return word[n] == 0;
-}
-
-bool SqlToken::IsSymbol(const char* symbol) const
-{
-    if (Kind != SqlTokenKind::Symbol)
-        return false;
-    const qsizetype n = Text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (symbol[i] == 0 || Text[i].unicode() != char16_t(symbol[i]))
-            return false;
-    }
-    return symbol[n] == 0;
-}
-
-size_t SqlWordSet::Hash(const char* upper, size_t length)
-{
-    size_t hash = 2166136261u;
-    for (size_t i = 0; i < length; ++i)
-        hash = (hash ^ static_cast<unsigned char>(upper[i])) * 16777619u;
-    return hash;
+    const unsigned long long mixed = (key.High ^ (key.Low * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
+    return std::size_t(mixed >> 32);
 }
 
 SqlWordSet::SqlWordSet(std::initializer_list<const char*> words)
@@ -134,32 +146,22 @@ SqlWordSet::SqlWordSet(std::initializer_list<const char*> words)
         size *= 2;
     slots_.resize(size);
     for (const char* word : words) {
-        std::string upper(word);
-        for (char& c : upper)
-            c = UpperAscii(char16_t(c));
-        size_t slot = Hash(upper.data(), upper.size()) & (size - 1);
-        while (!slots_[slot].empty() && slots_[slot] != upper)
+        const SqlTokenKey key = SqlKeyOf(word, strlen(word));
+        if (key.IsEmpty())
+            throw std::logic_error(std::string("not a keyword: ") + word);
+        size_t slot = Hash(key) & (size - 1);
+        while (!slots_[slot].IsEmpty() && slots_[slot] != key)
             slot = (slot + 1) & (size - 1);
-        slots_[slot] = upper;
+        slots_[slot] = key;
     }
 }
 
 bool SqlWordSet::Contains(const SqlToken& token) const
 {
-    char upper[32];
-    const qsizetype n = token.Text.size();
-    if (token.Kind != SqlTokenKind::Word || n >= qsizetype(sizeof upper))
+    if (token.Kind != SqlTokenKind::Word || token.Key.IsEmpty())
         return false;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = token.Text[i].unicode();
-        if (c > 0x7F)
-            return false;
-        upper[i] = UpperAscii(c);
-    }
-    const std::string_view word(upper, size_t(n));
-    for (size_t slot = Hash(upper, size_t(n)) & (slots_.size() - 1); !slots_[slot].empty();
-         slot = (slot + 1) & (slots_.size() - 1)) {
-        if (slots_[slot] == word)
+    for (size_t slot = Hash(token.Key) & (slots_.size() - 1); !slots_[slot].IsEmpty(); slot = (slot + 1) & (slots_.size() - 1)) {
+        if (slots_[slot] == token.Key)
             return true;
     }
     return false;
@@ -168,11 +170,15 @@ bool SqlWordSet::Contains(const SqlToken& token) const
 SqlTokens TokenizeSql(const QString& text)
 {
     SqlTokens tokens;
+    tokens.reserve(size_t(text.size() / 4 + 8));
     bool space = false;
     qsizetype i = 0;
     const qsizetype n = text.size();
     auto add = [&](SqlTokenKind kind, qsizetype from, qsizetype to) {
-        tokens.push_back({kind, text.mid(from, to - from), space});
+        QString shared;
+        if (kind == SqlTokenKind::Symbol)
+            shared = SharedSymbolText(QStringView(text).mid(from, to - from));
+        tokens.push_back({kind, shared.isNull() ? PartOf(text, from, to - from) : std::move(shared), space});
         space = false;
     };
     while (i < n) {
@@ -237,15 +243,17 @@ SqlTokens TokenizeSql(const QString& text)
 
 QString JoinSqlTokens(SqlTokens::const_iterator begin, SqlTokens::const_iterator end)
 {
+    // No blank before the first text written.
     qsizetype length = 0;
     for (auto it = begin; it != end; ++it)
-        length += it->Text.size() + 1;
-    QString text;
-    text.reserve(length);
+        length += it->Text.size() + (it->SpaceBefore && length > 0 ? 1 : 0);
+    QString text(length, Qt::Uninitialized);
+    QChar* const first = text.data();
+    QChar* out = first;
     for (auto it = begin; it != end; ++it) {
-        if (it->SpaceBefore && !text.isEmpty())
-            text += u' ';
-        text += it->Text;
+        if (it->SpaceBefore && out != first)
+            *out++ = u' ';
+        out = std::copy(it->Text.constBegin(), it->Text.constEnd(), out);
     }
     return text;
 }

@@ -25,6 +25,18 @@ void Append(SqlTokens& out, const SqlTokens& more)
     out.insert(out.end(), more.begin(), more.end());
 }
 
+// The tokens of a rewrite are moved on, not copied: a copy of every token costs a text's
+// reference count up and down again.
+void Append(SqlTokens& out, SqlTokens&& more)
+{
+    out.insert(out.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
+SqlTokens MovedRange(SqlTokens& in, size_t begin, size_t end)
+{
+    return SqlTokens(std::make_move_iterator(in.begin() + begin), std::make_move_iterator(in.begin() + end));
+}
+
 // The server's collation as a word of SQL text, made once.
 const QString& TextCollationName()
 {
@@ -38,14 +50,14 @@ bool IsName(const SqlToken& token)
 }
 
 // Asked of nearly every token by several rewrites, so it reads the token in place.
-bool IsNamed(const SqlToken& token, const char* name)
+bool IsNamed(const SqlToken& token, SqlKeyword name)
 {
     if (token.Kind == SqlTokenKind::Word)
         return token.IsWord(name);
     if (token.Kind != SqlTokenKind::QuotedName || token.Text.size() < 2)
         return false;
     const QStringView inner = QStringView(token.Text).mid(1, token.Text.size() - 2);
-    return inner.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    return inner.compare(QLatin1String(name.Text()), Qt::CaseInsensitive) == 0;
 }
 
 bool IsOpen(const SqlToken& token) { return token.IsSymbol("("); }
@@ -99,9 +111,10 @@ SqlToken SchemaToken(const QString& schema, bool space)
 }
 
 // dbo.X -> X; Master.dbo.X, Master..X -> <schema>.X.
-SqlTokens RewriteOwnerPrefixes(const SqlTokens& in, const SqlDialectOptions& options)
+SqlTokens RewriteOwnerPrefixes(SqlTokens& in, const SqlDialectOptions& options)
 {
     SqlTokens out;
+    out.reserve(in.size());
     for (size_t i = 0; i < in.size(); ++i) {
         const bool afterDot = i > 0 && IsDot(in[i - 1]);
         const bool dotNext = i + 1 < in.size() && IsDot(in[i + 1]);
@@ -116,9 +129,9 @@ SqlTokens RewriteOwnerPrefixes(const SqlTokens& in, const SqlDialectOptions& opt
                     out.push_back(SchemaToken(options.MasterSchema, in[i].SpaceBefore));
                     out.push_back(MakeSymbol(QStringLiteral(".")));
                 } else if (i + skip < in.size()) {
-                    SqlToken name = in[i + skip];
+                    SqlToken name = std::move(in[i + skip]);
                     name.SpaceBefore = in[i].SpaceBefore;
-                    out.push_back(name);
+                    out.push_back(std::move(name));
                     ++i;
                 }
                 i += skip - 1;
@@ -126,13 +139,13 @@ SqlTokens RewriteOwnerPrefixes(const SqlTokens& in, const SqlDialectOptions& opt
             }
         }
         if (!afterDot && dotNext && IsNamed(in[i], "dbo") && i + 2 < in.size()) {
-            SqlToken name = in[i + 2];
+            SqlToken name = std::move(in[i + 2]);
             name.SpaceBefore = in[i].SpaceBefore;
-            out.push_back(name);
+            out.push_back(std::move(name));
             i += 2;
             continue;
         }
-        out.push_back(in[i]);
+        out.push_back(std::move(in[i]));
     }
     return out;
 }
@@ -145,8 +158,7 @@ void QuoteSqliteReservedNames(SqlTokens& tokens)
             continue;
         if (t.IsWord("ISNULL") && FollowedByOpen(tokens, i))
             continue;  // the function, renamed below
-        t.Kind = SqlTokenKind::QuotedName;
-        t.Text = u'[' + t.Text + u']';
+        t = {SqlTokenKind::QuotedName, u'[' + t.Text + u']', t.SpaceBefore};
     }
 }
 
@@ -374,16 +386,17 @@ const SqlWordSet kTableHints = {"NOLOCK",   "ROWLOCK",   "UPDLOCK",         "HOL
 
 // "(NOLOCK)", "WITH (NOLOCK, INDEX(ix))" after a table: locks are SQLite's business, so the hints
 // are dropped; an index hint becomes INDEXED BY, which fails when the index does not exist.
-SqlTokens RewriteTableHints(const SqlTokens& in)
+SqlTokens RewriteTableHints(SqlTokens& in)
 {
     SqlTokens out;
+    out.reserve(in.size());
     for (size_t i = 0; i < in.size(); ++i) {
         const bool withHints = in[i].IsWord("WITH") && i + 2 < in.size() && IsOpen(in[i + 1]) &&
                                (kTableHints.Contains(in[i + 2]) || in[i + 2].IsWord("INDEX"));
         const bool bareHints = IsOpen(in[i]) && i > 0 && IsName(in[i - 1]) && i + 2 < in.size() &&
                                kTableHints.Contains(in[i + 1]) && (IsClose(in[i + 2]) || in[i + 2].IsSymbol(","));
         if (!withHints && !bareHints) {
-            out.push_back(in[i]);
+            out.push_back(std::move(in[i]));
             continue;
         }
         const size_t open = withHints ? i + 1 : i;
@@ -710,11 +723,11 @@ void RenameFunctions(SqlTokens& tokens)
         if (t.Kind != SqlTokenKind::Word || !FollowedByOpen(tokens, i) || (i > 0 && IsDot(tokens[i - 1])))
             continue;
         if (t.IsWord("ISNULL"))
-            t.Text = QStringLiteral("IFNULL");
+            t = MakeWord(QStringLiteral("IFNULL"), t.SpaceBefore);
         else if (t.IsWord("LEFT"))
-            t.Text = QStringLiteral("sqlsrv_left");
+            t = MakeWord(QStringLiteral("sqlsrv_left"), t.SpaceBefore);
         else if (t.IsWord("RIGHT"))
-            t.Text = QStringLiteral("sqlsrv_right");
+            t = MakeWord(QStringLiteral("sqlsrv_right"), t.SpaceBefore);
         else if (kDatePartFunctions.Contains(t) && i + 2 < tokens.size())
             NameDatePart(tokens[i + 2]);
     }
@@ -744,7 +757,7 @@ SqlTypeName ParseTypeName(SqlTokens::const_iterator begin, SqlTokens::const_iter
 }
 
 // The conversion of expr to type; style is CONVERT's third argument (empty when none).
-SqlTokens CastTokens(const SqlTokens& expr, const SqlTypeName& type, const SqlTokens& style, bool space)
+SqlTokens CastTokens(SqlTokens&& expr, const SqlTypeName& type, const SqlTokens& style, bool space)
 {
     static const QSet<QString> fixedText = {"CHAR", "NCHAR"};
     static const QSet<QString> varText = {"VARCHAR", "NVARCHAR", "TEXT", "NTEXT", "SYSNAME"};
@@ -758,7 +771,7 @@ SqlTokens CastTokens(const SqlTokens& expr, const SqlTypeName& type, const SqlTo
     auto call = [&](const QString& function, const QString& rest) {
         out.push_back(MakeWord(function, space));
         out.push_back(MakeSymbol(QStringLiteral("(")));
-        Append(out, expr);
+        Append(out, std::move(expr));
         Append(out, TokenizeSql(rest));
     };
     const int first = type.Lengths.value(0, -2);
@@ -808,14 +821,15 @@ std::vector<size_t> TopLevelCommas(const SqlTokens& tokens, size_t open, size_t 
     return commas;
 }
 
-SqlTokens RewriteCasts(const SqlTokens& in)
+SqlTokens RewriteCasts(SqlTokens&& in)
 {
     SqlTokens out;
+    out.reserve(in.size());
     for (size_t i = 0; i < in.size(); ++i) {
         const bool isCast = in[i].IsWord("CAST") && FollowedByOpen(in, i);
         const bool isConvert = in[i].IsWord("CONVERT") && FollowedByOpen(in, i);
         if (!isCast && !isConvert) {
-            out.push_back(in[i]);
+            out.push_back(std::move(in[i]));
             continue;
         }
         const size_t open = i + 1;
@@ -836,7 +850,7 @@ SqlTokens RewriteCasts(const SqlTokens& in)
             }
             if (!as)
                 throw SqlSyntaxError("CAST without AS");
-            expr = RewriteCasts(SqlTokens(in.begin() + open + 1, in.begin() + as));
+            expr = RewriteCasts(MovedRange(in, open + 1, as));
             type = ParseTypeName(in.begin() + as + 1, in.begin() + close);
         } else {
             const std::vector<size_t> commas = TopLevelCommas(in, open, close);
@@ -844,13 +858,13 @@ SqlTokens RewriteCasts(const SqlTokens& in)
                 throw SqlSyntaxError("CONVERT needs a type and a value");
             const size_t exprEnd = commas.size() > 1 ? commas[1] : close;
             type = ParseTypeName(in.begin() + open + 1, in.begin() + commas[0]);
-            expr = RewriteCasts(SqlTokens(in.begin() + commas[0] + 1, in.begin() + exprEnd));
+            expr = RewriteCasts(MovedRange(in, commas[0] + 1, exprEnd));
             if (commas.size() > 1)
-                style = RewriteCasts(SqlTokens(in.begin() + commas[1] + 1, in.begin() + close));
+                style = RewriteCasts(MovedRange(in, commas[1] + 1, close));
         }
         if (!expr.empty())
             expr.front().SpaceBefore = false;
-        Append(out, CastTokens(expr, type, style, in[i].SpaceBefore));
+        Append(out, CastTokens(std::move(expr), type, style, in[i].SpaceBefore));
         i = close;
     }
     return out;
@@ -987,8 +1001,8 @@ void RewriteTop(SqlTokens& tokens)
     bool afterHead = false;
     for (size_t i = 0; i <= tokens.size(); ++i) {
         for (; added < edits.Added.size() && edits.Added[added].first == i; ++added) {
-            Append(out, edits.Added[added].second);
             afterHead = edits.Added[added].second.back().IsSymbol("(");
+            Append(out, std::move(edits.Added[added].second));
         }
         if (i == tokens.size())
             break;
@@ -999,7 +1013,7 @@ void RewriteTop(SqlTokens& tokens)
                 ++dropped;
             continue;
         }
-        SqlToken t = tokens[i];
+        SqlToken t = std::move(tokens[i]);
         if (i > 0 && dropped > 0 && edits.Dropped[dropped - 1].second == i)
             t.SpaceBefore = spaceOfDropped;
         if (afterHead)
@@ -1053,7 +1067,7 @@ size_t OperandEnd(const SqlTokens& in, size_t i)
     return k;
 }
 
-void RewritePlusInto(const SqlTokens& in, size_t begin, size_t end, SqlTokens& out);
+void RewritePlusInto(SqlTokens& in, size_t begin, size_t end, SqlTokens& out);
 
 bool HasPlus(const SqlTokens& in, size_t begin, size_t end)
 {
@@ -1066,33 +1080,33 @@ bool HasPlus(const SqlTokens& in, size_t begin, size_t end)
 
 // Writes one operand, rewriting what is inside its parentheses and CASE ... END; most operands
 // hold no + and are copied as they are.
-void RewriteOperandInto(const SqlTokens& in, size_t begin, size_t end, SqlTokens& out)
+void RewriteOperandInto(SqlTokens& in, size_t begin, size_t end, SqlTokens& out)
 {
     if (!HasPlus(in, begin, end)) {
-        out.insert(out.end(), in.begin() + begin, in.begin() + end);
+        out.insert(out.end(), std::make_move_iterator(in.begin() + begin), std::make_move_iterator(in.begin() + end));
         return;
     }
     size_t i = begin;
     while (i < end) {
         if (IsOpen(in[i])) {
             const size_t close = MatchingClose(in, i);
-            out.push_back(in[i]);
+            out.push_back(std::move(in[i]));
             RewritePlusInto(in, i + 1, close, out);
-            out.push_back(in[close]);
+            out.push_back(std::move(in[close]));
             i = close + 1;
         } else if (in[i].IsWord("CASE")) {
             const size_t caseEnd = OperandEnd(in, i) - 1;
-            out.push_back(in[i]);
+            out.push_back(std::move(in[i]));
             RewritePlusInto(in, i + 1, caseEnd, out);
-            out.push_back(in[caseEnd]);
+            out.push_back(std::move(in[caseEnd]));
             i = caseEnd + 1;
         } else {
-            out.push_back(in[i++]);
+            out.push_back(std::move(in[i++]));
         }
     }
 }
 
-SqlTokens RewriteOperand(const SqlTokens& in, size_t begin, size_t end)
+SqlTokens RewriteOperand(SqlTokens& in, size_t begin, size_t end)
 {
     SqlTokens out;
     RewriteOperandInto(in, begin, end, out);
@@ -1113,7 +1127,7 @@ SqlTokens RewriteChain(std::vector<SqlTokens>& operands, const std::vector<SqlTo
             termOps.push_back(ops[k]);
         } else {
             terms.back().push_back(ops[k]);
-            Append(terms.back(), operands[k + 1]);
+            Append(terms.back(), std::move(operands[k + 1]));
         }
     }
     const size_t pluses = size_t(std::count_if(termOps.begin(), termOps.end(),
@@ -1126,17 +1140,17 @@ SqlTokens RewriteChain(std::vector<SqlTokens>& operands, const std::vector<SqlTo
     }
     if (pluses > 0)
         terms[0].front().SpaceBefore = false;
-    Append(out, terms[0]);
+    Append(out, std::move(terms[0]));
     for (size_t k = 0; k < termOps.size(); ++k) {
         SqlTokens& term = terms[k + 1];
         if (termOps[k].IsSymbol("-")) {
             out.push_back(termOps[k]);
-            Append(out, term);
+            Append(out, std::move(term));
             continue;
         }
         out.push_back(MakeSymbol(QStringLiteral(",")));
         term.front().SpaceBefore = true;
-        Append(out, term);
+        Append(out, std::move(term));
         out.push_back(MakeSymbol(QStringLiteral(")")));
     }
     return out;
@@ -1144,13 +1158,13 @@ SqlTokens RewriteChain(std::vector<SqlTokens>& operands, const std::vector<SqlTo
 
 // Writes [begin, end) with every binary + of the dialect as sqlsrv_plus; chains without a + are
 // copied operand by operand.
-void RewritePlusInto(const SqlTokens& in, size_t begin, size_t end, SqlTokens& out)
+void RewritePlusInto(SqlTokens& in, size_t begin, size_t end, SqlTokens& out)
 {
     size_t i = begin;
     while (i < end) {
         const size_t first = OperandEnd(in, i);
         if (first == i) {
-            out.push_back(in[i++]);
+            out.push_back(std::move(in[i++]));
             continue;
         }
         std::vector<std::pair<size_t, size_t>> ranges{{i, first}};
@@ -1167,7 +1181,7 @@ void RewritePlusInto(const SqlTokens& in, size_t begin, size_t end, SqlTokens& o
         if (!hasPlus) {
             for (size_t k = 0; k < ranges.size(); ++k) {
                 if (k > 0)
-                    out.push_back(in[ranges[k].first - 1]);
+                    out.push_back(std::move(in[ranges[k].first - 1]));
                 RewriteOperandInto(in, ranges[k].first, ranges[k].second, out);
             }
         } else {
@@ -1175,7 +1189,7 @@ void RewritePlusInto(const SqlTokens& in, size_t begin, size_t end, SqlTokens& o
             std::vector<SqlToken> ops;
             for (size_t k = 0; k < ranges.size(); ++k) {
                 if (k > 0)
-                    ops.push_back(in[ranges[k].first - 1]);
+                    ops.push_back(std::move(in[ranges[k].first - 1]));
                 operands.push_back(RewriteOperand(in, ranges[k].first, ranges[k].second));
             }
             Append(out, RewriteChain(operands, ops));
@@ -1184,7 +1198,7 @@ void RewritePlusInto(const SqlTokens& in, size_t begin, size_t end, SqlTokens& o
     }
 }
 
-SqlTokens RewritePlus(const SqlTokens& in)
+SqlTokens RewritePlus(SqlTokens& in)
 {
     SqlTokens out;
     out.reserve(in.size() + 16);
@@ -1268,10 +1282,10 @@ bool IsPlainColumn(const SqlTokens& tokens, size_t begin, size_t end)
 
 bool IsComparison(const SqlToken& t)
 {
-    static const char* const operators[] = {"=", "<>", "!=", "<", ">", "<=", ">=", "!<", "!>", "=="};
+    static constexpr SqlKeyword operators[] = {"=", "<>", "!=", "<", ">", "<=", ">=", "!<", "!>", "=="};
     if (t.Kind != SqlTokenKind::Symbol)
         return false;
-    for (const char* op : operators) {
+    for (const SqlKeyword op : operators) {
         if (t.IsSymbol(op))
             return true;
     }
@@ -1401,7 +1415,7 @@ void ApplyTextCollation(SqlTokens& tokens)
         for (bool collated = false; next < inserts.size() && inserts[next].first == i; ++next) {
             if (collated && inserts[next].second.size() == 2)
                 continue;
-            Append(out, inserts[next].second);
+            Append(out, std::move(inserts[next].second));
             collated = true;
         }
         if (i < tokens.size())
@@ -1418,7 +1432,7 @@ void RequoteBracketNames(SqlTokens& tokens)
         if (t.Kind != SqlTokenKind::QuotedName || !t.Text.startsWith(u'[') || !t.Text.contains(QLatin1String("]]")))
             continue;
         QString name = SqlNameOf(t);
-        t.Text = u'"' + name.replace(u'"', QLatin1String("\"\"")) + u'"';
+        t = {SqlTokenKind::QuotedName, u'"' + name.replace(u'"', QLatin1String("\"\"")) + u'"', t.SpaceBefore};
     }
 }
 
@@ -1430,11 +1444,11 @@ void RewriteVariables(SqlTokens& tokens)
         if (t.Kind != SqlTokenKind::Variable)
             continue;
         if (!t.Text.startsWith(QLatin1String("@@"))) {
-            t.Text = t.Text.toLower();
+            t = {SqlTokenKind::Variable, t.Text.toLower(), t.SpaceBefore};
         } else if (t.Text.compare(QLatin1String("@@ROWCOUNT"), Qt::CaseInsensitive) == 0) {
-            t.Text = QLatin1String(kRowCountParameter);
+            t = {SqlTokenKind::Variable, QLatin1String(kRowCountParameter), t.SpaceBefore};
         } else if (t.Text.compare(QLatin1String("@@TRANCOUNT"), Qt::CaseInsensitive) == 0) {
-            t.Text = QLatin1String(kTranCountParameter);
+            t = {SqlTokenKind::Variable, QLatin1String(kTranCountParameter), t.SpaceBefore};
         } else if (t.Text.compare(QLatin1String("@@IDENTITY"), Qt::CaseInsensitive) == 0) {
             t = {SqlTokenKind::Word, QStringLiteral("last_insert_rowid()"), t.SpaceBefore};
         } else if (t.Text.compare(QLatin1String("@@ERROR"), Qt::CaseInsensitive) == 0) {
@@ -1506,11 +1520,11 @@ Needs NeedsOf(const SqlTokens& tokens)
 
 }  // namespace
 
-QString TranslateSqlStatement(const SqlTokens& tokens, const SqlDialectOptions& options)
+QString TranslateSqlStatement(SqlTokens tokens, const SqlDialectOptions& options)
 {
     CheckNesting(tokens);
     const Needs needs = NeedsOf(tokens);
-    SqlTokens t = needs.Temp ? RewriteTempTables(tokens) : tokens;
+    SqlTokens t = needs.Temp ? RewriteTempTables(tokens) : std::move(tokens);
     if (needs.Prefixes)
         t = RewriteOwnerPrefixes(t, options);
     QuoteSqliteReservedNames(t);
@@ -1528,7 +1542,7 @@ QString TranslateSqlStatement(const SqlTokens& tokens, const SqlDialectOptions& 
         t = RewriteSysObjects(t, options);
     RenameFunctions(t);
     if (needs.Casts)
-        t = RewriteCasts(t);
+        t = RewriteCasts(std::move(t));
     RewriteTop(t);
     if (needs.Plus)
         t = RewritePlus(t);

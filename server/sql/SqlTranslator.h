@@ -68,7 +68,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-QString TranslateSqlStatement(const SqlTokens& tokens, const SqlDialectOptions& options = {});
+QString TranslateSqlStatement(SqlTokens tokens, const SqlDialectOptions& options = {});
 QString TranslateSqlStatement(const QString& text, const SqlDialectOptions& options = {});
 
 // The name of the bound parameter that stands for @@ROWCOUNT.
