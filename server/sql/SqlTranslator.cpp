@@ -168,7 +168,9 @@ std::vector<size_t> TopLevelCommas(const SqlTokens& tokens, size_t open, size_t 
 
 bool IsTempName(const SqlToken& token)
 {
-    return IsName(token) && SqlNameOf(token).startsWith(u'#');
+    if (token.Kind == SqlTokenKind::Word)
+        return token.Text.startsWith(u'#');
+    return token.Kind == SqlTokenKind::QuotedName && token.Text.size() > 2 && token.Text[1] == u'#';
 }
 
 // #t and ##t are tables of the session: they live in the connection's own temporary schema, never
@@ -930,13 +932,18 @@ struct TopEdits {
     std::vector<std::pair<size_t, SqlTokens>> Added;  // before index, in the order found
 };
 
-void PlanTopAt(const SqlTokens& tokens, const Levels& levels, size_t select, TopEdits& edits)
+// The index of the TOP that follows the SELECT at select (after DISTINCT or ALL), 0 when none does.
+size_t TopOf(const SqlTokens& tokens, size_t select)
 {
     size_t top = select + 1;
     if (top < tokens.size() && (tokens[top].IsWord("DISTINCT") || tokens[top].IsWord("ALL")))
         ++top;
-    if (top >= tokens.size() || !tokens[top].IsWord("TOP"))
-        return;
+    return top < tokens.size() && tokens[top].IsWord("TOP") ? top : 0;
+}
+
+void PlanTopAt(const SqlTokens& tokens, const Levels& levels, size_t select, TopEdits& edits)
+{
+    const size_t top = TopOf(tokens, select);
     size_t countEnd = top + 1;
     if (countEnd >= tokens.size())
         throw SqlSyntaxError("TOP without a count");
@@ -983,7 +990,7 @@ void RewriteTop(SqlTokens& tokens)
     TopEdits edits;
     Levels levels;
     for (size_t i = 0; i < tokens.size(); ++i) {
-        if (!tokens[i].IsWord("SELECT"))
+        if (!tokens[i].IsWord("SELECT") || !TopOf(tokens, i))
             continue;
         if (levels.All.empty())
             levels = FindLevels(tokens);
@@ -1165,6 +1172,11 @@ void RewritePlusInto(SqlTokens& in, size_t begin, size_t end, SqlTokens& out)
         const size_t first = OperandEnd(in, i);
         if (first == i) {
             out.push_back(std::move(in[i++]));
+            continue;
+        }
+        if (first >= end || !IsArithmetic(in[first])) {  // a lone operand, as most are
+            RewriteOperandInto(in, i, first, out);
+            i = first;
             continue;
         }
         std::vector<std::pair<size_t, size_t>> ranges{{i, first}};
