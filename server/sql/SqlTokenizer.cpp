@@ -103,31 +103,15 @@ QString PartOf(const QString& text, qsizetype from, qsizetype length)
 // rather than each copying its own. Null for a symbol not listed.
 QString SharedSymbolText(QStringView symbol)
 {
-    if (symbol.size() == 1) {
-        switch (symbol[0].unicode()) {
-        case u'(': return QStringLiteral("(");
-        case u')': return QStringLiteral(")");
-        case u',': return QStringLiteral(",");
-        case u'.': return QStringLiteral(".");
-        case u';': return QStringLiteral(";");
-        case u'=': return QStringLiteral("=");
-        case u'+': return QStringLiteral("+");
-        case u'-': return QStringLiteral("-");
-        case u'*': return QStringLiteral("*");
-        case u'/': return QStringLiteral("/");
-        case u'<': return QStringLiteral("<");
-        case u'>': return QStringLiteral(">");
-        default: return QString();
-        }
+    static const QString shared[] = {
+        QStringLiteral("("), QStringLiteral(")"), QStringLiteral(","), QStringLiteral("."),  QStringLiteral(";"),
+        QStringLiteral("="), QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"),  QStringLiteral("/"),
+        QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">="),
+        QStringLiteral("!=")};
+    for (const QString& text : shared) {
+        if (text == symbol)
+            return text;
     }
-    if (symbol == u"<>")
-        return QStringLiteral("<>");
-    if (symbol == u"<=")
-        return QStringLiteral("<=");
-    if (symbol == u">=")
-        return QStringLiteral(">=");
-    if (symbol == u"!=")
-        return QStringLiteral("!=");
     return QString();
 }
 

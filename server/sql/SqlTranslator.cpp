@@ -1319,10 +1319,17 @@ size_t ListItemEnd(const SqlTokens& tokens, const std::vector<size_t>& partner, 
     return i;
 }
 
+// The server's collation named in front of the token at At, followed by Alias (AS "name") when
+// it is not empty.
+struct CollationInsert {
+    size_t At = 0;
+    SqlTokens Alias;
+};
+
 // The items of a SELECT DISTINCT list that are not columns compare their texts under the
 // collation too; an item without an alias keeps the name SQLite would have given it.
 void CollateDistinctItems(const SqlTokens& tokens, const std::vector<size_t>& partner, size_t first,
-                          std::vector<std::pair<size_t, SqlTokens>>& inserts)
+                          std::vector<CollationInsert>& inserts)
 {
     static const SqlWordSet listEnds = {"FROM", "INTO", "UNION", "EXCEPT", "INTERSECT", "ORDER", "LIMIT", "WHERE"};
     size_t item = first;
@@ -1354,13 +1361,13 @@ void CollateDistinctItems(const SqlTokens& tokens, const std::vector<size_t>& pa
         }
         const bool star = exprEnd == item + 1 && tokens[item].IsSymbol("*");
         if (exprEnd > item && !star && !IsPlainColumn(tokens, item, exprEnd)) {
-            SqlTokens added{MakeWord(QStringLiteral("COLLATE")), MakeWord(TextCollationName())};
+            SqlTokens alias;
             if (!hasAlias) {
                 QString name = JoinSqlTokens(tokens.begin() + item, tokens.begin() + exprEnd);
-                added.push_back(MakeWord(QStringLiteral("AS")));
-                added.push_back({SqlTokenKind::QuotedName, u'"' + name.replace(u'"', QLatin1String("\"\"")) + u'"', true});
+                alias.push_back(MakeWord(QStringLiteral("AS")));
+                alias.push_back({SqlTokenKind::QuotedName, u'"' + name.replace(u'"', QLatin1String("\"\"")) + u'"', true});
             }
-            inserts.push_back({exprEnd, std::move(added)});
+            inserts.push_back({exprEnd, std::move(alias)});
         }
         if (end >= tokens.size() || !tokens[end].IsSymbol(","))
             return;
@@ -1376,8 +1383,8 @@ void CollateDistinctItems(const SqlTokens& tokens, const std::vector<size_t>& pa
 void ApplyTextCollation(SqlTokens& tokens)
 {
     const std::vector<size_t> partner = Partners(tokens);
-    std::vector<std::pair<size_t, SqlTokens>> inserts;  // tokens to write in front of an index
-    auto collateBefore = [&](size_t at) { inserts.push_back({at, {MakeWord(QStringLiteral("COLLATE")), MakeWord(TextCollationName())}}); };
+    std::vector<CollationInsert> inserts;
+    auto collateBefore = [&](size_t at) { inserts.push_back({at, {}}); };
     auto collateLeftOf = [&](size_t at) {
         size_t end = at;
         if (end > 0 && tokens[end - 1].IsWord("NOT"))
@@ -1418,16 +1425,18 @@ void ApplyTextCollation(SqlTokens& tokens)
     }
     if (inserts.empty())
         return;
-    std::stable_sort(inserts.begin(), inserts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(inserts.begin(), inserts.end(), [](const auto& a, const auto& b) { return a.At < b.At; });
     SqlTokens out;
     out.reserve(tokens.size() + 2 * inserts.size());
     size_t next = 0;
     for (size_t i = 0; i <= tokens.size(); ++i) {
         // One COLLATE is enough where several rules meet.
-        for (bool collated = false; next < inserts.size() && inserts[next].first == i; ++next) {
-            if (collated && inserts[next].second.size() == 2)
+        for (bool collated = false; next < inserts.size() && inserts[next].At == i; ++next) {
+            if (collated && inserts[next].Alias.empty())
                 continue;
-            Append(out, std::move(inserts[next].second));
+            out.push_back(MakeWord(QStringLiteral("COLLATE")));
+            out.push_back(MakeWord(TextCollationName()));
+            Append(out, std::move(inserts[next].Alias));
             collated = true;
         }
         if (i < tokens.size())
