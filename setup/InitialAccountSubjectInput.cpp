@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <algorithm>
 
@@ -253,10 +254,23 @@ void TFrmBeginData_InputD::MainGridDblClick()
 
 void TFrmBeginData_InputD::MainGridKeyDown(int& key, Qt::KeyboardModifiers)
 {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        key = 0;
         MainGridDblClick();
-    else if (key == Qt::Key_Escape)
+    } else if (key == Qt::Key_Escape) {
+        key = 0;
         close();
+    }
+}
+
+// Enter outside the grid moves the focus on.
+void TFrmBeginData_InputD::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    TfrmBaseQueryForm::keyPressEvent(event);
 }
 
 bool ShowBeginDataInputD(const TBeginItemAccount& account, int auxCount)

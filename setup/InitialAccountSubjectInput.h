@@ -39,6 +39,9 @@ public:
     // The window always runs modally and belongs to its entry function.
     void FormClose() override {}
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     bool CurrentRowBlank() const;
     // On a blank row: shows the message and answers true.
