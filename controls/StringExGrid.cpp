@@ -374,8 +374,22 @@ bool TStringExGrid::DeleteRow(int row)
 
 void TStringExGrid::ClearRows()
 {
-    for (int r = 1; r < RowCount(); ++r)
+    // The fixed rows below the title one reset their columns; the data rows are emptied in one
+    // pass, and the grid is repainted once rather than row by row.
+    const int firstData = std::max(1, FixedRows());
+    for (int r = 1; r < std::min(firstData, RowCount()); ++r)
         ClearRow(r);
+    const size_t last = std::min(rows_.size(), size_t(std::max(RowCount(), 0)));
+    for (size_t r = size_t(firstData); r < last; ++r) {
+        rows_[r].texts.clear();
+        rows_[r].objects.reset();
+    }
+    const auto dataRow = [this, firstData](int row) { return row >= firstData && row < RowCount(); };
+    std::erase_if(rowColors_, [&](const auto& entry) { return dataRow(entry.first); });
+    std::erase_if(rowFonts_, [&](const auto& entry) { return dataRow(entry.first); });
+    std::erase_if(rowFontColors_, [&](const auto& entry) { return dataRow(entry.first); });
+    std::erase_if(rowFlags_, [&](const auto& entry) { return dataRow(entry.first); });
+    update();
     if (editor_)
         editor_->SetTextSilently(QString());
     if (ownLink_)

@@ -95,7 +95,10 @@ QVariant TSocketConnection::Request(TRequestKind kind, int dispId, const QString
 {
     if (!Socket || Socket->state() != QAbstractSocket::ConnectedState)
         throw EConnectionError("Not connected to the application server");
-    Socket->readAll();  // nothing may be pending between calls; stale bytes would desynchronise
+    // Nothing may be pending between calls; stale bytes would desynchronise. Asked first: readAll
+    // on an empty socket still allocates a buffer the size of the largest answer read so far.
+    if (Socket->bytesAvailable() > 0)
+        Socket->readAll();
     const QByteArray payload = Frame::EncodeRequest({kind, dispId, name, args});
     if (!Frame::WriteFrame(*Socket, payload, timeoutMs))
         Broken("The connection to the application server is broken (sending)");

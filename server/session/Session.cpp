@@ -191,8 +191,13 @@ void TSession::RequireOperator(const QString& operatorId) const
 void TSession::Prepare(const QString& provider, TDataPacket rows, TParams params)
 {
     TPreparedResult& result = Results[CanonicalProvider(provider)];
-    result.Rows = std::move(rows);
+    Replaced.append(std::exchange(result.Rows, std::move(rows)));
     result.Params = std::move(params);
+}
+
+void TSession::ReleaseReplacedResults()
+{
+    Replaced.clear();
 }
 
 const TPreparedResult& TSession::Prepared(const QString& provider) const
@@ -225,7 +230,7 @@ std::unique_ptr<TProcedureCall> TSession::RunProcedure(const QString& code, cons
     auto call = std::make_unique<TProcedureCall>(*this, std::move(params));
     const int result = procedure.Run(*call);
     call->Params.Items(0)->SetValue(result);
-    LastProcedureRows = call->Rows;
+    Replaced.append(std::exchange(LastProcedureRows, call->Rows));
     return call;
 }
 
@@ -247,6 +252,7 @@ TSession::TAnswer TSession::Handle(const TRequest& request)
 {
     TAnswer answer;
     IssuedToken.clear();
+    ReleaseReplacedResults();  // the connection has done so already after the last reply
     try {
         if (request.Kind == TRequestKind::Hello) {
             answer.Reply = HandleHello(request, answer.CloseSession);

@@ -74,6 +74,9 @@ public:
     // The last result of a provider (empty when nothing was prepared for it).
     void Prepare(const QString& provider, TDataPacket rows, TParams params = TParams());
     const TPreparedResult& Prepared(const QString& provider) const;
+    // Frees the results the current request replaced; the connection calls it once the reply
+    // has gone, since freeing a large result takes longer than the call that replaced it.
+    void ReleaseReplacedResults();
 
     // "DataSetProvider": the result of the procedure this session executed last.
     TDataPacket LastProcedureRows;
@@ -107,4 +110,5 @@ private:
     qint64 LastTouch = 0;  // when the token's last use was last recorded
     std::optional<TTokenLogin> PendingRestore;
     QHash<QString, TPreparedResult> Results;
+    QList<TDataPacket> Replaced;  // results waiting for ReleaseReplacedResults
 };

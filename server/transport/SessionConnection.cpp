@@ -105,8 +105,10 @@ void RunSessionConnection(TServerContext& context, qintptr descriptor,
         }
         payload = QByteArray();
         const TSession::TAnswer answer = session.Handle(request);
-        if (!Frame::WriteFrame(socket, EncodeWithinLimit(answer.Reply, settings.MaxReplyBytes),
-                               kReplyWriteTimeoutMs, &stopping))
+        const bool sent = Frame::WriteFrame(socket, EncodeWithinLimit(answer.Reply, settings.MaxReplyBytes),
+                                            kReplyWriteTimeoutMs, &stopping);
+        session.ReleaseReplacedResults();
+        if (!sent)
             break;
         if (answer.CloseSession) {
             qCWarning(lcConnection) << "closing session of" << peer << ":" << answer.Reply.Error;

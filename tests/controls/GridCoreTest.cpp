@@ -326,6 +326,33 @@ TEST_F(GridTest, RowMapsAndUpdateLocking)
     EXPECT_EQ(grid->RowCount(), 50);
 }
 
+// Clearing every row empties the data rows with their colours, fonts and flags, and those of
+// the linked grid, while the title row keeps its captions and the row count stays.
+TEST_F(GridTest, ClearingTheRowsEmptiesTheDataRowsAndTheirLinkedGrid)
+{
+    Fill();
+    grid->SetCreateLinkGrid(true);
+    grid->LinkGrid()->SetCells(0, 4, "7");
+    grid->SetRowColor(2, Qt::yellow);
+    grid->SetRowFontColor(9, Qt::red);
+    grid->GetRowFont(5).setBold(true);
+    grid->SetRowFlag(1, true);
+
+    grid->ClearRows();
+    EXPECT_EQ(grid->RowCount(), 10);
+    EXPECT_EQ(grid->Cells(2, 0), "列2");
+    for (int r = 1; r < grid->RowCount(); ++r) {
+        SCOPED_TRACE(r);
+        for (int c = 0; c < grid->ColCount(); ++c)
+            EXPECT_TRUE(grid->Cells(c, r).isEmpty());
+        EXPECT_FALSE(grid->HasRowColor(r));
+        EXPECT_FALSE(grid->HasRowFontColor(r));
+        EXPECT_FALSE(grid->GetRowFont(r).bold());
+        EXPECT_FALSE(grid->GetRowFlag(r));
+    }
+    EXPECT_TRUE(grid->LinkGrid()->Cells(0, 4).isEmpty());
+}
+
 TEST(GridRoutines, ShellOpenReportsAMissingFileOrFolder)
 {
     struct Case {
