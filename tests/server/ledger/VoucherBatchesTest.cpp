@@ -75,6 +75,29 @@ TEST_F(VoucherBatches, ARangeOfSeveralUnitsNamesItsRefusalsInOrderAndChangesTheR
     EXPECT_EQ(Scalar(expense), "0");
 }
 
+// Another session holding the set for writing: the run waits its time for each unit and voucher,
+// names every voucher it could not post, and leaves them as they were for the next run.
+TEST_F(VoucherBatches, VouchersASessionHoldsForWritingAreNamedAndLeftAsTheyWere)
+{
+    SaveAudited("2026-01-10", 5);
+    SaveAudited("2026-01-11", 6);
+    TLedger& poster = Ledger(kAuditor);
+    db->Exec("PRAGMA busy_timeout = 20");
+    {
+        TestDb other(folder.filePath("book.db"));
+        other.Exec("BEGIN IMMEDIATE");
+        const TBatchOutcome held = poster.ChangeStates(A::Post, {});
+        EXPECT_EQ(held.InRange, 2);
+        EXPECT_EQ(held.Done, 0);
+        EXPECT_EQ(held.Refused, QStringList({"记_1", "记_2"}));
+        other.Exec("ROLLBACK");
+    }
+    EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAHR WHERE trim(AccountE) <> ''"), "0");
+    const TBatchOutcome free = poster.ChangeStates(A::Post, {});
+    EXPECT_EQ(free.Done, 2);
+    EXPECT_TRUE(free.Refused.isEmpty());
+}
+
 TEST_F(VoucherBatches, UnauditingSkipsTheUnauditedAndNamesWhatTheOperatorMayNotUndo)
 {
     SaveAudited("2026-01-05", 1);                              // 记_1
