@@ -1,6 +1,7 @@
 #pragma once
 // The calls of the period end: closing and reopening a period, the carry-forward of profit and
-// loss, renumbering the period's vouchers, the backup of the account set and the year-end close.
+// loss, the exchange gain and loss and its undo, renumbering the period's vouchers, the backup of
+// the account set and the year-end close.
 //
 // One row per call; see CallCatalogue.h for what a row holds.
 
@@ -29,8 +30,48 @@ inline constexpr TCallParam kCarryForwardProfitLossParams[] = {
 };
 inline constexpr TStoredProcedure CarryForwardProfitLoss{"AAAABFT", kCarryForwardProfitLossParams};
 
+// The items of the gain-and-loss account's line, then the custom items, sent empty or 0.
+inline constexpr TCallParam kExchangeGainLossParams[] = {
+    {"@Period", TFieldType::ftString, ptInput},
+    {"@Year", TFieldType::ftInteger, ptInput},
+    {"@ClientID", TFieldType::ftString, ptInput},
+    {"@PersonID", TFieldType::ftString, ptInput},
+    {"@Projectid", TFieldType::ftString, ptInput},
+    {"@ItemsID", TFieldType::ftString, ptInput},
+    {"@SettleID", TFieldType::ftString, ptInput},
+    {"@JBillNo", TFieldType::ftString, ptInput},
+    {"@JDate", TFieldType::ftString, ptInput},
+    {"@CustomItem1", TFieldType::ftString, ptInput},
+    {"@CustomItem2", TFieldType::ftString, ptInput},
+    {"@CustomItem3", TFieldType::ftString, ptInput},
+    {"@CustomItem4", TFieldType::ftString, ptInput},
+    {"@CustomItem5", TFieldType::ftString, ptInput},
+    {"@CustomItem6", TFieldType::ftString, ptInput},
+    {"@CustomItem7", TFieldType::ftString, ptInput},
+    {"@CustomItem8", TFieldType::ftString, ptInput},
+    {"@CustomItem9", TFieldType::ftString, ptInput},
+    {"@CustomItem10", TFieldType::ftString, ptInput},
+    {"@CustomItem11", TFieldType::ftInteger, ptInput},
+    {"@CustomItem12", TFieldType::ftInteger, ptInput},
+    {"@CustomItem13", TFieldType::ftInteger, ptInput},
+    {"@CustomItem14", TFieldType::ftInteger, ptInput},
+    {"@CustomItem15", TFieldType::ftString, ptInput},
+    {"@CustomItem16", TFieldType::ftString, ptInput},
+    {"@ErrorMessage", TFieldType::ftString, ptInputOutput},
+};
+inline constexpr TStoredProcedure MakeExchangeGainLoss{"AAAABEC", kExchangeGainLossParams};
+
+inline constexpr TCallParam kUndoExchangeGainLossParams[] = {
+    {"@Period", TFieldType::ftInteger, ptInput},
+    {"@Year", TFieldType::ftInteger, ptInput},
+    {"@ErrorMessage", TFieldType::ftString, ptInputOutput},
+};
+inline constexpr TStoredProcedure UndoExchangeGainLoss{"AAAABHM", kUndoExchangeGainLossParams};
+
 inline constexpr TStoredProcedure kProcedures[] = {
     CarryForwardProfitLoss,
+    MakeExchangeGainLoss,
+    UndoExchangeGainLoss,
 };
 
 } // namespace PeriodEndCalls

@@ -168,6 +168,13 @@ public:
     // becomes current. backUp runs inside the same unit before anything changes, so the copy it
     // makes is the year exactly as it is closed; when it throws, nothing changes.
     void CloseYear(const std::function<void()>& backUp);
+    // The exchange gain and loss of the current period (of the year given): one voucher that
+    // brings each foreign-currency account to its foreign balance at the next period's rate
+    // against the gain-and-loss account, whose line takes the items of gainLossItems; the period
+    // is marked with the voucher. Returns its id.
+    qint64 MakeExchangeGainLoss(int period, int year, const TVoucherLineInput& gainLossItems);
+    // Removes the period's exchange gain-and-loss voucher (while it is not posted) and its mark.
+    void UndoExchangeGainLoss(int period, int year);
 
 private:
     // A save under way: its lines wait here until the commit or replacement writes them with
@@ -198,6 +205,8 @@ private:
     TTransitionRun ApplyTransition(const TTransition& transition, const QList<qint64>& billIds);
     // After the unit's commit: the versions a replacement compares with.
     void NoteVersions(const TTransitionRun& run);
+    // The exchange gain and loss concerns only the current, open period of the set's year.
+    void RequireExchangePeriod(int period, int year) const;
     // A statement prepared once per ledger: writes to the voucher tables compile their triggers
     // when prepared, which costs more than running them. Reset before it is handed out.
     TStatement& Cached(const std::string& sql);

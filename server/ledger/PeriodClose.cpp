@@ -50,12 +50,6 @@ bool Exists(sqlite3* db, const char* sql, int period)
     return select.Step();
 }
 
-bool HasUnpostedVouchers(sqlite3* db, int period)
-{
-    return Exists(db, "SELECT 1 FROM AAAAAHR WHERE Draft = 2 AND Period = ? AND trim(AccountE) = ''"
-                      " LIMIT 1", period);
-}
-
 bool HasPostedVouchers(sqlite3* db, int period)
 {
     return Exists(db, "SELECT 1 FROM AAAAAHR WHERE Draft = 2 AND Period = ? AND trim(AccountE) <> ''"
@@ -143,6 +137,14 @@ QString CurrentYearProfitAccount(sqlite3* db)
     return select.Step() ? select.Text(0) : QString();
 }
 
+} // namespace
+
+bool HasUnpostedVouchers(sqlite3* db, int period)
+{
+    return Exists(db, "SELECT 1 FROM AAAAAHR WHERE Draft = 2 AND Period = ? AND trim(AccountE) = ''"
+                      " LIMIT 1", period);
+}
+
 // The transfer type of the voucher-type group in use: a type that asks for no cash or bank line.
 int TransferVoucherType(sqlite3* db)
 {
@@ -159,6 +161,8 @@ QString PeriodEndDate(sqlite3* db, int period)
     select.Bind(period);
     return select.Step() ? select.Text(0).trimmed() : QString();
 }
+
+namespace {
 
 bool HasUnpostedVouchersInYear(sqlite3* db)
 {

@@ -1,5 +1,10 @@
 #pragma once
-// Refusal codes of the period end, as the client's result texts know them.
+// Refusal codes of the period end, as the client's result texts know them, and what the
+// period-end writers share.
+
+#include <sqlite3.h>
+
+#include <QString>
 
 namespace PeriodCode {
 inline constexpr int UnpostedVouchers = -123;       // close and carry-forward
@@ -22,3 +27,10 @@ inline constexpr int BackupFailed = -103;
 
 // The module number of the carry-forward; its vouchers carry it as their ModeNo.
 inline constexpr int kCarryForwardModule = 204;
+
+// True when a finished voucher of the period is not posted.
+bool HasUnpostedVouchers(sqlite3* db, int period);
+// The transfer type of the voucher-type group in use: a type that asks for no cash or bank line.
+int TransferVoucherType(sqlite3* db);
+// The last day of the period, "YYYY-MM-DD".
+QString PeriodEndDate(sqlite3* db, int period);

@@ -144,6 +144,8 @@ void TLedger::DeleteDraftOrReversal(qint64 billId)
         throw ELedgerError(Failed, name + QStringLiteral("不是红冲凭证，不能删除，请先红冲再继续。"));
     if (header->Period < FirstOpenPeriod())
         throw ELedgerError(PeriodClosed, name + QStringLiteral("所在的期间已经结账，不能删除！"));
+    if (IsExchangeGainVoucher(Db, billId))
+        throw ELedgerError(Failed, QStringLiteral("此凭证是汇兑损益产生凭证，不能删除！"));
     if (posted) {
         // Out of the kept balances first: a posted voucher's rows cannot be deleted.
         const TLedgerWriting writing(Db);
