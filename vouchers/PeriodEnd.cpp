@@ -9,4 +9,5 @@ void RegisterPeriodEndServices()
     services.ShowCarryForwardProfitLoss = ShowCarryForwardProfitLoss;
     services.ShowAccountSerialNumber = ShowAccountSerialNumber;
     services.OpenYearEndClose = OpenYearEndClose;
+    services.ShowHDSYForm = ShowHDSYForm;
 }

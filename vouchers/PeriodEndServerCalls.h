@@ -6,6 +6,7 @@
 #include <QString>
 
 class AppServer;
+struct TAsstAcnt;
 
 namespace PeriodEndServer {
 
@@ -20,6 +21,12 @@ int BackupAccountSet(AppServer& server, const QString& database, const QString& 
 
 // Closes the year: the status.
 int CloseYear(AppServer& server);
+
+// The exchange gain and loss of the period with the items of the gain-and-loss account: the new
+// voucher's id, or a negative refusal with the server's text in errorMessage.
+int MakeExchangeGainLoss(const QString& period, int year, const TAsstAcnt& items, QString& errorMessage);
+// Its undo for the period: 0 or more when done.
+int UndoExchangeGainLoss(int period, int year, QString& errorMessage);
 
 // The carry-forward of profit and loss, posting its voucher at once when post is set: the new
 // voucher's id, or a negative refusal with the server's text in errorMessage.

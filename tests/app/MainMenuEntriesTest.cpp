@@ -22,7 +22,7 @@ const QSet<QString> kBoundElsewhere{
 const QSet<QString> kLeavesTheProgram{"N139", "N56"};
 
 // The period-end dialogs refuse an account set whose books are not opened.
-const QSet<QString> kPeriodEndCommands{"mniEndClose", "N189", "mniCloseProfitAndLoss", "N225"};
+const QSet<QString> kPeriodEndCommands{"mniEndClose", "N189", "mniCloseProfitAndLoss", "N225", "N33"};
 
 const QString kUnderConstruction = QStringLiteral("提示|该功能正在建设中");
 

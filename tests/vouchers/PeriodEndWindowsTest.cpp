@@ -6,6 +6,8 @@
 #include "shell/Services.h"
 #include "server/accountset/AccountSet.h"
 #include "server/ledger/Ledger.h"
+#include "setup/Setup.h"
+#include "shell/ConfigSwitches.h"
 #include "vouchers/PeriodEnd.h"
 
 #include "controls/ExEdit.h"
@@ -286,6 +288,116 @@ TEST_F(PeriodEndWindows, YearEndCloseBacksUpFirstAndReportsTheServersAnswer)
     Services().Vouchers.OpenYearEndClose(225);
     EXPECT_EQ(SysValue("period"), "1");
     EXPECT_EQ(Set->Scalar("SELECT count(*) FROM AAAAAHR").toInt(), 0);
+}
+
+class ExchangeWindow : public PeriodEndWindows {
+protected:
+    void SetUp() override
+    {
+        PeriodEndWindows::SetUp();
+        RegisterSetupServices();
+        SetConfigSwitches({{88, true}});
+        Year = Set->Scalar("SELECT substr(StartDate, 1, 4) FROM AAAAAGH WHERE Period = 1").toInt();
+        Set->Exec("INSERT INTO AAAAAGV (ForeignId, ShortName, Flat, deleted) VALUES (1, '美元', '$', 0)");
+        Set->Exec("UPDATE AAAAAGE SET CheckWaiBi = 1, CheckWaiBiID = 1 WHERE CodeName = '1002'");
+        for (const auto& [period, rate] : {std::pair{1, 7.0}, std::pair{2, 7.2}})
+            Set->Query("INSERT INTO AAAAAGW (ForeignID, Year, Period, Rate, IsOvervch) VALUES (1, ?, ?, ?, 0)",
+                       {Year, period, rate});
+        Services().Vouchers.OpenVoucherWindow = [this](int, int id, QChar, QChar, QChar) {
+            Opened << id;
+            return 0;
+        };
+    }
+    void TearDown() override
+    {
+        SetConfigSwitches({});
+        PeriodEndWindows::TearDown();
+    }
+    int Year = 0;
+    QList<int> Opened;
+};
+
+TEST_F(ExchangeWindow, TheDialogOpensOnlyWithForeignCurrencyAndChangedRates)
+{
+    struct TCase {
+        const char* What;
+        std::function<void()> Arrange;
+        const char* Text;
+    };
+    const TCase cases[] = {
+        {"no foreign currency", [] { SetConfigSwitches({}); }, "没有选择使用外币，不能使用该模块！"},
+        {"next rate 0", [this] { SetConfigSwitches({{88, true}}); Set->Exec("UPDATE AAAAAGW SET Rate = 0 WHERE Period = 2"); },
+         "必须先录入下月汇率，以便本模块调用。"},
+        {"same rate", [this] { Set->Exec("UPDATE AAAAAGW SET Rate = 7.0 WHERE Period = 2"); },
+         "本月与下月的汇率没有变化，不用进行汇兑损益。"},
+        {"no rate this month", [this] { Set->Exec("DELETE FROM AAAAAGW WHERE Period = 1"); },
+         "必须先录入本月汇率，以便本模块调用。"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        c.Arrange();
+        ScopedResponder modal;
+        modal.AnswerMessage("myok");
+        Services().Vouchers.ShowHDSYForm();
+        ASSERT_EQ(modal.Shown().size(), 1);
+        EXPECT_EQ(modal.Shown()[0].Text, c.Text);
+    }
+}
+
+TEST_F(ExchangeWindow, RunOnceThenUndo)
+{
+    {
+        // One hundred dollars paid in at 7.0, posted.
+        TLedger maker(Set->Handle(), TServerFixture::kAdminId);
+        TVoucherHeaderInput header;
+        header.Date = DateOf(1, 5);
+        header.VoucherTypeID = 1;
+        const qint64 id = maker.AddVoucherHeader(header);
+        TVoucherLineInput bank, capital;
+        bank.BillID = capital.BillID = id;
+        bank.AccountID = AccountId("1002");
+        bank.Debit = 700;
+        bank.DebitForeign = 100;
+        capital.AccountID = AccountId("3001");
+        capital.Credit = 700;
+        bank.Comment = capital.Comment = "投入";
+        maker.AddVoucherLine(bank);
+        maker.AddVoucherLine(capital);
+        maker.CommitVoucher(id);
+        TLedger auditor(Set->Handle(), kAuditor);
+        auditor.ChangeState(TReviewAction::Audit, id);
+        auditor.ChangeState(TReviewAction::Post, id);
+    }
+    ScopedResponder modal;
+    modal.OnDialogOf<THDSYForm>([&](THDSYForm& d) {
+        EXPECT_EQ(d.windowTitle(), "外币汇兑损益");
+        EXPECT_TRUE(d.Memo1->toPlainText().startsWith("提示 ： 该功能将汇率的差额转入本月汇兑损益科目，"));
+        modal.AnswerMessage("mycancel");
+        ClickButton(d, "Ok_Button");
+        EXPECT_TRUE(Opened.isEmpty());
+
+        modal.AnswerMessage("myok").AnswerMessage("myok");
+        ClickButton(d, "btnFHDSY");
+        EXPECT_EQ(modal.Shown().last().Text, "本月没有汇兑损益不能进行反汇兑损益。");
+
+        // The gain-and-loss account asks no items here; the run makes the voucher and opens it.
+        modal.AnswerMessage("myok").AnswerMessage("myok");
+        ClickButton(d, "Ok_Button");
+        EXPECT_EQ(modal.Shown().last().Text, "汇兑损益成功，请退出！");
+        ASSERT_EQ(Opened.size(), 1);
+        EXPECT_FALSE(d.Ok_Button->isEnabled());
+        EXPECT_TRUE(d.Cancel_Button->isEnabled());
+        EXPECT_TRUE(d.btnFHDSY->isEnabled());
+
+        modal.AnswerMessage("myok").AnswerMessage("myok");
+        ClickButton(d, "btnFHDSY");
+        EXPECT_EQ(modal.Shown().last().Text, "反汇兑损益成功，请退出！");
+        EXPECT_FALSE(d.Ok_Button->isEnabled());
+        ClickButton(d, "Cancel_Button");
+    });
+    Services().Vouchers.ShowHDSYForm();
+    EXPECT_EQ(Set->Scalar("SELECT count(*) FROM AAAAAHR").toInt(), 1);
+    EXPECT_EQ(Set->Scalar("SELECT max(IsOvervch) FROM AAAAAGW").toInt(), 0);
 }
 
 } // namespace
