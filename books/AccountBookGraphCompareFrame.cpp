@@ -33,11 +33,8 @@ TDrawBarCWForm::TDrawBarCWForm(QWidget* owner) : TfrmBaseQueryForm(owner, true)
     lblCaption->setText(QStringLiteral("图形比较-会计科目"));
     Ptype_Label = b.Add<QLabel>(pnlTitle, "Ptype_Label", QString(), {8, 40, 600, 20});
     MakeSecondTitleRow(*pnlTitle);
-    tbGraph = ToolItem(QStringLiteral("tbGraph"));
-    tbGraph->setText(QStringLiteral("图形比较"));
-    tbExit = ToolItem(QStringLiteral("tbExit"));
-    for (QAction* item : {tbGraph, tbExit})
-        item->setVisible(true);
+    tbGraph = ShowToolItem(*this, "tbGraph", QStringLiteral("图形比较"));
+    tbExit = ShowToolItem(*this, "tbExit");
     connect(tbGraph, &QAction::triggered, this, &TDrawBarCWForm::tbGraphClick);
     connect(tbExit, &QAction::triggered, this, &QWidget::close);
     Pool_Grid = std::make_unique<TStringExGrid>();
@@ -56,17 +53,10 @@ void TDrawBarCWForm::SetupGrids()
 {
     static const char* const months[] = {"一月", "二月", "三月", "四月", "五月", "六月",
                                          "七月", "八月", "九月", "十月", "十一月", "十二月"};
-    MainGrid->BeginUpdate();
-    MainGrid->ResetColumns();
-    MainGrid->SetColCount(kColumns);
-    for (int c = 0; c < kColumns; ++c) {
-        TGridCol* column = MainGrid->GridCols()->Items(c);
-        column->ColIndex = c;
-        column->SetCaption(c == 0 ? QStringLiteral("行号") : c == 1 ? QStringLiteral("项目") : QString::fromUtf8(months[c - 2]));
-        column->Width = c == 0 ? 40 : c == 1 ? 80 : 90;
-        if (c >= 2)
-            column->SetControlType(ctCurrency);
-    }
+    std::vector<TGridColumnSpec> columns = {{QStringLiteral("行号"), 40}, {QStringLiteral("项目"), 80}};
+    for (const char* month : months)
+        columns.push_back({QString::fromUtf8(month), 90, true});
+    BuildGridColumns(*MainGrid, columns);
     MainGrid->SetRowCount(kRows);
     MainGrid->SetCells(0, kDebitRow, QStringLiteral("1"));
     MainGrid->SetCells(1, kDebitRow, QStringLiteral("借方金额"));

@@ -93,15 +93,11 @@ TAccountLedgerForm::TAccountLedgerForm(QWidget* owner) : TfrmBaseQueryForm(owner
     });
     TBToolbar1->insertAction(TBToolbar1->actions().value(0), tbDownAcc);
     TBToolbar1->insertAction(tbDownAcc, tbUpAcc);
-    tbBalance = ToolItem(QStringLiteral("tbBalance"));
-    tbBalance->setText(QStringLiteral("往来对账"));
-    tbDetail = ToolItem(QStringLiteral("tbDetail"));
-    tbCompare = ToolItem(QStringLiteral("tbCompare"));
-    tbCompare->setText(QStringLiteral("每月比较"));
-    tbQuery = ToolItem(QStringLiteral("tbQuery"));
-    tbExit = ToolItem(QStringLiteral("tbExit"));
-    for (QAction* item : {tbBalance, tbDetail, tbCompare, tbQuery, tbExit})
-        item->setVisible(true);
+    tbBalance = ShowToolItem(*this, "tbBalance", QStringLiteral("往来对账"));
+    tbDetail = ShowToolItem(*this, "tbDetail");
+    tbCompare = ShowToolItem(*this, "tbCompare", QStringLiteral("每月比较"));
+    tbQuery = ShowToolItem(*this, "tbQuery");
+    tbExit = ShowToolItem(*this, "tbExit");
     // Subject reconciliation is a window of its own, not built yet.
     connect(tbBalance, &QAction::triggered, this, [] { ShowUnderConstruction(); });
     connect(tbCompare, &QAction::triggered, this, [this] { ShowDrawBarCW(AccountID); });

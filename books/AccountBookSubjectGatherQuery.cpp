@@ -66,10 +66,6 @@ std::vector<TSubjectGatherRecord> ReadRecords(TClientDataSet& dataSet)
     return records;
 }
 
-struct TBusyCursor {
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -101,14 +97,11 @@ TfrmSubjectGather::TfrmSubjectGather(QWidget* owner) : TfrmBaseQueryForm(owner, 
     cbxIsZeroTotal->setCurrentIndex(2);
     MakeSecondTitleRow(*pnlTitle);
 
-    tbBalance = ToolItem(QStringLiteral("tbBalance"));
-    tbDetail = ToolItem(QStringLiteral("tbDetail"));
-    tbQuery = ToolItem(QStringLiteral("tbQuery"));
-    tbQuery->setText(QStringLiteral("查询条件"));
-    tbRefresh = ToolItem(QStringLiteral("tbRefresh"));
-    tbExit = ToolItem(QStringLiteral("tbExit"));
-    for (QAction* item : {tbBalance, tbDetail, tbQuery, tbRefresh, tbExit})
-        item->setVisible(true);
+    tbBalance = ShowToolItem(*this, "tbBalance");
+    tbDetail = ShowToolItem(*this, "tbDetail");
+    tbQuery = ShowToolItem(*this, "tbQuery", QStringLiteral("查询条件"));
+    tbRefresh = ShowToolItem(*this, "tbRefresh");
+    tbExit = ShowToolItem(*this, "tbExit");
     // Subject reconciliation is a window of its own, not built yet.
     connect(tbBalance, &QAction::triggered, this, [this] {
         if (!PoolGrid->Cells(1, MainGrid->Row()).isEmpty())
@@ -135,27 +128,16 @@ void TfrmSubjectGather::SetupTitles()
 {
     const bool quantities = DisMode_Box->currentIndex() == 1;
     const std::vector<TSubjectGatherColumn> columns = SubjectGatherColumns(quantities, GatherKind == u'H');
-    MainGrid->BeginUpdate();
-    MainGrid->ResetColumns();
-    MainGrid->SetColCount(int(columns.size()));
-    for (int c = 0; c < int(columns.size()); ++c) {
-        TGridCol* column = MainGrid->GridCols()->Items(c);
-        column->ColIndex = c;
-        column->SetCaption(columns[c].Caption);
-        column->ColName = columns[c].Caption;
-        column->Width = columns[c].Width;
-        column->IsSystemID = false;
-        if (columns[c].Kind == TGatherCellKind::Money)
-            column->SetControlType(ctCurrency);
-        else if (columns[c].Kind == TGatherCellKind::Quantity)
-            column->SetDataTypePro(dpQuantity);
-    }
+    std::vector<TGridColumnSpec> specs;
+    for (const TSubjectGatherColumn& column : columns)
+        specs.push_back({column.Caption, column.Width, column.Kind == TGatherCellKind::Money,
+                         column.Kind == TGatherCellKind::Quantity});
+    BuildGridColumns(*MainGrid, specs);
     for (int c = 0; c < int(columns.size()); ++c)
         if (columns[c].Hidden) {
             MainGrid->GridCols()->Items(MainGrid->ColIndexToPos(c))->IsSystemID = true;
             MainGrid->HideColumn(MainGrid->ColIndexToPos(c));
         }
-    MainGrid->EndUpdate();
     PoolGrid->SetColCount(kPoolColumns);
     const QString name = GatherKind == u'H' ? QStringLiteral("科目汇总表") : QStringLiteral("科目余额及发生额表");
     setWindowTitle(name + "-" + DisMode_Box->currentText());

@@ -47,10 +47,6 @@ std::vector<TTrialBalanceRecord> ReadRecords(TQueryDataSet& dataSet)
     return records;
 }
 
-struct TBusyCursor {
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -65,15 +61,11 @@ TBalanceTableForm::TBalanceTableForm(QWidget* owner) : TfrmBaseQueryForm(owner, 
     Class_Edit = b.Add<QLabel>(pnlTitle, "Class_Edit", QString(), {304, 40, 60, 20});
     MakeSecondTitleRow(*pnlTitle);
 
-    tbBalance = ToolItem(QStringLiteral("tbBalance"));
-    tbBalance->setText(QStringLiteral("往来对账"));
-    tbDetail = ToolItem(QStringLiteral("tbDetail"));
-    tbCompare = ToolItem(QStringLiteral("tbCompare"));
-    tbCompare->setText(QStringLiteral("每月比较"));
-    tbQuery = ToolItem(QStringLiteral("tbQuery"));
-    tbExit = ToolItem(QStringLiteral("tbExit"));
-    for (QAction* item : {tbBalance, tbDetail, tbCompare, tbQuery, tbExit})
-        item->setVisible(true);
+    tbBalance = ShowToolItem(*this, "tbBalance", QStringLiteral("往来对账"));
+    tbDetail = ShowToolItem(*this, "tbDetail");
+    tbCompare = ShowToolItem(*this, "tbCompare", QStringLiteral("每月比较"));
+    tbQuery = ShowToolItem(*this, "tbQuery");
+    tbExit = ShowToolItem(*this, "tbExit");
     // Subject reconciliation is a window of its own, not built yet.
     connect(tbBalance, &QAction::triggered, this, [this] {
         if (!CurrentAccountId().isEmpty())
@@ -95,22 +87,11 @@ TBalanceTableForm::~TBalanceTableForm() = default;
 
 void TBalanceTableForm::SetupColumns()
 {
-    MainGrid->BeginUpdate();
-    MainGrid->ResetColumns();
-    MainGrid->SetColCount(kColumns);
-    for (int c = 0; c < kColumns; ++c) {
-        TGridCol* column = MainGrid->GridCols()->Items(c);
-        column->ColIndex = c;
-        column->SetCaption(QString::fromUtf8(kCaptions[c]));
-        column->ColName = QString::fromUtf8(kCaptions[c]);
-        column->Width = c == 0 ? 40 : c == 2 ? 200 : 100;
-        if (c >= 3) {
-            column->SetControlType(ctCurrency);
-            column->GetUniteHeader = true;
-        }
-    }
+    std::vector<TGridColumnSpec> columns;
+    for (int c = 0; c < kColumns; ++c)
+        columns.push_back({QString::fromUtf8(kCaptions[c]), c == 0 ? 40 : c == 2 ? 200 : 100, c >= 3, false, c >= 3});
+    BuildGridColumns(*MainGrid, columns);
     MainGrid->SetRowCount(kMinimumRows);
-    MainGrid->EndUpdate();
 }
 
 bool TBalanceTableForm::ExecTrialBalanceProc(int level, int includeUnposted, int showEmpty, int firstPeriod,

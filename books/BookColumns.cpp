@@ -1,8 +1,11 @@
 #include "books/BookColumns.h"
 
 #include "controls/StringExGrid.h"
+#include "shell/BaseQueryForm.h"
 #include "shell/DataModule1.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFrame>
 #include <QLayout>
 
@@ -76,3 +79,37 @@ void MakeSecondTitleRow(QFrame& pnlTitle)
     if (QLayout* row = pnlTitle.layout())
         row->setContentsMargins(6, 2, 6, 36);
 }
+
+void BuildGridColumns(TStringExGrid& grid, const std::vector<TGridColumnSpec>& specs)
+{
+    grid.BeginUpdate();
+    grid.ResetColumns();
+    grid.SetColCount(int(specs.size()));
+    for (int c = 0; c < int(specs.size()); ++c) {
+        TGridCol* column = grid.GridCols()->Items(c);
+        column->ColIndex = c;
+        column->SetCaption(specs[c].Caption);
+        column->ColName = specs[c].Caption;
+        column->Width = specs[c].Width;
+        column->GetUniteHeader = specs[c].United;
+        column->IsSystemID = false;
+        if (specs[c].Money)
+            column->SetControlType(ctCurrency);
+        else if (specs[c].Quantity)
+            column->SetDataTypePro(dpQuantity);
+    }
+    grid.EndUpdate();
+}
+
+QAction* ShowToolItem(TfrmBaseQueryForm& window, const char* name, const QString& caption)
+{
+    QAction* item = window.ToolItem(QString::fromLatin1(name));
+    if (!caption.isEmpty())
+        item->setText(caption);
+    item->setVisible(true);
+    return item;
+}
+
+TBusyCursor::TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+TBusyCursor::~TBusyCursor() { QApplication::restoreOverrideCursor(); }

@@ -7,7 +7,9 @@
 #include <QString>
 #include <vector>
 
+class QAction;
 class QFrame;
+class TfrmBaseQueryForm;
 class TStringExGrid;
 
 struct TBookColumn {
@@ -27,6 +29,29 @@ void BuildBookColumns(TStringExGrid& grid, const QStringList& fixedCaptions,
 
 // The rows from row 1; at least rows + 1 (and minimumRows) grid rows.
 void WriteBookRows(TStringExGrid& grid, const std::vector<TLedgerRow>& rows, int minimumRows = 2);
+
+// One column of a book whose columns are its logical numbers in order (named by their captions).
+struct TGridColumnSpec {
+    QString Caption;  // "upper|lower" for a two-level header
+    int Width = 90;
+    bool Money = false;
+    bool Quantity = false;
+    bool United = false;  // shares its upper header with its neighbours of the same caption
+};
+
+// Rebuilds the grid's columns from the specs.
+void BuildGridColumns(TStringExGrid& grid, const std::vector<TGridColumnSpec>& specs);
+
+// The toolbar item of that name shown, with its caption when one is given.
+QAction* ShowToolItem(TfrmBaseQueryForm& window, const char* name, const QString& caption = QString());
+
+// The wait cursor while it lives.
+struct TBusyCursor {
+    TBusyCursor();
+    ~TBusyCursor();
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
 
 // Doubles the title panel's height: the caption row stays on top and the book's own boxes go in
 // the second row (from y 36).

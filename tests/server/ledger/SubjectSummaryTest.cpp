@@ -7,14 +7,13 @@
 #include "server/ledger/SubjectSummary.h"
 #include "server/ledger/TrialBalance.h"
 #include "server/storage/Statement.h"
-#include "support/VoucherBook.h"
+#include "support/RandomBook.h"
 
 #include <gtest/gtest.h>
 
 #include <QHash>
 
 #include <cmath>
-#include <random>
 
 namespace {
 
@@ -50,41 +49,14 @@ TExpected FiguresOf(const TSubjectSummaryRow& row)
 
 class SubjectSummaryTest : public ::testing::Test {
 protected:
-    // Openings on three leaves, then two hundred vouchers by two makers of two types over twelve
-    // periods in random states, with attachments, some posted ones reversed in red later on.
+    // The random book by two makers of two types, with attachments; each voucher's header as
+    // the ledger wrote it.
     void BuildRandomBook()
     {
-        ExecSql(Book.Db(), "UPDATE AAAAAGE SET DebitTTL00 = 500.25 WHERE CodeName = '101201';"
-                           "UPDATE AAAAAGE SET DebitTTL00 = 300 WHERE CodeName = '1122';"
-                           "UPDATE AAAAAGE SET LendTTL00 = 800.25 WHERE CodeName = '3001'");
-        TLedger(Book.Db(), QStringLiteral("00000")).RebuildOpeningBalances();
-        Opening = {{"101201", 50025}, {"1122", 30000}, {"3001", -80025}};
-        std::mt19937 random(20261226);
-        for (int n = 0; n < 200; ++n) {
-            const int period = int(random() % 12) + 1;
-            const auto state = TBookState(random() % 3);
-            std::vector<TBookLine> lines;
-            qint64 total = 0;
-            for (int debit = int(random() % 2) + 1; debit > 0; --debit) {
-                const qint64 fen = qint64(random() % 300000) + 1;
-                lines.push_back({kLeaves[random() % kLeaves.size()], fen / 100.0, 0, "随机", true});
-                total += fen;
-            }
-            lines.push_back({kLeaves[random() % kLeaves.size()], 0, total / 100.0, "随机", true});
-            const QString maker = random() % 2 ? TVoucherBook::kOwnOnly : TVoucherBook::kSeesOthers;
-            const qint64 id = Book.AddVoucher(maker, Book.DateOf(period, int(random() % 28) + 1), lines, state, 0,
-                                              random() % 2 ? 1 : 4, int(random() % 3));
-            Written.push_back({id, lines});
-            if (state != TBookState::Posted || random() % 8 != 0)
-                continue;
-            const int redPeriod = period + int(random() % (13 - period));
-            const qint64 red = Book.Ledger(QStringLiteral("00000")).RedReverse(id, Book.DateOf(redPeriod, 28));
-            if (random() % 2 == 0) {
-                Book.Ledger(TVoucherBook::kSupervisor).ChangeState(TReviewAction::Audit, red);
-                Book.Ledger(TVoucherBook::kSupervisor).ChangeState(TReviewAction::Post, red);
-            }
-            Written.push_back({red, lines, -1});
-        }
+        const TRandomBook written = WriteRandomBook(Book, 20261226, 200, true);
+        Opening = written.Opening;
+        for (const TRandomVoucher& voucher : written.Vouchers)
+            Written.push_back({voucher.BillID, voucher.Lines, voucher.Sign});
         TStatement header(Book.Db(), "SELECT Period, CountType, VoucherNo, AdjunctCount, Date, AuditingMan,"
                                      " trim(AccountE) <> '' FROM AAAAAHR WHERE BillID = ?");
         for (TWrittenVoucher& voucher : Written) {
@@ -179,7 +151,7 @@ protected:
         return counts;
     }
 
-    const std::vector<QString> kLeaves = {"101201", "101202", "560202", "560203", "1122", "3001"};
+    const std::vector<QString>& kLeaves = RandomBookLeaves();
     TServerFixture Fixture;
     TVoucherBook Book{Fixture};
     QHash<QString, qint64> Opening;

@@ -6,7 +6,7 @@
 #include "server/ledger/Ledger.h"
 #include "server/ledger/TrialBalance.h"
 #include "server/storage/Statement.h"
-#include "support/VoucherBook.h"
+#include "support/RandomBook.h"
 
 #include "platform/Params.h"
 
@@ -16,7 +16,6 @@
 
 #include <array>
 #include <cmath>
-#include <random>
 
 namespace {
 
@@ -43,42 +42,12 @@ TSixFigures FiguresOf(const TTrialBalanceRow& row)
 
 class TrialBalanceTest : public ::testing::Test {
 protected:
-    // Net openings on three leaves, then two hundred vouchers over twelve periods in random
-    // states, some of the posted ones reversed in red later in the year.
     void BuildRandomBook()
     {
-        ExecSql(Book.Db(), "UPDATE AAAAAGE SET DebitTTL00 = 500.25 WHERE CodeName = '101201';"
-                           "UPDATE AAAAAGE SET DebitTTL00 = 300 WHERE CodeName = '1122';"
-                           "UPDATE AAAAAGE SET LendTTL00 = 800.25 WHERE CodeName = '3001'");
-        TLedger(Book.Db(), QStringLiteral("00000")).RebuildOpeningBalances();
-        Opening = {{"101201", 50025}, {"1122", 30000}, {"3001", -80025}};
-        std::mt19937 random(20261227);
-        for (int n = 0; n < 200; ++n) {
-            const int period = int(random() % 12) + 1;
-            const auto state = TBookState(random() % 3);
-            std::vector<TBookLine> lines;
-            qint64 total = 0;
-            for (int debit = int(random() % 2) + 1; debit > 0; --debit) {
-                const qint64 fen = qint64(random() % 300000) + 1;
-                lines.push_back({kLeaves[random() % kLeaves.size()], fen / 100.0, 0, "随机", true});
-                total += fen;
-            }
-            lines.push_back({kLeaves[random() % kLeaves.size()], 0, total / 100.0, "随机", true});
-            const qint64 id = Book.AddVoucher(TVoucherBook::kOwnOnly,
-                                              Book.DateOf(period, int(random() % 28) + 1), lines, state);
-            Write(lines, period, state == TBookState::Posted, 1);
-            if (state != TBookState::Posted || random() % 8 != 0)
-                continue;
-            const int redPeriod = period + int(random() % (13 - period));
-            const qint64 red =
-                Book.Ledger(QStringLiteral("00000")).RedReverse(id, Book.DateOf(redPeriod, 28));
-            const bool postRed = random() % 2 == 0;
-            if (postRed) {
-                Book.Ledger(TVoucherBook::kSupervisor).ChangeState(TReviewAction::Audit, red);
-                Book.Ledger(TVoucherBook::kSupervisor).ChangeState(TReviewAction::Post, red);
-            }
-            Write(lines, redPeriod, postRed, -1);
-        }
+        const TRandomBook written = WriteRandomBook(Book, 20261227, 200, false);
+        Opening = written.Opening;
+        for (const TRandomVoucher& voucher : written.Vouchers)
+            Write(voucher.Lines, voucher.Period, voucher.Posted, voucher.Sign);
     }
 
     void Write(const std::vector<TBookLine>& lines, int period, bool posted, int sign)
@@ -125,7 +94,7 @@ protected:
         return TStatement(Book.Db(), "SELECT count(*) FROM AAAAAGE WHERE deleted = 0").Scalar().toInt();
     }
 
-    const std::vector<QString> kLeaves = {"101201", "101202", "560202", "560203", "1122", "3001"};
+    const std::vector<QString>& kLeaves = RandomBookLeaves();
     TServerFixture Fixture;
     TVoucherBook Book{Fixture};
     QHash<QString, qint64> Opening;
