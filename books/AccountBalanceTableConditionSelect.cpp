@@ -47,9 +47,11 @@ TSBalanceForm::TSBalanceForm(QWidget* owner) : TfrmBaseEditForm(owner)
     TWindowBuilder<TSBalanceForm> b(this);
     b.Window("SBalanceForm", QStringLiteral("平衡表条件选择框"), {300, 250});
     auto* time = b.Add<QGroupBox>(this, "GroupBox1", QStringLiteral("请选择时间"), {8, 8, 284, 56});
-    b.Add<QLabel>(time, "Label1", QStringLiteral("月份范围：          至"), {12, 24, 160, 18});
-    ComBox_SPeriod = WithItems(b.Add<QComboBox>(time, "ComBox_SPeriod", QString(), {76, 22, 50, 22}), PeriodItems());
-    ComBox_EPeriod = WithItems(b.Add<QComboBox>(time, "ComBox_EPeriod", QString(), {160, 22, 50, 22}), PeriodItems());
+    // "月份范围： [first] 至 [last]".
+    b.Add<QLabel>(time, "Label1", QStringLiteral("月份范围："), {12, 24, 64, 18});
+    ComBox_SPeriod = WithItems(b.Add<QComboBox>(time, "ComBox_SPeriod", QString(), {76, 22, 56, 22}), PeriodItems());
+    b.Add<QLabel>(time, "Label1To", QStringLiteral("至"), {138, 24, 16, 18});
+    ComBox_EPeriod = WithItems(b.Add<QComboBox>(time, "ComBox_EPeriod", QString(), {158, 22, 56, 22}), PeriodItems());
     b.Add<QLabel>(this, "Label2", QStringLiteral("请选择会计级别"), {20, 76, 100, 18});
     Class_Box = WithItems(b.Add<QComboBox>(this, "Class_Box", QString(), {124, 74, 60, 22}),
                           {"01", "02", "03", "04", ""});

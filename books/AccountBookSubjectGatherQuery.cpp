@@ -119,6 +119,7 @@ TfrmSubjectGather::TfrmSubjectGather(QWidget* owner) : TfrmBaseQueryForm(owner, 
     MainGrid->SetReadOnly(true);
     MainGrid->SetHeaderHeight(30);
     MainGrid->SortOptions.CanSort = false;
+    MainGrid->AutoColWidth = false;  // a layout never saved keeps the book's widths
     FormCreate();
 }
 

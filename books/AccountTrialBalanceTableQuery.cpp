@@ -79,7 +79,8 @@ TBalanceTableForm::TBalanceTableForm(QWidget* owner) : TfrmBaseQueryForm(owner, 
     QueryExDataSet = NewProcedureDataSet();
     MainGrid->SetReadOnly(true);
     MainGrid->SetHeaderHeight(30);
-    MainGrid->SortOptions.CanSort = false;  // rows and records must stay in step
+    MainGrid->SortOptions.CanSort = false;
+    MainGrid->AutoColWidth = false;  // a layout never saved keeps the book's widths  // rows and records must stay in step
     FormCreate();
 }
 
@@ -183,6 +184,12 @@ void TBalanceTableForm::tbCompareClick()
     const QString accountId = CurrentAccountId();
     if (!accountId.isEmpty())
         ShowDrawBarCW(accountId);
+}
+
+void TBalanceTableForm::MainGridKeyDown(int& key, Qt::KeyboardModifiers /*shift*/)
+{
+    if (key == Qt::Key_Escape)
+        close();
 }
 
 void ShowBalanceTable(int module)

@@ -31,6 +31,8 @@ public:
     void tbQueryClick();
     void tbDetailClick();
     void tbCompareClick();
+    // Esc in the grid closes the window, as "退出" does.
+    void MainGridKeyDown(int& key, Qt::KeyboardModifiers shift) override;
     // Asks for the condition and, when confirmed, shows the trial balance it asks for; the first
     // query applies the saved column layout before it.
     bool QueryAndFill(bool firstQuery);

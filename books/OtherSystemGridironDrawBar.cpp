@@ -182,7 +182,11 @@ TfrmDraw::TfrmDraw(const TStringExGrid& data, QWidget* owner) : TfrmBaseEditForm
     GridBtn->setChecked(true);
     CloseBtn = b.Add<QPushButton>(this, "CloseBtn", QStringLiteral("关闭"), {0, 0, 75, 25}, [this] { accept(); });
     setMinimumSize(480, 360);
-    resize(640, 480);
+    // Near the screen's size, so that the drawing (made as large as the screen and shown
+    // stretched) keeps its texts at about their own size.
+    const QScreen* screen = QApplication::primaryScreen();
+    const QSize available = screen ? screen->availableGeometry().size() * 0.9 : QSize(640, 480);
+    resize(available.expandedTo(minimumSize()));
     setSizeGripEnabled(true);
     FormCreate();
 }
