@@ -141,10 +141,7 @@ void TAccountLedgerForm::RefreshLedger()
         DisMode_Box->setCurrentIndex(0);
         SetupColumns();
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct RestoreCursor {
-        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    const TBookWaitCursor waiting;
     std::unique_ptr<TQueryDataSet> year = NewProcedureDataSet();
     if (!AccountID.isEmpty() && OpenLedgerRangeQuery(u'C', AccountID, QString(), QString(), 0, 0, 0, *year)
         && !year->IsEmpty()) {

@@ -54,6 +54,7 @@ void WriteBookRows(TStringExGrid& grid, const std::vector<TLedgerRow>& rows, int
 {
     grid.BeginUpdate();
     grid.ClearRows();
+    grid.ClearRowStyles();
     grid.SetRowCount(std::max(minimumRows, int(rows.size()) + 1));
     for (int n = 0; n < int(rows.size()); ++n) {
         const TLedgerRow& row = rows[n];

@@ -8,6 +8,7 @@ void RegisterBookServices()
     services.OpenDetailLedger = OpenDetailLedger;
     services.OpenDetailLedgerForAccount = OpenDetailLedgerForAccount;
     services.ShowAccountLedger = ShowAccountLedger;
+    services.ShowEveryDayCash = ShowEveryDayCash;
     services.ShowBalanceTable = ShowBalanceTable;
     services.ShowSubjectGather = ShowSubjectGather;
 }

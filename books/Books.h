@@ -4,6 +4,7 @@
 #include "books/AccountBookSubjectGatherQuery.h"
 #include "books/AccountTrialBalanceTableQuery.h"
 #include "books/DetailCount.h"
+#include "books/EveryDayCash.h"
 
 // Binds the books' services (Services().Books).
 void RegisterBookServices();

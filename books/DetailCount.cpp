@@ -27,7 +27,6 @@
 namespace {
 
 constexpr int kForeignCurrencySwitch = 88;
-const QString kAllSummaryItems = QString(30, QLatin1Char('1'));
 const std::vector<TBookColumn> kAmountColumns = {
     {"借方", "借方|金额", true, false}, {"贷方", "贷方|金额", true, false},
     {"方;向", nullptr, false, false}, {"余额", "余额|金额", true, false}};
@@ -217,10 +216,7 @@ void TFrmDetailCount::SetupColumns()
 
 void TFrmDetailCount::FillDetailLedger()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct RestoreCursor {
-        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
-    } restore;
+    const TBookWaitCursor waiting;
     const QString year = BookYearCaption();
     const QString start = MonthText(Condition.StartPeriod), end = MonthText(Condition.EndPeriod);
     Edit_Month->setText(Condition.StartPeriod == Condition.EndPeriod
@@ -340,7 +336,7 @@ void OpenDetailLedger(int module, const QString& accountCode, const QString& dep
     window->ModuleNumber = module;
     window->SetVoucherAndSummary(enableVoucherAndSummary);
     window->Condition = TEveryRecord();
-    window->Condition.EAtypeId = kAllSummaryItems;
+    window->Condition.EAtypeId = BookCalls::kAllSummaryOptions;
     window->Condition.code = accountCode;
     window->Condition.DepartmentId = departmentId;
     ShowAsChildWindow(window);
@@ -353,7 +349,7 @@ void OpenDetailLedgerForAccount(int module, const TEveryRecord& condition, bool 
     window->ModuleNumber = module;
     window->SetVoucherAndSummary(enableVoucherAndSummary);
     window->Condition = condition;
-    window->Condition.EAtypeId = kAllSummaryItems;
+    window->Condition.EAtypeId = BookCalls::kAllSummaryOptions;
     window->Position = 1;
     window->FillDisplayFormats(true);
     window->SetupColumns();

@@ -1125,6 +1125,14 @@ void TCustomExGrid::SetRowFont(int row, const QFont& f)
     update();
 }
 
+void TCustomExGrid::ClearRowStyles()
+{
+    rowColors_.clear();
+    rowFonts_.clear();
+    rowFontColors_.clear();
+    update();
+}
+
 QColor TCustomExGrid::GetRowFontColor(int row) const
 {
     const auto it = rowFontColors_.find(row);

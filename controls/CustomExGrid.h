@@ -244,6 +244,8 @@ public:
     QColor GetRowFontColor(int row) const;
     void SetRowFontColor(int row, const QColor& color);
     bool HasRowFontColor(int row) const { return rowFontColors_.count(row) != 0; }
+    // Forgets every row's own colour, font and text colour, for a grid that is filled afresh.
+    void ClearRowStyles();
 
     virtual void BeginUpdate();
     virtual void EndUpdate();

@@ -1,14 +1,13 @@
 #include "shell/SqlAccess.h"
 
 #include "platform/ClientDataSet.h"
+#include "platform/calls/BookCalls.h"
 #include "platform/calls/ShellCalls.h"
 #include "shell/DataModule1.h"
 #include "shell/ServerResult.h"
 #include "shell/ShellServerCalls.h"
 
 namespace {
-
-constexpr int kDailyOpeningBalance = 5063;
 
 QString ModeText(QChar mode)
 {
@@ -185,7 +184,7 @@ bool OpenDetailLedgerQuery(QChar mode, const TEveryRecord& query, TQueryDataSet&
 bool GetDailyOpeningBalance(int kind, const QString& accountId, double& debit, double& credit)
 {
     QVariantList args{kind, accountId, debit, credit};
-    DataModule1->GetServer()->Call(kDailyOpeningBalance, args);
+    DataModule1->GetServer()->Call(BookCalls::DailyOpeningBalance.Id, args);
     debit = args[2].toDouble();
     credit = args[3].toDouble();
     return true;

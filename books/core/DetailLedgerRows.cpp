@@ -1,20 +1,9 @@
 #include "books/core/DetailLedgerRows.h"
 
+#include "books/core/BookMoney.h"
 #include "shell/core/Conversions.h"
 
-#include <cmath>
-
 namespace {
-
-qint64 Fen(double amount)
-{
-    return std::llround(amount * 100);
-}
-
-double Amount(qint64 fen)
-{
-    return double(fen) / 100.0;
-}
 
 // Debit and credit of an entry, a period or the year.
 struct TSums {

@@ -1,19 +1,13 @@
 #include "books/core/GeneralLedgerRows.h"
 
+#include "books/core/BookMoney.h"
 #include "shell/core/Conversions.h"
-
-#include <cmath>
 
 namespace {
 
-qint64 Fen(double amount)
-{
-    return std::llround(amount * 100);
-}
-
 QString Money(qint64 fen)
 {
-    return RoundByKind(3, double(fen) / 100.0);
+    return RoundByKind(3, Amount(fen));
 }
 
 QString QuantityOrEmpty(double quantity)

@@ -1,9 +1,9 @@
 #pragma once
-// The calls of the account books: account lists and entry rows of the detail ledger (AAAABGJ),
-// an account's opening and year-to-date figures (AAAABEM), the general ledger (AAAABGQ), the
-// trial balance (AAAABGN) and the operators' saved book conditions (AAAABII); the subject summary
-// and balance tables (5030), an account's months (5041) and the operators a book may be limited
-// to (5042).
+// The calls of the account books: account lists, entry rows of the detail ledger and journal
+// lines (AAAABGJ), an account's opening and year-to-date figures (AAAABEM, and AAAABEO for the
+// journals), the journals' year totals (5063), the general ledger (AAAABGQ), the trial balance
+// (AAAABGN) and the operators' saved book conditions (AAAABII); the subject summary and balance
+// tables (5030), an account's months (5041) and the operators a book may be limited to (5042).
 //
 // One row per call; see CallCatalogue.h for what a row holds.
 
@@ -41,7 +41,11 @@ inline constexpr TMethodCall PrepareSubjectSummary{5030, "PrepareSubjectSummary"
 inline constexpr TMethodCall GetAccountGraphData{5041, "GetAccountGraphData", 2, 1};
 inline constexpr TMethodCall GetOperatorList{5042, "GetOperatorList", 1, 0};
 
-inline constexpr TMethodCall kMethods[] = {PrepareSubjectSummary, GetAccountGraphData, GetOperatorList};
+// Kind (0 cash), account id, var debit and var credit: the account's posted movements of the year.
+inline constexpr TMethodCall DailyOpeningBalance{5063, "GetDailyOpeningBalance", 4, -1};
+
+inline constexpr TMethodCall kMethods[] = {PrepareSubjectSummary, GetAccountGraphData, GetOperatorList,
+                                           DailyOpeningBalance};
 
 inline constexpr TCallParam kLedgerQueryParams[] = {
     {"@cMode", TFieldType::ftString, ptInput},
@@ -80,6 +84,22 @@ inline constexpr TCallParam kOpeningFiguresParams[] = {
     {"@prm_wljlend", TFieldType::ftFloat, ptInputOutput},
 };
 inline constexpr TStoredProcedure OpeningFigures{"AAAABEM", kOpeningFiguresParams};
+
+inline constexpr TCallParam kJournalOpeningParams[] = {
+    {"@prm_select", TFieldType::ftString, ptInput},
+    {"@prm_atypeid", TFieldType::ftString, ptInput},
+    {"@prm_btypeid", TFieldType::ftString, ptInput},
+    {"@prm_etypeid", TFieldType::ftString, ptInput},
+    {"@prm_dtypeid", TFieldType::ftString, ptInput},
+    {"@prm_enddate", TFieldType::ftString, ptInput},
+    {"@prm_qicqty", TFieldType::ftFloat, ptInputOutput},
+    {"@prm_qicyue", TFieldType::ftFloat, ptInputOutput},
+    {"@prm_ljdebitqty", TFieldType::ftFloat, ptInputOutput},
+    {"@prm_ljdebit", TFieldType::ftFloat, ptInputOutput},
+    {"@prm_ljlendqty", TFieldType::ftFloat, ptInputOutput},
+    {"@prm_ljlend", TFieldType::ftFloat, ptInputOutput},
+};
+inline constexpr TStoredProcedure JournalOpening{"AAAABEO", kJournalOpeningParams};
 
 inline constexpr TCallParam kLedgerRangeParams[] = {
     {"@cMode", TFieldType::ftString, ptInput},
@@ -138,7 +158,7 @@ inline constexpr TCallParam kSavedBookInputs[] = {
 inline constexpr auto kSavedBookParams = JoinParams(kSavedBookInputs, kRefusalParams);
 inline constexpr TStoredProcedure SavedBooks{"AAAABII", kSavedBookParams};
 
-inline constexpr TStoredProcedure kProcedures[] = {LedgerQuery, OpeningFigures, LedgerRange,
-                                                   TrialBalance, SavedBooks};
+inline constexpr TStoredProcedure kProcedures[] = {LedgerQuery,  OpeningFigures, JournalOpening,
+                                                   LedgerRange,  TrialBalance,   SavedBooks};
 
 }  // namespace BookCalls

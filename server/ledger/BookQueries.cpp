@@ -27,6 +27,16 @@ struct TMovement {
     qint64 Debit = 0, Credit = 0, ForeignDebit = 0, ForeignCredit = 0;
     double DebitQty = 0, CreditQty = 0;
 
+    void Add(const TMovement& other)
+    {
+        Debit += other.Debit;
+        Credit += other.Credit;
+        DebitQty += other.DebitQty;
+        CreditQty += other.CreditQty;
+        ForeignDebit += other.ForeignDebit;
+        ForeignCredit += other.ForeignCredit;
+    }
+
     void Add(TStatement& sums)
     {
         if (!sums.Step())
@@ -75,6 +85,26 @@ TMovement UnpostedMovementsUpTo(sqlite3* db, const QString& accountId, const QSt
         " WHERE h.Draft = %1 AND trim(h.AccountE) = '' AND h.Period IN (%2) AND o.AccountID %3")
         .arg(kDraftFinished).arg(kPeriodsUpTo).arg(QString::fromLatin1(kBelowAccount).arg("o.AccountID")));
     sums.Bind(accountId).Bind(lastDay);
+    TMovement movement;
+    movement.Add(sums);
+    return movement;
+}
+
+// The lines dated up to the day in the period that holds it but does not end on it; kept balances
+// hold whole periods only.
+TMovement PartialPeriodMovementsUpTo(sqlite3* db, const QString& accountId, const QString& lastDay,
+                                     bool withUnposted)
+{
+    TStatement sums(db, QStringLiteral(
+        "SELECT coalesce(sum(o.DebitTotal), 0), coalesce(sum(o.LendTotal), 0),"
+        " coalesce(sum(o.debitqty), 0), coalesce(sum(o.lendqty), 0),"
+        " coalesce(sum(o.DebitForeignTotal), 0), coalesce(sum(o.LendForeignTotal), 0)"
+        " FROM AAAAAHR h JOIN AAAAAHO o ON o.BillID = h.BillID"
+        " WHERE h.Draft = %1 AND (?3 = 1 OR trim(h.AccountE) <> '') AND h.Date <= ?2"
+        " AND h.Period IN (SELECT Period FROM AAAAAGH WHERE Period >= 1 AND StartDate <= ?2 AND EndDate > ?2)"
+        " AND o.AccountID %2")
+        .arg(kDraftFinished).arg(QString::fromLatin1(kBelowAccount).arg("o.AccountID")));
+    sums.Bind(accountId).Bind(lastDay).Bind(withUnposted ? 1 : 0);
     TMovement movement;
     movement.Add(sums);
     return movement;
@@ -139,15 +169,9 @@ TOpeningFigures OpeningFigures(sqlite3* db, const QString& accountId, const QStr
 {
     const TMovement opening = KeptOpening(db, accountId);
     TMovement year = KeptMovementsUpTo(db, accountId, lastDay);
-    if (withUnposted) {
-        const TMovement unposted = UnpostedMovementsUpTo(db, accountId, lastDay);
-        year.Debit += unposted.Debit;
-        year.Credit += unposted.Credit;
-        year.DebitQty += unposted.DebitQty;
-        year.CreditQty += unposted.CreditQty;
-        year.ForeignDebit += unposted.ForeignDebit;
-        year.ForeignCredit += unposted.ForeignCredit;
-    }
+    if (withUnposted)
+        year.Add(UnpostedMovementsUpTo(db, accountId, lastDay));
+    year.Add(PartialPeriodMovementsUpTo(db, accountId, lastDay, withUnposted));
     const int side = IsDebitAccount(db, accountId) ? 1 : -1;
     TOpeningFigures figures;
     // The kept opening holds the opening quantity as its debit quantity, on the account's side.
@@ -162,6 +186,48 @@ TOpeningFigures OpeningFigures(sqlite3* db, const QString& accountId, const QStr
     figures.ForeignDebit = year.ForeignDebit;
     figures.ForeignCredit = year.ForeignCredit;
     return figures;
+}
+
+TDataPacket JournalLines(sqlite3* db, const TJournalCondition& condition)
+{
+    // ?1 account, ?2/?3 periods, ?4 by dates, ?5/?6 dates, ?7 with unposted, ?8 with red reversals,
+    // ?9 names in full. The voucher number's printf pattern stays out of the text arg() fills.
+    const QString inRange = QStringLiteral(
+        "(CASE WHEN ?4 = 1 THEN %1.Date BETWEEN ?5 AND ?6 ELSE %1.Period BETWEEN ?2 AND ?3 END"
+        " AND %1.Draft = %2 AND (?7 = 1 OR trim(%1.AccountE) <> ''))");
+    TStatement lines(db, QStringLiteral(
+        "WITH touched AS (SELECT DISTINCT h.BillID FROM AAAAAHO o JOIN AAAAAHR h ON h.BillID = o.BillID"
+        " WHERE %1 AND %2 AND (?8 = 1 OR h.OldAbolish <> 'T'"
+        " OR NOT EXISTS (SELECT 1 FROM AAAAAHR p WHERE p.BillID = h.RedVchCode AND %3)))"
+        " SELECT h.BillID, h.Date AS DATE, o.AccountID AS SelfID, printf(%4, h.VoucherNo) AS COMMENT,"
+        " CASE WHEN trim(o.Comment) <> '' THEN o.Comment ELSE h.Summary END AS SUMMARY,"
+        " CASE WHEN ?9 = 1 THEN coalesce(a.CodeName, '') || ' ' || coalesce(a.LongName, '')"
+        " ELSE coalesce(a.CodeName, '') END AS LongName,"
+        " h.OldAbolish, h.Period AS PERIOD, o.DebitTotal AS DEBITTOTAL, o.LendTotal AS LENDTOTAL,"
+        " h.CountType AS COUNTTYPE"
+        " FROM touched x JOIN AAAAAHR h ON h.BillID = x.BillID JOIN AAAAAHO o ON o.BillID = h.BillID"
+        " LEFT JOIN AAAAAGE a ON a.SelfID = o.AccountID"
+        " ORDER BY h.Period, h.Date, h.CountType, h.VoucherNo, h.BillID, o.BillSerial")
+        .arg(Below("o.AccountID"), inRange.arg("h").arg(kDraftFinished), inRange.arg("p").arg(kDraftFinished),
+             QStringLiteral("'%04d'")));
+    lines.Bind(condition.AccountID).Bind(condition.StartPeriod).Bind(condition.EndPeriod)
+        .Bind(condition.ByDates ? 1 : 0).Bind(condition.StartDate).Bind(condition.EndDate)
+        .Bind(condition.WithUnposted ? 1 : 0).Bind(condition.WithRedReversals ? 1 : 0)
+        .Bind(condition.NamesInFull ? 1 : 0);
+    return lines.Packet();
+}
+
+TYearTotals YearTotals(sqlite3* db, const QString& accountId)
+{
+    TStatement sums(db, "SELECT coalesce(sum(DebitTotal), 0), coalesce(sum(LendTotal), 0)"
+                        " FROM AAAAAIM WHERE AccountID = ? AND Period BETWEEN 1 AND 12");
+    sums.Bind(accountId);
+    TYearTotals totals;
+    if (sums.Step()) {
+        totals.Debit = RoundedFen(sums.Real(0));
+        totals.Credit = RoundedFen(sums.Real(1));
+    }
+    return totals;
 }
 
 TDataPacket LedgerAccountRange(sqlite3* db, const QString& firstCode, const QString& lastCode,

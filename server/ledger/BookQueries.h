@@ -32,8 +32,8 @@ struct TBookPeriods {
 // wlendtotal, BillID.
 TDataPacket DetailLedgerEntries(sqlite3* db, const TBookPeriods& condition);
 
-// An account's figures up to a day (the day before a book's first period), in whole fen and
-// quantities. Balances lie on the account's own side (positive = its direction).
+// An account's figures up to the end of a day (the day before a book's first period or first
+// date), in whole fen and quantities. Balances lie on the account's own side (positive = its direction).
 struct TOpeningFigures {
     double Quantity = 0;
     qint64 Balance = 0;
@@ -47,6 +47,30 @@ struct TOpeningFigures {
 };
 TOpeningFigures OpeningFigures(sqlite3* db, const QString& accountId, const QString& lastDay,
                                bool withUnposted);
+
+// What a cash or bank journal reads: the account, periods or dates, and which vouchers count.
+struct TJournalCondition {
+    QString AccountID;
+    bool ByDates = false;
+    int StartPeriod = 1, EndPeriod = 1;
+    QString StartDate, EndDate;  // "YYYY-MM-DD"
+    bool WithUnposted = false;
+    // Without them, a red reversal and the voucher it reverses are left out when both lie in the
+    // range (and count by the state filter), so they cancel there and every balance stays whole.
+    bool WithRedReversals = false;
+    bool NamesInFull = false;  // LongName as code and full name, else the code
+};
+
+// Every line of the vouchers that touch the account or its sub-accounts in the range, a
+// voucher's lines adjacent, by period, date and voucher number: BillID, DATE, SelfID, COMMENT
+// (the voucher number), SUMMARY, LongName, OldAbolish, PERIOD, DEBITTOTAL, LENDTOTAL, COUNTTYPE.
+TDataPacket JournalLines(sqlite3* db, const TJournalCondition& condition);
+
+// The account's posted debit and credit of the whole year, in fen.
+struct TYearTotals {
+    qint64 Debit = 0, Credit = 0;
+};
+TYearTotals YearTotals(sqlite3* db, const QString& accountId);
 
 // The general ledger's accounts: codes from the first to the last (as texts) and the last one's
 // sub-accounts, levels from the

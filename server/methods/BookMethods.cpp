@@ -1,5 +1,6 @@
 // Server methods of the account books: the subject summary and balance tables (5030), the
-// months of an account (5041) and the operator list the books limit a table to (5042). Each
+// months of an account (5041), the operator list the books limit a table to (5042) and the
+// journals' year totals (5063). Each
 // decodes its arguments, asks the ledger's book queries and prepares the rows for
 // "QueryProvider".
 #include "server/methods/Methods.h"
@@ -7,7 +8,9 @@
 #include "platform/calls/BookCalls.h"
 #include "server/accountset/LoginOperators.h"
 #include "server/ledger/AccountGraph.h"
+#include "server/ledger/BookQueries.h"
 #include "server/ledger/Ledger.h"
+#include "server/ledger/Money.h"
 #include "server/ledger/SubjectSummary.h"
 #include "server/methods/MethodTable.h"
 #include "server/session/Session.h"
@@ -70,6 +73,16 @@ QVariant GetOperatorList(TSession& session, QVariantList& args)
     return {};
 }
 
+// 5063 GetDailyOpeningBalance (kind, account id, var debit, var credit): every kind answers the
+// account's posted year from the kept balances.
+QVariant DailyOpeningBalance(TSession& session, QVariantList& args)
+{
+    const TYearTotals totals = YearTotals(session.Ledger().Database(), args.value(1).toString().trimmed());
+    args[2] = FenToAmount(totals.Debit);
+    args[3] = FenToAmount(totals.Credit);
+    return {};
+}
+
 }  // namespace
 
 void RegisterBookMethods(TMethodTable& table)
@@ -77,4 +90,5 @@ void RegisterBookMethods(TMethodTable& table)
     table.Add(BookCalls::PrepareSubjectSummary, PrepareSubjectSummary);
     table.Add(BookCalls::GetAccountGraphData, GetAccountGraphData);
     table.Add(BookCalls::GetOperatorList, GetOperatorList);
+    table.Add(BookCalls::DailyOpeningBalance, DailyOpeningBalance);
 }

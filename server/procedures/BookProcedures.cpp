@@ -1,6 +1,7 @@
-// Stored procedures of the account books: the account lists and entry rows of the detail ledger
-// (AAAABGJ), an account's opening figures (AAAABEM), the general ledger (AAAABGQ), the trial
-// balance (AAAABGN), which only read, and the operators' saved book conditions (AAAABII).
+// Stored procedures of the account books: the account lists, entry rows of the detail ledger and
+// journal lines (AAAABGJ), an account's opening figures (AAAABEM, AAAABEO), the general ledger
+// (AAAABGQ), the trial balance (AAAABGN), which only read, and the operators' saved book
+// conditions (AAAABII).
 #include "server/procedures/Procedures.h"
 
 #include "platform/calls/BookCalls.h"
@@ -22,7 +23,24 @@ sqlite3* SetOf(TProcedureCall& call)
     return call.Session.Ledger().Database();
 }
 
-// AAAABGJ: "A" every account, "O" the accounts of a range, "D" the entry rows of one account.
+TJournalCondition JournalConditionOf(const TProcedureCall& call)
+{
+    TJournalCondition condition;
+    condition.AccountID = call.Text("@SAtypeId").trimmed();
+    condition.ByDates = call.Int("@lTimeMode") == 1;
+    condition.StartPeriod = call.Int("@StartPeriod");
+    condition.EndPeriod = call.Int("@EndPeriod");
+    condition.StartDate = call.Text("@StartDate").trimmed();
+    condition.EndDate = call.Text("@EndDate").trimmed();
+    condition.WithUnposted = call.Int("@lAccounte") == 1;
+    condition.WithRedReversals = call.Int("@lAbolish") == 1;
+    condition.NamesInFull = call.Int("@lVisable") == 1;
+    return condition;
+}
+
+// AAAABGJ: "A" every account, "O" the accounts of a range, "C" and "B" the cash or the bank
+// accounts (the root in both ids) with their sub-accounts, "D" the entry rows of one account,
+// "E" the lines of the vouchers that touch a journal's account.
 int LedgerQuery(TProcedureCall& call)
 {
     if (!call.Session.IsOperator(call.Text("@OperateID")))
@@ -30,6 +48,16 @@ int LedgerQuery(TProcedureCall& call)
     const QString mode = call.Text("@cMode").trimmed().toUpper();
     if (mode == "A") {
         call.Rows = BookAccounts(SetOf(call));
+    } else if (mode == "C" || mode == "B") {
+        const QString root = call.Text("@SAtypeId").trimmed();
+        if (root.isEmpty())
+            return kRefused;
+        call.Rows = BookAccountRange(SetOf(call), root, root);
+    } else if (mode == "E") {
+        const TJournalCondition condition = JournalConditionOf(call);
+        if (condition.AccountID.isEmpty())
+            return kRefused;
+        call.Rows = JournalLines(SetOf(call), condition);
     } else if (mode == "O") {
         call.Rows = BookAccountRange(SetOf(call), call.Text("@SAtypeId").trimmed(),
                                      call.Text("@EAtypeId").trimmed());
@@ -49,9 +77,9 @@ int LedgerQuery(TProcedureCall& call)
     return kOk;
 }
 
-// AAAABEM: the row source names whether unposted vouchers count ("AAAAAGE" and
-// "AccAccountInfo_D" count them).
-int OpeningFiguresProcedure(TProcedureCall& call)
+// The figures of AAAABEM and AAAABEO up to @prm_enddate. The row source names whether unposted
+// vouchers count ("AAAAAGE" and "AccAccountInfo_D" count them).
+TOpeningFigures RequestedOpeningFigures(TProcedureCall& call)
 {
     const QString source = call.Text("@prm_select").trimmed();
     const bool withUnposted = source.compare("AAAAAGE", Qt::CaseInsensitive) == 0
@@ -64,9 +92,23 @@ int OpeningFiguresProcedure(TProcedureCall& call)
     call.SetOutput("@prm_ljdebit", FenToAmount(figures.Debit));
     call.SetOutput("@prm_ljlendqty", figures.CreditQty);
     call.SetOutput("@prm_ljlend", FenToAmount(figures.Credit));
+    return figures;
+}
+
+// AAAABEM: the detail ledger's opening, with the foreign figures.
+int OpeningFiguresProcedure(TProcedureCall& call)
+{
+    const TOpeningFigures figures = RequestedOpeningFigures(call);
     call.SetOutput("@prm_wqicyue", FenToAmount(figures.ForeignBalance));
     call.SetOutput("@prm_wljdebit", FenToAmount(figures.ForeignDebit));
     call.SetOutput("@prm_wljlend", FenToAmount(figures.ForeignCredit));
+    return kOk;
+}
+
+// AAAABEO: the journals' opening.
+int JournalOpeningProcedure(TProcedureCall& call)
+{
+    RequestedOpeningFigures(call);
     return kOk;
 }
 
@@ -154,6 +196,7 @@ void RegisterBookProcedures(TProcedureTable& table)
 {
     table.Add(BookCalls::LedgerQuery, LedgerQuery);
     table.Add(BookCalls::OpeningFigures, OpeningFiguresProcedure);
+    table.Add(BookCalls::JournalOpening, JournalOpeningProcedure);
     table.Add(BookCalls::LedgerRange, LedgerRange);
     table.Add(BookCalls::TrialBalance, TrialBalanceProcedure);
     table.Add(BookCalls::SavedBooks, SavedBooksProcedure);

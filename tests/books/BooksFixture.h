@@ -37,6 +37,8 @@ protected:
             delete window;
         while (QWidget* window = OpenedWindow<TAccountLedgerForm>())
             delete window;
+        while (QWidget* window = OpenedWindow<TFrmEveryDayCash>())
+            delete window;
         while (QWidget* window = OpenedWindow<TBalanceTableForm>())
             delete window;
         while (QWidget* window = OpenedWindow<TfrmSubjectGather>())

@@ -2,6 +2,7 @@
 // against a plain recomputation from the lines the test wrote, posted only and with unposted
 // vouchers, with red reversals; and the ledger's rows end on the kept balance.
 #include "books/core/DetailLedgerRows.h"
+#include "books/core/JournalRows.h"
 #include "server/ledger/AccountFigures.h"
 #include "server/ledger/BookQueries.h"
 #include "server/ledger/Ledger.h"
@@ -11,6 +12,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 
 #include <array>
 #include <cmath>
@@ -37,6 +39,15 @@ struct TWritten {
     }
 };
 
+// A voucher as the test wrote it; a red reversal and the voucher it reverses name each other.
+struct TWrittenVoucher {
+    qint64 Id = 0;
+    int Period = 0;
+    bool Posted = false;
+    std::vector<TBookLine> Lines;
+    qint64 Partner = 0;
+};
+
 class BookQueries : public ::testing::Test {
 protected:
     // Three hundred vouchers over twelve periods in random states; a tenth of the posted ones
@@ -58,6 +69,7 @@ protected:
             const qint64 id = Book.AddVoucher(TVoucherBook::kOwnOnly,
                                               Book.DateOf(period, int(random() % 28) + 1), lines, state);
             Written.Add(lines, period, state == TBookState::Posted);
+            Vouchers.push_back({id, period, state == TBookState::Posted, lines});
             if (state != TBookState::Posted || random() % 10 != 0)
                 continue;
             const int redPeriod = period + int(random() % (13 - period));
@@ -69,6 +81,13 @@ protected:
                 supervisor.ChangeState(TReviewAction::Post, red);
             }
             Written.Add(lines, redPeriod, postRed, -1);
+            std::vector<TBookLine> negated = lines;
+            for (TBookLine& line : negated) {
+                line.Debit = -line.Debit;
+                line.Credit = -line.Credit;
+            }
+            Vouchers.back().Partner = red;
+            Vouchers.push_back({red, redPeriod, postRed, negated, id});
         }
     }
 
@@ -102,10 +121,19 @@ protected:
                                  .toString(Qt::ISODate);
     }
 
+    const TWrittenVoucher* VoucherOf(qint64 id) const
+    {
+        for (const TWrittenVoucher& voucher : Vouchers)
+            if (voucher.Id == id)
+                return &voucher;
+        return nullptr;
+    }
+
     const std::vector<QString> kLeaves = {"101201", "101202", "560202", "560203", "1122"};
     TServerFixture Fixture;
     TVoucherBook Book{Fixture};
     TWritten Written;
+    std::vector<TWrittenVoucher> Vouchers;
 };
 
 }  // namespace
@@ -229,4 +257,124 @@ TEST_F(BookQueries, GeneralLedgerRangesFollowCodesAndLevels)
     EXPECT_FALSE(leaves.contains("1012"));
     EXPECT_TRUE(codes("1012", "1001", 1, 9, false).isEmpty());
     EXPECT_TRUE(codes("0", QString(51, '9'), 2, 2, false).contains("5602"));
+}
+
+// The journal of an account, built from its server lines and opening, against the vouchers the
+// test wrote: which vouchers show, each period's debit, credit and closing balance, and the
+// accumulated figures; posted only or with unposted vouchers, red reversals in or out. With red
+// reversals in, each period's balance is the kept balance at its end.
+TEST_F(BookQueries, JournalFiguresEqualARecomputationFromTheVouchers)
+{
+    BuildRandomBook();
+    for (const QString code : {"1012", "101201"})
+        for (const bool withUnposted : {false, true})
+            for (const bool withRed : {false, true})
+                for (const auto& [first, last] : std::vector<std::pair<int, int>>{{1, 12}, {3, 9}, {4, 4}}) {
+                    SCOPED_TRACE(QStringLiteral("%1 periods %2-%3 unposted %4 red %5").arg(code).arg(first)
+                                     .arg(last).arg(withUnposted).arg(withRed).toStdString());
+                    const QString id = Book.AccountID(code);
+                    const auto counted = [&](const TWrittenVoucher* v) {
+                        return v && v->Period >= first && v->Period <= last && (v->Posted || withUnposted);
+                    };
+                    // Own movements of the shown vouchers per period: debit, credit.
+                    std::array<std::array<qint64, 2>, 13> own{};
+                    QSet<qint64> shown;
+                    for (const TWrittenVoucher& voucher : Vouchers) {
+                        if (!counted(&voucher) || (!withRed && counted(VoucherOf(voucher.Partner))))
+                            continue;
+                        for (const TBookLine& line : voucher.Lines)
+                            if (line.AccountCode.startsWith(code)) {
+                                shown.insert(voucher.Id);
+                                own[voucher.Period][0] += Fen(line.Debit);
+                                own[voucher.Period][1] += Fen(line.Credit);
+                            }
+                    }
+                    TJournalCondition condition;
+                    condition.AccountID = id;
+                    condition.StartPeriod = first;
+                    condition.EndPeriod = last;
+                    condition.WithUnposted = withUnposted;
+                    condition.WithRedReversals = withRed;
+                    const TDataPacket lines = JournalLines(Book.Db(), condition);
+                    const TOpeningFigures opening = OpeningFigures(Book.Db(), id, LastDayBefore(first), withUnposted);
+                    for (const bool expand : {false, true}) {
+                        TJournalInput input;
+                        input.AccountID = id;
+                        input.Direction = "d";
+                        input.ExpandOpposite = expand;
+                        input.CurrentPeriod = 13;
+                        input.OpeningBalance = opening.Balance / 100.0;
+                        input.OpeningDebit = opening.Debit / 100.0;
+                        input.OpeningCredit = opening.Credit / 100.0;
+                        for (int row = 0; row < int(lines.Rows.size()); ++row) {
+                            TJournalLine line;
+                            line.BillID = Field(lines, row, "BillID").toLongLong();
+                            line.Date = Field(lines, row, "DATE").toString();
+                            line.AccountID = Field(lines, row, "SelfID").toString();
+                            line.Period = Field(lines, row, "PERIOD").toInt();
+                            line.Debit = Field(lines, row, "DEBITTOTAL").toDouble();
+                            line.Credit = Field(lines, row, "LENDTOTAL").toDouble();
+                            input.Lines.push_back(line);
+                        }
+                        const std::vector<TJournalRow> entries = JournalEntryRows(input);
+                        QSet<qint64> listed;
+                        for (std::size_t n = 1; n < entries.size(); ++n)
+                            listed.insert(entries[n].BillID);
+                        // Expanded, a voucher of own lines alone has no opposite line to show.
+                        if (!expand)
+                            EXPECT_EQ(listed, shown);
+                        qint64 balance = opening.Balance, debit = opening.Debit, credit = opening.Credit;
+                        for (const TJournalRow& row : JournalRows(input, entries, std::nullopt)) {
+                            const auto signedBalance = [&row] {
+                                const qint64 fen = Fen(row.Balance.toDouble());
+                                return row.Direction == "贷" ? -fen : fen;
+                            };
+                            if (row.Kind == TJournalRowKind::PeriodTotal) {
+                                SCOPED_TRACE(row.Period);
+                                balance += own[row.Period][0] - own[row.Period][1];
+                                debit += own[row.Period][0];
+                                credit += own[row.Period][1];
+                                EXPECT_EQ(signedBalance(), balance);
+                                if (!expand) {
+                                    EXPECT_EQ(Fen(row.Debit.toDouble()), own[row.Period][0]);
+                                    EXPECT_EQ(Fen(row.Credit.toDouble()), own[row.Period][1]);
+                                }
+                                if (withRed && !withUnposted && row.Period < 12)
+                                    EXPECT_EQ(OpeningFigures(Book.Db(), id, LastDayBefore(row.Period + 1), false).Balance,
+                                              balance);
+                            } else if (row.Kind == TJournalRowKind::Accumulated && !expand) {
+                                EXPECT_EQ(Fen(row.Debit.toDouble()), debit);
+                                EXPECT_EQ(Fen(row.Credit.toDouble()), credit);
+                            }
+                        }
+                    }
+                }
+}
+
+// A journal by dates starts from the day before its first date, inside a period too; the year
+// totals are the kept movements of the year.
+TEST_F(BookQueries, JournalsByDatesOpenOnTheDayBefore)
+{
+    const QString id = Book.AccountID("101201");
+    Book.AddVoucher(TVoucherBook::kOwnOnly, Book.DateOf(3, 5), {{"101201", 70, 0, "存入"}, {"1122", 0, 70, "存入", true}},
+                    TBookState::Posted);
+    Book.AddVoucher(TVoucherBook::kOwnOnly, Book.DateOf(3, 20), {{"101201", 0, 30, "支出"}, {"560202", 30, 0, "支出"}},
+                    TBookState::Posted);
+    Book.AddVoucher(TVoucherBook::kOwnOnly, Book.DateOf(3, 21), {{"101201", 5, 0, "未记"}, {"1122", 0, 5, "未记", true}});
+    for (const bool withUnposted : {false, true}) {
+        SCOPED_TRACE(withUnposted);
+        const TOpeningFigures opening = OpeningFigures(Book.Db(), id, Book.DateOf(3, 20), withUnposted);
+        EXPECT_EQ(opening.Balance, 4000);
+        EXPECT_EQ(opening.Debit, 7000);
+        TJournalCondition condition;
+        condition.AccountID = id;
+        condition.ByDates = true;
+        condition.StartDate = Book.DateOf(3, 21);
+        condition.EndDate = Book.DateOf(3, 31);
+        condition.WithUnposted = withUnposted;
+        EXPECT_EQ(JournalLines(Book.Db(), condition).Rows.size(), withUnposted ? 2 : 0);
+    }
+    const TYearTotals year = YearTotals(Book.Db(), id);
+    EXPECT_EQ(year.Debit, 7000);
+    EXPECT_EQ(year.Credit, 3000);
 }
