@@ -58,6 +58,7 @@ protected:
 
 TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministrator)
 {
+    ASSERT_TRUE(LoadSystemAccountIDs());  // this set's, not those another test left behind
     for (const TMenuCommand& command : MainMenuCommands()) {
         if (command.IsSubMenu || kBoundElsewhere.contains(command.Component))
             continue;
@@ -93,6 +94,9 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
             expected = {"dialog|平衡表条件选择框"};
         if (command.Component == "mniSubjectGather" || command.Component == "mniSubjectSumTab")
             expected = {"dialog|科目余额表查询条件"};
+        // This set has no chart, so the journals find no cash or bank root to list accounts under.
+        if (command.Component == "mniCashDaily" || command.Component == "mniBankDaily")
+            expected = {"提示信息|数据库未能查询到符合条件的记录！"};
         // "自定义报表": only the report list is shown; nothing chosen opens no report.
         EXPECT_EQ(Run(command.Component), expected);
         DropVoucherWindows();
