@@ -185,12 +185,16 @@ void TLedger::PostVouchers(const QList<qint64>& billIds)
 
 TDataPacket TLedger::ReviewList(const QString& from, const QString& to, bool withAudited) const
 {
+    // The headers are read in the order of the period and number index (its entries end with the
+    // BillID) and each one's lines by the BillID index (in BillSerial order): the rows come out in
+    // the list's order, with no sort of every line.
     const QString sql =
         "SELECT h.BillID, a.SelfID, a.Direction, h.OldAbolish AS OldABolish, h.CountType, o.ClientID,"
         " h.VoucherNo AS NUMBER, h.Summary, o.Comment, a.CodeName, a.LongName,"
         " o.DebitTotal AS DEBITTOTAL, o.LendTotal AS LENDTOTAL, h.Date AS DATE, h.CasherID AS casherid,"
         " h.CheckE AS Checke, h.AccountE AS Accounte"
-        " FROM AAAAAHR h JOIN AAAAAHO o ON o.BillID = h.BillID LEFT JOIN AAAAAGE a ON a.SelfID = o.AccountID"
+        " FROM AAAAAHR h INDEXED BY AAAAAHR_period_number JOIN AAAAAHO o ON o.BillID = h.BillID"
+        " LEFT JOIN AAAAAGE a ON a.SelfID = o.AccountID"
         " WHERE (?1 = '' OR h.Date >= ?1) AND (?2 = '' OR h.Date <= ?2) AND (?3 OR trim(h.CheckE) = '') AND "
         + VisibleVoucherCondition("h")
         + " ORDER BY h.Period, h.CountType, h.VoucherNo, h.BillID, o.BillSerial";
