@@ -61,7 +61,7 @@ void TfrmBill_AccountForm::CreateComponents()
     using T = TfrmBill_AccountForm;
     TWindowBuilder<T> b(this);
     b.Window("frmBill_AccountForm", QStringLiteral("会计凭证"));
-    TBToolbar1 = b.Add<QToolBar>(this, "TBToolbar1", QString(), {0, 0, 960, 30});
+    TBToolbar1 = b.Add<QToolBar>(this, "TBToolbar1", QString(), {0, 0, 1500, 30});
     TBToolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     acNew = b.Add<QAction>(this, "acNew", QStringLiteral("新增"), {}, &T::acNewExecute);
     acSave = b.Add<QAction>(this, "acSave", QStringLiteral("保存"), {}, &T::acSaveExecute);

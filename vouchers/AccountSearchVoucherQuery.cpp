@@ -4,6 +4,7 @@
 #include "controls/GridCol.h"
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
+#include "platform/ClientDataSet.h"
 #include "platform/Gbk.h"
 #include "platform/QuotedStr.h"
 #include "platform/gui/Modal.h"
@@ -409,35 +410,38 @@ bool TSearchVoucherForm::RunVoucherSearch(const QString& mode, const QString& co
 void TSearchVoucherForm::FillList()
 {
     MainGrid->ClearRows();
-    MainGrid->SetRowCount(kMinimumRows);
     try {
-        int row = 0;
+        TClientDataSet* q = QueryExDataSet;
+        MainGrid->SetRowCount(std::max(q->RecordCount() + 1, kMinimumRows));
+        const auto field = [q](const char* name) { return q->FieldByName(QString::fromLatin1(name)); };
+        TField *date = field("DATE"), *number = field("COMMENT"), *description = field("SUMMARY"),
+               *auditor = field("CHECKE"), *poster = field("ACCOUNTE"), *attachments = field("AdjunctCount"),
+               *summary = field("DACOMMENT"), *code = field("CodeName"), *account = field("AFULLNAME"),
+               *unit = field("BFULLNAME"), *employee = field("EFULLNAME"), *debit = field("DEBITTOTAL"),
+               *credit = field("LENDTOTAL"), *bill = field("BillID"), *reversed = field("OldAbolish");
         int previous = 0;
-        for (QueryExDataSet->First(); !QueryExDataSet->Eof(); QueryExDataSet->Next()) {
-            row = QueryExDataSet->RecNo();
-            if (MainGrid->RowCount() <= row)
-                MainGrid->SetRowCount(row + 1);
-            MainGrid->SetRowFontColor(row, RecordText("OldAbolish") == QLatin1String("T") ? Qt::red : Qt::black);
-            const int billId = RecordInt("BillID");
+        for (q->First(); !q->Eof(); q->Next()) {
+            const int row = q->RecNo();
+            MainGrid->SetRowFontColor(row, reversed->AsString() == QLatin1String("T") ? Qt::red : Qt::black);
+            const int billId = bill->AsInteger();
             if (billId != previous) {
-                MainGrid->SetCells(colDate, row, RecordText("DATE"));
-                MainGrid->SetCells(colNumber, row, RecordText("COMMENT"));
-                MainGrid->SetCells(colDescription, row, RecordText("SUMMARY"));
-                MainGrid->SetCells(colAudited, row, IsBlankStr(RecordText("CHECKE")) ? QString() : QStringLiteral("√"));
-                MainGrid->SetCells(colPosted, row, IsBlankStr(RecordText("ACCOUNTE")) ? QString() : QStringLiteral("√"));
-                MainGrid->SetCells(colAttachments, row, RecordText("AdjunctCount"));
+                MainGrid->SetCells(colDate, row, date->AsString());
+                MainGrid->SetCells(colNumber, row, number->AsString());
+                MainGrid->SetCells(colDescription, row, description->AsString());
+                MainGrid->SetCells(colAudited, row, IsBlankStr(auditor->AsString()) ? QString() : QStringLiteral("√"));
+                MainGrid->SetCells(colPosted, row, IsBlankStr(poster->AsString()) ? QString() : QStringLiteral("√"));
+                MainGrid->SetCells(colAttachments, row, attachments->AsString());
             }
             previous = billId;
             MainGrid->SetCells(colRowNo, row, QString::number(row));
-            MainGrid->SetCells(colLineSummary, row, RecordText("DACOMMENT"));
-            MainGrid->SetCells(colCode, row, RecordText("CodeName"));
-            MainGrid->SetCells(colAccount, row, RecordText("AFULLNAME"));
-            MainGrid->SetCells(colUnit, row, RecordText("BFULLNAME"));
-            MainGrid->SetCells(colEmployee, row, RecordText("EFULLNAME"));
-            MainGrid->SetCells(colDebit, row, RoundByKind(3, QueryExDataSet->FieldByName("DEBITTOTAL")->AsFloat()));
-            MainGrid->SetCells(colCredit, row, RoundByKind(3, QueryExDataSet->FieldByName("LENDTOTAL")->AsFloat()));
+            MainGrid->SetCells(colLineSummary, row, summary->AsString());
+            MainGrid->SetCells(colCode, row, code->AsString());
+            MainGrid->SetCells(colAccount, row, account->AsString());
+            MainGrid->SetCells(colUnit, row, unit->AsString());
+            MainGrid->SetCells(colEmployee, row, employee->AsString());
+            MainGrid->SetCells(colDebit, row, RoundByKind(3, debit->AsFloat()));
+            MainGrid->SetCells(colCredit, row, RoundByKind(3, credit->AsFloat()));
         }
-        MainGrid->SetRowCount(std::max(row + 1, kMinimumRows));
     } catch (const std::exception&) {
     }
 }
