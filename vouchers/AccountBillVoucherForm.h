@@ -136,6 +136,8 @@ public:
 
     // ---- printing and export
     void PrintPopupMenuBeforePrint(QObject* sender, bool& canPrint);
+    // The print grid and the job's record for the voucher shown.
+    void PreparePrintJob();
     void acExportExecute();
     void N7Click();
 

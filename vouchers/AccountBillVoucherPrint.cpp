@@ -142,6 +142,11 @@ void TfrmBill_AccountForm::PrintPopupMenuBeforePrint(QObject*, bool& canPrint)
         SaveVoucher();
     }
     canPrint = true;
+    PreparePrintJob();
+}
+
+void TfrmBill_AccountForm::PreparePrintJob()
+{
     BuildVoucherExportGrid(normal_grid, [this](int row) -> const TVoucherLineRec& { return Line(row); }, MyPrintGrid);
     TPrintIDInfo info;
     info.EmployeeID = GetCurrentUserID();

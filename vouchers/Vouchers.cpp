@@ -11,4 +11,5 @@ void RegisterVoucherServices()
     services.ShowBrowscwWindow = ShowBrowscwWindow;
     services.OpenVoucherSearch = [](int module, QChar mode) { OpenVoucherSearch(module, mode); };
     services.SelectSummaryPhrase = SelectSummaryPhrase;
+    services.OpenVoucherBatchPrint = OpenVoucherBatchPrint;
 }

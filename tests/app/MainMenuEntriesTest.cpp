@@ -86,6 +86,8 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
             expected = {"错误|系统还未开账，不能使用该模块！"};
         if (command.Component == "mniAbstractSet")
             expected = {"dialog|凭证摘要"};
+        if (command.Component == "mniVoucherLoopPrint")
+            expected = {"dialog|凭证连续打印"};
         if (command.Component == "mniDetailClass")
             expected = {"dialog|明细分类账选择"};
         if (command.Component == "mniAllClass")
