@@ -19,6 +19,7 @@
 #include "shell/core/Conversions.h"
 #include "vouchers/VLAccountGrid.h"
 #include "vouchers/VoucherServerCalls.h"
+#include "vouchers/VoucherTypeBox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -351,22 +352,10 @@ int OpenVoucherWindow(int kind, int billId, QChar loadMode, QChar editMode, QCha
 
 void TfrmBill_AccountForm::LoadVoucherTypes()
 {
-    cbCountType->clear();
-    const int group = StrToIntSafe(GetSysValue(QStringLiteral("vtGroupNo")));
     dstVoucherType->Close();
     dstVoucherType->Params().Clear();
-    try {
-        if (OpenSQL(QStringLiteral("select * from AAAAAHS where GroupNo = %1").arg(group), dstVoucherType)) {
-            for (dstVoucherType->First(); !dstVoucherType->Eof(); dstVoucherType->Next())
-                cbCountType->addItem(dstVoucherType->FieldByName("vtName")->AsString(),
-                                     dstVoucherType->FieldByName("vtid")->AsInteger());
-        }
-    } catch (const std::exception&) {
-        DataModule1->ComConnect->Close();
-    }
-    if (cbCountType->count() == 0)
+    if (!FillVoucherTypeBox(cbCountType, dstVoucherType))
         return;
-    cbCountType->setCurrentIndex(0);
     VoucherTypeID = cbCountType->itemData(0).toInt();
     ShowTypeTitle();
 }

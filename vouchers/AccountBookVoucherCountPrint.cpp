@@ -12,6 +12,7 @@
 #include "shell/SystemValues.h"
 #include "shell/core/Conversions.h"
 #include "vouchers/AccountBillVoucherForm.h"
+#include "vouchers/VoucherTypeBox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -75,14 +76,8 @@ TprintcountForm::~TprintcountForm() = default;
 
 void TprintcountForm::FillVoucherTypes()
 {
-    cbVoucherType->clear();
-    const int group = StrToIntSafe(GetSysValue(QStringLiteral("vtGroupNo")));
-    if (OpenSQL(QStringLiteral("select * from AAAAAHS where GroupNo = %1").arg(group), QueryDataSet2))
-        for (QueryDataSet2->First(); !QueryDataSet2->Eof(); QueryDataSet2->Next())
-            cbVoucherType->addItem(QueryDataSet2->FieldByName("vtName")->AsString(),
-                                   QueryDataSet2->FieldByName("vtid")->AsInteger());
+    FillVoucherTypeBox(cbVoucherType, QueryDataSet2);
     QueryDataSet2->Close();
-    cbVoucherType->setCurrentIndex(cbVoucherType->count() > 0 ? 0 : -1);
 }
 
 QList<int> TprintcountForm::VouchersOfRange(int period, int voucherType, int first, int last)

@@ -7,6 +7,7 @@
 #include "shell/SqlAccess.h"
 #include "shell/SystemValues.h"
 #include "shell/core/Conversions.h"
+#include "vouchers/VoucherTypeBox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -38,14 +39,8 @@ TfrmGetVoucher::TfrmGetVoucher(QWidget* owner) : TfrmBaseEditForm(owner)
 
 void TfrmGetVoucher::FillVoucherTypes()
 {
-    cmbVoucherType->clear();
-    const int group = StrToIntSafe(GetSysValue(QStringLiteral("vtGroupNo")));
-    if (OpenSQL(QStringLiteral("select * from AAAAAHS where GroupNo = %1").arg(group), dstVoucherTypes))
-        for (dstVoucherTypes->First(); !dstVoucherTypes->Eof(); dstVoucherTypes->Next())
-            cmbVoucherType->addItem(dstVoucherTypes->FieldByName("vtName")->AsString(),
-                                    dstVoucherTypes->FieldByName("vtid")->AsInteger());
+    FillVoucherTypeBox(cmbVoucherType, dstVoucherTypes);
     dstVoucherTypes->Close();
-    cmbVoucherType->setCurrentIndex(cmbVoucherType->count() > 0 ? 0 : -1);
 }
 
 void TfrmGetVoucher::btnFindClick()
