@@ -105,8 +105,8 @@ void BM_PrintHundredVouchersFromTheWindow(benchmark::State& state)
 }
 BENCHMARK(BM_PrintHundredVouchersFromTheWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Continuous printing of the vouchers numbered 1 to 1,000 of period 1 and the first voucher type,
-// each a job of its own to PDF (target under 15 s).
+// Continuous printing of the vouchers numbered 1 to 1,000 of period 1 and the first voucher type
+// into one PDF (target under 15 s).
 void BM_ContinuousPrintOfThousandVouchers(benchmark::State& state)
 {
     try {
@@ -121,8 +121,7 @@ void BM_ContinuousPrintOfThousandVouchers(benchmark::State& state)
         dialog.FillVoucherTypes();
         const QList<int> vouchers = dialog.VouchersOfRange(1, dialog.cbVoucherType->currentData().toInt(), 1, 1000);
         for (auto _ : state)
-            for (int billId : vouchers)
-                dialog.PrintOneVoucher(billId);
+            dialog.PrintVouchers(vouchers);
         state.counters["vouchers"] = double(vouchers.size());
         TPrintReport::SetPrintToFile(QString());
         SetProgramPath(QString());

@@ -2,6 +2,7 @@
 
 #include "controls/ExEdit.h"
 #include "controls/WindowBuilder.h"
+#include "controls/print/FromPrint.h"
 #include "controls/print/PrintButton.h"
 #include "platform/ClientDataSet.h"
 #include "platform/QuotedStr.h"
@@ -63,12 +64,6 @@ TprintcountForm::TprintcountForm(QWidget* owner) : TfrmBaseEditForm(owner)
 
     VoucherWindow = std::make_unique<TfrmBill_AccountForm>();
     VoucherWindow->LoadVoucherTypes();
-    // Every voucher of the run prints: the voucher window's own questions (audited only, save
-    // first) belong to printing the voucher it shows.
-    VoucherWindow->PrintPopupMenu->OnBeforePrint = [this](QObject*, bool& canPrint) {
-        VoucherWindow->PreparePrintJob();
-        canPrint = true;
-    };
     FormCreate();
 }
 
@@ -98,14 +93,46 @@ QList<int> TprintcountForm::VouchersOfRange(int period, int voucherType, int fir
     return ids;
 }
 
-bool TprintcountForm::PrintOneVoucher(int billId)
+// Every voucher of the run prints: the voucher window's own questions (audited only, save first)
+// belong to printing the voucher it shows.
+std::unique_ptr<TFormPrintClass> TprintcountForm::PrepareVoucherJob(int billId, const TReportDocument* sharedTemplate)
 {
     VoucherWindow->EditMode = u'I';
     VoucherWindow->LoadVoucher(1000, billId, u'D');
     if (VoucherWindow->BillID != billId)
-        return false;
-    VoucherWindow->PrintPopupMenu->MenuItemClick(nullptr);
-    return true;
+        return nullptr;
+    VoucherWindow->PreparePrintJob();
+    TPrintPopupMenu* menu = VoucherWindow->PrintPopupMenu;
+    menu->RebuildStyleMenu();
+    auto job = std::make_unique<TFormPrintClass>();
+    job->Window = VoucherWindow.get();
+    job->Action = paPrint;
+    job->Style = menu->CurrentStyle();
+    job->FormMode = menu->FormMode;
+    job->Connection = DataModule1->ComConnect;
+    job->PrintID = menu->PrintIDInfo();
+    job->ExtraDataSets = menu->PrintDataSets;
+    PrepareFormReport(*job, sharedTemplate);
+    return job;
+}
+
+void TprintcountForm::PrintVouchers(const QList<int>& vouchers)
+{
+    std::vector<std::unique_ptr<TFormPrintClass>> jobs;
+    QList<const TPrintReport*> reports;
+    try {
+        for (int billId : vouchers) {
+            // The run prints with one template: the first voucher's, which every voucher shares.
+            const TReportDocument* shared = jobs.empty() ? nullptr : &jobs.front()->Report.Document;
+            if (auto job = PrepareVoucherJob(billId, shared)) {
+                reports.append(&job->Report);
+                jobs.push_back(std::move(job));
+            }
+        }
+        TPrintReport::PrintAll(reports);
+    } catch (const std::exception& error) {
+        Refuse(error.what());
+    }
 }
 
 void TprintcountForm::btnRPClick()
@@ -115,14 +142,15 @@ void TprintcountForm::btnRPClick()
         Refuse("凭证起止编号录入错误！");
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     const QList<int> vouchers =
         VouchersOfRange(StartPeriod_Box->currentIndex() + 1, cbVoucherType->currentData().toInt(), first, last);
-    for (int billId : vouchers)
-        PrintOneVoucher(billId);
-    QApplication::restoreOverrideCursor();
-    if (vouchers.isEmpty())
+    if (vouchers.isEmpty()) {
         Refuse("可打印的凭证张数为0!");
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    PrintVouchers(vouchers);
+    QApplication::restoreOverrideCursor();
 }
 
 void TprintcountForm::btnCloseClick() { reject(); }

@@ -1,16 +1,19 @@
 #pragma once
 // Continuous voucher printing: the vouchers of a period, a voucher type and a range of numbers
-// printed one after another, each as a print job of its own through the voucher window's print
-// templates.
+// printed one after another as one document, each from a new page, through the voucher window's
+// print templates.
 #include "shell/BaseEditForm.h"
 
+#include <QList>
 #include <memory>
 
 class QComboBox;
 class QPushButton;
 class TClientDataSet;
 class TExEdit;
+class TFormPrintClass;
 class TfrmBill_AccountForm;
+class TReportDocument;
 
 class TprintcountForm : public TfrmBaseEditForm {
     Q_OBJECT
@@ -29,8 +32,11 @@ public:
     void FillVoucherTypes();
     void btnRPClick();
     void btnCloseClick();
-    // Loads the voucher into the voucher window and prints it; false when it cannot be loaded.
-    bool PrintOneVoucher(int billId);
+    // Loads the voucher into the voucher window and prepares its print job there (with the
+    // template given, when one is); null when the voucher cannot be loaded.
+    std::unique_ptr<TFormPrintClass> PrepareVoucherJob(int billId, const TReportDocument* sharedTemplate);
+    // Prints the vouchers as one document; a failure of the printing is shown.
+    void PrintVouchers(const QList<int>& vouchers);
     // The vouchers of the period, type and number range the operator may see, by number.
     QList<int> VouchersOfRange(int period, int voucherType, int first, int last);
 

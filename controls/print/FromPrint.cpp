@@ -113,6 +113,25 @@ void PrepareReport(TFormPrintClass& job, bool showDesigner)
     designer.AttachReport(nullptr);
 }
 
+// The style file's template, else the starting template or one generated from the window.
+static void LoadStyleTemplate(TFormPrintClass& job)
+{
+    const QString styleFile = StyleFileName(job, false);
+    if (!(QFileInfo::exists(styleFile) && LoadTemplate(job, styleFile)))
+        PrepareReport(job, false);
+}
+
+void PrepareFormReport(TFormPrintClass& job, const TReportDocument* sharedTemplate)
+{
+    RefreshWareSwitches(job);
+    ForceReportDir();
+    BuildDataLists(job, job.Report);
+    if (sharedTemplate)
+        job.Report.Document = *sharedTemplate;
+    else
+        LoadStyleTemplate(job);
+}
+
 void RunFormPrint(TFormPrintClass& job)
 {
     RefreshWareSwitches(job);
@@ -129,9 +148,7 @@ void RunFormPrint(TFormPrintClass& job)
         PrepareReport(job, true);
         return;
     }
-    const QString styleFile = StyleFileName(job, false);
-    if (!(QFileInfo::exists(styleFile) && LoadTemplate(job, styleFile)))
-        PrepareReport(job, false);
+    LoadStyleTemplate(job);
     if (job.Action == paPreview)
         job.Report.Preview();
     else if (job.Action == paPrint)

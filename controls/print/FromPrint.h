@@ -34,6 +34,9 @@ void ExecuteFormPrint(QWidget* window, int action, int style, TFormMode formMode
                       TSocketConnection* connection, const TPrintIDInfo& printID,
                       const TPrintDataSets& extraDataSets);
 void RunFormPrint(TFormPrintClass& job);
+// The report a print job prints (its data and its style's template) without printing it. With a
+// shared template, a run of documents of one window skips reading or generating it again.
+void PrepareFormReport(TFormPrintClass& job, const TReportDocument* sharedTemplate = nullptr);
 void PrepareReport(TFormPrintClass& job, bool showDesigner);
 QString StyleFileName(const TFormPrintClass& job, bool startingTemplate);
 // Makes sure the folder "Report" exists; raises std::runtime_error "不能创建目录" + path.

@@ -358,7 +358,7 @@ void TReportRenderer::PaintPage(QPainter& painter, int page) const
     painter.restore();
 }
 
-void TReportRenderer::Render(QPagedPaintDevice& device)
+void TReportRenderer::LayOut(QPagedPaintDevice& device)
 {
     const QMarginsF margins(doc_.MarginLeft / 10.0, doc_.MarginTop / 10.0, doc_.MarginRight / 10.0,
                             doc_.MarginBottom / 10.0);
@@ -367,6 +367,11 @@ void TReportRenderer::Render(QPagedPaintDevice& device)
                                      margins, QPageLayout::Millimeter));
     const QRectF paintMm = device.pageLayout().paintRect(QPageLayout::Millimeter);
     Paginate(paintMm.width() / 25.4 * 96, paintMm.height() / 25.4 * 96);
+}
+
+void TReportRenderer::Render(QPagedPaintDevice& device)
+{
+    LayOut(device);
     QPainter painter(&device);
     const double toDevice = device.logicalDpiX() / 96.0;
     painter.scale(toDevice, device.logicalDpiY() / 96.0);

@@ -33,6 +33,9 @@ public:
     // Lays out and paints every page on the device (a printer or a PDF writer), using the
     // template's paper and margins.
     void Render(QPagedPaintDevice& device);
+    // Gives the device the template's paper and margins (for the next page when it is printing
+    // already) and splits the document into pages of it.
+    void LayOut(QPagedPaintDevice& device);
 
     QString CellValue(const TReportCell& cell, const TPrintContext& context) const;
     // "数据.字段" of every reference the data cannot fill, without repeats.

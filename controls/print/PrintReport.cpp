@@ -1,6 +1,7 @@
 #include "controls/print/PrintReport.h"
 
 #include <QFileInfo>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -42,16 +43,42 @@ void TPrintReport::PrintToPdf(const QString& fileName) const
     RenderTo(writer);
 }
 
-void TPrintReport::Print() const
+void TPrintReport::Print() const { PrintAll({this}); }
+
+// Each report from a new page, with its own paper and margins.
+static void RenderReports(const QList<const TPrintReport*>& reports, QPagedPaintDevice& device)
+{
+    QPainter painter;
+    for (const TPrintReport* report : reports) {
+        TReportRenderer renderer(report->Document, report->DataSets);
+        renderer.LayOut(device);
+        for (int p = 0; p < renderer.PageCount(); ++p) {
+            if (painter.isActive()) {
+                device.newPage();
+            } else {
+                painter.begin(&device);
+                painter.scale(device.logicalDpiX() / 96.0, device.logicalDpiY() / 96.0);
+            }
+            renderer.PaintPage(painter, p);
+        }
+    }
+    if (painter.isActive())
+        painter.end();
+}
+
+void TPrintReport::PrintAll(const QList<const TPrintReport*>& reports)
 {
     if (!PrintToFile().isEmpty()) {
-        PrintToPdf(PrintToFile());
+        QPdfWriter writer(PrintToFile());
+        writer.setResolution(600);
+        writer.setCreator(QStringLiteral("QuillCW"));
+        RenderReports(reports, writer);
         return;
     }
     if (QPrinterInfo::defaultPrinter().isNull() && QPrinterInfo::availablePrinters().isEmpty())
         throw ETemplateError(QStringLiteral("没有可用的打印机，不能打印。").toStdString());
     QPrinter printer(QPrinter::HighResolution);
-    RenderTo(printer);
+    RenderReports(reports, printer);
 }
 
 void TPrintReport::Preview() const

@@ -1,6 +1,7 @@
 #pragma once
 // A report: one template document with the datasets it prints from, and the file the designer
 // saves it to. It prints all pages to the printer, to a PDF file, or into a modal preview.
+#include <QList>
 #include <QString>
 
 #include "controls/print/PrintDataList.h"
@@ -26,6 +27,9 @@ public:
     void Print() const;
     // The preview window (modal).
     void Preview() const;
+    // Prints the reports one after another as one document, each from a new page, where Print
+    // would print one.
+    static void PrintAll(const QList<const TPrintReport*>& reports);
 
     // When not empty, printing writes this PDF file instead of using a printer.
     static void SetPrintToFile(const QString& fileName);

@@ -1,5 +1,5 @@
-// Continuous printing: the vouchers of a period, type and number range, each printed as a job of
-// its own through the voucher window's templates.
+// Continuous printing: the vouchers of a period, type and number range printed as one document
+// through the voucher window's templates, each from a new page.
 #include "ToolsFixture.h"
 
 #include "controls/ExEdit.h"
@@ -24,8 +24,6 @@ protected:
         Dialog = std::make_unique<TprintcountForm>();
         Dialog->FillVoucherTypes();
         Dialog->StartPeriod_Box->setCurrentIndex(2);
-        // Each job writes the same file: read it after every job.
-        Dialog->VoucherWindow->PrintPopupMenu->OnAfterPrint = [this](QObject*, bool) { Jobs.append(PdfText()); };
     }
     void TearDown() override
     {
@@ -33,6 +31,16 @@ protected:
         TPrintReport::SetPrintToFile(QString());
         SetProgramPath(QString());
         ToolsTest::TearDown();
+    }
+    // The text of each page of the document printed; none when nothing was printed.
+    QStringList Pages() const
+    {
+        if (!QFile::exists(Pdf))
+            return {};
+        QStringList pages = PdfText().split(QLatin1Char('\f'));
+        if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+            pages.removeLast();
+        return pages;
     }
     QString PdfText() const
     {
@@ -51,7 +59,6 @@ protected:
     QTemporaryDir Folder;
     QString Pdf;
     std::unique_ptr<TprintcountForm> Dialog;
-    QStringList Jobs;
 };
 
 TEST_F(BatchPrintTest, EveryVoucherOfTheRangeIsPrintedOnItsOwn)
@@ -60,10 +67,11 @@ TEST_F(BatchPrintTest, EveryVoucherOfTheRangeIsPrintedOnItsOwn)
     for (double amount : amounts)
         Save(Today(), {{"1002", amount, 0}, {"1001", 0, amount}}, TServerFixture::kAdminId);
     PrintRange("2", "3");
-    ASSERT_EQ(Jobs.size(), 2);
+    const QStringList pages = Pages();
+    ASSERT_EQ(pages.size(), 2);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
-        const QString& text = Jobs[i];
+        const QString& text = pages[i];
         EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("记\\s+字\\s+%1\\s").arg(i + 2)))) << text.toStdString();
         const QString total = QString::number(amounts[i + 1], 'f', 2);
         EXPECT_GE(text.count(total), 3) << "both lines and the totals of " << total.toStdString();
@@ -87,5 +95,5 @@ TEST_F(BatchPrintTest, ABadRangeOrAnEmptyOneSaysSo)
         PrintRange(c.first, c.last);
         EXPECT_EQ(Texts(modal), QStringList{QString::fromUtf8(c.text)});
     }
-    EXPECT_TRUE(Jobs.isEmpty());
+    EXPECT_TRUE(Pages().isEmpty());
 }
