@@ -158,6 +158,8 @@ void TfrmBill_AccountForm::CreateComponents()
     lblJxcBillTypeV = b.Add<QLabel>(header, "lblJxcBillTypeV", QString(), {548, 70, 80, 20});
     lblJxcBillNumber = b.Add<QLabel>(header, "lblJxcBillNumber", QStringLiteral("单据编号"), {630, 70, 56, 20});
     lblJxcBillNumberV = b.Add<QLabel>(header, "lblJxcBillNumberV", QString(), {688, 70, 100, 20});
+    lblJxcBillNumberV->setCursor(Qt::PointingHandCursor);
+    lblJxcBillNumberV->installEventFilter(this);
     Image1 = b.Add<QLabel>(header, "Image1", QStringLiteral("辅助"), {800, 68, 40, 20});
     Image1->setCursor(Qt::PointingHandCursor);
 

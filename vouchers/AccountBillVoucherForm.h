@@ -131,6 +131,7 @@ public:
     void acBTypeDetailExecute();
     void acETypeDetailExecute();
     void acSourceBillExecute();
+    void lblJxcBillNumberVClick();
     void acCashFlowExecute();
     bool GetCashFlowTotals(double& net, double& debit, double& credit);
 

@@ -85,6 +85,11 @@ void TfrmBill_AccountForm::acSourceBillExecute()
         OpenVoucherWindow(HeaderKind, BillID, u'D', u'I', u'Y');
 }
 
+void TfrmBill_AccountForm::lblJxcBillNumberVClick()
+{
+    OpenJxcBill(QString::number(OriginBillType), QString::number(OriginBillID), QString());
+}
+
 bool TfrmBill_AccountForm::GetCashFlowTotals(double& net, double& debit, double& credit)
 {
     debit = credit = 0;

@@ -107,6 +107,9 @@ bool TfrmBill_AccountForm::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::MouseButtonRelease && watched == lblVoucherType) {
         lblVoucherTypeClick();
         return true;
+    } else if (event->type() == QEvent::MouseButtonRelease && watched == lblJxcBillNumberV) {
+        lblJxcBillNumberVClick();
+        return true;
     } else if (watched == static_cast<QObject*>(cbCountType) && event->type() == QEvent::KeyPress
                && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
                    || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter)) {
