@@ -1,9 +1,11 @@
-// The period end on the large account set: the carry-forward of profit and loss and the
-// month-end close after it. Each run works on a copy of the cached set and is rolled back, so
+// The period end on the large account set: the carry-forward of profit and loss, the month-end
+// close after it and the year-end close with its backup. Each run works on a copy of the cached set and is rolled back, so
 // every iteration finds the same books.
 #include "LargeBook.h"
 
 #include "server/accountset/AccountSet.h"
+#include "server/accountset/AccountSetBackup.h"
+#include "server/ledger/LedgerError.h"
 #include "server/ledger/Ledger.h"
 #include "server/storage/Database.h"
 #include "server/storage/Storage.h"
@@ -71,5 +73,30 @@ void BM_CloseMonth(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CloseMonth)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_CloseYear(benchmark::State& state)
+{
+    try {
+        const auto copy = CopyOfLargeBook(state);
+        sqlite3* db = copy->Set->Handle();
+        WriteSystemValue(db, "period", "12");
+        TLedger ledger(db, QStringLiteral("00000"));
+        for (auto _ : state) {
+            TUnitOfWork rolledBack(db, "benchmark run");
+            state.PauseTiming();
+            ledger.CarryForwardProfitLoss(true);
+            state.ResumeTiming();
+            ledger.CloseYear([&] {
+                if (WriteAccountSetBackup(db, copy->Folder.path(), QStringLiteral("YLARGE"), true) != BackupStatus::Done)
+                    throw std::runtime_error("the backup failed");
+            });
+        }
+    } catch (const ELedgerError& refusal) {
+        state.SkipWithError(refusal.Text.toStdString().c_str());
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+BENCHMARK(BM_CloseYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include <QDate>
 
+#include <map>
 #include <tuple>
 
 namespace {
@@ -109,22 +110,39 @@ QList<TCarryLine> ProfitAndLossBalances(sqlite3* db, int period)
         if (kept.Integer(1) != 0)
             lines.push_back({kept.Text(0), {}, {}, {}, {}, {}, kept.Integer(1), 0});
 
+    // The lines are summed here rather than grouped by SQLite: sorting them by six texts costs
+    // more than reading them.
     const std::string byItems = std::string(
-        "SELECT o.AccountID, trim(o.ClientID), trim(o.PersonID), trim(o.ProjectID), trim(o.ItemsID),"
-        " trim(o.SettleID), sum(round(o.DebitTotal * 100)) - sum(round(o.LendTotal * 100)),"
-        " sum(o.debitqty) - sum(o.lendqty)"
-        // From the few accounts to their lines through the account index.
+        "SELECT o.AccountID, o.ClientID, o.PersonID, o.ProjectID, o.ItemsID, o.SettleID,"
+        " round(o.DebitTotal * 100) - round(o.LendTotal * 100), o.debitqty - o.lendqty"
+        // From the few accounts to their lines dated up to the period's end through the account
+        // and date index; the vouchers that do not count (drafts, unposted) are few, so they are
+        // set aside once instead of reading each line's header.
         " FROM AAAAAGE a CROSS JOIN AAAAAHO o ON o.AccountID = a.SelfID"
-        " JOIN AAAAAHR h ON h.BillID = o.BillID"
         " WHERE ") + kProfitAndLossLeaf + " AND " + itemChecks
-        + " AND h.Draft = 2 AND trim(h.AccountE) <> '' AND h.Period <= ?"
-          " GROUP BY 1, 2, 3, 4, 5, 6 ORDER BY 1, 2, 3, 4, 5, 6";
+        + " AND o.date <= ? AND o.BillID NOT IN"
+          " (SELECT BillID FROM AAAAAHR WHERE Draft <> 2 OR trim(AccountE) = '')";
     TStatement posted(db, byItems.c_str());
-    posted.Bind(period);
-    while (posted.Step())
-        if (posted.Integer(6) != 0)
-            lines.push_back({posted.Text(0), posted.Text(1), posted.Text(2), posted.Text(3),
-                             posted.Text(4), posted.Text(5), posted.Integer(6), posted.Real(7)});
+    posted.Bind(PeriodEndDate(db, period));
+    std::map<QStringList, TCarryLine> byCombination;
+    while (posted.Step()) {
+        const QStringList key = {posted.Text(0).trimmed(), posted.Text(1).trimmed(), posted.Text(2).trimmed(),
+                                 posted.Text(3).trimmed(), posted.Text(4).trimmed(), posted.Text(5).trimmed()};
+        TCarryLine& line = byCombination[key];
+        line.Balance += posted.Integer(6);
+        line.Quantity += posted.Real(7);
+    }
+    for (auto& [key, line] : byCombination) {
+        if (line.Balance == 0)
+            continue;
+        line.AccountID = key[0];
+        line.ClientID = key[1];
+        line.PersonID = key[2];
+        line.ProjectID = key[3];
+        line.ItemsID = key[4];
+        line.SettleID = key[5];
+        lines.push_back(line);
+    }
     return lines;
 }
 
