@@ -84,6 +84,18 @@ inline constexpr TCallParam kAddImportedVoucherHeaderParams[] = {
 };
 inline constexpr TStoredProcedure AddImportedVoucherHeader{"AAAABFP", kAddImportedVoucherHeaderParams};
 
+// The account mapping of the exchange files and the lines an export writes ("S", "D", "I", "A").
+inline constexpr TCallParam kExchangeMappingParams[] = {
+    {"@ID", TFieldType::ftString, ptInput},
+    {"@AtypeID1", TFieldType::ftString, ptInput},
+    {"@AtypeID2", TFieldType::ftString, ptInput},
+    {"@Type", TFieldType::ftString, ptInput},
+    {"@Mode", TFieldType::ftString, ptInput},
+    {"@StartDate", TFieldType::ftString, ptInput},
+    {"@EndDate", TFieldType::ftString, ptInput},
+};
+inline constexpr TStoredProcedure ExchangeMapping{"AAAABIO", kExchangeMappingParams};
+
 inline constexpr TCallParam kAddVoucherLineParams[] = {
     {"@BillID", TFieldType::ftInteger, ptInput},
     {"@date", TFieldType::ftString, ptInput},
@@ -178,6 +190,7 @@ inline constexpr TStoredProcedure kProcedures[] = {
     SearchVouchers,
     CheckImportLine,
     AddImportedVoucherHeader,
+    ExchangeMapping,
 };
 
 }  // namespace VoucherCalls

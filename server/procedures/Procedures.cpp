@@ -8,6 +8,7 @@ void RegisterAllProcedures(TProcedureTable& table)
     RegisterShellProcedures(table);
     RegisterSetupProcedures(table);
     RegisterVoucherSearchProcedures(table);
+    RegisterVoucherExchangeProcedures(table);
     RegisterSetupWindowProcedures(table);
     RegisterVoucherProcedures(table);
     RegisterBookProcedures(table);

@@ -16,6 +16,8 @@ void RegisterSetupProcedures(TProcedureTable& table);
 
 // AAAABHD (voucher search list and its voucher types), AAAABDS (an import line's records).
 void RegisterVoucherSearchProcedures(TProcedureTable& table);
+// AAAABIO (the account mapping of the exchange files and the lines an export writes).
+void RegisterVoucherExchangeProcedures(TProcedureTable& table);
 // The set-up windows: switches, the system-values table, department, settlement and project
 // cards, the unit check, custom items, currencies and rates.
 void RegisterSetupWindowProcedures(TProcedureTable& table);

@@ -78,11 +78,19 @@ int CheckImportLineProcedure(TProcedureCall& call)
     return ids.Passed ? kOk : kRefused;
 }
 
+int DefaultVoucherType(sqlite3* db)
+{
+    const TDataPacket types = VoucherTypesInUse(db);
+    return types.Rows.isEmpty() ? 0 : types.Rows.front().front().toInt();
+}
+
 // AAAABFP (@Date, @modeno, @OriginVchcode, @VchType, @Summary, @counttype, @VoucherNO, @Abolish,
 // @OldAbolish, @Period, @checke, @accounte, @AuditingMan, @draft, @AdjunctCount): the header of
 // an imported voucher, being written until 5003 commits it; returns its id, a refusal's
 // negative code otherwise. The maker is the operator who imports (the file's maker name only
-// named a record), the period the one the date lies in, and an empty date is today.
+// named a record), the period the one the date lies in, and an empty date is today. The client
+// sends no voucher type, so the voucher takes the first type of the set's group, as a typed
+// voucher would by default, and the next number of that type.
 int AddImportedVoucherHeader(TProcedureCall& call)
 {
     TVoucherHeaderInput header;
@@ -94,6 +102,8 @@ int AddImportedVoucherHeader(TProcedureCall& call)
     header.Kind = call.Int("@VchType");
     header.Summary = call.Text("@Summary");
     header.VoucherTypeID = call.Int("@counttype");
+    if (header.VoucherTypeID == 0)
+        header.VoucherTypeID = DefaultVoucherType(SetOf(call));
     header.Number = call.Int("@VoucherNO");
     header.Attachments = call.Int("@AdjunctCount");
     try {

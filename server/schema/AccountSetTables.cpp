@@ -454,6 +454,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           OpeningColumnsMigration(),
                                                           ClosedYearEndGuardsMigration(),
                                                           OpeningItemsMigration(),
-                                                          RenumberPostedGuardMigration()};
+                                                          RenumberPostedGuardMigration(),
+                                                          AccountMappingMigration()};
     return migrations;
 }

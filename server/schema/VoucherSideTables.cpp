@@ -28,3 +28,12 @@ std::string VoucherSideTablesMigration()
            "CREATE TABLE [" + std::string(kCashFlowDoneTable) + "] ([BillID] INTEGER PRIMARY KEY,"
            " [Done] INTEGER NOT NULL DEFAULT 0);\n";
 }
+
+std::string AccountMappingMigration()
+{
+    const std::string mapping = kAccountMappingTable;
+    return "CREATE TABLE [" + mapping + "] ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, "
+           + Text("AtypeID1", 26) + ", " + Text("AtypeID2", kMappedCodeBytes) + ", "
+           + Text("Type", 1) + ");\n"
+           "CREATE INDEX [" + mapping + "_type] ON [" + mapping + "] ([Type], [AtypeID1]);\n";
+}

@@ -16,3 +16,12 @@ inline constexpr int kPhraseSpellBytes = 50;
 
 // The account-set migration that creates the three tables.
 std::string VoucherSideTablesMigration();
+
+// The account mapping of the voucher exchange files: an own account (AtypeID1, its SelfID)
+// against the code another set of books writes for it (AtypeID2), kept per file format (Type
+// "1" or "2").
+inline constexpr const char* kAccountMappingTable = "AccountMapping";
+inline constexpr int kMappedCodeBytes = 50;
+
+// The account-set migration that creates the mapping table.
+std::string AccountMappingMigration();

@@ -1,0 +1,142 @@
+// The account mapping of the exchange files and the export lines (AAAABIO) over the real
+// transport, and the header of an imported voucher taking the set's voucher type.
+#include "support/VoucherBook.h"
+
+#include "platform/DataPacket.h"
+#include "platform/Params.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class VoucherExchangeMethods : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Book.AddVoucher(TVoucherBook::kOwnOnly, Book.DateOf(1, 5),
+                        {{"101201", 100, 0, "收到货款"}, {"1122", 0, 100, "收到货款", true}},
+                        TBookState::Posted);
+        Book.AddVoucher(TVoucherBook::kOwnOnly, Book.DateOf(2, 5),
+                        {{"101201", 7, 0, "二月"}, {"1122", 0, 7, "二月", true}});
+        Fixture.Start();
+        Client = Fixture.Connect();
+        ASSERT_EQ(Fixture.Login(*Client), 0);
+    }
+
+    AppServer& Server() { return *Client->GetAppServer(); }
+
+    int Run(const QString& mode, const QString& type, const QString& own = {},
+            const QString& code = {}, const QString& from = {}, const QString& to = {})
+    {
+        return ReturnValue(CallProcedure(Server(), "AAAABIO",
+                                         {{"@ID", "-1"}, {"@AtypeID1", own}, {"@AtypeID2", code},
+                                          {"@Type", type}, {"@Mode", mode}, {"@StartDate", from},
+                                          {"@EndDate", to}}));
+    }
+
+    TDataPacket Rows()
+    {
+        return DecodeDataPacket(Server().AS_DataRequest("DataSetProvider", QVariant()).toByteArray());
+    }
+
+    TServerFixture Fixture;
+    TVoucherBook Book{Fixture};
+    std::unique_ptr<TSocketConnection> Client;
+};
+
+// Each format keeps its own mapping; a record names a live account and a code that fits.
+TEST_F(VoucherExchangeMethods, MappingIsKeptPerType)
+{
+    EXPECT_EQ(Run("S", "2"), -1);
+    EXPECT_EQ(Run("I", "2", Book.AccountID("1122"), "1131"), 0);
+    EXPECT_EQ(Run("I", "2", Book.AccountID("101201"), "1002"), 0);
+    EXPECT_EQ(Run("I", "1", Book.AccountID("1122"), "V1122"), 0);
+    for (const auto& [own, code, type] : {std::tuple{QString("99999"), QString("1"), QString("2")},
+                                          std::tuple{Book.AccountID("1122"), QString(51, 'x'), QString("2")},
+                                          std::tuple{Book.AccountID("1122"), QString(""), QString("2")},
+                                          std::tuple{Book.AccountID("1122"), QString("1"), QString("3")}}) {
+        SCOPED_TRACE(code.toStdString() + " " + type.toStdString());
+        EXPECT_EQ(Run("I", type, own, code), -2);
+    }
+
+    EXPECT_EQ(Run("S", "2"), 0);
+    TDataPacket list = Rows();
+    ASSERT_EQ(list.Rows.size(), 2);
+    EXPECT_EQ(Field(list, 0, "AtypeID2").toString(), "1131");
+    EXPECT_EQ(Field(list, 0, "CodeName").toString(), "1122");
+    EXPECT_EQ(Field(list, 1, "AtypeID1").toString(), Book.AccountID("101201"));
+
+    EXPECT_EQ(Run("D", "2"), 0);
+    EXPECT_EQ(Run("S", "2"), -1);
+    EXPECT_EQ(Run("S", "1"), 0);
+    EXPECT_EQ(Rows().Rows.size(), 1);
+}
+
+// The export lists the lines of the range with the records' codes and names, the accounts
+// mapped by the type asked for, and type "3" writes the own codes.
+TEST_F(VoucherExchangeMethods, ExportLinesAreMappedByType)
+{
+    ASSERT_EQ(Run("I", "2", Book.AccountID("1122"), "1131"), 0);
+    ASSERT_EQ(Run("A", "2", {}, {}, Book.DateOf(1), Book.DateOf(1, 31)), 0);
+    TDataPacket lines = Rows();
+    ASSERT_EQ(lines.Rows.size(), 2);
+    EXPECT_EQ(Field(lines, 0, "pzlbz").toString(), "记");
+    EXPECT_EQ(Field(lines, 0, "PZH").toInt(), 1);
+    EXPECT_EQ(Field(lines, 0, "KMCODE").toString(), "101201");
+    EXPECT_EQ(Field(lines, 0, "zd_efullname").toString(), "张三");
+    EXPECT_EQ(Field(lines, 1, "KMCODE").toString(), "1131");
+    EXPECT_DOUBLE_EQ(Field(lines, 1, "DFTOTAL").toDouble(), 100);
+    EXPECT_EQ(Field(lines, 1, "bCodeName").toString(), "C01");
+    EXPECT_EQ(Field(lines, 1, "bFullName").toString(), "华东客户");
+    EXPECT_EQ(Field(lines, 1, "dFullName").toString(), "财务部");
+    EXPECT_EQ(Field(lines, 1, "eCodeName").toString(), "001");
+    EXPECT_EQ(Field(lines, 1, "IsClient").toString(), "1");
+    EXPECT_EQ(Field(lines, 0, "bCodeName").toString(), "");
+
+    ASSERT_EQ(Run("A", "3", {}, {}, Book.DateOf(1), Book.DateOf(2, 28)), 0);
+    lines = Rows();
+    ASSERT_EQ(lines.Rows.size(), 4);
+    EXPECT_EQ(Field(lines, 1, "KMCODE").toString(), "1122");
+    EXPECT_EQ(Field(lines, 3, "ZY").toString(), "二月");
+}
+
+// The mapping and the export are the wizard's: an operator without its rights is refused.
+TEST_F(VoucherExchangeMethods, OperatorWithoutTheRightsIsRefused)
+{
+    auto maker = Fixture.Connect();
+    ASSERT_EQ(Fixture.Login(*maker, TServerFixture::kDbName, TVoucherBook::kOwnOnly, "pw1"), 0);
+    const auto run = [&](const char* mode) {
+        return ReturnValue(CallProcedure(*maker->GetAppServer(), "AAAABIO",
+                                         {{"@ID", "-1"}, {"@AtypeID1", Book.AccountID("1122")},
+                                          {"@AtypeID2", "1"}, {"@Type", "2"}, {"@Mode", mode},
+                                          {"@StartDate", Book.DateOf(1)},
+                                          {"@EndDate", Book.DateOf(2)}}));
+    };
+    EXPECT_EQ(run("A"), -300);
+    EXPECT_EQ(run("I"), -300);
+    EXPECT_EQ(run("D"), -300);
+    EXPECT_EQ(run("S"), -1);
+}
+
+// An imported header without a voucher type takes the set's first type and its next number.
+TEST_F(VoucherExchangeMethods, ImportedHeaderTakesTheDefaultType)
+{
+    const int id = ReturnValue(CallProcedure(Server(), "AAAABFP",
+                                             {{"@Date", Book.DateOf(1, 20)}, {"@Period", 1},
+                                              {"@AdjunctCount", 0}}));
+    ASSERT_GT(id, 0);
+    for (const auto& [code, debit, credit] :
+         {std::tuple{"101201", 5.0, 0.0}, std::tuple{"1122", 0.0, 5.0}})
+        CallProcedure(Server(), "AAAABFN",
+                      {{"@BillID", id}, {"@AccountID", Book.AccountID(code)}, {"@ClientID", Book.CustomerID},
+                       {"@debittotal", debit}, {"@lendtotal", credit}, {"@vchtype", 1000}});
+    QVariantList commit{id, 0, 0, QString()};
+    ASSERT_EQ(Server().Call(5003, commit).toInt(), 0) << commit[3].toString().toStdString();
+    ASSERT_EQ(Run("A", "3", {}, {}, Book.DateOf(1, 20), Book.DateOf(1, 20)), 0);
+    const TDataPacket lines = Rows();
+    ASSERT_EQ(lines.Rows.size(), 2);
+    EXPECT_EQ(Field(lines, 0, "pzlbz").toString(), "记");
+    EXPECT_EQ(Field(lines, 0, "PZH").toInt(), 2);
+}
+
+}  // namespace
