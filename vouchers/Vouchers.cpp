@@ -12,4 +12,5 @@ void RegisterVoucherServices()
     services.OpenVoucherSearch = [](int module, QChar mode) { OpenVoucherSearch(module, mode); };
     services.SelectSummaryPhrase = SelectSummaryPhrase;
     services.OpenVoucherBatchPrint = OpenVoucherBatchPrint;
+    services.OpenVoucherImportExport = OpenVoucherImportExport;
 }

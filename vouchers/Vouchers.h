@@ -14,6 +14,7 @@
 #include "vouchers/AccountVoucherCheckBookQuery.h"
 #include "vouchers/AccountVoucherMessageBox.h"
 #include "vouchers/OtherAccountantRecordationEdit.h"
+#include "vouchers/OtherVoucherInputOutWizard.h"
 
 // Binds the services of vouchers that are built into the registry (shell/Services.h).
 void RegisterVoucherServices();

@@ -1,0 +1,396 @@
+// The import half of the voucher wizard: the file read into the import list with its accounts
+// mapped, the server's check of every name and code, the operator's corrections, and the
+// vouchers written one at a time through the calls a typed voucher is saved with.
+#include "vouchers/OtherVoucherInputOutWizard.h"
+
+#include "controls/GridCol.h"
+#include "controls/StringExGrid.h"
+#include "setup/AccBaseArray.h"
+#include "setup/AccSelBasicInfo.h"
+#include "setup/OtherUserCustomBursarMonth.h"
+#include "shell/DataModule1.h"
+#include "shell/MessageForm.h"
+#include "shell/SqlAccess.h"
+#include "shell/SystemValues.h"
+#include "shell/core/Conversions.h"
+#include "vouchers/VoucherServerCalls.h"
+#include "vouchers/core/VoucherExchangeFile.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+const QString kNotFound = QStringLiteral("#~HaveNo~#.");
+const QColor kMissing(0xFF, 0xFF, 0x00);  // the yellow of a text the books do not know
+const QColor kKnown(Qt::white);
+
+// The columns the server checks, in order, with the parameter that carries each one and the
+// column that receives the id found.
+struct TCheckStep {
+    int Column;
+    const char* Param;
+    int ResultColumn;
+};
+constexpr TCheckStep kCheckSteps[] = {
+    {TfrmOtherVoucherInputOutWizard::colMaker, "@InputOperName", TfrmOtherVoucherInputOutWizard::colMakerId},
+    {TfrmOtherVoucherInputOutWizard::colEmployee, "@Etype", TfrmOtherVoucherInputOutWizard::colEmployeeId},
+    {TfrmOtherVoucherInputOutWizard::colSupplier, "@AAAAABY", TfrmOtherVoucherInputOutWizard::colUnitId},
+    {TfrmOtherVoucherInputOutWizard::colCustomer, "@Ctype", TfrmOtherVoucherInputOutWizard::colUnitId},
+    {TfrmOtherVoucherInputOutWizard::colDepartment, "@Dtype", TfrmOtherVoucherInputOutWizard::colDepartmentId},
+    {TfrmOtherVoucherInputOutWizard::colAccount, "@Kmcode", TfrmOtherVoucherInputOutWizard::colAccountId},
+};
+
+// The selector kind of each column a double click corrects.
+QChar SelectorKind(int col)
+{
+    using W = TfrmOtherVoucherInputOutWizard;
+    switch (col) {
+    case W::colAccount: return u'A';
+    case W::colMaker: return u'E';
+    case W::colDepartment: return u'D';
+    case W::colEmployee: return u'E';
+    case W::colSupplier: return u'S';
+    case W::colCustomer: return u'C';
+    default: return QChar();
+    }
+}
+
+int ResultColumnOf(int col)
+{
+    for (const TCheckStep& step : kCheckSteps)
+        if (step.Column == col)
+            return step.ResultColumn;
+    return -1;
+}
+
+// An amount as the file or the operator wrote it; nothing when it is not a plain number.
+std::optional<double> Amount(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return 0.0;
+    bool ok = false;
+    const double value = trimmed.toDouble(&ok);
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+bool BothAmountsZero(const QString& debit, const QString& credit)
+{
+    return Amount(debit).value_or(1) == 0 && Amount(credit).value_or(1) == 0;
+}
+
+void SetParam(TQueryDataSet& dataSet, const char* name, const QVariant& value)
+{
+    dataSet.Params().ParamByName(QString::fromLatin1(name))->SetValue(value);
+}
+
+void Prepared(TQueryDataSet& dataSet, const char* procedure)
+{
+    if (dataSet.ProcedureName() != QLatin1String(procedure))
+        PrepareProcedure(dataSet, QString::fromLatin1(procedure));
+}
+
+}  // namespace
+
+// ---- reading ------------------------------------------------------------------------------
+
+bool TfrmOtherVoucherInputOutWizard::ReadImportFile()
+{
+    SetupListColumns(grdState, false);
+    ltbErrorMessage->clear();
+    UnreadableLines = 0;
+    QFile file(edtVoucherFile->text().trimmed());
+    FileBytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const TExchangeReadResult read = ReadExchangeFile(FileBytes);
+    if (!read.refusal.isEmpty()) {
+        ltbErrorMessage->addItem(read.refusal);
+        UnreadableLines = 1;
+        return false;
+    }
+    lbFileTitl->setToolTip(read.info.text);
+    ImportCount = read.info.importCount;
+    FileIsV800 = read.info.format == TExchangeFormat::V800;
+    FormatCode = FileIsV800 ? QStringLiteral("1") : QStringLiteral("2");
+    for (const TExchangeProblem& problem : read.problems)
+        ltbErrorMessage->addItem(QStringLiteral("第 %1 行：%2").arg(problem.lineNumber).arg(problem.reason));
+    UnreadableLines = int(read.problems.size());
+
+    QList<TExchangeMapping> mappings;
+    for (int row = 1; row < sgAtyeConvert->RowCount(); ++row)
+        mappings.append({sgAtyeConvert->Cells(2, row).trimmed(), sgAtyeConvert->Cells(1, row).trimmed()});
+    const TExchangeAccountMap accounts(mappings);
+
+    grdState->SetRowCount(std::max(2, int(read.lines.size()) + 1));
+    int row = 0;
+    for (const TExchangeLine& line : read.lines) {
+        ++row;
+        const QStringList cells = {QString(), line.date, line.voucherType, line.voucherNumber, line.attachments,
+                                   line.summary, accounts.OwnCodeFor(line.accountCode), line.debit, line.credit,
+                                   QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), line.maker,
+                                   QString(), QString(), QString(), line.department, line.employee, line.supplier,
+                                   line.customer, line.quantity};
+        for (int c = 0; c < cells.size(); ++c)
+            grdState->SetCells(c, row, cells[c]);
+    }
+    ShowListOrErrors();
+    return UnreadableLines == 0;
+}
+
+void TfrmOtherVoucherInputOutWizard::ShowListOrErrors()
+{
+    grdState->setVisible(rbShowList->isChecked());
+    ltbErrorMessage->setVisible(!rbShowList->isChecked());
+}
+
+void TfrmOtherVoucherInputOutWizard::AdvanceProgress(int value)
+{
+    const int before = pbProgress->value();
+    pbProgress->setValue(value);
+    // Painted whenever the bar moves by a visible step, so that it moves while the window waits.
+    const int span = std::max(1, pbProgress->maximum() - pbProgress->minimum());
+    if (value == pbProgress->minimum() || (value - pbProgress->minimum()) * 100 / span
+                                              != (before - pbProgress->minimum()) * 100 / span)
+        pbProgress->repaint();
+}
+
+// ---- checking -----------------------------------------------------------------------------
+
+void TfrmOtherVoucherInputOutWizard::SetColumnColour(int col, bool missing)
+{
+    grdState->SetColColor(col, missing ? kMissing : kKnown);
+}
+
+bool TfrmOtherVoucherInputOutWizard::CheckImportRow(int row)
+{
+    const auto cell = [&](int col) { return grdState->Cells(col, row); };
+    bool failed = false;
+    const bool amountsRead = Amount(cell(colDebit)) && Amount(cell(colCredit));
+    if (!amountsRead || BothAmountsZero(cell(colDebit), cell(colCredit))) {
+        grdState->SetCells(colState, row, QStringLiteral("出错"));
+        SetColumnColour(colDebit, true);
+        SetColumnColour(colCredit, true);
+        failed = true;
+    } else {
+        SetColumnColour(colDebit, false);
+        SetColumnColour(colCredit, false);
+    }
+    TQueryDataSet& check = *dstCheckLine;
+    Prepared(check, "AAAABDS");
+    for (const TCheckStep& step : kCheckSteps)
+        SetParam(check, step.Param, cell(step.Column));
+    SetParam(check, "@CheckQTY", StrToFloatSafe(3, cell(colQuantity)) != 0 ? QStringLiteral("1") : QString());
+    check.Execute();
+    const bool passed = ProcedureReturnValue(check) == 0 && !failed;
+    grdState->SetCells(colState, row, passed ? QStringLiteral("通过检查") : QStringLiteral("出错"));
+    for (const TCheckStep& step : kCheckSteps) {
+        const bool given = !cell(step.Column).trimmed().isEmpty();
+        if (!given && (passed || step.Column != colAccount))
+            continue;
+        const QString found = check.Params().ParamByName(QString::fromLatin1(step.Param))->AsString();
+        const bool missing = !passed && found == kNotFound;
+        if (!missing)
+            grdState->SetCells(step.ResultColumn, row, found);
+        SetColumnColour(step.Column, missing);
+    }
+    return passed;
+}
+
+bool TfrmOtherVoucherInputOutWizard::CheckImportData()
+{
+    const int rows = grdState->RowCount() - 1;
+    pbProgress->setRange(1, std::max(1, rows));
+    bool allPassed = UnreadableLines == 0;
+    for (int row = 1; row <= rows; ++row) {
+        AdvanceProgress(row);
+        if (grdState->Cells(colNumber, row).trimmed().isEmpty())
+            continue;
+        if (!CheckImportRow(row))
+            allPassed = false;
+    }
+    grdState->SetTopRow(1);
+    grdState->update();
+    pbProgress->setValue(pbProgress->minimum());
+    pbProgress->setRange(0, std::max(1, rows));
+    pbProgress->setValue(0);
+    if (allPassed) {
+        ShowMessageForm(QStringLiteral("提示"), QStringLiteral("数据检查成功!可以运行导入。"), QStringLiteral("myok"),
+                        QString(), QString());
+        btnRun->setEnabled(true);
+    } else {
+        ShowMessageForm(QStringLiteral("提示"), QStringLiteral("检查出有未知信息，请变色的数据修改后再运行导入。"),
+                        QStringLiteral("myok"), QString(), QString());
+    }
+    return allPassed;
+}
+
+void TfrmOtherVoucherInputOutWizard::CorrectImportCell(int col, int row)
+{
+    const QChar kind = SelectorKind(col);
+    if (kind.isNull() || row < 1 || grdState->Cells(colNumber, row).trimmed().isEmpty())
+        return;
+    TAccBaseArray chosen;
+    if (!SelectBasicInfo(u'B', kind, u'0', QString(), QString(), QString(), 1, chosen, 0) || chosen.isEmpty())
+        return;
+    const TAccBaseRecord& record = chosen.first();
+    const QString before = grdState->Cells(col, row);
+    const QString text = col == colAccount ? record.CodeName : record.LongName;
+    const int resultColumn = ResultColumnOf(col);
+    for (int r = 1; r < grdState->RowCount(); ++r) {
+        if (r != row && (cbSingle->isChecked() || grdState->Cells(col, r) != before))
+            continue;
+        grdState->SetCells(col, r, text);
+        grdState->SetCells(resultColumn, r, record.SelfID);
+    }
+    SetColumnColour(col, false);
+    grdState->update();
+}
+
+// ---- storing ------------------------------------------------------------------------------
+
+int TfrmOtherVoucherInputOutWizard::WriteImportedHeader(int row)
+{
+    const QString dateText = grdState->Cells(colDate, row).trimmed();
+    const QDate read = QDate::fromString(dateText.left(10), Qt::ISODate);
+    const QString date = dateText.isEmpty() ? QDate::currentDate().toString(Qt::ISODate)
+                                            : read.isValid() ? read.toString(Qt::ISODate) : dateText;
+    TQueryDataSet& header = *dstHeader;
+    Prepared(header, "AAAABFP");
+    SetParam(header, "@Date", date);
+    SetParam(header, "@modeno", 0);
+    SetParam(header, "@OriginVchcode", 0);
+    SetParam(header, "@VchType", 1000);
+    SetParam(header, "@Summary", QString());
+    SetParam(header, "@counttype", 0);
+    SetParam(header, "@VoucherNO", 0);
+    SetParam(header, "@Abolish", QStringLiteral("F"));
+    SetParam(header, "@OldAbolish", QStringLiteral("F"));
+    SetParam(header, "@Period", PeriodOfDate(date));
+    SetParam(header, "@checke", QString());
+    SetParam(header, "@accounte", QString());
+    SetParam(header, "@AuditingMan", grdState->Cells(colMakerId, row).trimmed());
+    SetParam(header, "@draft", 3);
+    SetParam(header, "@AdjunctCount", StrToIntSafe(grdState->Cells(colAttachments, row)));
+    header.Execute();
+    return ProcedureReturnValue(header);
+}
+
+void TfrmOtherVoucherInputOutWizard::WriteImportedLine(int billId, int row)
+{
+    const auto cell = [&](int col) { return grdState->Cells(col, row); };
+    TQueryDataSet& line = *qdsexe;
+    Prepared(line, "AAAABFN");
+    const QString date = dstHeader->Params().ParamByName(QStringLiteral("@Date"))->AsString();
+    SetParam(line, "@BillID", billId);
+    SetParam(line, "@date", date);
+    SetParam(line, "@period", PeriodOfDate(date));
+    SetParam(line, "@AccountID", cell(colAccountId));
+    SetParam(line, "@ClientID", cell(colUnitId));
+    SetParam(line, "@PersonID", cell(colEmployeeId));
+    SetParam(line, "@projectid", cell(colDepartmentId));
+    SetParam(line, "@debittotal", Amount(cell(colDebit)).value_or(0));
+    SetParam(line, "@lendtotal", Amount(cell(colCredit)).value_or(0));
+    SetParam(line, "@SumTo", 0);
+    SetParam(line, "@Quantity", StrToFloatSafe(1, cell(colQuantity)));
+    SetParam(line, "@comment", cell(colSummary));
+    SetParam(line, "@Orientation", QStringLiteral("1"));
+    SetParam(line, "@vchtype", 1000);
+    SetParam(line, "@Abolish", QStringLiteral("F"));
+    SetParam(line, "@readonly", QStringLiteral("F"));
+    for (const char* name : {"@memo", "@ItemsID", "@SettleID", "@JBillNo", "@JDate"})
+        SetParam(line, name, QString());
+    for (int k = 1; k <= 16; ++k)
+        line.Params().ParamByName(QStringLiteral("@CustomItem%1").arg(k))
+            ->SetValue(k >= 11 && k <= 14 ? QVariant(0) : QVariant(QString()));
+    for (const char* name : {"@DebitForeignTotal", "@LendForeignTotal", "@ForeignRate"})
+        SetParam(line, name, 0);
+    line.Execute();
+}
+
+// Commits the voucher begun at row; a refusal is listed with the voucher and the reason.
+bool TfrmOtherVoucherInputOutWizard::CommitImported(int billId, int row)
+{
+    const QString name = grdState->Cells(colType, row) + QStringLiteral("_") + grdState->Cells(colNumber, row)
+                         + QStringLiteral(" 号凭证导入失败  : ");
+    if (billId <= 0) {
+        ltbErrorMessage->addItem(name + QStringLiteral("凭证头不能写入（%1）").arg(billId));
+        return false;
+    }
+    const VoucherServer::TVoucherAnswer answer = VoucherServer::CommitVoucher(*DataModule1->GetServer(), billId);
+    if (answer.Result < 0) {
+        ltbErrorMessage->addItem(name + answer.ErrorText);
+        return false;
+    }
+    return true;
+}
+
+int TfrmOtherVoucherInputOutWizard::StoreImportedVouchers()
+{
+    const int rows = grdState->RowCount() - 1;
+    pbProgress->setRange(1, std::max(1, rows));
+    ltbErrorMessage->clear();
+    int stored = 0;
+    int billId = 0;
+    int voucherRow = 0;  // the row that began the voucher being written
+    QString lastDate = QStringLiteral("First"), lastNumber = lastDate, lastType = lastDate;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (int row = 1; row <= rows; ++row) {
+        AdvanceProgress(row);
+        const auto cell = [&](int col) { return grdState->Cells(col, row); };
+        if (cell(colNumber).trimmed().isEmpty() || BothAmountsZero(cell(colDebit), cell(colCredit)))
+            continue;
+        const bool sameVoucher = voucherRow > 0 && cell(colDate) == lastDate && cell(colNumber) == lastNumber
+                                 && cell(colType) == lastType;
+        if (!sameVoucher) {
+            if (voucherRow > 0 && CommitImported(billId, voucherRow))
+                ++stored;
+            billId = WriteImportedHeader(row);
+            voucherRow = row;
+        }
+        lastDate = cell(colDate);
+        lastNumber = cell(colNumber);
+        lastType = cell(colType);
+        if (billId > 0)
+            WriteImportedLine(billId, row);
+    }
+    if (voucherRow > 0 && CommitImported(billId, voucherRow))
+        ++stored;
+    QApplication::restoreOverrideCursor();
+    pbProgress->setRange(0, std::max(1, rows));
+    pbProgress->setValue(0);
+    ShowMessageForm(QStringLiteral("提示"), QStringLiteral("有") + QString::number(stored) + QStringLiteral("张凭证被导入成功"),
+                    QStringLiteral("myok"), QString(), QStringLiteral("info"));
+    MarkImportedFile();
+    if (ltbErrorMessage->count() > 0) {
+        rbShowErrors->setChecked(true);
+        ShowListOrErrors();
+    }
+    return stored;
+}
+
+void TfrmOtherVoucherInputOutWizard::MarkImportedFile()
+{
+    TExchangeMarker marker;
+    marker.format = FormatCode == QLatin1String("1") ? TExchangeFormat::V800 : TExchangeFormat::Own;
+    marker.startYear = GetSysValue(QStringLiteral("inidate")).left(4);
+    marker.operatorName = GetCurrentUserName();
+    marker.importCount = ImportCount + 1;
+    marker.importedAt = QDateTime::currentDateTime();
+    FileBytes = WithExchangeMarker(FileBytes, marker);
+    ImportCount = marker.importCount;
+    QSaveFile file(edtVoucherFile->text().trimmed());
+    if (file.open(QIODevice::WriteOnly) && file.write(FileBytes) == FileBytes.size())
+        file.commit();
+}
