@@ -149,6 +149,9 @@ TfrmAccBasicInfoList::TfrmAccBasicInfoList(QWidget* owner) : TfrmBaseQueryForm(o
     for (QAction* item : {tbAdd, tbEdit, tbDel, tbClass})
         item->setVisible(true);
     connect(tbExit, &QAction::triggered, this, &QWidget::close);
+    tbConversion = ToolItem(QStringLiteral("tbConversion"));
+    tbConversion->setText(QStringLiteral("导入"));
+    connect(tbConversion, &QAction::triggered, this, &TfrmAccBasicInfoList::ImportUnitsFromExcel);
 
     Main_PageControl = new QTabWidget(this);
     Main_PageControl->setObjectName(QStringLiteral("Main_PageControl"));
@@ -295,6 +298,7 @@ bool TfrmAccBasicInfoList::Start(int module, QChar kind, const QString& rootId)
     QApplication::processEvents();
     if (kind == QLatin1Char('A') && !IsCashAndBank())
         SetUpAccountTabs();
+    tbConversion->setVisible(kind == QLatin1Char('B'));
     if (kind == QLatin1Char('Z')) {
         tbClass->setEnabled(false);
         tbClass->setVisible(false);

@@ -22,6 +22,7 @@ public:
     QAction* tbDel;
     QAction* tbClass;
     QAction* tbExit;
+    QAction* tbConversion;  // "导入": business units from a workbook
     QTabWidget* Main_PageControl;
     TStringExGrid* LinkGrid;
     TStringExGrid* KmInfo_Grid;  // the account tabs: number, id, name, parent id
@@ -50,6 +51,10 @@ public:
 
     // The record commands: "A" add, "M" modify, "D" delete, "S" classify, "F" first record.
     bool RunRecordCommand(QChar command);
+    // Adds one business unit per row of the sheet "Sheet1" of a chosen .xls workbook under the
+    // parent shown; every row the server refuses is reported with its reason.
+    void ImportUnitsFromExcel();
+    void ImportUnitsFromSheet(const QString& fileName);
 
     void tbAddClick() override;
     void tbEditClick() override;

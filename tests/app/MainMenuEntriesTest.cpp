@@ -80,6 +80,8 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
         if (command.Component == "mniCheckVoucher" || command.Component == "mniKeepAccounts"
             || command.Component == "N187" || command.Component == "N188" || command.Component == "N1")
             expected = {"错误|系统还未开账，不能使用该模块！"};
+        if (command.Component == "N277" || command.Component == "N340")
+            expected = {"提示|系统还未开账，不能使用该模块。"};
         if (command.Component == "mniInputVoucher")
             expected = {};  // the voucher window opens
         if (command.Component == "mniSearchVoucher")
