@@ -2,7 +2,7 @@
 // The calls of the account books: account lists, entry rows of the detail ledger and journal
 // lines (AAAABGJ), an account's opening and year-to-date figures (AAAABEM, and AAAABEO for the
 // journals), the journals' year totals (5063), the general ledger (AAAABGQ), the trial balance
-// (AAAABGN) and the operators' saved book conditions (AAAABII); the subject summary and balance
+// (AAAABGN), the auxiliary books (AAAABGC) and the operators' saved book conditions (AAAABII); the subject summary and balance
 // tables (5030), an account's months (5041) and the operators a book may be limited to (5042).
 //
 // One row per call; see CallCatalogue.h for what a row holds.
@@ -158,7 +158,28 @@ inline constexpr TCallParam kSavedBookInputs[] = {
 inline constexpr auto kSavedBookParams = JoinParams(kSavedBookInputs, kRefusalParams);
 inline constexpr TStoredProcedure SavedBooks{"AAAABII", kSavedBookParams};
 
-inline constexpr TStoredProcedure kProcedures[] = {LedgerQuery,  OpeningFigures, JournalOpening,
-                                                   LedgerRange,  TrialBalance,   SavedBooks};
+// The auxiliary books: AccountType "A" the accounts of the item kind Xtype, "XK", "KX" and "SL" the
+// rows of those books, "XKM", "KXM" and "SLM" their entry rows; Account 1 counts unposted
+// vouchers; AtypeSQL a quoted comma list of the items a book is limited to.
+inline constexpr TCallParam kAuxiliaryBookParams[] = {
+    {"@prm_AccountType", TFieldType::ftString, ptInput},
+    {"@prm_Xtype", TFieldType::ftString, ptInput},
+    {"@prm_OperateID", TFieldType::ftString, ptInput},
+    {"@prm_SummFlat", TFieldType::ftString, ptInput},
+    {"@prm_Atypeid", TFieldType::ftString, ptInput},
+    {"@prm_Dtypeid", TFieldType::ftString, ptInput},
+    {"@prm_Etypeid", TFieldType::ftString, ptInput},
+    {"@prm_Btypeid", TFieldType::ftString, ptInput},
+    {"@prm_Mtypeid", TFieldType::ftString, ptInput},
+    {"@prm_MtypeidDL", TFieldType::ftString, ptInput},
+    {"@prm_SPeriod", TFieldType::ftInteger, ptInput},
+    {"@prm_EPeriod", TFieldType::ftInteger, ptInput},
+    {"@prm_Account", TFieldType::ftInteger, ptInput},
+    {"@Prm_AtypeSQL", TFieldType::ftString, ptInput},
+};
+inline constexpr TStoredProcedure AuxiliaryBook{"AAAABGC", kAuxiliaryBookParams};
+
+inline constexpr TStoredProcedure kProcedures[] = {LedgerQuery,  OpeningFigures, JournalOpening, LedgerRange,
+                                                   TrialBalance, SavedBooks,     AuxiliaryBook};
 
 }  // namespace BookCalls

@@ -1,10 +1,11 @@
 // Stored procedures of the account books: the account lists, entry rows of the detail ledger and
 // journal lines (AAAABGJ), an account's opening figures (AAAABEM, AAAABEO), the general ledger
-// (AAAABGQ), the trial balance (AAAABGN), which only read, and the operators' saved book
-// conditions (AAAABII).
+// (AAAABGQ), the trial balance (AAAABGN) and the auxiliary books (AAAABGC), which only read, and
+// the operators' saved book conditions (AAAABII).
 #include "server/procedures/Procedures.h"
 
 #include "platform/calls/BookCalls.h"
+#include "server/ledger/AuxiliaryBooks.h"
 #include "server/ledger/BookQueries.h"
 #include "server/ledger/Ledger.h"
 #include "server/ledger/Money.h"
@@ -77,15 +78,15 @@ int LedgerQuery(TProcedureCall& call)
     return kOk;
 }
 
-// The figures of AAAABEM and AAAABEO up to @prm_enddate. The row source names whether unposted
-// vouchers count ("AAAAAGE" and "AccAccountInfo_D" count them).
-TOpeningFigures RequestedOpeningFigures(TProcedureCall& call)
+// The figures of AAAABEM and AAAABEO up to @prm_enddate, for the items when any are named. The
+// row source names whether unposted vouchers count ("AAAAAGE" and "AccAccountInfo_D" count them).
+TOpeningFigures RequestedOpeningFigures(TProcedureCall& call, const TAuxItems& items = {})
 {
     const QString source = call.Text("@prm_select").trimmed();
     const bool withUnposted = source.compare("AAAAAGE", Qt::CaseInsensitive) == 0
                               || source.compare("AccAccountInfo_D", Qt::CaseInsensitive) == 0;
-    const TOpeningFigures figures = OpeningFigures(SetOf(call), call.Text("@prm_atypeid").trimmed(),
-                                                   call.Text("@prm_enddate").trimmed(), withUnposted);
+    const TOpeningFigures figures = ItemOpeningFigures(SetOf(call), call.Text("@prm_atypeid").trimmed(), items,
+                                                       call.Text("@prm_enddate").trimmed(), withUnposted);
     call.SetOutput("@prm_qicqty", figures.Quantity);
     call.SetOutput("@prm_qicyue", FenToAmount(figures.Balance));
     call.SetOutput("@prm_ljdebitqty", figures.DebitQty);
@@ -95,10 +96,16 @@ TOpeningFigures RequestedOpeningFigures(TProcedureCall& call)
     return figures;
 }
 
-// AAAABEM: the detail ledger's opening, with the foreign figures.
+// AAAABEM: the opening of the detail ledger and of the auxiliary books, whose item ids narrow
+// the figures to those items; with the foreign figures.
 int OpeningFiguresProcedure(TProcedureCall& call)
 {
-    const TOpeningFigures figures = RequestedOpeningFigures(call);
+    TAuxItems items;
+    items.Department = AuxRestriction(call.Text("@prm_dtypeid"));
+    items.Employee = AuxRestriction(call.Text("@prm_etypeid"));
+    items.Unit = AuxRestriction(call.Text("@prm_btypeid"));
+    items.Project = AuxRestriction(call.Text("@prm_mtypeid"));
+    const TOpeningFigures figures = RequestedOpeningFigures(call, items);
     call.SetOutput("@prm_wqicyue", FenToAmount(figures.ForeignBalance));
     call.SetOutput("@prm_wljdebit", FenToAmount(figures.ForeignDebit));
     call.SetOutput("@prm_wljlend", FenToAmount(figures.ForeignCredit));
@@ -109,6 +116,46 @@ int OpeningFiguresProcedure(TProcedureCall& call)
 int JournalOpeningProcedure(TProcedureCall& call)
 {
     RequestedOpeningFigures(call);
+    return kOk;
+}
+
+// AAAABGC: the auxiliary books, one form per @prm_AccountType.
+int AuxiliaryBook(TProcedureCall& call)
+{
+    if (!call.Session.IsOperator(call.Text("@prm_OperateID").trimmed()))
+        return kRefused;
+    TAuxBookCondition condition;
+    const QString kind = call.Text("@prm_Xtype").trimmed().toUpper();
+    condition.Kind = kind.isEmpty() ? QChar() : kind.front();
+    condition.AccountID = AuxRestriction(call.Text("@prm_Atypeid"));
+    condition.Items.Department = AuxRestriction(call.Text("@prm_Dtypeid"));
+    condition.Items.Employee = AuxRestriction(call.Text("@prm_Etypeid"));
+    condition.Items.Unit = AuxRestriction(call.Text("@prm_Btypeid"));
+    condition.Items.Project = AuxRestriction(call.Text("@prm_Mtypeid"));
+    condition.Chosen = AuxChosenItems(call.Text("@Prm_AtypeSQL"));
+    condition.StartPeriod = call.Int("@prm_SPeriod");
+    condition.EndPeriod = call.Int("@prm_EPeriod");
+    condition.WithUnposted = call.Int("@prm_Account") == 1;
+    condition.SummaryOptions = call.Text("@prm_SummFlat").trimmed();
+    const QString form = call.Text("@prm_AccountType").trimmed().toUpper();
+    if (form == "A") {
+        if (!IsAuxItemKind(condition.Kind))
+            return kRefused;
+        call.Rows = AuxBookAccounts(SetOf(call), condition.Kind);
+        return kOk;
+    }
+    if (!AuxBookConditionError(condition).isEmpty())
+        return kRefused;
+    if (form == "XK")
+        call.Rows = ItemAccountRows(SetOf(call), condition);
+    else if (form == "KX")
+        call.Rows = AccountItemRows(SetOf(call), condition);
+    else if (form == "SL")
+        call.Rows = ThreeColumnRows(SetOf(call), condition);
+    else if (form == "XKM" || form == "KXM" || form == "SLM")
+        call.Rows = AuxDetailEntries(SetOf(call), form.left(2), condition);
+    else
+        return kRefused;
     return kOk;
 }
 
@@ -200,4 +247,5 @@ void RegisterBookProcedures(TProcedureTable& table)
     table.Add(BookCalls::LedgerRange, LedgerRange);
     table.Add(BookCalls::TrialBalance, TrialBalanceProcedure);
     table.Add(BookCalls::SavedBooks, SavedBooksProcedure);
+    table.Add(BookCalls::AuxiliaryBook, AuxiliaryBook);
 }

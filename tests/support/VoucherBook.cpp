@@ -87,7 +87,10 @@ qint64 TVoucherBook::AddVoucher(const QString& maker, const QString& date,
         input.Debit = line.Debit;
         input.Credit = line.Credit;
         input.Comment = line.Summary;
-        input.DepartmentID = input.PersonID = input.ClientID = records;
+        input.DepartmentID = line.WithRecords ? records : line.Department;
+        input.PersonID = line.WithRecords ? records : line.Employee;
+        input.ClientID = line.WithRecords ? records : line.Unit;
+        input.ItemsID = line.Project;
         ledger.AddVoucherLine(input);
     }
     ledger.CommitVoucher(billId);
