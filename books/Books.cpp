@@ -11,4 +11,5 @@ void RegisterBookServices()
     services.ShowEveryDayCash = ShowEveryDayCash;
     services.ShowBalanceTable = ShowBalanceTable;
     services.ShowSubjectGather = ShowSubjectGather;
+    services.OpenAuxiliaryBook = OpenAuxiliaryBook;
 }

@@ -3,6 +3,7 @@
 #include "books/AccountBookLedgerClassQuery.h"
 #include "books/AccountBookSubjectGatherQuery.h"
 #include "books/AccountTrialBalanceTableQuery.h"
+#include "books/AssistantCount.h"
 #include "books/DetailCount.h"
 #include "books/EveryDayCash.h"
 

@@ -2,8 +2,9 @@
 // The calls of the account books: account lists, entry rows of the detail ledger and journal
 // lines (AAAABGJ), an account's opening and year-to-date figures (AAAABEM, and AAAABEO for the
 // journals), the journals' year totals (5063), the general ledger (AAAABGQ), the trial balance
-// (AAAABGN), the auxiliary books (AAAABGC) and the operators' saved book conditions (AAAABII); the subject summary and balance
-// tables (5030), an account's months (5041) and the operators a book may be limited to (5042).
+// (AAAABGN), the auxiliary books (AAAABGC) and the operators' saved book conditions (AAAABII);
+// the subject summary and balance tables (5030), an account's months (5041) and the operators a
+// book may be limited to (5042).
 //
 // One row per call; see CallCatalogue.h for what a row holds.
 

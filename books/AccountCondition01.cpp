@@ -1,0 +1,305 @@
+#include "books/AccountCondition01.h"
+
+#include "books/AuxiliaryBookCalls.h"
+#include "books/MyBooksBox.h"
+#include "books/SelectAccountAtype.h"
+#include "controls/ExEdit.h"
+#include "controls/StringExGrid.h"
+#include "controls/WindowBuilder.h"
+#include "platform/gui/Modal.h"
+#include "setup/AccSelBasicInfo.h"
+#include "setup/SetupWidgets.h"
+#include "shell/DataModule1.h"
+#include "shell/SqlAccess.h"
+#include "shell/SystemValues.h"
+#include "shell/core/Conversions.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+const std::pair<const char*, const char*> kCaptions[] = {
+    {"DXK", "部门科目总账选择框"}, {"DKX", "科目部门总账选择框"}, {"DSL", "部门三栏总账选择框"},
+    {"EXK", "职员科目总账选择框"}, {"EKX", "科目职员总账选择框"}, {"ESL", "职员三栏总账选择框"},
+    {"CXK", "客户科目总账选择框"}, {"CKX", "科目客户总账选择框"}, {"CSL", "客户三栏总账选择框"},
+    {"SXK", "供应商科目总账选择框"}, {"SKX", "科目供应商总账选择框"}, {"SSL", "供应商三栏总账选择框"},
+    {"MXK", "项目科目总账选择框"}, {"MKX", "科目项目总账选择框"}, {"MSL", "项目三栏总账选择框"},
+};
+
+QString ItemLabel(QChar letter)
+{
+    switch (letter.unicode()) {
+    case u'D':
+        return QStringLiteral("部    门：");
+    case u'E':
+        return QStringLiteral("职    员：");
+    case u'C':
+        return QStringLiteral("客    户：");
+    case u'S':
+        return QStringLiteral("供 应 商：");
+    default:
+        return QStringLiteral("项    目：");
+    }
+}
+
+void FillPeriods(QComboBox* box)
+{
+    for (int period = 1; period <= 12; ++period)
+        box->addItem(ZeroPad2(period));
+}
+
+TExEdit* PickerEdit(TExEdit* edit)
+{
+    edit->setReadOnly(true);
+    edit->Button()->SetVisible(true);
+    return edit;
+}
+
+}  // namespace
+
+TFrm_AccountCondition01::TFrm_AccountCondition01(QWidget* owner)
+    : TfrmBaseEditForm(owner), Main_Grid(std::make_unique<TStringExGrid>())
+{
+    TWindowBuilder<TFrm_AccountCondition01> b(this);
+    b.Window("Frm_AccountCondition01", QStringLiteral("查询条件选择"), {560, 236});
+    MyBooks = b.Add<TMyBooksBox>(this, "GroupBox_MyAccount", QString(), {8, 8, 184, 218});
+    auto* group = b.Add<QGroupBox>(this, "GroupBox1", QStringLiteral("请选择查询条件"), {200, 8, 352, 180});
+    b.Add<QLabel>(group, "Label_SPeriod", QStringLiteral("开始会计期间："), {12, 24, 96, 18});
+    ComBox_SPeriod = b.Add<QComboBox>(group, "ComBox_SPeriod", QString(), {110, 22, 60, 22});
+    b.Add<QLabel>(group, "Label_EPeriod", QStringLiteral("结束会计期间："), {180, 24, 96, 18});
+    ComBox_EPeriod = b.Add<QComboBox>(group, "ComBox_EPeriod", QString(), {276, 22, 60, 22});
+    FillPeriods(ComBox_SPeriod);
+    FillPeriods(ComBox_EPeriod);
+    Label_Atype = b.Add<QLabel>(group, "Label_Atype", QStringLiteral("会计科目："), {12, 56, 96, 18});
+    Edit_Atype = PickerEdit(b.Add<TExEdit>(group, "Edit_Atype", QString(), {110, 54, 226, 22}));
+    Label_Xtype = b.Add<QLabel>(group, "Label_Xtype", QString(), {12, 88, 96, 18});
+    Edit_Xtype = PickerEdit(b.Add<TExEdit>(group, "Edit_Xtype", QString(), {110, 86, 226, 22}));
+    auto* posting = b.Add<QGroupBox>(group, "Accounte_Group", QStringLiteral("包括未记账凭证"), {12, 120, 324, 44});
+    Accounte_Excluded = b.Add<QRadioButton>(posting, "Accounte_Excluded", QStringLiteral("不包括"), {16, 18, 80, 18});
+    Accounte_Included = b.Add<QRadioButton>(posting, "Accounte_Included", QStringLiteral("包括"), {140, 18, 80, 18});
+    Accounte_Excluded->setChecked(true);
+    Butt_Yes = b.Add<QPushButton>(this, "Butt_Yes", QStringLiteral("确定(&Y)"), {392, 200, 75, 26},
+                                  &TFrm_AccountCondition01::Butt_YesClick);
+    Butt_No = b.Add<QPushButton>(this, "Butt_No", QStringLiteral("取消(&X)"), {476, 200, 75, 26}, [this] {
+        Accepted = false;
+        reject();
+    });
+    Main_Grid->hide();
+    Edit_Atype->OnButtonClick = [this](QObject*) { Edit_AtypeButtonClick(); };
+    Edit_Xtype->OnButtonClick = [this](QObject*) { Edit_XtypeButtonClick(); };
+    Edit_Atype->installEventFilter(this);
+    Edit_Xtype->installEventFilter(this);
+    FormCreate();
+}
+
+TFrm_AccountCondition01::~TFrm_AccountCondition01() = default;
+
+QChar TFrm_AccountCondition01::ItemLetter() const
+{
+    return BookCode.isEmpty() ? QChar() : BookCode.front();
+}
+
+bool TFrm_AccountCondition01::AccountRowShown() const
+{
+    return BookCode.mid(1, 2) != QLatin1String("XK");
+}
+
+bool TFrm_AccountCondition01::ItemRowShown() const
+{
+    return BookCode.mid(1, 2) != QLatin1String("KX");
+}
+
+// Slots 1 to 3 are numbers: the periods and whether unposted vouchers count; 4 to 8 the item
+// and the account with the texts shown, and the account's project class.
+QVariantList TFrm_AccountCondition01::SavedSlots() const
+{
+    return {ComBox_SPeriod->currentIndex() + 1, ComBox_EPeriod->currentIndex() + 1,
+            Accounte_Included->isChecked() ? 1 : 0, Xtypeid, Edit_Xtype->text(), Atypeid, Edit_Atype->text(),
+            MtypeidDL};
+}
+
+void TFrm_AccountCondition01::ApplySlots(const QStringList& conditions)
+{
+    ComBox_SPeriod->setCurrentIndex(std::clamp(StrToIntSafe(conditions.value(0)), 1, 12) - 1);
+    ComBox_EPeriod->setCurrentIndex(std::clamp(StrToIntSafe(conditions.value(1)), 1, 12) - 1);
+    (StrToIntSafe(conditions.value(2)) == 1 ? Accounte_Included : Accounte_Excluded)->setChecked(true);
+    Xtypeid = conditions.value(3);
+    Edit_Xtype->setText(conditions.value(4));
+    Atypeid = conditions.value(5);
+    Edit_Atype->setText(conditions.value(6));
+    MtypeidDL = conditions.value(7);
+}
+
+void TFrm_AccountCondition01::ApplyDefaults()
+{
+    const int period = std::clamp(StrToIntSafe(GetAccountPeriod()), 1, 12);
+    ComBox_SPeriod->setCurrentIndex(period - 1);
+    ComBox_EPeriod->setCurrentIndex(period - 1);
+}
+
+bool TFrm_AccountCondition01::CheckBeforeStore()
+{
+    if (AccountRowShown() && (IsBlankStr(Edit_Atype->text()) || IsBlankStr(Atypeid))) {
+        Edit_Atype->setFocus();
+        return Notify(QStringLiteral("提示"), QStringLiteral("会计科目不能全为空！"));
+    }
+    if (ItemRowShown() && (IsBlankStr(Edit_Xtype->text()) || IsBlankStr(Xtypeid))) {
+        Edit_Xtype->setFocus();
+        return Notify(QStringLiteral("提示"), AuxItemWord(ItemLetter()) + QStringLiteral("选项不能为空！"));
+    }
+    return true;
+}
+
+bool TFrm_AccountCondition01::ShowCondition()
+{
+    Label_Atype->setVisible(AccountRowShown());
+    Edit_Atype->setVisible(AccountRowShown());
+    Label_Xtype->setVisible(ItemRowShown());
+    Edit_Xtype->setVisible(ItemRowShown());
+    Label_Xtype->setText(ItemLabel(ItemLetter()));
+    for (const auto& [code, caption] : kCaptions)
+        if (BookCode == QLatin1String(code))
+            setWindowTitle(QString::fromUtf8(caption));
+
+    TAuxBookQuery query;
+    query.AccountType = QStringLiteral("A");
+    query.Xtype = ItemLetter();
+    std::unique_ptr<TQueryDataSet> accounts = NewProcedureDataSet();
+    if (!ExecAuxBookQuery(query, *accounts))
+        return false;
+    FillAccountPicker(*accounts, *Main_Grid);
+
+    TMyBooksUse use;
+    use.ModuleName = BookCode;
+    use.ErrorFiller = u'A';
+    use.Slots = [this] { return SavedSlots(); };
+    use.Apply = [this](const QStringList& conditions) { ApplySlots(conditions); };
+    use.ApplyDefaults = [this] { ApplyDefaults(); };
+    use.CheckBeforeStore = [this] { return CheckBeforeStore(); };
+    MyBooks->Setup("Tree_MyAccount", OperatorID, std::move(use));
+    MyBooks->LoadMyBooks();
+    return true;
+}
+
+void TFrm_AccountCondition01::Edit_AtypeButtonClick()
+{
+    const int row = SelectAccount(*Main_Grid);
+    if (row == 0)
+        return;
+    Edit_Atype->setText(Main_Grid->Cells(alName, row));
+    Atypeid = Main_Grid->Cells(alSelfID, row);
+    MtypeidDL = Main_Grid->Cells(alProjectClassID, row);
+    if (BookCode == QLatin1String("MSL")) {
+        Edit_Xtype->clear();
+        Xtypeid.clear();
+    }
+}
+
+void TFrm_AccountCondition01::Edit_XtypeButtonClick()
+{
+    const bool project = ItemLetter() == u'M';
+    if (project && BookCode == QLatin1String("MSL") && MtypeidDL.isEmpty()) {
+        Notify(QStringLiteral("提示"), QStringLiteral("请先确定您要选择的科目条件！"));
+        Edit_Atype->setFocus();
+        return;
+    }
+    TAccBaseArray chosen;
+    if (!SelectBasicInfo(u'Q', ItemLetter(), u'1', Edit_Xtype->text(), project ? MtypeidDL : QString(), QString(), 8,
+                         chosen, 0)
+        || chosen.isEmpty())
+        return;
+    Edit_Xtype->setText(chosen.front().LongName);
+    Xtypeid = chosen.front().SelfID;
+}
+
+void TFrm_AccountCondition01::Butt_YesClick()
+{
+    if (AccountRowShown()) {
+        const int row = FindAccountRow(1, QString(), Edit_Atype->text(), *Main_Grid);
+        if (row == 0) {
+            Notify(QStringLiteral("提示"), QStringLiteral("请您先输入正确的会计科目的编号或全名！"));
+            Edit_Atype->setFocus();
+            return;
+        }
+        Atypeid = Main_Grid->Cells(alSelfID, row);
+        MtypeidDL = Main_Grid->Cells(alProjectClassID, row);
+    } else {
+        Atypeid = QStringLiteral("00000");
+    }
+    if (ItemRowShown() && IsBlankStr(Edit_Xtype->text())) {
+        const QString word = AuxItemWord(ItemLetter());
+        Notify(QStringLiteral("提示"), word + QStringLiteral("条件不能为空，请选择") + word + QStringLiteral("！"));
+        Edit_Xtype->setFocus();
+        return;
+    }
+    if (!ItemRowShown())
+        Xtypeid = QStringLiteral("00000");
+    SPeriod = ComBox_SPeriod->isEnabled() ? ComBox_SPeriod->currentIndex() + 1 : 1;
+    EPeriod = ComBox_EPeriod->isEnabled() ? ComBox_EPeriod->currentIndex() + 1 : 12;
+    if (SPeriod > EPeriod) {
+        Notify(QStringLiteral("提示"), QStringLiteral("您选择的开始会计期间不能大于结束会计期间！"));
+        ComBox_SPeriod->setFocus();
+        return;
+    }
+    IncludeUnposted = Accounte_Included->isChecked() ? 1 : 0;
+    if (!MyBooks->StoreOnConfirm())
+        return;
+    Accepted = true;
+    accept();
+}
+
+bool TFrm_AccountCondition01::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Edit_Atype || watched == Edit_Xtype) {
+        const bool enter = event->type() == QEvent::KeyPress
+                           && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
+                               || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+        if (enter || event->type() == QEvent::MouseButtonDblClick) {
+            watched == Edit_Atype ? Edit_AtypeButtonClick() : Edit_XtypeButtonClick();
+            if (enter)
+                focusNextChild();
+            return true;
+        }
+    }
+    return TfrmBaseEditForm::eventFilter(watched, event);
+}
+
+// Enter moves on to the next control.
+void TFrm_AccountCondition01::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    TfrmBaseEditForm::keyPressEvent(event);
+}
+
+bool SelectAuxBookConditionOne(const QString& bookCode, int& startPeriod, int& endPeriod, int& includeUnposted,
+                               QString& itemId, QString& accountId, QString& projectClass)
+{
+    TFrm_AccountCondition01 dialog(QApplication::activeWindow());
+    dialog.BookCode = bookCode;
+    dialog.OperatorID = GetCurrentUserID();
+    dialog.SPeriod = startPeriod;
+    dialog.EPeriod = endPeriod;
+    dialog.IncludeUnposted = includeUnposted;
+    dialog.Xtypeid = itemId;
+    dialog.Atypeid = accountId;
+    dialog.MtypeidDL = projectClass;
+    if (!dialog.ShowCondition())
+        return false;
+    ExecModal(dialog);
+    startPeriod = dialog.SPeriod;
+    endPeriod = dialog.EPeriod;
+    includeUnposted = dialog.IncludeUnposted;
+    itemId = dialog.Xtypeid;
+    accountId = dialog.Atypeid;
+    projectClass = dialog.MtypeidDL;
+    return dialog.Accepted;
+}
