@@ -5,6 +5,7 @@
 #include "shell/MessageRecorder.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -25,6 +26,16 @@ const QSet<QString> kLeavesTheProgram{"N139", "N56"};
 const QSet<QString> kPeriodEndCommands{"mniEndClose", "N189", "mniCloseProfitAndLoss", "N225", "N33"};
 
 const QString kUnderConstruction = QStringLiteral("提示|该功能正在建设中");
+
+// The auxiliary books with a condition dialog ask it; the analysis and balance books show their
+// titles only.
+const QHash<QString, QString> kAuxiliaryBookDialogs{
+    {"N11", "部门科目总账选择框"}, {"N12", "科目部门总账选择框"}, {"N18", "部门三栏总账选择框"},
+    {"N22", "职员科目总账选择框"}, {"N28", "科目职员总账选择框"}, {"N29", "职员三栏总账选择框"},
+    {"N35", "客户科目总账选择框"}, {"N36", "科目客户总账选择框"}, {"N37", "客户三栏总账选择框"},
+    {"N40", "供应商科目总账选择框"}, {"N41", "科目供应商总账选择框"}, {"N43", "供应商三栏总账选择框"},
+    {"N47", "项目科目总账选择框"}, {"N48", "科目项目总账选择框"}, {"N50", "项目三栏总账选择框"}};
+const QSet<QString> kTitleOnlyBooks{"N21", "N39", "N46", "N52"};
 
 class MainMenuEntriesTest : public DataModuleTest {
 protected:
@@ -101,6 +112,10 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
         // This set has no chart, so the journals find no cash or bank root to list accounts under.
         if (command.Component == "mniCashDaily" || command.Component == "mniBankDaily")
             expected = {"提示信息|数据库未能查询到符合条件的记录！"};
+        if (kAuxiliaryBookDialogs.contains(command.Component))
+            expected = {"dialog|" + kAuxiliaryBookDialogs.value(command.Component)};
+        if (kTitleOnlyBooks.contains(command.Component))
+            expected = {};
         // "自定义报表": only the report list is shown; nothing chosen opens no report.
         EXPECT_EQ(Run(command.Component), expected);
         DropVoucherWindows();
