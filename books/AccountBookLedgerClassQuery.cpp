@@ -141,7 +141,7 @@ void TAccountLedgerForm::RefreshLedger()
         DisMode_Box->setCurrentIndex(0);
         SetupColumns();
     }
-    const TBookWaitCursor waiting;
+    const TBusyCursor busy;
     std::unique_ptr<TQueryDataSet> year = NewProcedureDataSet();
     if (!AccountID.isEmpty() && OpenLedgerRangeQuery(u'C', AccountID, QString(), QString(), 0, 0, 0, *year)
         && !year->IsEmpty()) {

@@ -1,10 +1,9 @@
 #pragma once
 // What the book windows share: their grid columns from a list of captions and names, and the
 // writing of the rows their cores build (cells by column name, total-row colours, red entries,
-// the voucher id in column 1 of the linked grid), and the wait cursor.
+// the voucher id in column 1 of the linked grid).
 #include "books/core/DetailLedgerRows.h"
 
-#include <QApplication>
 #include <QString>
 #include <vector>
 
@@ -12,14 +11,6 @@ class QAction;
 class QFrame;
 class TfrmBaseQueryForm;
 class TStringExGrid;
-
-// The wait cursor while a book reads from the server, restored however the reading ends.
-struct TBookWaitCursor {
-    TBookWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBookWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TBookWaitCursor(const TBookWaitCursor&) = delete;
-    TBookWaitCursor& operator=(const TBookWaitCursor&) = delete;
-};
 
 struct TBookColumn {
     const char* Caption;

@@ -216,7 +216,7 @@ void TFrmDetailCount::SetupColumns()
 
 void TFrmDetailCount::FillDetailLedger()
 {
-    const TBookWaitCursor waiting;
+    const TBusyCursor busy;
     const QString year = BookYearCaption();
     const QString start = MonthText(Condition.StartPeriod), end = MonthText(Condition.EndPeriod);
     Edit_Month->setText(Condition.StartPeriod == Condition.EndPeriod

@@ -72,15 +72,10 @@ TFrmEveryDayCash::TFrmEveryDayCash(QChar kind, QWidget* owner)
     Time_Edit = b.Add<QLabel>(pnlTitle, "Time_Edit", QStringLiteral("______________________"), {448, 40, 320, 20});
     MakeSecondTitleRow(*pnlTitle);
 
-    tbDetail = ToolItem(QStringLiteral("tbDetail"));
-    tbDetail->setText(QStringLiteral("账表打印"));
-    tbBillMode = ToolItem(QStringLiteral("tbBillMode"));
-    tbBillMode->setText(QStringLiteral("凭证"));
-    tbQuery = ToolItem(QStringLiteral("tbQuery"));
-    tbQuery->setText(QStringLiteral("条件"));
-    tbExit = ToolItem(QStringLiteral("tbExit"));
-    for (QAction* item : {tbDetail, tbBillMode, tbQuery, tbExit})
-        item->setVisible(true);
+    tbDetail = ShowToolItem(*this, "tbDetail", QStringLiteral("账表打印"));
+    tbBillMode = ShowToolItem(*this, "tbBillMode", QStringLiteral("凭证"));
+    tbQuery = ShowToolItem(*this, "tbQuery", QStringLiteral("条件"));
+    tbExit = ShowToolItem(*this, "tbExit");
     connect(tbDetail, &QAction::triggered, this, [] { Services().Books.OpenBookPrint(u'C'); });
     connect(tbBillMode, &QAction::triggered, this, &TFrmEveryDayCash::tbBillModeClick);
     connect(tbQuery, &QAction::triggered, this, &TFrmEveryDayCash::tbQueryClick);
@@ -209,7 +204,7 @@ void TFrmEveryDayCash::tbQueryClick()
 {
     if (!SelectEveryAtype(Kind, Condition))
         return;
-    const TBookWaitCursor waiting;
+    const TBusyCursor busy;
     if (QueryJournalLines())
         FillEveryDayCash();
     else
@@ -252,7 +247,7 @@ void ShowEveryDayCash(int module, QChar kind)
     ShowAsChildWindow(window);
     if (!SelectEveryAtype(kind, window->Condition))
         return;
-    const TBookWaitCursor waiting;
+    const TBusyCursor busy;
     QApplication::processEvents();
     if (window->QueryJournalLines())
         window->FillEveryDayCash();

@@ -227,7 +227,7 @@ bool SelectEveryAtype(QChar kind, TEveryRecord& condition)
     accounts.hide();
     TSEveryAtypeForm dialog(kind, accounts, QApplication::activeWindow());
     {
-        const TBookWaitCursor waiting;
+        const TBusyCursor busy;
         if (!dialog.LoadJournalAccounts())
             return false;
     }

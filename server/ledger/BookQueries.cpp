@@ -14,7 +14,9 @@ const char* kAccountFields =
     " WHERE a.deleted = 0";
 
 // An id and everything below it: ids are digits, and ':' sorts right after '9', so the range
-// runs through the line index on the account.
+// runs through the line index on the account. Queries of an account's lines name the lines first
+// with CROSS JOIN, which keeps SQLite to that order: led by the headers' period and state it
+// would read every header of the year instead.
 const char* kBelowAccount = " >= ?1 AND %1 < ?1 || ':'";
 
 QString Below(const char* column)
@@ -81,7 +83,7 @@ TMovement UnpostedMovementsUpTo(sqlite3* db, const QString& accountId, const QSt
         "SELECT coalesce(sum(o.DebitTotal), 0), coalesce(sum(o.LendTotal), 0),"
         " coalesce(sum(o.debitqty), 0), coalesce(sum(o.lendqty), 0),"
         " coalesce(sum(o.DebitForeignTotal), 0), coalesce(sum(o.LendForeignTotal), 0)"
-        " FROM AAAAAHR h JOIN AAAAAHO o ON o.BillID = h.BillID"
+        " FROM AAAAAHO o CROSS JOIN AAAAAHR h ON h.BillID = o.BillID"
         " WHERE h.Draft = %1 AND trim(h.AccountE) = '' AND h.Period IN (%2) AND o.AccountID %3")
         .arg(kDraftFinished).arg(kPeriodsUpTo).arg(QString::fromLatin1(kBelowAccount).arg("o.AccountID")));
     sums.Bind(accountId).Bind(lastDay);
@@ -91,23 +93,46 @@ TMovement UnpostedMovementsUpTo(sqlite3* db, const QString& accountId, const QSt
 }
 
 // The lines dated up to the day in the period that holds it but does not end on it; kept balances
-// hold whole periods only.
+// hold whole periods only. A day that ends a period (or lies outside the year) reads no line.
 TMovement PartialPeriodMovementsUpTo(sqlite3* db, const QString& accountId, const QString& lastDay,
                                      bool withUnposted)
 {
+    TStatement partial(db, "SELECT Period FROM AAAAAGH WHERE Period >= 1 AND StartDate <= ?1 AND EndDate > ?1");
+    partial.Bind(lastDay);
+    TMovement movement;
+    if (!partial.Step())
+        return movement;
     TStatement sums(db, QStringLiteral(
         "SELECT coalesce(sum(o.DebitTotal), 0), coalesce(sum(o.LendTotal), 0),"
         " coalesce(sum(o.debitqty), 0), coalesce(sum(o.lendqty), 0),"
         " coalesce(sum(o.DebitForeignTotal), 0), coalesce(sum(o.LendForeignTotal), 0)"
-        " FROM AAAAAHR h JOIN AAAAAHO o ON o.BillID = h.BillID"
-        " WHERE h.Draft = %1 AND (?3 = 1 OR trim(h.AccountE) <> '') AND h.Date <= ?2"
-        " AND h.Period IN (SELECT Period FROM AAAAAGH WHERE Period >= 1 AND StartDate <= ?2 AND EndDate > ?2)"
-        " AND o.AccountID %2")
-        .arg(kDraftFinished).arg(QString::fromLatin1(kBelowAccount).arg("o.AccountID")));
-    sums.Bind(accountId).Bind(lastDay).Bind(withUnposted ? 1 : 0);
-    TMovement movement;
+        " FROM AAAAAHO o CROSS JOIN AAAAAHR h ON h.BillID = o.BillID"
+        " WHERE o.AccountID %1 AND h.Period = ?4 AND h.Date <= ?2 AND h.Draft = %2"
+        " AND (?3 = 1 OR trim(h.AccountE) <> '')")
+        .arg(QString::fromLatin1(kBelowAccount).arg("o.AccountID")).arg(kDraftFinished));
+    sums.Bind(accountId).Bind(lastDay).Bind(withUnposted ? 1 : 0).Bind(partial.Integer(0));
     movement.Add(sums);
     return movement;
+}
+
+QHash<qint64, QString> VoucherTypeShortNames(sqlite3* db)
+{
+    TStatement types(db, "SELECT vtid, coalesce(vtShortName, '') FROM AAAAAHS");
+    QHash<qint64, QString> names;
+    while (types.Step())
+        names.insert(types.Integer(0), types.Text(1));
+    return names;
+}
+
+QHash<QString, QString> AccountNamesBelow(sqlite3* db, const QString& accountId)
+{
+    TStatement accounts(db, QStringLiteral("SELECT SelfID, coalesce(LongName, '') FROM AAAAAGE WHERE %1")
+                                .arg(Below("SelfID")));
+    accounts.Bind(accountId);
+    QHash<QString, QString> names;
+    while (accounts.Step())
+        names.insert(accounts.Text(0), accounts.Text(1));
+    return names;
 }
 
 bool IsDebitAccount(sqlite3* db, const QString& accountId)
@@ -136,29 +161,35 @@ TDataPacket BookAccountRange(sqlite3* db, const QString& firstId, const QString&
 TDataPacket DetailLedgerEntries(sqlite3* db, const TBookPeriods& condition)
 {
     TBookSummaries summaries(db, condition.SummaryOptions, condition.AccountID);
-    // The voucher number's printf pattern stays out of the text that arg() fills.
+    // The voucher types and the accounts' names are read once, not joined to every line: the
+    // query reads the lines and their headers only. comment and AccountName come back as the
+    // voucher type and the account id, and are named below.
     TStatement entries(db, QStringLiteral(
-        "SELECT h.Period AS PERIOD, h.Date AS DATE, h.Abolish AS Abolish,"
-        " coalesce(t.vtShortName, '') || '-' || printf(%5, h.VoucherNo) AS comment,"
+        "SELECT h.Period AS PERIOD, h.Date AS DATE, h.Abolish AS Abolish, h.CountType AS comment,"
         " CASE WHEN trim(o.Comment) <> '' THEN o.Comment ELSE h.Summary END AS summary,"
-        " coalesce(a.LongName, '') AS AccountName,"
+        " o.AccountID AS AccountName,"
         " o.DebitTotal AS debittotal, o.debitqty, o.DebitForeignTotal AS wdebittotal,"
-        " o.LendTotal AS lendtotal, o.lendqty, o.LendForeignTotal AS wlendtotal, h.BillID%3"
-        " FROM AAAAAHO o JOIN AAAAAHR h ON h.BillID = o.BillID"
-        " LEFT JOIN AAAAAHS t ON t.vtid = h.CountType"
-        " LEFT JOIN AAAAAGE a ON a.SelfID = o.AccountID%4"
+        " o.LendTotal AS lendtotal, o.lendqty, o.LendForeignTotal AS wlendtotal, h.BillID, h.VoucherNo%3"
+        " FROM AAAAAHO o CROSS JOIN AAAAAHR h ON h.BillID = o.BillID%4"
         " WHERE %1 AND h.Period BETWEEN ?2 AND ?3 AND h.Draft = %2"
         " AND (?4 = 1 OR trim(h.AccountE) <> '')"
         " ORDER BY h.Period, h.Date, h.CountType, h.VoucherNo, h.BillID, o.BillSerial")
-        .arg(Below("o.AccountID")).arg(kDraftFinished).arg(summaries.ItemColumns(), summaries.CustomItemJoin(), QStringLiteral("'%04d'")));
+        .arg(Below("o.AccountID")).arg(kDraftFinished).arg(summaries.ItemColumns(), summaries.CustomItemJoin()));
     entries.Bind(condition.AccountID).Bind(condition.StartPeriod).Bind(condition.EndPeriod)
         .Bind(condition.WithUnposted ? 1 : 0);
     TDataPacket packet = entries.Packet();
-    // The item columns only feed the summary.
-    constexpr int kEntryFields = 13, kSummaryField = 4;
+    const QHash<qint64, QString> typeNames = VoucherTypeShortNames(db);
+    const QHash<QString, QString> accountNames = AccountNamesBelow(db, condition.AccountID);
+    constexpr int kComment = 3, kSummary = 4, kAccountName = 5, kEntryFields = 13, kVoucherNo = 13,
+                  kFirstItem = 14;
+    packet.Fields[kComment] = {QStringLiteral("comment"), TFieldType::ftString, 30};
+    packet.Fields[kAccountName] = {QStringLiteral("AccountName"), TFieldType::ftString, 100};
     packet.Fields.resize(kEntryFields);
     for (QVector<QVariant>& row : packet.Rows) {
-        row[kSummaryField] = QStringLiteral(" ") + summaries.Compose(row[kSummaryField].toString(), row.constData() + kEntryFields);
+        row[kComment] = typeNames.value(row[kComment].toLongLong()) + u'-'
+                        + QStringLiteral("%1").arg(row[kVoucherNo].toLongLong(), 4, 10, QLatin1Char('0'));
+        row[kSummary] = u' ' + summaries.Compose(row[kSummary].toString(), row.constData() + kFirstItem);
+        row[kAccountName] = accountNames.value(row[kAccountName].toString());
         row.resize(kEntryFields);
     }
     return packet;
@@ -196,7 +227,7 @@ TDataPacket JournalLines(sqlite3* db, const TJournalCondition& condition)
         "(CASE WHEN ?4 = 1 THEN %1.Date BETWEEN ?5 AND ?6 ELSE %1.Period BETWEEN ?2 AND ?3 END"
         " AND %1.Draft = %2 AND (?7 = 1 OR trim(%1.AccountE) <> ''))");
     TStatement lines(db, QStringLiteral(
-        "WITH touched AS (SELECT DISTINCT h.BillID FROM AAAAAHO o JOIN AAAAAHR h ON h.BillID = o.BillID"
+        "WITH touched AS (SELECT DISTINCT h.BillID FROM AAAAAHO o CROSS JOIN AAAAAHR h ON h.BillID = o.BillID"
         " WHERE %1 AND %2 AND (?8 = 1 OR h.OldAbolish <> 'T'"
         " OR NOT EXISTS (SELECT 1 FROM AAAAAHR p WHERE p.BillID = h.RedVchCode AND %3)))"
         " SELECT h.BillID, h.Date AS DATE, o.AccountID AS SelfID, printf(%4, h.VoucherNo) AS COMMENT,"
