@@ -73,16 +73,12 @@ THDSYForm::THDSYForm(QWidget* owner) : TfrmBaseEditForm(owner)
     btnFHDSY = b.Add<QPushButton>(this, "btnFHDSY", QStringLiteral("反汇兑损益"), {8, 196, 96, 26},
                                   &T::btnFHDSYClick);
     Memo1 = b.Add<QPlainTextEdit>(GroupBox1, "Memo1", QString(), {10, 20, 354, 150});
-    Memo1->setPlainText(QStringLiteral("提示 ： 该功能将汇率的差额转入本月汇兑损益科目，\n"
-                                       "并生成相应的记账凭证。在转入结转损益以前，请将本\n"
-                                       "期凭证全部记账！\n"
-                                       "\n"
-                                       "（汇兑损益将分外币种类不同分别处理。生成不同的\n"
-                                       "分录。）"));
-    Memo1->setReadOnly(true);
-    Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->viewport()->setBackgroundRole(QPalette::Window);
-    Memo1->installEventFilter(this);
+    MakeAdviceMemo(Memo1, QStringLiteral("提示 ： 该功能将汇率的差额转入本月汇兑损益科目，\n"
+                                         "并生成相应的记账凭证。在转入结转损益以前，请将本\n"
+                                         "期凭证全部记账！\n"
+                                         "\n"
+                                         "（汇兑损益将分外币种类不同分别处理。生成不同的\n"
+                                         "分录。）"), this);
     FormCreate();
 }
 

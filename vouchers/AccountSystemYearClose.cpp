@@ -57,11 +57,7 @@ TYearCloseForm::TYearCloseForm(QWidget* owner) : TfrmBaseEditForm(owner)
     QStringList lines;
     for (const char* line : kWarning)
         lines << QString::fromUtf8(line);
-    Memo1->setPlainText(lines.join('\n'));
-    Memo1->setReadOnly(true);
-    Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->viewport()->setBackgroundRole(QPalette::Window);
-    Memo1->installEventFilter(this);
+    MakeAdviceMemo(Memo1, lines.join('\n'), this);
     FormCreate();
 }
 

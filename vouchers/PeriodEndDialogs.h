@@ -36,3 +36,8 @@ private:
 
 // True (after "系统还未开账，不能使用该模块！") while the account set's books are not opened.
 bool RefuseBeforeBooksOpened();
+
+class QPlainTextEdit;
+// A read-only memo of advice without a border in its parent's colour; focusWatcher sees its
+// events, so that the dialog can pass the focus on.
+void MakeAdviceMemo(QPlainTextEdit* memo, const QString& text, QObject* focusWatcher);

@@ -143,11 +143,7 @@ qint64 TLedger::MakeExchangeGainLoss(int period, int year, const TVoucherLineInp
     if (byCurrency.empty())
         throw ELedgerError(NoProfitAndLoss, QStringLiteral("外币科目没有汇兑差额，不需要进行汇兑损益！"));
 
-    TVoucherHeaderInput header;
-    header.Date = PeriodEndDate(Db, period);
-    header.ModuleNo = kExchangeModule;
-    header.Summary = QStringLiteral("汇兑损益");
-    header.VoucherTypeID = TransferVoucherType(Db);
+    const TVoucherHeaderInput header = PeriodEndHeader(Db, period, kExchangeModule, QStringLiteral("汇兑损益"));
     const qint64 billId = AddVoucherHeader(header);
     for (const auto& [currency, adjustments] : byCurrency) {
         TFen net = 0;

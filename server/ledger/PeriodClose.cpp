@@ -180,6 +180,16 @@ QString PeriodEndDate(sqlite3* db, int period)
     return select.Step() ? select.Text(0).trimmed() : QString();
 }
 
+TVoucherHeaderInput PeriodEndHeader(sqlite3* db, int period, int module, const QString& summary)
+{
+    TVoucherHeaderInput header;
+    header.Date = PeriodEndDate(db, period);
+    header.ModuleNo = module;
+    header.Summary = summary;
+    header.VoucherTypeID = TransferVoucherType(db);
+    return header;
+}
+
 namespace {
 
 bool HasUnpostedVouchersInYear(sqlite3* db)
@@ -382,11 +392,7 @@ qint64 TLedger::CarryForwardProfitLoss(bool post)
     if (profitAccount.isEmpty())
         throw ELedgerError(NothingToCarry, QStringLiteral("没有找到本年利润科目，不能结转损益！"));
 
-    TVoucherHeaderInput header;
-    header.Date = PeriodEndDate(Db, period);
-    header.ModuleNo = kCarryForwardModule;
-    header.Summary = QStringLiteral("结转本期损益");
-    header.VoucherTypeID = TransferVoucherType(Db);
+    const TVoucherHeaderInput header = PeriodEndHeader(Db, period, kCarryForwardModule, QStringLiteral("结转本期损益"));
     const qint64 billId = AddVoucherHeader(header);
     TFen net = 0;
     for (const TCarryLine& balance : balances) {

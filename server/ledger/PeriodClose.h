@@ -2,6 +2,8 @@
 // Refusal codes of the period end, as the client's result texts know them, and what the
 // period-end writers share.
 
+#include "server/ledger/Ledger.h"
+
 #include <sqlite3.h>
 
 #include <QString>
@@ -34,3 +36,6 @@ bool HasUnpostedVouchers(sqlite3* db, int period);
 int TransferVoucherType(sqlite3* db);
 // The last day of the period, "YYYY-MM-DD".
 QString PeriodEndDate(sqlite3* db, int period);
+// The header of a voucher the period end makes itself: dated on the period's last day, of the
+// transfer type, with the module number that marks its kind.
+TVoucherHeaderInput PeriodEndHeader(sqlite3* db, int period, int module, const QString& summary);

@@ -8,13 +8,12 @@
 #include "server/ledger/KeptBalances.h"
 #include "server/storage/Statement.h"
 #include "support/ServerFixture.h"
+#include "support/ServerProcess.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTcpServer>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -43,52 +42,17 @@ protected:
         Fixture.CreateStandardAccountSet();
         Fixture.AddOperator(TServerFixture::kDbName, kAuditorId, "审核员", kAuditorPassword, false,
                             QString(500, QLatin1Char('1')));
-        Port = FreeLoopbackPort();
-        Environment = QProcessEnvironment::systemEnvironment();
-        Environment.insert("XDG_RUNTIME_DIR", Runtime.path());
         auto set = Fixture.OpenAccountSet();
         Cash = set->Scalar("SELECT SelfID FROM AAAAAGE WHERE CodeName = '1001'").toString();
         Bank = set->Scalar("SELECT SelfID FROM AAAAAGE WHERE CodeName = '1002'").toString();
         Date = set->Scalar("SELECT StartDate FROM AAAAAGH WHERE Period = 1").toString();
     }
 
-    void TearDown() override
-    {
-        if (Server.state() != QProcess::NotRunning) {
-            Server.terminate();
-            Server.waitForFinished(10000);
-        }
-    }
-
-    void StartServer()
-    {
-        Server.setProcessEnvironment(Environment);
-        Server.start(ServerProgramPath(), {"--data", Fixture.DataDir(), "--port", QString::number(Port)});
-        ASSERT_TRUE(Server.waitForStarted(5000));
-        for (int i = 0; i < 100; ++i) {
-            try {
-                Connect();
-                return;
-            } catch (const EConnectionError&) {
-                QThread::msleep(50);
-            }
-        }
-        FAIL() << "the server does not answer";
-    }
-
-    std::unique_ptr<TSocketConnection> Connect() const
-    {
-        auto connection = std::make_unique<TSocketConnection>();
-        connection->Address = "127.0.0.1";
-        connection->Port = Port;
-        connection->ConnectTimeoutMs = 500;
-        connection->Open();
-        return connection;
-    }
+    void StartServer() { ASSERT_TRUE(Server.Start()) << "the server does not answer"; }
 
     std::unique_ptr<TSocketConnection> LoggedIn(const QString& operatorId, const QString& password) const
     {
-        auto connection = Connect();
+        auto connection = Server.Connect();
         if (Fixture.Login(*connection, TServerFixture::kDbName, operatorId, password) != 0)
             throw std::runtime_error("cannot log in");
         return connection;
@@ -121,7 +85,7 @@ protected:
     {
         auto maker = LoggedIn(TServerFixture::kAdminId, TServerFixture::kAdminPassword);
         auto auditor = LoggedIn(kAuditorId, kAuditorPassword);
-        const qint64 pid = Server.processId();
+        const qint64 pid = Server.ProcessId();
         const int delayMs = 5 + int(random.bounded(250));
         std::thread killer([pid, delayMs] {
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
@@ -169,7 +133,7 @@ protected:
             // The server is gone.
         }
         killer.join();
-        Server.waitForFinished(10000);
+        Server.WaitForEnd();
     }
 
     // After the restart: what was acknowledged is there whole, and nothing half written is.
@@ -210,10 +174,7 @@ protected:
     }
 
     TServerFixture Fixture;
-    QTemporaryDir Runtime;
-    QProcessEnvironment Environment;
-    QProcess Server;
-    quint16 Port = 0;
+    TServerProcess Server{Fixture.DataDir()};
     QString Cash, Bank, Date;
     std::map<qint64, TContent> Acknowledged;
     std::set<qint64> Unposted, Posted;

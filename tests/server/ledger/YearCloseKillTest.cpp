@@ -9,13 +9,12 @@
 #include "server/ledger/Ledger.h"
 #include "server/storage/Statement.h"
 #include "support/ServerFixture.h"
+#include "support/ServerProcess.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -36,17 +35,6 @@ protected:
         WriteTheYear();
         SetFile = Fixture.DataDir() + "/" + TServerFixture::kDbName + ".db";
         ASSERT_TRUE(QFile::copy(SetFile, Pristine.filePath("set.db")));
-        Port = FreeLoopbackPort();
-        Environment = QProcessEnvironment::systemEnvironment();
-        Environment.insert("XDG_RUNTIME_DIR", Runtime.path());
-    }
-
-    void TearDown() override
-    {
-        if (Server.state() != QProcess::NotRunning) {
-            Server.terminate();
-            Server.waitForFinished(10000);
-        }
     }
 
     // A year of cash paid into the bank and back, every voucher posted, period 12 closed.
@@ -94,36 +82,16 @@ protected:
 
     void StartServer()
     {
-        Server.setProcessEnvironment(Environment);
-        Server.start(ServerProgramPath(), {"--data", Fixture.DataDir(), "--port", QString::number(Port)});
-        ASSERT_TRUE(Server.waitForStarted(5000));
-        for (int i = 0; i < 100; ++i) {
-            try {
-                Client = Connect();
-                ASSERT_EQ(Fixture.Login(*Client, TServerFixture::kDbName, TServerFixture::kAdminId,
-                                        TServerFixture::kAdminPassword), 0);
-                return;
-            } catch (const EConnectionError&) {
-                QThread::msleep(50);
-            }
-        }
-        FAIL() << "the server does not answer";
-    }
-
-    std::unique_ptr<TSocketConnection> Connect() const
-    {
-        auto connection = std::make_unique<TSocketConnection>();
-        connection->Address = "127.0.0.1";
-        connection->Port = Port;
-        connection->ConnectTimeoutMs = 500;
-        connection->Open();
-        return connection;
+        ASSERT_TRUE(Server.Start()) << "the server does not answer";
+        Client = Server.Connect();
+        ASSERT_EQ(Fixture.Login(*Client, TServerFixture::kDbName, TServerFixture::kAdminId,
+                                TServerFixture::kAdminPassword), 0);
     }
 
     // The close, killed after delayMs unless negative; its status, or 1 when the server died.
     int CloseYear(int delayMs)
     {
-        const qint64 pid = Server.processId();
+        const qint64 pid = Server.ProcessId();
         std::thread killer;
         if (delayMs >= 0)
             killer = std::thread([pid, delayMs] {
@@ -141,7 +109,7 @@ protected:
         if (killer.joinable())
             killer.join();
         if (delayMs >= 0)
-            Server.waitForFinished(10000);
+            Server.WaitForEnd();
         Client.reset();
         return status;
     }
@@ -181,11 +149,9 @@ protected:
     }
 
     TServerFixture Fixture;
-    QTemporaryDir Pristine, Runtime;
-    QProcessEnvironment Environment;
-    QProcess Server;
+    QTemporaryDir Pristine;
+    TServerProcess Server{Fixture.DataDir()};
     std::unique_ptr<TSocketConnection> Client;
-    quint16 Port = 0;
     QString SetFile, Bank;
     double Closing = 0;
 };
@@ -200,8 +166,7 @@ TEST_F(YearCloseKill, AKilledCloseLeavesTheYearWholeOrTheNextYearWhole)
     timer.start();
     ASSERT_EQ(CloseYear(-1), 0);
     const int closeMs = std::max<int>(int(timer.elapsed()), 10);
-    Server.terminate();
-    Server.waitForFinished(10000);
+    Server.Stop();
     EXPECT_TRUE(CheckTheSet());
 
     int closedRuns = 0;
@@ -214,8 +179,7 @@ TEST_F(YearCloseKill, AKilledCloseLeavesTheYearWholeOrTheNextYearWhole)
         CloseYear(closeMs * run / (kRuns - 1));
         StartServer();  // the set opens again after the kill
         ASSERT_FALSE(HasFatalFailure());
-        Server.terminate();
-        Server.waitForFinished(10000);
+        Server.Stop();
         closedRuns += CheckTheSet() ? 1 : 0;
         if (HasFailure())
             return;

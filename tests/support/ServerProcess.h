@@ -1,0 +1,34 @@
+#pragma once
+// The server program in a process of its own on a free loopback port with a private runtime
+// folder, for the tests that kill it and start it again on the same data folder.
+
+#include "platform/SocketConnection.h"
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class TServerProcess {
+public:
+    explicit TServerProcess(const QString& dataDir);
+    // Stops a server still running.
+    ~TServerProcess();
+    TServerProcess(const TServerProcess&) = delete;
+    TServerProcess& operator=(const TServerProcess&) = delete;
+
+    // Starts the program and waits until it takes connections; false when it does not.
+    bool Start();
+    // A new connection to it; raises EConnectionError when it does not answer.
+    std::unique_ptr<TSocketConnection> Connect() const;
+    qint64 ProcessId() const { return Process.processId(); }
+    // Waits for the program to end (after it was killed).
+    void WaitForEnd() { Process.waitForFinished(10000); }
+    void Stop();
+
+private:
+    QString DataDir;
+    QTemporaryDir Runtime;
+    QProcess Process;
+    quint16 Port = 0;
+};
