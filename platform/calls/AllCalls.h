@@ -3,6 +3,7 @@
 // calls adds its two lists here.
 
 #include "platform/calls/BookCalls.h"
+#include "platform/calls/MultiColumnBookCalls.h"
 #include "platform/calls/OpeningCalls.h"
 #include "platform/calls/PeriodEndCalls.h"
 #include "platform/calls/SetupCalls.h"
@@ -32,6 +33,7 @@ inline std::vector<TStoredProcedure> AllProcedureCalls()
           std::span<const TStoredProcedure>(SetupCalls::kProcedures),
           std::span<const TStoredProcedure>(VoucherCalls::kProcedures),
           std::span<const TStoredProcedure>(BookCalls::kProcedures),
+          std::span<const TStoredProcedure>(MultiColumnBookCalls::kProcedures),
           std::span<const TStoredProcedure>(OpeningCalls::kProcedures),
           std::span<const TStoredProcedure>(PeriodEndCalls::kProcedures)})
         all.insert(all.end(), rows.begin(), rows.end());

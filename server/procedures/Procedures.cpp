@@ -12,6 +12,7 @@ void RegisterAllProcedures(TProcedureTable& table)
     RegisterSetupWindowProcedures(table);
     RegisterVoucherProcedures(table);
     RegisterBookProcedures(table);
+    RegisterMultiColumnBookProcedures(table);
     RegisterOpeningProcedures(table);
     RegisterPeriodEndProcedures(table);
 }

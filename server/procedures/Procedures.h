@@ -27,6 +27,8 @@ void RegisterVoucherProcedures(TProcedureTable& table);
 // AAAABGJ (the detail ledger's account lists and entry rows), AAAABEM (opening figures), AAAABGQ
 // (the general ledger).
 void RegisterBookProcedures(TProcedureTable& table);
+// AAAABGU (the operators' multi-column books: definitions and rows).
+void RegisterMultiColumnBookProcedures(TProcedureTable& table);
 // AAAABFW (opening balances of the chart).
 void RegisterOpeningProcedures(TProcedureTable& table);
 // The period end: the carry-forward of profit and loss (AAAABFT).

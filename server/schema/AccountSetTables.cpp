@@ -3,6 +3,7 @@
 #include "server/schema/WorkLogTable.h"
 #include "server/schema/BasicRecordIndexes.h"
 #include "server/schema/OpeningColumns.h"
+#include "server/schema/MultiColumnBookTables.h"
 #include "server/ledger/LedgerWrites.h"
 
 #include <cstdio>
@@ -455,6 +456,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           ClosedYearEndGuardsMigration(),
                                                           OpeningItemsMigration(),
                                                           RenumberPostedGuardMigration(),
-                                                          AccountMappingMigration()};
+                                                          AccountMappingMigration(),
+                                                          MultiColumnBookTablesMigration()};
     return migrations;
 }
