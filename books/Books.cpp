@@ -12,4 +12,5 @@ void RegisterBookServices()
     services.ShowBalanceTable = ShowBalanceTable;
     services.ShowSubjectGather = ShowSubjectGather;
     services.OpenAuxiliaryBook = OpenAuxiliaryBook;
+    services.ShowMoreColumnBook = ShowMoreColumnBook;
 }

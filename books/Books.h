@@ -1,6 +1,7 @@
 #pragma once
 // The account books: what the shell and the other subsystems open through the registry.
 #include "books/AccountBookLedgerClassQuery.h"
+#include "books/AccountBookMoreColumnDetailQuery.h"
 #include "books/AccountBookSubjectGatherQuery.h"
 #include "books/AccountTrialBalanceTableQuery.h"
 #include "books/AssistantCount.h"

@@ -1,0 +1,226 @@
+#include "books/AccountBookMoreColumnDetailCondition.h"
+
+#include "books/AccountBookMoreColumnDetailEdit.h"
+#include "books/MultiColumnBookStore.h"
+#include "books/MyBooksBox.h"
+#include "controls/WindowBuilder.h"
+#include "platform/calls/MultiColumnBookCalls.h"
+#include "platform/gui/Modal.h"
+#include "setup/SetupWidgets.h"
+#include "shell/DataModule1.h"
+#include "shell/ServerResult.h"
+#include "shell/SqlAccess.h"
+#include "shell/SystemValues.h"
+#include "shell/core/Conversions.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTreeWidget>
+
+using namespace MultiColumnBookCalls;
+
+namespace {
+
+QString Text(TQueryDataSet& dataSet, const char* name)
+{
+    return dataSet.FieldByName(QString::fromLatin1(name))->AsString();
+}
+
+}  // namespace
+
+TFrmDLASonColQuery::TFrmDLASonColQuery(QWidget* owner) : TfrmBaseEditForm(owner), AtypeDataSet(NewProcedureDataSet())
+{
+    TWindowBuilder<TFrmDLASonColQuery> b(this);
+    b.Window("FrmDLASonColQuery", QStringLiteral("多栏账选择框"), {600, 300});
+    GroupB_MySummary = b.Add<TMyBooksBox>(this, "GroupB_MySummary", QString(), {8, 8, 184, 284});
+    Main_Box = b.Add<QGroupBox>(this, "Main_Box", QStringLiteral("请选择查询条件"), {200, 8, 392, 246});
+    Label_Atype = b.Add<QLabel>(Main_Box, "Label_Atype", QStringLiteral("多栏式明细分类账科目选择："), {12, 20, 220, 18});
+    AtypeTree = b.Add<QTreeWidget>(Main_Box, "AtypeTree", QString(), {12, 40, 260, 120});
+    AtypeTree->setHeaderHidden(true);
+    Butt_AtypeAdd = b.Add<QPushButton>(Main_Box, "Butt_AtypeAdd", QStringLiteral("增加科目(&G)"), {282, 40, 98, 26},
+                                       &TFrmDLASonColQuery::Butt_AtypeAddClick);
+    Butt_AtypeUpdate = b.Add<QPushButton>(Main_Box, "Butt_AtypeUpdate", QStringLiteral("修改科目(&H)"),
+                                          {282, 74, 98, 26}, &TFrmDLASonColQuery::Butt_AtypeUpdateClick);
+    Butt_AtypeDelete = b.Add<QPushButton>(Main_Box, "Butt_AtypeDelete", QStringLiteral("删除科目(&K)"),
+                                          {282, 108, 98, 26}, &TFrmDLASonColQuery::Butt_AtypeDeleteClick);
+    Label_SPeriod = b.Add<QLabel>(Main_Box, "Label_SPeriod", QStringLiteral("开始会计期间："), {12, 170, 96, 18});
+    ComBox_SPeriod = b.Add<QComboBox>(Main_Box, "ComBox_SPeriod", QString(), {108, 168, 56, 22});
+    Label_EPeriod = b.Add<QLabel>(Main_Box, "Label_EPeriod", QStringLiteral("结束会计期间："), {190, 170, 96, 18});
+    ComBox_EPeriod = b.Add<QComboBox>(Main_Box, "ComBox_EPeriod", QString(), {286, 168, 56, 22});
+    for (QComboBox* box : {ComBox_SPeriod, ComBox_EPeriod})
+        for (int period = 1; period <= 12; ++period)
+            box->addItem(ZeroPad2(period));
+    Accounte_Group = b.Add<QGroupBox>(Main_Box, "Accounte_Group", QStringLiteral("包括未记账凭证"), {12, 198, 368, 40});
+    Accounte_Excluded = b.Add<QRadioButton>(Accounte_Group, "Accounte_Excluded", QStringLiteral("不包括"), {12, 16, 100, 18});
+    Accounte_Included = b.Add<QRadioButton>(Accounte_Group, "Accounte_Included", QStringLiteral("包括"), {190, 16, 100, 18});
+    Accounte_Excluded->setChecked(true);
+    Butt_Yes = b.Add<QPushButton>(this, "Butt_Yes", QStringLiteral("确定(&Y)"), {424, 264, 80, 26},
+                                  &TFrmDLASonColQuery::Butt_YesClick);
+    Butt_No = b.Add<QPushButton>(this, "Butt_No", QStringLiteral("取消(&X)"), {512, 264, 80, 26}, [this] {
+        Result = false;
+        reject();
+    });
+    TMyBooksUse use;
+    use.ModuleName = QStringLiteral("DL");
+    use.Slots = [this]() -> QVariantList {
+        return {ComBox_SPeriod->currentIndex() + 1, ComBox_EPeriod->currentIndex() + 1,
+                Accounte_Included->isChecked() ? 1 : 0, ChosenBookText()};
+    };
+    use.Apply = [this](const QStringList& conditions) { ApplySlots(conditions); };
+    use.ApplyDefaults = [this] { ApplyDefaults(); };
+    GroupB_MySummary->Setup("Tree_MyAccount", GetCurrentUserID(), std::move(use));
+    FormCreate();
+}
+
+TFrmDLASonColQuery::~TFrmDLASonColQuery() = default;
+
+void TFrmDLASonColQuery::Execute()
+{
+    LoadBookList();
+    ApplyDefaults();
+    GroupB_MySummary->LoadMyBooks();
+    if (const QScreen* screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    ExecModal(*this);
+}
+
+// The list's return value is not examined: with no rows the list is empty.
+void TFrmDLASonColQuery::LoadBookList()
+{
+    TMultiColumnBookCall call{u'R', kBookHeaders};
+    call.StartPeriod = StartPeriod;
+    call.EndPeriod = EndPeriod;
+    call.Check = IncludeUnposted;
+    CallMultiColumnBooks(*AtypeDataSet, call);
+    AtypeTree->clear();
+    for (AtypeDataSet->First(); !AtypeDataSet->Eof(); AtypeDataSet->Next())
+        AtypeTree->addTopLevelItem(new QTreeWidgetItem(
+            QStringList(Text(*AtypeDataSet, "CodeName") + QStringLiteral(" ") + Text(*AtypeDataSet, "LongName"))));
+}
+
+bool TFrmDLASonColQuery::ChosenBookRow() const
+{
+    QTreeWidgetItem* node = AtypeTree->currentItem();
+    if (!node || !node->isSelected())
+        return false;
+    AtypeDataSet->SetRecNo(AtypeTree->indexOfTopLevelItem(node) + 1);
+    return true;
+}
+
+// The chosen book's text, the first book's when none is chosen, empty without books.
+QString TFrmDLASonColQuery::ChosenBookText() const
+{
+    if (QTreeWidgetItem* node = AtypeTree->currentItem(); node && node->isSelected())
+        return node->text(0);
+    return AtypeTree->topLevelItemCount() > 0 ? AtypeTree->topLevelItem(0)->text(0) : QString();
+}
+
+void TFrmDLASonColQuery::ApplyDefaults()
+{
+    const int period = std::clamp(StrToIntSafe(GetAccountPeriod()), 1, 12);
+    ComBox_SPeriod->setCurrentIndex(period - 1);
+    ComBox_EPeriod->setCurrentIndex(period - 1);
+    Accounte_Excluded->setChecked(true);
+    AtypeTree->setCurrentItem(nullptr);
+    AtypeTree->clearSelection();
+}
+
+void TFrmDLASonColQuery::ApplySlots(const QStringList& conditions)
+{
+    ComBox_SPeriod->setCurrentIndex(std::clamp(StrToIntSafe(conditions.value(0)), 1, 12) - 1);
+    ComBox_EPeriod->setCurrentIndex(std::clamp(StrToIntSafe(conditions.value(1)), 1, 12) - 1);
+    (StrToIntSafe(conditions.value(2)) == 1 ? Accounte_Included : Accounte_Excluded)->setChecked(true);
+    AtypeTree->setCurrentItem(nullptr);
+    AtypeTree->clearSelection();
+    for (int n = 0; n < AtypeTree->topLevelItemCount(); ++n)
+        if (AtypeTree->topLevelItem(n)->text(0) == conditions.value(3)) {
+            AtypeTree->setCurrentItem(AtypeTree->topLevelItem(n));
+            break;
+        }
+}
+
+void TFrmDLASonColQuery::Butt_YesClick()
+{
+    if (!ChosenBookRow()) {
+        Notify(QStringLiteral("提示"), QStringLiteral("请选择多栏账科目！"));
+        return;
+    }
+    const int start = ComBox_SPeriod->currentIndex() + 1, end = ComBox_EPeriod->currentIndex() + 1;
+    if (start > end) {
+        Notify(QStringLiteral("提示"), QStringLiteral("您选择的开始会计期间不能大于结束会计期间！"));
+        ComBox_SPeriod->setFocus();
+        return;
+    }
+    if (!GroupB_MySummary->StoreOnConfirm())
+        return;
+    BookNumber = AtypeDataSet->FieldByName(QStringLiteral("ORDERID"))->AsInteger();
+    BookDirection = Text(*AtypeDataSet, "DIRECTION");
+    BookAccountID = Text(*AtypeDataSet, "SelfID");
+    StartPeriod = start;
+    EndPeriod = end;
+    IncludeUnposted = Accounte_Included->isChecked() ? 1 : 0;
+    Result = true;
+    accept();
+}
+
+void TFrmDLASonColQuery::Butt_AtypeAddClick()
+{
+    EditMultiColumnLedger(u'A', 0, QString(), QString(), QString());
+    LoadBookList();
+}
+
+void TFrmDLASonColQuery::Butt_AtypeUpdateClick()
+{
+    if (!ChosenBookRow())
+        return;
+    EditMultiColumnLedger(u'M', AtypeDataSet->FieldByName(QStringLiteral("ORDERID"))->AsInteger(),
+                          Text(*AtypeDataSet, "SelfID"), Text(*AtypeDataSet, "CodeName"), Text(*AtypeDataSet, "LongName"));
+    LoadBookList();
+}
+
+void TFrmDLASonColQuery::Butt_AtypeDeleteClick()
+{
+    if (!ChosenBookRow())
+        return;
+    TMultiColumnBookCall call{u'D', kBookHeaders};
+    call.Book = call.Order = AtypeDataSet->FieldByName(QStringLiteral("ORDERID"))->AsInteger();
+    std::unique_ptr<TQueryDataSet> change = NewProcedureDataSet();
+    if (CheckServerResult(CallMultiColumnBooks(*change, call), QString()))
+        LoadBookList();
+}
+
+// Enter moves on to the next control.
+void TFrmDLASonColQuery::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    TfrmBaseEditForm::keyPressEvent(event);
+}
+
+bool SelectMoreColumnBook(int& startPeriod, int& endPeriod, int& includeUnposted, int& book,
+                          QString& bookAccountId, QString& bookDirection)
+{
+    TFrmDLASonColQuery dialog(QApplication::activeWindow());
+    dialog.StartPeriod = startPeriod;
+    dialog.EndPeriod = endPeriod;
+    dialog.IncludeUnposted = includeUnposted;
+    dialog.BookNumber = book;
+    dialog.BookAccountID = bookAccountId;
+    dialog.BookDirection = bookDirection;
+    dialog.Execute();
+    startPeriod = dialog.StartPeriod;
+    endPeriod = dialog.EndPeriod;
+    includeUnposted = dialog.IncludeUnposted;
+    book = dialog.BookNumber;
+    bookAccountId = dialog.BookAccountID;
+    bookDirection = dialog.BookDirection;
+    return dialog.Result;
+}

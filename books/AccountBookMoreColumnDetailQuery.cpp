@@ -1,0 +1,255 @@
+#include "books/AccountBookMoreColumnDetailQuery.h"
+
+#include "books/AccountBookMoreColumnDetailCondition.h"
+#include "books/BookColumns.h"
+#include "books/MultiColumnBookStore.h"
+#include "books/core/MultiColumnBookRows.h"
+#include "controls/StringExGrid.h"
+#include "controls/WindowBuilder.h"
+#include "platform/calls/BookCalls.h"
+#include "platform/calls/MultiColumnBookCalls.h"
+#include "setup/SetupWidgets.h"
+#include "shell/DataModule1.h"
+#include "shell/MessageForm.h"
+#include "shell/RecordLookups.h"
+#include "shell/ServerResult.h"
+#include "shell/Services.h"
+#include "shell/SqlAccess.h"
+#include "shell/SystemValues.h"
+#include "shell/core/Conversions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+
+using namespace MultiColumnBookCalls;
+
+namespace {
+
+const QColor kBookRowColor(0xDB, 0xE8, 0xEE);  // $EEE8DB: blue, green, red from the top
+
+QString Text(TQueryDataSet& dataSet, const QString& name)
+{
+    return dataSet.FieldByName(name)->AsString();
+}
+
+const QStringList kFixedCaptions = {QStringLiteral("2003年|月"), QStringLiteral("2003年|日"), QStringLiteral("凭证号数"),
+                                    QStringLiteral("凭证摘要"),  QStringLiteral("借方"),      QStringLiteral("贷方"),
+                                    QStringLiteral("方;向"),     QStringLiteral("余额")};
+
+}  // namespace
+
+TFrmDLASonCol::TFrmDLASonCol(QWidget* owner)
+    : TfrmBaseQueryForm(owner, true), QDS_Account(NewProcedureDataSet()), QDS_Init(NewProcedureDataSet())
+{
+    TWindowBuilder<TFrmDLASonCol> b(this);
+    b.Window("FrmDLASonCol", QStringLiteral("多栏账簿"));
+    lblCaption->setText(QStringLiteral("多栏账簿"));
+    Label_Atype = b.Add<QLabel>(pnlTitle, "Label_Atype", QStringLiteral("会计科目："), {8, 40, 64, 20});
+    Edit_Atype = b.Add<QLabel>(pnlTitle, "Edit_Atype", QString(), {72, 40, 300, 20});
+    Label_Month = b.Add<QLabel>(pnlTitle, "Label_Month", QStringLiteral("月份："), {380, 40, 40, 20});
+    Edit_Month = b.Add<QLabel>(pnlTitle, "Edit_Month", QString(), {420, 40, 320, 20});
+    MakeSecondTitleRow(*pnlTitle);
+    tbBillMode = ShowToolItem(*this, "tbBillMode", QStringLiteral("凭证"));
+    tbQuery = ShowToolItem(*this, "tbQuery");
+    tbExit = ShowToolItem(*this, "tbExit");
+    connect(tbBillMode, &QAction::triggered, this, &TFrmDLASonCol::tbBillModeClick);
+    connect(tbQuery, &QAction::triggered, this, &TFrmDLASonCol::tbQueryClick);
+    connect(tbExit, &QAction::triggered, this, &QWidget::close);
+    MainGrid->SetCreateLinkGrid(true);
+    MainGrid->LinkGrid()->SetColCount(2);
+    for (int c = 0; c < 2; ++c)
+        MainGrid->LinkGrid()->GridCols()->Items(c)->ColIndex = c;
+    MainGrid->SetReadOnly(true);
+    MainGrid->SetHeaderHeight(30);
+    ResetGrid();
+    FormCreate();
+}
+
+TFrmDLASonCol::~TFrmDLASonCol() = default;
+
+void TFrmDLASonCol::QueryAndFill()
+{
+    if (!AskBookCondition())
+        return;
+    MainGrid->LoadColSetup(QString());
+    QApplication::processEvents();
+    FillMoreColumnBook();
+}
+
+bool TFrmDLASonCol::AskBookCondition()
+{
+    return SelectMoreColumnBook(StartPeriod, EndPeriod, IncludeUnposted, BookNumber, BookAccountID, BookDirection);
+}
+
+void TFrmDLASonCol::ResetGrid()
+{
+    MainGrid->ClearRows();
+    MainGrid->ClearRowStyles();
+    std::vector<TGridColumnSpec> specs;
+    for (int c = 0; c < kMultiColumnFixedColumns; ++c)
+        specs.push_back({kFixedCaptions[c], c == 3 ? 180 : 90, c == 4 || c == 5 || c == 7, false, c < 2});
+    BuildGridColumns(*MainGrid, specs);
+    MainGrid->SetFixedCols(3);
+}
+
+void TFrmDLASonCol::SetColumns(const std::vector<TMultiColumnAccount>& columns)
+{
+    std::vector<TGridColumnSpec> specs;
+    for (int c = 0; c < kMultiColumnFixedColumns; ++c)
+        specs.push_back({kFixedCaptions[c], c == 3 ? 180 : 90, c == 4 || c == 5 || c == 7, false, c < 2});
+    const int count = int(columns.size());
+    for (const TMultiColumnAccount& column : columns)
+        specs.push_back({MultiColumnHeader(BookDirection, column.Name, count), 90, true, false, count > 1});
+    BuildGridColumns(*MainGrid, specs);
+    MainGrid->SetFixedCols(3);
+}
+
+// The column accounts of the book, in the order the definition lists them.
+bool TFrmDLASonCol::ReadColumns(std::vector<TMultiColumnAccount>& columns)
+{
+    TMultiColumnBookCall call{u'R', kBookColumns};
+    call.StartPeriod = StartPeriod;
+    call.EndPeriod = EndPeriod;
+    call.Check = IncludeUnposted;
+    call.Book = call.Order = BookNumber;
+    if (!CheckServerResult(CallMultiColumnBooks(*QDS_Account, call), QString()))
+        return false;
+    for (QDS_Account->First(); !QDS_Account->Eof(); QDS_Account->Next())
+        columns.push_back({Text(*QDS_Account, "SelfID"), Text(*QDS_Account, "CodeName"),
+                           Text(*QDS_Account, "LongName"), Text(*QDS_Account, "direction"), 0});
+    return true;
+}
+
+// The book's rows, twenty column accounts a call; every call answers the same rows in the same
+// order, and one more call past the last column closes the fetch.
+bool TFrmDLASonCol::ReadRows(std::vector<TMultiColumnAccount>& columns, std::vector<TMultiColumnVoucher>& vouchers)
+{
+    const int count = int(columns.size());
+    const int batches = (count + kColumnsPerBatch - 1) / kColumnsPerBatch + 1;
+    for (int batch = 0; batch < batches; ++batch) {
+        TMultiColumnBookCall call{u'R', kBookRows};
+        call.StartPeriod = StartPeriod;
+        call.EndPeriod = EndPeriod;
+        call.Check = IncludeUnposted;
+        call.BranchID = call.ClientID = call.PersonID = call.ItemsID = call.LongName = QStringLiteral("00000");
+        call.Book = call.Order = BookNumber;
+        call.Batch = batch;
+        if (!CheckServerResult(CallMultiColumnBooks(*QDS_Account, call), QString()))
+            return false;
+        const int first = batch * kColumnsPerBatch, last = std::min(first + kColumnsPerBatch, count);
+        size_t row = 0;
+        for (QDS_Account->First(); !QDS_Account->Eof(); QDS_Account->Next(), ++row) {
+            if (batch == 0)
+                vouchers.push_back({Text(*QDS_Account, "DATE"), Text(*QDS_Account, "NUMBER"),
+                                    Text(*QDS_Account, "BillID"), Text(*QDS_Account, "Comment"),
+                                    std::vector<double>(count, 0), std::vector<double>(count, 0)});
+            if (row >= vouchers.size())
+                break;
+            for (int k = first; k < last; ++k) {
+                vouchers[row].Debit[k] = QDS_Account->FieldByName("debit" + columns[k].CodeName)->AsFloat();
+                vouchers[row].Credit[k] = QDS_Account->FieldByName("lend" + columns[k].CodeName)->AsFloat();
+            }
+        }
+        for (int k = first; k < last; ++k)
+            columns[k].Opening = OpeningBalance(columns[k].AccountID);
+    }
+    return true;
+}
+
+// The account's balance on the day before the first period, on its own side.
+double TFrmDLASonCol::OpeningBalance(const QString& accountId)
+{
+    QString start, end;
+    Services().Setup.GetPeriodDates(StartPeriod, start, end);
+    PrepareProcedure(*QDS_Init, BookCalls::OpeningFigures.Code);
+    TParams& params = QDS_Init->Params();
+    params.ParamByName("@prm_select")->SetValue(IncludeUnposted == 0 ? QStringLiteral("AccAccountInfo_A")
+                                                : IncludeUnposted == 1 ? QStringLiteral("AAAAAGE")
+                                                                        : QString());
+    params.ParamByName("@prm_atypeid")->SetValue(accountId);
+    params.ParamByName("@prm_enddate")->SetValue(PrevDayText(start));
+    QDS_Init->Execute();
+    return params.ParamByName("@prm_qicyue")->Value().toDouble();
+}
+
+void TFrmDLASonCol::FillMoreColumnBook()
+{
+    MainGrid->ClearRows();
+    MainGrid->ClearRowStyles();
+    QString code, name;
+    GetBasicInfoUserCode(u'A', BookAccountID, code);
+    GetFieldBySelfID(QStringLiteral("AAAAAGE"), BookAccountID, QStringLiteral("LongName"), name);
+    Edit_Atype->setText(code + QStringLiteral(" ") + name + QStringLiteral("    "));
+    const TBusyCursor waiting;
+    std::vector<TMultiColumnAccount> columns;
+    if (!ReadColumns(columns))
+        return;
+    SetColumns(columns);
+    TMultiColumnBookInput input;
+    if (!ReadRows(columns, input.Vouchers))
+        return;
+    input.Direction = BookDirection;
+    input.Opening = OpeningBalance(BookAccountID);
+    input.CurrentPeriod = StrToIntSafe(GetAccountPeriod());
+    input.Columns = std::move(columns);
+    const std::vector<TMultiColumnRow> rows = BuildMultiColumnBookRows(input);
+
+    MainGrid->BeginUpdate();
+    MainGrid->SetRowCount(std::max(2, int(rows.size()) + 1));
+    for (int n = 0; n < int(rows.size()); ++n) {
+        const TMultiColumnRow& row = rows[n];
+        for (int c = 0; c < row.Cells.size(); ++c)
+            MainGrid->SetCells(c, n + 1, row.Cells[c]);
+        MainGrid->LinkGrid()->SetCells(1, n + 1, row.BillID);
+        if (row.Kind != TMultiColumnRowKind::Voucher && row.Kind != TMultiColumnRowKind::Blank)
+            MainGrid->SetRowColor(n + 1, kBookRowColor);
+    }
+    MainGrid->EndUpdate();
+    WriteTitle();
+    MainGrid->AutoFitColWidths();
+}
+
+// The login year over the month and day, and the period range.
+void TFrmDLASonCol::WriteTitle()
+{
+    const QString year = QString::number(GetLoginDate().year()) + QStringLiteral("年");
+    for (int c : {0, 1})
+        MainGrid->GridCols()->Items(c)->SetCaption1(year);
+    const QString start = ZeroPad2(StartPeriod), end = ZeroPad2(EndPeriod);
+    Edit_Month->setText((StartPeriod == EndPeriod ? year + start + QStringLiteral("月")
+                                                  : year + start + QStringLiteral("月～") + year + end + QStringLiteral("月"))
+                        + QStringLiteral("     "));
+}
+
+void TFrmDLASonCol::MainGridDblClick()
+{
+    TfrmBaseQueryForm::MainGridDblClick();
+    if (tbBillMode->isEnabled())
+        tbBillModeClick();
+}
+
+void TFrmDLASonCol::tbQueryClick()
+{
+    if (AskBookCondition())
+        FillMoreColumnBook();
+}
+
+void TFrmDLASonCol::tbBillModeClick()
+{
+    const QString billId = MainGrid->LinkGrid()->Cells(1, MainGrid->Row()).trimmed();
+    if (billId.isEmpty()) {
+        ShowMessageForm(QStringLiteral("提示"), QStringLiteral("请将光标移动到有发生的数据行上，再调阅凭证！"),
+                        QStringLiteral("myok"), QString(), QString());
+        return;
+    }
+    Services().Vouchers.OpenVoucherWindow(1000, StrToIntSafe(billId), u'D', u'I', u'N');
+}
+
+void ShowMoreColumnBook(int module)
+{
+    auto* window = new TFrmDLASonCol(QApplication::activeWindow());
+    window->ModuleNumber = module;
+    ShowAsChildWindow(window);
+    window->QueryAndFill();
+}
