@@ -1,6 +1,7 @@
 #include "books/AssistantCount.h"
 
 #include "books/AccountCondition01.h"
+#include "books/AccountCondition02.h"
 #include "books/AccountSummary.h"
 #include "books/AuxiliaryBookCalls.h"
 #include "books/BookColumns.h"
@@ -258,6 +259,8 @@ bool TFrmAssistantCount::AskItemAccountCondition()
 {
     Atypeid = Dtypeid = Etypeid = Btypeid = Mtypeid = Xtypeid = QStringLiteral("00000");
     AtypeSQL.clear();
+    if (BookCode == QLatin1String("CKX") || BookCode == QLatin1String("SKX"))
+        return SelectAuxBookConditionTwo(BookCode, SPeriod, EPeriod, IncludeUnposted, AtypeSQL, Atypeid, MtypeidDL);
     return SelectAuxBookConditionOne(BookCode, SPeriod, EPeriod, IncludeUnposted, Xtypeid, Atypeid, MtypeidDL);
 }
 

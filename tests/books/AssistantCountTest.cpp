@@ -1,6 +1,7 @@
 #include "BooksFixture.h"
 
 #include "books/AccountCondition01.h"
+#include "books/AccountCondition02.h"
 #include "books/AssistantCount.h"
 #include "controls/ExEdit.h"
 
@@ -8,7 +9,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QListWidget>
 #include <QRadioButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -17,7 +20,7 @@ protected:
     void SetUp() override
     {
         BooksTest::SetUp();
-        Fixture.OpenAccountSet()->Exec("UPDATE AAAAAGE SET CheckClient = 1 WHERE CodeName = '1122'");
+        Fixture.OpenAccountSet()->Exec("UPDATE AAAAAGE SET CheckClient = 1, CheckDep = 1 WHERE CodeName = '1122'");
         Book->AddVoucher(TVoucherBook::kOwnOnly, Book->DateOf(2, 3),
                          {{"1122", 100, 0, "赊销", true}, {"1001", 0, 100, "赊销"}}, TBookState::Posted);
         Book->AddVoucher(TVoucherBook::kOwnOnly, Book->DateOf(3, 9),
@@ -59,20 +62,20 @@ protected:
 
 }  // namespace
 
-// The account-item book of the customers of 1122, its detail listing and back.
+// The account-item book of the departments of 1122, its detail listing and back.
 TEST_F(AssistantCountTest, AccountItemBookAndItsDetailListing)
 {
-    TFrmAssistantCount* window = Open("CKX", [](TFrm_AccountCondition01& dialog) {
-        EXPECT_EQ(dialog.windowTitle(), "科目客户总账选择框");
+    TFrmAssistantCount* window = Open("DKX", [](TFrm_AccountCondition01& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "科目部门总账选择框");
         EXPECT_FALSE(dialog.Edit_Xtype->isVisibleTo(&dialog));
         EXPECT_EQ(dialog.ComBox_SPeriod->currentText(), "03");
         Fill(dialog, "1122", QString(), 1, 3, true);
         dialog.Butt_Yes->click();
     });
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->windowTitle(), "辅助核算账簿-科目客户账-总账");
-    EXPECT_EQ(window->MainGrid->GridCols()->Items(0)->Caption(), "客户编号");
-    EXPECT_EQ(Cell(*window, TAuxRole::Code, 1), "C01");
+    EXPECT_EQ(window->windowTitle(), "辅助核算账簿-科目部门账-总账");
+    EXPECT_EQ(window->MainGrid->GridCols()->Items(0)->Caption(), "部门编号");
+    EXPECT_EQ(Cell(*window, TAuxRole::Code, 1), "01");
     EXPECT_EQ(Cell(*window, TAuxRole::Debit, 1), "100");
     EXPECT_EQ(Cell(*window, TAuxRole::Credit, 1), "30");
     EXPECT_EQ(Cell(*window, TAuxRole::Direction, 1), "借");
@@ -87,8 +90,8 @@ TEST_F(AssistantCountTest, AccountItemBookAndItsDetailListing)
 
     window->tbDetail->trigger();
     EXPECT_EQ(window->ViewState, "1");
-    EXPECT_EQ(window->windowTitle(), "辅助核算账簿-科目客户账-明细账");
-    EXPECT_EQ(Cell(*window, TAuxRole::Summary, 1), "华东客户期    初");
+    EXPECT_EQ(window->windowTitle(), "辅助核算账簿-科目部门账-明细账");
+    EXPECT_EQ(Cell(*window, TAuxRole::Summary, 1), "财务部期    初");
     EXPECT_TRUE(Cell(*window, TAuxRole::Summary, 2).startsWith("赊销 "));  // with the line's items
     EXPECT_EQ(Cell(*window, TAuxRole::Summary, 3), "本月合计");
     EXPECT_EQ(Cell(*window, TAuxRole::Balance, 5), "70");
@@ -108,7 +111,7 @@ TEST_F(AssistantCountTest, AccountItemBookAndItsDetailListing)
     }
     window->tbExit->trigger();
     EXPECT_EQ(window->ViewState, "0");
-    EXPECT_EQ(window->windowTitle(), "辅助核算账簿-科目客户账-总账");
+    EXPECT_EQ(window->windowTitle(), "辅助核算账簿-科目部门账-总账");
     EXPECT_TRUE(Cell(*window, TAuxRole::Summary, 2).startsWith("赊销"));  // the listing stays until refilled
 }
 
@@ -146,7 +149,7 @@ TEST_F(AssistantCountTest, BadConditionsAndBooksWithoutFigures)
         {"CSL", "1122", "", 1, 3, "客户条件不能为空，请选择客户！"},
         {"CSL", "9999", "华东客户", 1, 3, "请您先输入正确的会计科目的编号或全名！"},
         {"CSL", "1001", "华东客户", 1, 3, "请您先输入正确的会计科目的编号或全名！"},  // carries no customers
-        {"CKX", "1122", "", 5, 3, "您选择的开始会计期间不能大于结束会计期间！"},
+        {"DKX", "1122", "", 5, 3, "您选择的开始会计期间不能大于结束会计期间！"},
         {"DXK", "", "", 1, 3, "部门条件不能为空，请选择部门！"},
     };
     for (const TCase& c : cases) {
@@ -189,4 +192,57 @@ TEST_F(AssistantCountTest, BadConditionsAndBooksWithoutFigures)
     EXPECT_FALSE(analysis->DisMode_Box->isVisibleTo(analysis));
     EXPECT_FALSE(analysis->Xtype_Edit->isVisibleTo(analysis));
     EXPECT_EQ(analysis->DisMode_Box->count(), 2);  // no foreign-currency format while switch 88 is off
+}
+
+// The customer book of units chosen from the tree: refusals of the list, then the chosen unit only.
+TEST_F(AssistantCountTest, CustomerBookOfUnitsChosenFromTheTree)
+{
+    Fixture.OpenAccountSet()->Exec("UPDATE AAAAABY SET NodeIndex = 1;"
+                                   "INSERT INTO AAAAABY (SelfID, CodeName, LongName, isClient, NodeIndex)"
+                                   " VALUES ('00002', 'C02', '华南客户', 1, 1), ('00003', 'S01', '甲供应商', 2, 1)");
+    ScopedResponder modal;
+    modal.OnDialogOf<TFrm_AccountCondition02>([](TFrm_AccountCondition02& dialog) {
+             EXPECT_EQ(dialog.windowTitle(), "科目客户总账选择框");
+             QTreeWidgetItem* root = dialog.XtypeTree0->topLevelItem(0);
+             ASSERT_EQ(root->text(0), "客户资料");
+             ASSERT_EQ(root->childCount(), 2);  // the supplier is no customer
+             dialog.Edit_Atype->setText("1122");
+             dialog.Butt_Yes->click();  // nothing chosen yet
+             dialog.XtypeTree0->setCurrentItem(root->child(0));
+             dialog.Butt_ChoseOne->click();
+             dialog.Butt_ChoseOne->click();  // the same customer again
+             dialog.Butt_ChoseAll->click();
+             dialog.Butt_ChoseOne->click();  // below the whole kind
+             dialog.Butt_DeleteAll->click();
+             dialog.Butt_ChoseOne->click();
+             EXPECT_EQ(dialog.XtypeList1, (QStringList{"'00001'"}));
+             dialog.ComBox_SPeriod->setCurrentIndex(0);
+             dialog.ComBox_EPeriod->setCurrentIndex(2);
+             dialog.Butt_Yes->click();
+         })
+        .AnswerMessage("myok")
+        .AnswerMessage("myok")
+        .AnswerMessage("myok");
+    Services().Books.OpenAuxiliaryBook(102, "CKX");
+    ASSERT_EQ(modal.Shown().size(), 4u);
+    EXPECT_EQ(modal.Shown()[1].Text, "请选择您需要查看的客户！");
+    EXPECT_EQ(modal.Shown()[2].Text, "已经有名称为“华东客户”的客户被选择，请重新选择！");
+    EXPECT_EQ(modal.Shown()[3].Text, "您已经选择了名称为“华东客户”的客户的父类，不能再选择该客户，请重新选择！");
+    TFrmAssistantCount* window = OpenedWindow<TFrmAssistantCount>();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->AtypeSQL, "'00001'");
+    EXPECT_EQ(window->MainGrid->RowCount(), 4);  // one customer, the total and the empty row
+    EXPECT_EQ(window->MainGrid->Cells(window->Layout.Column(TAuxRole::Code), 1), "C01");
+    EXPECT_EQ(window->MainGrid->Cells(window->Layout.Column(TAuxRole::Debit), 1), "100");
+}
+
+TEST(AuxiliaryBookPieces, PiecesAreCutBetweenCharacters)
+{
+    const QString names = QString("客户").repeated(375);  // 1500 bytes
+    const QStringList pieces = GbkPieces(names, 512, 4);
+    ASSERT_EQ(pieces.size(), 4);
+    EXPECT_EQ(pieces[0].size(), 256);
+    EXPECT_EQ(pieces.join(QString()), names);
+    EXPECT_TRUE(pieces[3].isEmpty());
+    EXPECT_EQ(GbkPieces("a" + QString("客").repeated(300), 512, 2)[0].size(), 256);  // 1 + 255 * 2 bytes
 }
