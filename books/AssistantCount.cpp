@@ -342,7 +342,9 @@ TAuxOpening TFrmAssistantCount::ExecBookOpeningProc(const QString& accountId, co
                                                     const QString& etypeid, const QString& dtypeid,
                                                     const QString& mtypeid)
 {
-    return ExecAuxOpening(IncludeUnposted == 1, accountId, btypeid, etypeid, dtypeid, mtypeid, SPeriod);
+    if (OpeningDay.first != SPeriod)
+        OpeningDay = {SPeriod, AuxOpeningDay(SPeriod)};
+    return ExecAuxOpening(IncludeUnposted == 1, accountId, btypeid, etypeid, dtypeid, mtypeid, OpeningDay.second);
 }
 
 // The id field of the item letter takes the condition's item.

@@ -42,6 +42,7 @@ public:
     QString ViewState = QStringLiteral("0");
     TAuxLayout Layout;
     int FixedColumns = 3;
+    std::pair<int, QString> OpeningDay{0, QString()};  // the first period and the day its opening is read up to
 
     void InitBookWindow();
     // Runs the book handler of the code; a code outside the table leaves the window without a book.

@@ -38,12 +38,17 @@ bool ExecAuxBookQuery(const TAuxBookQuery& query, TQueryDataSet& dataSet)
     return CheckServerResult(ProcedureReturnValue(dataSet), QString());
 }
 
-TAuxOpening ExecAuxOpening(bool includeUnposted, const QString& accountId, const QString& btypeid,
-                           const QString& etypeid, const QString& dtypeid, const QString& mtypeid,
-                           int firstPeriod)
+QString AuxOpeningDay(int firstPeriod)
 {
     QString start, end;
     Services().Setup.GetPeriodDates(firstPeriod, start, end);
+    return PrevDayText(start);
+}
+
+TAuxOpening ExecAuxOpening(bool includeUnposted, const QString& accountId, const QString& btypeid,
+                           const QString& etypeid, const QString& dtypeid, const QString& mtypeid,
+                           const QString& lastDay)
+{
     std::unique_ptr<TQueryDataSet> dataSet = NewProcedureDataSet();
     PrepareProcedure(*dataSet, BookCalls::OpeningFigures.Code);
     TParams& params = dataSet->Params();
@@ -56,7 +61,7 @@ TAuxOpening ExecAuxOpening(bool includeUnposted, const QString& accountId, const
     text("@prm_etypeid", etypeid);
     text("@prm_dtypeid", dtypeid);
     text("@prm_mtypeid", mtypeid);
-    text("@prm_enddate", PrevDayText(start));
+    text("@prm_enddate", lastDay);
     for (const char* out : {"@prm_qicqty", "@prm_qicyue", "@prm_ljdebitqty", "@prm_ljdebit", "@prm_ljlendqty",
                             "@prm_ljlend", "@prm_wqicyue", "@prm_wljdebit", "@prm_wljlend"})
         params.ParamByName(QString::fromLatin1(out))->SetAsFloat(0);

@@ -19,10 +19,12 @@ struct TAuxBookQuery {
 // message.
 bool ExecAuxBookQuery(const TAuxBookQuery& query, TQueryDataSet& dataSet);
 
-// AAAABEM for the account and items up to the day before the first period.
+// The day before the first day of the period, "YYYY-MM-DD": the day a book's opening is read up to.
+QString AuxOpeningDay(int firstPeriod);
+// AAAABEM for the account and items up to the day.
 TAuxOpening ExecAuxOpening(bool includeUnposted, const QString& accountId, const QString& btypeid,
                            const QString& etypeid, const QString& dtypeid, const QString& mtypeid,
-                           int firstPeriod);
+                           const QString& lastDay);
 
 // The captions of an item letter: "部门", "职员", "客户", "供应商", "项目".
 QString AuxItemWord(QChar letter);

@@ -148,21 +148,6 @@ TDataPacket GroupedRows(sqlite3* db, const TAuxBookCondition& condition, const c
     return rows.Packet();
 }
 
-// The last period that ends on or before the day; 0 when none does.
-int LastPeriodUpTo(sqlite3* db, const QString& lastDay)
-{
-    TStatement period(db, "SELECT coalesce(max(Period), 0) FROM AAAAAGH WHERE Period >= 1 AND EndDate <= ?");
-    period.Bind(lastDay);
-    return period.Step() ? int(period.Integer(0)) : 0;
-}
-
-bool IsDebitAccount(sqlite3* db, const QString& accountId)
-{
-    TStatement direction(db, "SELECT Direction FROM AAAAAGE WHERE SelfID = ?");
-    direction.Bind(accountId);
-    return !direction.Step() || direction.Text(0).trimmed().compare("d", Qt::CaseInsensitive) == 0;
-}
-
 }  // namespace
 
 bool IsAuxItemKind(QChar kind)
@@ -281,21 +266,26 @@ TOpeningFigures ItemOpeningFigures(sqlite3* db, const QString& accountId, const 
 {
     if (items.IsEmpty())
         return OpeningFigures(db, accountId, lastDay, withUnposted);
+    // The account's side, the last period before the day and the opening rows in one statement,
+    // since a book asks this once per row.
     TOpeningFigures figures;
-    const int side = IsDebitAccount(db, accountId) ? 1 : -1;
     TStatement opening(db, QStringLiteral(
-        "SELECT coalesce(sum(round(r.DebitTTL00 * 100) - round(r.LendTTL00 * 100)), 0),"
+        "SELECT (SELECT Direction FROM AAAAAGE WHERE SelfID = ?1),"
+        " (SELECT coalesce(max(Period), 0) FROM AAAAAGH WHERE Period >= 1 AND EndDate <= ?2),"
+        " coalesce(sum(round(r.DebitTTL00 * 100) - round(r.LendTTL00 * 100)), 0),"
         " coalesce(sum(r.Quantity), 0), coalesce(sum(round(r.wDebitTTL00 * 100) - round(r.wLendTTL00 * 100)), 0)"
         " FROM %1 r WHERE r.AccountID >= ?1 AND r.AccountID < ?1 || ':' AND %2")
         .arg(QLatin1String(kOpeningItemTable), ItemRestrictions("r.BranchID", "r.PersonID", kOpeningUnit, "r.ItemsID")));
-    opening.Bind(accountId).Bind(QVariant()).Bind(items.Department).Bind(items.Employee).Bind(items.Unit)
+    opening.Bind(accountId).Bind(lastDay).Bind(items.Department).Bind(items.Employee).Bind(items.Unit)
         .Bind(items.Project);
-    if (opening.Step()) {
-        figures.Balance = side * opening.Integer(0);
-        figures.Quantity = opening.Real(1);  // kept on the account's side
-        figures.ForeignBalance = side * opening.Integer(2);
-    }
-    const int lastPeriod = LastPeriodUpTo(db, lastDay);
+    if (!opening.Step())
+        return figures;
+    const bool debit = opening.IsNull(0) || opening.Text(0).trimmed().compare("d", Qt::CaseInsensitive) == 0;
+    const int side = debit ? 1 : -1;
+    const int lastPeriod = int(opening.Integer(1));
+    figures.Balance = side * opening.Integer(2);
+    figures.Quantity = opening.Real(3);  // kept on the account's side
+    figures.ForeignBalance = side * opening.Integer(4);
     if (lastPeriod == 0)
         return figures;
     TStatement year(db, QStringLiteral(
