@@ -3,6 +3,9 @@
 #include "controls/StringExGrid.h"
 #include "shell/BaseQueryForm.h"
 #include "shell/DataModule1.h"
+#include "shell/MessageForm.h"
+#include "shell/Services.h"
+#include "shell/core/Conversions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,6 +103,17 @@ void BuildGridColumns(TStringExGrid& grid, const std::vector<TGridColumnSpec>& s
             column->SetDataTypePro(dpQuantity);
     }
     grid.EndUpdate();
+}
+
+void OpenVoucherOfCurrentRow(const TStringExGrid& grid)
+{
+    const QString billId = grid.LinkGrid()->Cells(1, grid.Row()).trimmed();
+    if (billId.isEmpty()) {
+        ShowMessageForm(QStringLiteral("提示"), QStringLiteral("请将光标移动到有发生的数据行上，再调阅凭证！"),
+                        QStringLiteral("myok"), QString(), QString());
+        return;
+    }
+    Services().Vouchers.OpenVoucherWindow(1000, StrToIntSafe(billId), u'D', u'I', u'N');
 }
 
 QAction* ShowToolItem(TfrmBaseQueryForm& window, const char* name, const QString& caption)

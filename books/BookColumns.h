@@ -42,6 +42,10 @@ struct TGridColumnSpec {
 // Rebuilds the grid's columns from the specs.
 void BuildGridColumns(TStringExGrid& grid, const std::vector<TGridColumnSpec>& specs);
 
+// The voucher of the grid's current row (its id in column 1 of the linked grid) opened for
+// inquiry; a row without one is answered with a message.
+void OpenVoucherOfCurrentRow(const TStringExGrid& grid);
+
 // The toolbar item of that name shown, with its caption when one is given.
 QAction* ShowToolItem(TfrmBaseQueryForm& window, const char* name, const QString& caption = QString());
 

@@ -255,13 +255,7 @@ void TFrmDetailCount::MainGridDblClick()
 
 void TFrmDetailCount::tbBillModeClick()
 {
-    const QString billId = MainGrid->LinkGrid()->Cells(1, MainGrid->Row()).trimmed();
-    if (billId.isEmpty()) {
-        ShowMessageForm(QStringLiteral("提示"), QStringLiteral("请将光标移动到有发生的数据行上，再调阅凭证！"),
-                        QStringLiteral("myok"), QString(), QString());
-        return;
-    }
-    Services().Vouchers.OpenVoucherWindow(1000, StrToIntSafe(billId), u'D', u'I', u'N');
+    OpenVoucherOfCurrentRow(*MainGrid);
 }
 
 // The dialog, then the accounts of its range; false when cancelled or the list cannot be read.
