@@ -3,6 +3,7 @@
 // calls adds its two lists here.
 
 #include "platform/calls/BookCalls.h"
+#include "platform/calls/BookPrintCalls.h"
 #include "platform/calls/MultiColumnBookCalls.h"
 #include "platform/calls/OpeningCalls.h"
 #include "platform/calls/PeriodEndCalls.h"
@@ -20,7 +21,8 @@ inline std::vector<TMethodCall> AllMethodCalls()
                                               std::span<const TMethodCall>(VoucherCalls::kMethods),
                                               std::span<const TMethodCall>(OpeningCalls::kMethods),
                                               std::span<const TMethodCall>(PeriodEndCalls::kMethods),
-                                              std::span<const TMethodCall>(BookCalls::kMethods)})
+                                              std::span<const TMethodCall>(BookCalls::kMethods),
+                                              std::span<const TMethodCall>(BookPrintCalls::kMethods)})
         all.insert(all.end(), rows.begin(), rows.end());
     return all;
 }

@@ -17,4 +17,5 @@ void RegisterAllMethods(TMethodTable& table)
     RegisterSummaryPhraseMethods(table);
     RegisterOpeningMethods(table);
     RegisterBookMethods(table);
+    RegisterBookPrintMethods(table);
 }

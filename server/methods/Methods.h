@@ -37,3 +37,5 @@ void RegisterPeriodEndMethods(TMethodTable& table);
 // The account books: the subject summary and balance tables (5030), an account's months (5041)
 // and the operator list (5042).
 void RegisterBookMethods(TMethodTable& table);
+// 5057 (the account books' print settings).
+void RegisterBookPrintMethods(TMethodTable& table);

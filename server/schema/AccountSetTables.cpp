@@ -457,6 +457,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           OpeningItemsMigration(),
                                                           RenumberPostedGuardMigration(),
                                                           AccountMappingMigration(),
-                                                          MultiColumnBookTablesMigration()};
+                                                          MultiColumnBookTablesMigration(),
+                                                          BookPrintSettingTableMigration()};
     return migrations;
 }

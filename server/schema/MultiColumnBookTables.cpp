@@ -25,3 +25,12 @@ std::string MultiColumnBookTablesMigration()
            + Text("LongName", kMultiColumnColumnNameBytes) + ", PRIMARY KEY ([BookID], [OrderID]),"
            " UNIQUE ([BookID], [AccountID]));\n";
 }
+
+std::string BookPrintSettingTableMigration()
+{
+    return "CREATE TABLE [" + std::string(kBookPrintSettingTable) + "] (" + Text("AccountID", 50) + " PRIMARY KEY,"
+           " [PrintNextPage] INTEGER NOT NULL DEFAULT 0, [PrintNextTotal] INTEGER NOT NULL DEFAULT 0,"
+           " [PrintBeforePage] INTEGER NOT NULL DEFAULT 0, [PrintBeforeTotal] INTEGER NOT NULL DEFAULT 0,"
+           " [PrintMonthNewPage] INTEGER NOT NULL DEFAULT 1, [PrintAllYear] INTEGER NOT NULL DEFAULT 0,"
+           " [PageRowCount] INTEGER NOT NULL DEFAULT 80, [PrintedPageCount] INTEGER NOT NULL DEFAULT 0);\n";
+}

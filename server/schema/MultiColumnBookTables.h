@@ -1,5 +1,6 @@
 #pragma once
-// The operators' multi-column book definitions: a book header (the book account and the book's
+// Tables of the account books that the client reaches only through server calls. The operators'
+// multi-column book definitions: a book header (the book account and the book's
 // name, numbered by the server) and its columns (each a column account below the book account,
 // with its order number and column name). The client reaches them only through AAAABGU.
 #include <string>
@@ -13,3 +14,7 @@ inline constexpr int kMultiColumnColumnNameBytes = 100;
 
 // The account-set migration that creates the two tables.
 std::string MultiColumnBookTablesMigration();
+
+// The print settings of the account books, one row per account.
+inline constexpr const char* kBookPrintSettingTable = "BookPrintSetting";
+std::string BookPrintSettingTableMigration();
