@@ -90,6 +90,7 @@ TFrmEveryDayCash::TFrmEveryDayCash(QChar kind, QWidget* owner)
                      kJournalColumns, QString());
     MainGrid->SetReadOnly(true);
     MainGrid->SetHeaderHeight(30);
+    resize(960, 600);
     FormCreate();
 }
 
@@ -183,6 +184,7 @@ void TFrmEveryDayCash::WriteJournal(const TJournalInput& input, const std::vecto
             WorkGrid->SetCells(c, workRow, work[c]);
         ++workRow;
     }
+    MainGrid->AutoFitColWidths();
     MainGrid->EndUpdate();
 }
 
