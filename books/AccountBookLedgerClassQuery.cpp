@@ -1,3 +1,4 @@
+#include "books/ATypeWldz.h"
 #include "books/AccountBookLedgerClassQuery.h"
 
 #include "books/AccountBookGraphCompareFrame.h"
@@ -98,8 +99,7 @@ TAccountLedgerForm::TAccountLedgerForm(QWidget* owner) : TfrmBaseQueryForm(owner
     tbCompare = ShowToolItem(*this, "tbCompare", QStringLiteral("每月比较"));
     tbQuery = ShowToolItem(*this, "tbQuery");
     tbExit = ShowToolItem(*this, "tbExit");
-    // Subject reconciliation is a window of its own, not built yet.
-    connect(tbBalance, &QAction::triggered, this, [] { ShowUnderConstruction(); });
+    connect(tbBalance, &QAction::triggered, this, [this] { ShowATypeWldz(AccountID, 1, 1); });
     connect(tbCompare, &QAction::triggered, this, [this] { ShowDrawBarCW(AccountID); });
     connect(tbDetail, &QAction::triggered, this, &TAccountLedgerForm::tbDetailClick);
     connect(tbQuery, &QAction::triggered, this, &TAccountLedgerForm::tbQueryClick);

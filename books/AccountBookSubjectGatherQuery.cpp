@@ -1,3 +1,4 @@
+#include "books/ATypeWldz.h"
 #include "books/AccountBookSubjectGatherQuery.h"
 
 #include "books/BookColumns.h"
@@ -102,10 +103,11 @@ TfrmSubjectGather::TfrmSubjectGather(QWidget* owner) : TfrmBaseQueryForm(owner, 
     tbQuery = ShowToolItem(*this, "tbQuery", QStringLiteral("查询条件"));
     tbRefresh = ShowToolItem(*this, "tbRefresh");
     tbExit = ShowToolItem(*this, "tbExit");
-    // Subject reconciliation is a window of its own, not built yet.
     connect(tbBalance, &QAction::triggered, this, [this] {
-        if (!PoolGrid->Cells(1, MainGrid->Row()).isEmpty())
-            ShowUnderConstruction();
+        const int row = MainGrid->Row();
+        TEveryRecord condition;
+        if (!PoolGrid->Cells(1, row).isEmpty() && AccountConditionOfCode(MainGrid->Cells(1, row), condition))
+            ShowATypeWldz(condition.SAtypeId, Cond.VoucherState, Cond.Period);
     });
     connect(tbDetail, &QAction::triggered, this, &TfrmSubjectGather::tbDetailClick);
     connect(tbQuery, &QAction::triggered, this, &TfrmSubjectGather::tbQueryClick);

@@ -1,3 +1,4 @@
+#include "books/ATypeWldz.h"
 #include "books/AccountTrialBalanceTableQuery.h"
 
 #include "books/AccountBalanceTableConditionSelect.h"
@@ -66,10 +67,10 @@ TBalanceTableForm::TBalanceTableForm(QWidget* owner) : TfrmBaseQueryForm(owner, 
     tbCompare = ShowToolItem(*this, "tbCompare", QStringLiteral("每月比较"));
     tbQuery = ShowToolItem(*this, "tbQuery");
     tbExit = ShowToolItem(*this, "tbExit");
-    // Subject reconciliation is a window of its own, not built yet.
     connect(tbBalance, &QAction::triggered, this, [this] {
-        if (!CurrentAccountId().isEmpty())
-            ShowUnderConstruction();
+        const QString accountId = CurrentAccountId();
+        if (!accountId.isEmpty())
+            ShowATypeWldz(accountId, IncludeUnposted, FirstPeriod);
     });
     connect(tbDetail, &QAction::triggered, this, &TBalanceTableForm::tbDetailClick);
     connect(tbCompare, &QAction::triggered, this, &TBalanceTableForm::tbCompareClick);

@@ -45,8 +45,15 @@ inline constexpr TMethodCall GetOperatorList{5042, "GetOperatorList", 1, 0};
 // Kind (0 cash), account id, var debit and var credit: the account's posted movements of the year.
 inline constexpr TMethodCall DailyOpeningBalance{5063, "GetDailyOpeningBalance", 4, -1};
 
+// Subject reconciliation. 5040: account id, start date, end date; no status, the lines are left
+// with "SubProvider". 5024: the negated line serial, the group number (0 none), the line's source
+// ("a" a voucher line) and var status (negative: not stored).
+inline constexpr TMethodCall GetAccountReconcileRows{5040, "GetAccountReconcileRows", 3, -1};
+inline constexpr TMethodCall SetReconcileGroup{5024, "SetReconcileGroup", 4, 3};
+
 inline constexpr TMethodCall kMethods[] = {PrepareSubjectSummary, GetAccountGraphData, GetOperatorList,
-                                           DailyOpeningBalance};
+                                           DailyOpeningBalance,
+                                           GetAccountReconcileRows, SetReconcileGroup};
 
 inline constexpr TCallParam kLedgerQueryParams[] = {
     {"@cMode", TFieldType::ftString, ptInput},

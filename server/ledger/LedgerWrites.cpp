@@ -123,14 +123,25 @@ std::string ClosedHeaderTriggers()
     return sql;
 }
 
-std::string LineTriggers()
+// A line of a posted voucher or of a closed period.
+std::string LockedLine(const std::string& row)
 {
     const std::string current = kCurrentPeriod;
-    auto lineGuard = [current](const std::string& row) {
-        return PostedHeader(row + ".BillID") + " OR " + ClosedHeader(row + ".BillID")
-               + " OR (" + row + ".period < " + current + " AND EXISTS (SELECT 1 FROM AAAAAHR WHERE"
-               " BillID = " + row + ".BillID AND Draft = 2))";
-    };
+    return PostedHeader(row + ".BillID") + " OR " + ClosedHeader(row + ".BillID")
+           + " OR (" + row + ".period < " + current + " AND EXISTS (SELECT 1 FROM AAAAAHR WHERE"
+           " BillID = " + row + ".BillID AND Draft = 2))";
+}
+
+// Every column of a voucher line but its reconciliation group.
+const char* kLineContent[] = {"BillID", "BillSerial", "AccountID", "DebitTotal", "LendTotal", "debitqty",
+                              "lendqty", "Quantity", "Price", "ClientID", "PersonID", "ProjectID",
+                              "ItemsID", "SettleID", "JBillNo", "JDate", "Comment", "Orientation",
+                              "ReadOnly", "SumTo", "memo", "vchtype", "Abolish", "date", "period",
+                              "DebitForeignTotal", "LendForeignTotal", "ForeignRate"};
+
+std::string LineTriggers()
+{
+    auto lineGuard = [](const std::string& row) { return LockedLine(row); };
     // Custom values belong to a line by its serial.
     auto customGuard = [lineGuard](const std::string& row) {
         return LineOfSerial(row + ".BillSerial", "(" + lineGuard("o") + ")");
@@ -186,4 +197,12 @@ std::string ClosedYearEndGuardsMigration()
 std::string RenumberPostedGuardMigration()
 {
     return "DROP TRIGGER IF EXISTS [AAAAAHR_posted_update];\n" + PostedHeaderUpdateTrigger();
+}
+
+std::string ReconcileGroupGuardMigration()
+{
+    return "DROP TRIGGER IF EXISTS [AAAAAHO_guard_update];\n"
+           "CREATE TRIGGER [AAAAAHO_guard_update] BEFORE UPDATE ON [AAAAAHO] WHEN ((" + LockedLine("OLD")
+           + ") OR (" + LockedLine("NEW") + ")) AND " + AnyChanged(kLineContent)
+           + Refuse("The lines of a posted voucher or of a closed period cannot be changed");
 }

@@ -33,3 +33,7 @@ std::string ClosedYearEndGuardsMigration();
 
 // Recreates the posted-voucher guard so that the ledger may give a posted voucher a new number.
 std::string RenumberPostedGuardMigration();
+
+// Recreates the line guard so that a line of a posted voucher or of a closed period may still take
+// a reconciliation group (DetailGroup); every other change of such a line stays refused.
+std::string ReconcileGroupGuardMigration();

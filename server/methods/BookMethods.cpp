@@ -10,6 +10,7 @@
 #include "server/ledger/AccountGraph.h"
 #include "server/ledger/BookQueries.h"
 #include "server/ledger/Ledger.h"
+#include "server/ledger/Reconciliation.h"
 #include "server/ledger/Money.h"
 #include "server/ledger/SubjectSummary.h"
 #include "server/methods/MethodTable.h"
@@ -83,10 +84,32 @@ QVariant DailyOpeningBalance(TSession& session, QVariantList& args)
     return {};
 }
 
+// 5040: (account id, start date, end date); the lines go to "SubProvider".
+QVariant GetAccountReconcileRows(TSession& session, QVariantList& args)
+{
+    session.Prepare("SubProvider", ReconcileLines(session.Ledger().Database(), args.value(0).toString(),
+                                                  args.value(1).toString(), args.value(2).toString()));
+    return {};
+}
+
+// 5024: (negated line serial, group, source, var status).
+QVariant SetReconcileGroupMethod(TSession& session, QVariantList& args)
+{
+    const qint64 serial = -args.value(0).toLongLong();
+    const bool stored = serial > 0
+                        && SetReconcileGroup(session.Ledger().Database(), serial, args.value(1).toLongLong(),
+                                             args.value(2).toString());
+    args[3] = stored ? kOk : kRefused;
+    return {};
+}
+
 }  // namespace
 
 void RegisterBookMethods(TMethodTable& table)
 {
+    RegisterReconcileOpeningFunction();
+    table.Add(BookCalls::GetAccountReconcileRows, GetAccountReconcileRows);
+    table.Add(BookCalls::SetReconcileGroup, SetReconcileGroupMethod);
     table.Add(BookCalls::PrepareSubjectSummary, PrepareSubjectSummary);
     table.Add(BookCalls::GetAccountGraphData, GetAccountGraphData);
     table.Add(BookCalls::GetOperatorList, GetOperatorList);

@@ -458,6 +458,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           RenumberPostedGuardMigration(),
                                                           AccountMappingMigration(),
                                                           MultiColumnBookTablesMigration(),
-                                                          BookPrintSettingTableMigration()};
+                                                          BookPrintSettingTableMigration(),
+                                                          ReconcileGroupGuardMigration()};
     return migrations;
 }
