@@ -1,5 +1,6 @@
 #pragma once
-// The calls of the account-book printing: the print settings kept per account (5057).
+// The calls of the account-book printing: the print settings kept per account (5057) and the
+// accounts and ledger lines a print reads (5048).
 //
 // One row per call; see CallCatalogue.h for what a row holds.
 
@@ -15,6 +16,12 @@ inline constexpr TMethodCall MaintainBookPrintSettings{5057, "MaintainBookPrintS
 inline constexpr int kNoSettings = -102;
 inline constexpr int kMaximumRowsPerPage = 80;
 
-inline constexpr TMethodCall kMethods[] = {MaintainBookPrintSettings};
+// (mode, operator id, third text, var status): mode "C", "D" or "O" the accounts to choose from
+// (SelfID, CodeName, LongName, DIRECTION, NodeSum), "A" the posted ledger lines of the year of the
+// account in the third text (DATE, NUMBER, COMMENT, Abolish, PERIOD, DEBITTOTAL, LENDTOTAL); the
+// rows are left with "MemoProvider".
+inline constexpr TMethodCall PrepareBookPrint{5048, "PrepareBookPrint", 4, 3};
+
+inline constexpr TMethodCall kMethods[] = {MaintainBookPrintSettings, PrepareBookPrint};
 
 }  // namespace BookPrintCalls

@@ -1,8 +1,10 @@
-// The account-book printing's methods: the print settings kept per account (5057). The handler
+// The account-book printing's methods: the print settings kept per account (5057) and the
+// accounts and ledger lines a print reads (5048). The handler
 // decodes the arguments and leaves a read's row with "QueryProvider".
 #include "server/methods/Methods.h"
 
 #include "platform/calls/BookPrintCalls.h"
+#include "server/ledger/BookPrintLists.h"
 #include "server/ledger/BookPrintSettings.h"
 #include "server/ledger/Ledger.h"
 #include "server/methods/MethodTable.h"
@@ -47,9 +49,29 @@ QVariant MaintainBookPrintSettings(TSession& session, QVariantList& args)
     return {};
 }
 
+// 5048: an unknown mode is refused.
+QVariant PrepareBookPrint(TSession& session, QVariantList& args)
+{
+    session.RequireOperator(args.value(1).toString().trimmed());
+    sqlite3* db = session.Ledger().Database();
+    const QString mode = args.value(0).toString().trimmed().toUpper();
+    TDataPacket rows;
+    int status = 0;
+    if (mode == QLatin1String("A"))
+        rows = BookPrintLines(db, args.value(2).toString(), false);
+    else if (mode == QLatin1String("C") || mode == QLatin1String("D") || mode == QLatin1String("O"))
+        rows = BookPrintAccounts(db);
+    else
+        status = kRefused;
+    session.Prepare("MemoProvider", std::move(rows));
+    args[3] = status;
+    return {};
+}
+
 }  // namespace
 
 void RegisterBookPrintMethods(TMethodTable& table)
 {
+    table.Add(BookPrintCalls::PrepareBookPrint, PrepareBookPrint);
     table.Add(BookPrintCalls::MaintainBookPrintSettings, MaintainBookPrintSettings);
 }
