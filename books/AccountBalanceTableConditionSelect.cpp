@@ -1,5 +1,6 @@
 #include "books/AccountBalanceTableConditionSelect.h"
 
+#include "books/BookColumns.h"
 #include "controls/WindowBuilder.h"
 #include "platform/gui/Modal.h"
 #include "setup/SetupWidgets.h"
@@ -16,14 +17,6 @@
 #include <QScreen>
 
 namespace {
-
-QStringList PeriodItems()
-{
-    QStringList items;
-    for (int period = 1; period <= 12; ++period)
-        items << ZeroPad2(period);
-    return items;
-}
 
 // Two radio buttons side by side in a group box; the button group's ids are their item indexes.
 QButtonGroup* RadioPair(TWindowBuilder<TSBalanceForm>& b, QWidget* owner, const char* name,
@@ -49,9 +42,9 @@ TSBalanceForm::TSBalanceForm(QWidget* owner) : TfrmBaseEditForm(owner)
     auto* time = b.Add<QGroupBox>(this, "GroupBox1", QStringLiteral("请选择时间"), {8, 8, 284, 56});
     // "月份范围： [first] 至 [last]".
     b.Add<QLabel>(time, "Label1", QStringLiteral("月份范围："), {12, 24, 64, 18});
-    ComBox_SPeriod = WithItems(b.Add<QComboBox>(time, "ComBox_SPeriod", QString(), {76, 22, 56, 22}), PeriodItems());
+    ComBox_SPeriod = FillPeriodBox(b.Add<QComboBox>(time, "ComBox_SPeriod", QString(), {76, 22, 56, 22}));
     b.Add<QLabel>(time, "Label1To", QStringLiteral("至"), {138, 24, 16, 18});
-    ComBox_EPeriod = WithItems(b.Add<QComboBox>(time, "ComBox_EPeriod", QString(), {158, 22, 56, 22}), PeriodItems());
+    ComBox_EPeriod = FillPeriodBox(b.Add<QComboBox>(time, "ComBox_EPeriod", QString(), {158, 22, 56, 22}));
     b.Add<QLabel>(this, "Label2", QStringLiteral("请选择会计级别"), {20, 76, 100, 18});
     Class_Box = WithItems(b.Add<QComboBox>(this, "Class_Box", QString(), {124, 74, 60, 22}),
                           {"01", "02", "03", "04", ""});

@@ -1,6 +1,7 @@
 #include "books/AccountBookMoreColumnDetailCondition.h"
 
 #include "books/AccountBookMoreColumnDetailEdit.h"
+#include "books/BookColumns.h"
 #include "books/MultiColumnBookStore.h"
 #include "books/MyBooksBox.h"
 #include "controls/WindowBuilder.h"
@@ -53,9 +54,8 @@ TFrmDLASonColQuery::TFrmDLASonColQuery(QWidget* owner) : TfrmBaseEditForm(owner)
     ComBox_SPeriod = b.Add<QComboBox>(Main_Box, "ComBox_SPeriod", QString(), {108, 168, 56, 22});
     Label_EPeriod = b.Add<QLabel>(Main_Box, "Label_EPeriod", QStringLiteral("结束会计期间："), {190, 170, 96, 18});
     ComBox_EPeriod = b.Add<QComboBox>(Main_Box, "ComBox_EPeriod", QString(), {286, 168, 56, 22});
-    for (QComboBox* box : {ComBox_SPeriod, ComBox_EPeriod})
-        for (int period = 1; period <= 12; ++period)
-            box->addItem(ZeroPad2(period));
+    FillPeriodBox(ComBox_SPeriod);
+    FillPeriodBox(ComBox_EPeriod);
     Accounte_Group = b.Add<QGroupBox>(Main_Box, "Accounte_Group", QStringLiteral("包括未记账凭证"), {12, 198, 368, 40});
     Accounte_Excluded = b.Add<QRadioButton>(Accounte_Group, "Accounte_Excluded", QStringLiteral("不包括"), {12, 16, 100, 18});
     Accounte_Included = b.Add<QRadioButton>(Accounte_Group, "Accounte_Included", QStringLiteral("包括"), {190, 16, 100, 18});

@@ -1,6 +1,7 @@
 #include "books/AccountCondition01.h"
 
 #include "books/AuxiliaryBookCalls.h"
+#include "books/BookColumns.h"
 #include "books/MyBooksBox.h"
 #include "books/SelectAccountAtype.h"
 #include "controls/ExEdit.h"
@@ -48,12 +49,6 @@ QString ItemLabel(QChar letter)
     }
 }
 
-void FillPeriods(QComboBox* box)
-{
-    for (int period = 1; period <= 12; ++period)
-        box->addItem(ZeroPad2(period));
-}
-
 TExEdit* PickerEdit(TExEdit* edit)
 {
     edit->setReadOnly(true);
@@ -74,8 +69,8 @@ TFrm_AccountCondition01::TFrm_AccountCondition01(QWidget* owner)
     ComBox_SPeriod = b.Add<QComboBox>(group, "ComBox_SPeriod", QString(), {110, 22, 60, 22});
     b.Add<QLabel>(group, "Label_EPeriod", QStringLiteral("结束会计期间："), {180, 24, 96, 18});
     ComBox_EPeriod = b.Add<QComboBox>(group, "ComBox_EPeriod", QString(), {276, 22, 60, 22});
-    FillPeriods(ComBox_SPeriod);
-    FillPeriods(ComBox_EPeriod);
+    FillPeriodBox(ComBox_SPeriod);
+    FillPeriodBox(ComBox_EPeriod);
     Label_Atype = b.Add<QLabel>(group, "Label_Atype", QStringLiteral("会计科目："), {12, 56, 96, 18});
     Edit_Atype = PickerEdit(b.Add<TExEdit>(group, "Edit_Atype", QString(), {110, 54, 226, 22}));
     Label_Xtype = b.Add<QLabel>(group, "Label_Xtype", QString(), {12, 88, 96, 18});

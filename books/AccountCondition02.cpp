@@ -1,6 +1,7 @@
 #include "books/AccountCondition02.h"
 
 #include "books/AuxiliaryBookCalls.h"
+#include "books/BookColumns.h"
 #include "books/MyBooksBox.h"
 #include "books/SelectAccountAtype.h"
 #include "controls/ExEdit.h"
@@ -40,12 +41,6 @@ QString Quoted(const QString& text)
 QString Unquoted(const QString& entry)
 {
     return entry.size() >= 2 && entry.startsWith(QLatin1Char('\'')) ? entry.mid(1, entry.size() - 2) : entry;
-}
-
-void FillPeriods(QComboBox* box)
-{
-    for (int period = 1; period <= 12; ++period)
-        box->addItem(ZeroPad2(period));
 }
 
 QStringList SplitList(const QString& text)
@@ -94,8 +89,8 @@ TFrm_AccountCondition02::TFrm_AccountCondition02(QWidget* owner)
     ComBox_SPeriod = b.Add<QComboBox>(group, "ComBox_SPeriod", QString(), {108, 52, 60, 22});
     b.Add<QLabel>(group, "Label_EPeriod", QStringLiteral("结束会计期间："), {200, 54, 96, 18});
     ComBox_EPeriod = b.Add<QComboBox>(group, "ComBox_EPeriod", QString(), {296, 52, 60, 22});
-    FillPeriods(ComBox_SPeriod);
-    FillPeriods(ComBox_EPeriod);
+    FillPeriodBox(ComBox_SPeriod);
+    FillPeriodBox(ComBox_EPeriod);
     auto* posting = b.Add<QGroupBox>(group, "Accounte_Group", QStringLiteral("包括未记账凭证"), {12, 80, 240, 40});
     Accounte_Excluded = b.Add<QRadioButton>(posting, "Accounte_Excluded", QStringLiteral("不包括"), {12, 16, 80, 18});
     Accounte_Included = b.Add<QRadioButton>(posting, "Accounte_Included", QStringLiteral("包括"), {120, 16, 80, 18});

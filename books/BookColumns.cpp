@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFrame>
 #include <QLayout>
 
@@ -128,3 +129,10 @@ QAction* ShowToolItem(TfrmBaseQueryForm& window, const char* name, const QString
 TBusyCursor::TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 
 TBusyCursor::~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+
+QComboBox* FillPeriodBox(QComboBox* box)
+{
+    for (int period = 1; period <= 12; ++period)
+        box->addItem(ZeroPad2(period));
+    return box;
+}

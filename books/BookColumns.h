@@ -8,6 +8,7 @@
 #include <vector>
 
 class QAction;
+class QComboBox;
 class QFrame;
 class TfrmBaseQueryForm;
 class TStringExGrid;
@@ -60,3 +61,6 @@ struct TBusyCursor {
 // Doubles the title panel's height: the caption row stays on top and the book's own boxes go in
 // the second row (from y 36).
 void MakeSecondTitleRow(QFrame& pnlTitle);
+
+// Lists the twelve periods as the books' period boxes show them, "01" to "12".
+QComboBox* FillPeriodBox(QComboBox* box);

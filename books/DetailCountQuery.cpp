@@ -1,5 +1,6 @@
 #include "books/DetailCountQuery.h"
 
+#include "books/BookColumns.h"
 #include "books/MyBooksBox.h"
 #include "books/SelectAccountAtype.h"
 #include "controls/ExEdit.h"
@@ -20,12 +21,6 @@
 #include <QRadioButton>
 
 namespace {
-
-void FillPeriods(QComboBox* box)
-{
-    for (int period = 1; period <= 12; ++period)
-        box->addItem(ZeroPad2(period));
-}
 
 TExEdit* AccountEdit(TExEdit* edit)
 {
@@ -50,8 +45,8 @@ TFrmDetailCountQuery::TFrmDetailCountQuery(TStringExGrid& accounts, QWidget* own
     b.Add<QLabel>(group, "Label4", QStringLiteral("月份范围：          至"), {12, 108, 200, 18});
     ComBox_SPeriod = b.Add<QComboBox>(group, "ComBox_SPeriod", QString(), {80, 106, 50, 22});
     ComBox_EPeriod = b.Add<QComboBox>(group, "ComBox_EPeriod", QString(), {160, 106, 50, 22});
-    FillPeriods(ComBox_SPeriod);
-    FillPeriods(ComBox_EPeriod);
+    FillPeriodBox(ComBox_SPeriod);
+    FillPeriodBox(ComBox_EPeriod);
     auto* posting = b.Add<QGroupBox>(group, "Accounte_Group", QStringLiteral("包括未记账凭证"), {12, 132, 352, 36});
     Accounte_Excluded = b.Add<QRadioButton>(posting, "Accounte_Excluded", QStringLiteral("不包括"), {12, 14, 80, 18});
     Accounte_Included = b.Add<QRadioButton>(posting, "Accounte_Included", QStringLiteral("包括"), {120, 14, 80, 18});

@@ -25,13 +25,6 @@ namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
-QComboBox* PeriodBox(QComboBox* box)
-{
-    for (int period = 1; period <= 12; ++period)
-        box->addItem(ZeroPad2(period));
-    return box;
-}
-
 QDateEdit* DateEdit(QDateEdit* edit)
 {
     edit->setDisplayFormat(kDateFormat);
@@ -90,9 +83,9 @@ TSEveryAtypeForm::TSEveryAtypeForm(QChar kind, TStringExGrid& accounts, QWidget*
                             QStringLiteral("按会计期间"), QStringLiteral("按会计日期"));
     Period_Group = b.Add<QGroupBox>(timeSheet, "Period_Group", QStringLiteral("请选择会计期间"), {8, 62, 384, 72});
     b.Add<QLabel>(Period_Group, "Label2", QStringLiteral("请选择开始期间"), {12, 20, 100, 20});
-    StartPeriod_Box = PeriodBox(b.Add<QComboBox>(Period_Group, "StartPeriod_Box", QString(), {12, 42, 100, 22}));
+    StartPeriod_Box = FillPeriodBox(b.Add<QComboBox>(Period_Group, "StartPeriod_Box", QString(), {12, 42, 100, 22}));
     b.Add<QLabel>(Period_Group, "Label3", QStringLiteral("请选择结束期间"), {200, 20, 100, 20});
-    EndPeriod_Box = PeriodBox(b.Add<QComboBox>(Period_Group, "EndPeriod_Box", QString(), {200, 42, 100, 22}));
+    EndPeriod_Box = FillPeriodBox(b.Add<QComboBox>(Period_Group, "EndPeriod_Box", QString(), {200, 42, 100, 22}));
     Date_Group = b.Add<QGroupBox>(timeSheet, "Date_Group", QStringLiteral("请选择会计日期"), {8, 140, 384, 72});
     b.Add<QLabel>(Date_Group, "Label4", QStringLiteral("请选择开始时间"), {12, 20, 100, 20});
     StartDate_Edit = DateEdit(b.Add<QDateEdit>(Date_Group, "StartDate_Edit", QString(), {12, 42, 140, 22}));
