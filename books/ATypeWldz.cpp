@@ -73,6 +73,7 @@ TfrmATypeWldz::TfrmATypeWldz(QWidget* owner) : TfrmBaseQueryForm(owner, true)
         MainGrid->LinkGrid()->GridCols()->Items(c)->ColIndex = c;
     MainGrid->SetReadOnly(true);
     MainGrid->SetHeaderHeight(30);
+    MainGrid->AutoColWidth = false;  // a layout never saved keeps the list's widths
     FormCreate();
 }
 
