@@ -126,10 +126,6 @@ QAction* ShowToolItem(TfrmBaseQueryForm& window, const char* name, const QString
     return item;
 }
 
-TBusyCursor::TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-
-TBusyCursor::~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-
 QComboBox* FillPeriodBox(QComboBox* box)
 {
     for (int period = 1; period <= 12; ++period)

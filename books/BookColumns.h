@@ -3,6 +3,7 @@
 // writing of the rows their cores build (cells by column name, total-row colours, red entries,
 // the voucher id in column 1 of the linked grid).
 #include "books/core/DetailLedgerRows.h"
+#include "platform/gui/BusyCursor.h"
 
 #include <QString>
 #include <vector>
@@ -49,14 +50,6 @@ void OpenVoucherOfCurrentRow(const TStringExGrid& grid);
 
 // The toolbar item of that name shown, with its caption when one is given.
 QAction* ShowToolItem(TfrmBaseQueryForm& window, const char* name, const QString& caption = QString());
-
-// The wait cursor while it lives.
-struct TBusyCursor {
-    TBusyCursor();
-    ~TBusyCursor();
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
 
 // Doubles the title panel's height: the caption row stays on top and the book's own boxes go in
 // the second row (from y 36).

@@ -4,6 +4,7 @@
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
 #include "platform/calls/SetupCalls.h"
+#include "platform/gui/BusyCursor.h"
 #include "platform/gui/Modal.h"
 #include "setup/SetupWidgets.h"
 #include "setup/SubjectSelect.h"
@@ -77,12 +78,6 @@ const TDecimalField kDecimalFields[] = {
 const QStringList kBackupChoices{QStringLiteral("不使用系统自动备份"), QStringLiteral("每天自动备份一次"),
                                  QStringLiteral("一周自动备份一次"), QStringLiteral("一月自动备份一次")};
 const int kBackupDays[] = {0, 1, 7, 30};
-
-// The hourglass for the length of a save.
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // Runs a procedure through the dataset and hands its status to CheckServerResult.
 bool RunChecked(TQueryDataSet& dataSet)
@@ -323,7 +318,7 @@ void TConfigForm::BackupChoiceToDays()
 
 bool TConfigForm::SaveSettings()
 {
-    TWaitCursor wait;
+    TBusyCursor wait;
     for (const TDecimalField& field : kDecimalFields) {
         const int decimals = StrToIntSafe((this->*field.Edit)->text());
         if (decimals < kMinDecimals || decimals > kMaxDecimals) {
@@ -349,7 +344,7 @@ bool TConfigForm::SaveSettings()
 
 bool TConfigForm::SaveSwitches()
 {
-    TWaitCursor wait;
+    TBusyCursor wait;
     PrepareProcedure(*Cds_WriteSyscon, SetupCalls::WriteSwitch.Code);
     TParams& params = Cds_WriteSyscon->Params();
     for (int conId = 1; conId <= kSwitchCount; ++conId) {

@@ -2,6 +2,7 @@
 
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
+#include "platform/gui/BusyCursor.h"
 #include "setup/InitialAccountDataCheck.h"
 #include "setup/InitialAccountDataInputInfo.h"
 #include "setup/InitialAccountSubjectInput.h"
@@ -53,7 +54,6 @@ const TColumnCaption kCaptions[kColumns] = {
     {"本年损益累计发生额|外币", nullptr},
 };
 
-using OpeningWindows::TBusyCursor;
 
 QString Text(TQueryDataSet& dataSet, const char* name) { return OpeningWindows::FieldText(dataSet, name); }
 

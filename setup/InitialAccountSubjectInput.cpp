@@ -2,6 +2,7 @@
 
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
+#include "platform/gui/BusyCursor.h"
 #include "platform/gui/Modal.h"
 #include "setup/OpeningServerCalls.h"
 #include "setup/OpeningWindows.h"
@@ -46,7 +47,6 @@ const char* kItemNameFields[kBeginItemKinds] = {"dtypename", "btypename", "etype
 const char* kFigureFields[10] = {"DEBITTTL00",  "LENDTTL00",  "DEBIT00",  "LEND00",  "DEBITLEND",
                                  "wDEBITTTL00", "wLENDTTL00", "wDEBIT00", "wLEND00", "wDEBITLEND"};
 
-using OpeningWindows::TBusyCursor;
 
 QString Text(TQueryDataSet& dataSet, const char* name) { return OpeningWindows::FieldText(dataSet, name); }
 

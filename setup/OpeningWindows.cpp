@@ -8,10 +8,6 @@
 
 namespace OpeningWindows {
 
-TBusyCursor::TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-
-TBusyCursor::~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-
 QString FieldText(TQueryDataSet& dataSet, const char* name)
 {
     return dataSet.FieldByName(QString::fromLatin1(name))->AsString();

@@ -1,20 +1,11 @@
 #pragma once
-// What the windows of the opening figures share: the busy cursor of their loads, the text of a
-// loaded field, the test for a profit-and-loss account and the grey of a box that takes nothing.
+// What the windows of the opening figures share: the text of a loaded field, the test for a profit-and-loss account and the grey of a box that takes nothing.
 #include <QString>
 
 class QWidget;
 class TQueryDataSet;
 
 namespace OpeningWindows {
-
-// The wait cursor while it lives.
-struct TBusyCursor {
-    TBusyCursor();
-    ~TBusyCursor();
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
 
 // The field of the current record as text.
 QString FieldText(TQueryDataSet& dataSet, const char* name);

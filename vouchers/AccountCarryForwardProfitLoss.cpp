@@ -104,7 +104,7 @@ void TfrmAccountCarryForwardProfitLoss::CloseActionExecute()
 
 void TfrmAccountCarryForwardProfitLoss::RunCarryForward()
 {
-    TWaitCursor wait;
+    TBusyCursor wait;
     TButtonsDisabled disabled(Ok_Button, Cancel_Button);
     const int postFlag = Jzsy_CheckBox->isChecked() ? 1 : -1;
     int status = 0;

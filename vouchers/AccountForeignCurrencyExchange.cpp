@@ -156,7 +156,7 @@ void THDSYForm::RunExchangeGainLoss()
     int status = 0;
     QString errorMessage;
     {
-        TWaitCursor wait;
+        TBusyCursor wait;
         Ok_Button->setEnabled(false);
         Cancel_Button->setEnabled(false);
         const QString account = FirstValue(QStringLiteral("select AccountID from AAAAAGF where ProjectNameEn = %1")

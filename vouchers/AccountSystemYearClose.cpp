@@ -86,7 +86,7 @@ void TYearCloseForm::RunYearEndClose()
     // The data module's record of the open set is the one the reconnection reopens.
     const QString database = DataModule1->CurrentDatabase;
     const QString backupName = YearEndBackupName(database, GetLoginDate());
-    TWaitCursor wait;
+    TBusyCursor wait;
     TButtonsDisabled disabled(Start_Button, Close_Button);
     AppServer& server = *DataModule1->GetServer();
     // The close runs whatever the backup answered: the server keeps its own copy of the year.

@@ -69,7 +69,7 @@ void TCheckOutForm::PrepareCheckOut()
 void TCheckOutForm::OkActionExecute()
 {
     {
-        TWaitCursor wait;
+        TBusyCursor wait;
         RunCloseMonth();
     }
     close();

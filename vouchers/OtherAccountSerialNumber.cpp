@@ -81,7 +81,7 @@ void TfrmAccountSerialNumber::bbYesClick()
         return;
     int status = 0;
     {
-        TWaitCursor wait;
+        TBusyCursor wait;
         status = PeriodEndServer::RenumberVouchers(*DataModule1->GetServer(), IsConfigOn(kNumbersRestartEachMonth));
     }
     if (status < 0) {

@@ -1,17 +1,11 @@
 #pragma once
 // What the period-end dialogs share: the refusal before the books are opened, the wait cursor
 // and the buttons disabled while the server works.
-#include <QApplication>
+#include "platform/gui/BusyCursor.h"
+
 #include <QWidget>
 
 #include <array>
-
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 // Disables the buttons for its lifetime and enables them again afterwards.
 template <class... TButtons>
