@@ -26,9 +26,8 @@ QButtonGroup* RadioPair(TWindowBuilder<TSBalanceForm>& b, QWidget* owner, const 
     auto* group = new QButtonGroup(owner);
     group->setObjectName(QString::fromLatin1(name));
     for (int n = 0; n < int(items.size()); ++n) {
-        auto* button = new QRadioButton(items[n], box);
-        button->setGeometry(12 + n * 90, 20, 80, 20);
-        group->addButton(button, n);
+        const QByteArray buttonName = QByteArray(name) + QByteArray::number(n);
+        group->addButton(b.Add<QRadioButton>(box, buttonName.constData(), items[n], {12 + n * 90, 20, 80, 20}), n);
     }
     return group;
 }

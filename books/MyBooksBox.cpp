@@ -6,6 +6,7 @@
 #include "setup/SetupWidgets.h"
 #include "shell/SqlAccess.h"
 
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -28,31 +29,29 @@ bool ReturnsRows(QChar mode)
 TMyBooksBox::TMyBooksBox(QWidget* parent) : QGroupBox(parent), QDS_Tree(NewProcedureDataSet())
 {
     TWindowBuilder<TMyBooksBox> b(this);
-    Tree = b.Add<QTreeWidget>(this, "Tree_MyAccount");
+    QVBoxLayout* column = b.Column(this, QMargins(8, 8, 8, 8), 8);
+    Tree = b.Add<QTreeWidget>(this, "Tree_MyAccount", QString(), {column, 1});
     Tree->setHeaderHidden(true);
     Tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Butt_Add = b.Add<QPushButton>(this, "Butt_Add", QStringLiteral("增加(&A)"), {}, &TMyBooksBox::AddClick);
-    Butt_Save = b.Add<QPushButton>(this, "Butt_Save", QStringLiteral("保存(&S)"), {}, &TMyBooksBox::SaveClick);
-    Butt_Delete = b.Add<QPushButton>(this, "Butt_Delete", QStringLiteral("删除(&D)"), {}, &TMyBooksBox::DeleteClick);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    column->addLayout(buttons);
+    Butt_Add = b.Add<QPushButton>(this, "Butt_Add", QStringLiteral("增加(&A)"), {buttons, 1}, &TMyBooksBox::AddClick);
+    Butt_Save = b.Add<QPushButton>(this, "Butt_Save", QStringLiteral("保存(&S)"), {buttons, 1}, &TMyBooksBox::SaveClick);
+    Butt_Delete =
+        b.Add<QPushButton>(this, "Butt_Delete", QStringLiteral("删除(&D)"), {buttons, 1}, &TMyBooksBox::DeleteClick);
     connect(Tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* node) { SelectionChanged(node); });
 }
 
 TMyBooksBox::~TMyBooksBox() = default;
 
-// The tree fills the box above a row of the three buttons.
 void TMyBooksBox::Setup(const char* treeName, const QString& operatorId, TMyBooksUse use)
 {
     Tree->setObjectName(QString::fromLatin1(treeName));
     OperatorID = operatorId;
     Use = std::move(use);
     setTitle(RootCaption());
-    const int width = this->width(), height = this->height();
-    const int buttonWidth = (width - 32) / 3;
-    Tree->setGeometry(8, 20, width - 16, height - 60);
-    QPushButton* buttons[] = {Butt_Add, Butt_Save, Butt_Delete};
-    for (int i = 0; i < 3; ++i)
-        buttons[i]->setGeometry(8 + i * (buttonWidth + 8), height - 34, buttonWidth, 26);
 }
 
 QString TMyBooksBox::RootCaption() const

@@ -251,6 +251,7 @@ void TfrmAsstAcnt::BuildCustomItems()
         return;
     const int rows = CustomItemCount / 2 + CustomItemCount % 2;
     QWidget* area = sbCustom->widget();
+    TWindowBuilder<TfrmAsstAcnt> b(this);
     int n = 0;
     for (int item = 1; item <= CustomItemSelect.size(); ++item) {
         if (!SelectsCustomItem(CustomItemSelect, item))
@@ -264,11 +265,10 @@ void TfrmAsstAcnt::BuildCustomItems()
         box.DataType = definitions->FieldByName("DataType")->AsString().trimmed();
         box.Required = definitions->FieldByName("NotNeed")->AsBoolean();
         const int left = (n / qMax(rows, 1)) * 190, top = (n % qMax(rows, 1)) * 25 + 5;
-        box.Label = new QLabel(box.Name, area);
-        box.Label->setGeometry(left + 5, top, 62, 20);
-        box.Edit = new TExEdit(area);
-        box.Edit->setObjectName(QStringLiteral("edtCustomItem%1").arg(item));
-        box.Edit->setGeometry(left + 70, top, 110, 22);
+        const QByteArray labelName = "lblCustomItem" + QByteArray::number(item);
+        const QByteArray editName = "edtCustomItem" + QByteArray::number(item);
+        box.Label = b.Add<QLabel>(area, labelName.constData(), box.Name, {left + 5, top, 62, 20});
+        box.Edit = b.Add<TExEdit>(area, editName.constData(), QString(), {left + 70, top, 110, 22});
         if (TField* length = definitions->FindField(QStringLiteral("MaxLength")); length && length->AsInteger() > 0)
             box.Edit->setMaxLength(length->AsInteger());
         TVoucherLineRec values;

@@ -85,16 +85,15 @@ QString PrefixCondition(const QString& column, const QString& id)
     return QStringLiteral(" and Left([%1], Len(%2))=%2").arg(column, Quoted(id));
 }
 
-QGroupBox* ComparisonGroup(QWidget* page, const char* name, const QString& caption, const QRect& rect,
-                           QButtonGroup*& choice)
+QGroupBox* ComparisonGroup(TWindowBuilder<TSearchVoucherForm>& b, QWidget* page, const char* name,
+                           const QString& caption, const TPlace& place, QButtonGroup*& choice)
 {
-    auto* group = new QGroupBox(caption, page);
-    group->setObjectName(QString::fromLatin1(name));
-    group->setGeometry(rect);
+    auto* group = b.Add<QGroupBox>(page, name, caption, place);
     choice = new QButtonGroup(group);
     for (int i = 0; i < kComparisons.size(); ++i) {
-        auto* item = new QRadioButton(kComparisons[i], group);
-        item->setGeometry(8 + (i % 3) * 78, 18 + (i / 3) * 22, 76, 20);
+        const QByteArray itemName = QByteArray(name) + QByteArray::number(i);
+        auto* item = b.Add<QRadioButton>(group, itemName.constData(), kComparisons[i],
+                                         {8 + (i % 3) * 78, 18 + (i / 3) * 22, 76, 20});
         choice->addButton(item, i);
     }
     choice->button(0)->setChecked(true);
@@ -174,27 +173,27 @@ TSearchVoucherForm::TSearchVoucherForm(QWidget* owner, bool mdiChild) : TfrmBase
     VchAccount_Box = WithItems(b.Add<QComboBox>(page1, "VchAccount_Box", QString(), {334, 130, 120, 22}),
                                {QStringLiteral("所有凭证"), QStringLiteral("已记账凭证"), QStringLiteral("未记账凭证")});
     label(page1, "往来单位", {10, 162, 60, 20});
-    Btype_Edit = SelectorEdit(page1, "Btype_Edit", {74, 160, 180, 22}, &UnitID, u'B');
+    Btype_Edit = SelectorEdit(b, page1, "Btype_Edit", {74, 160, 180, 22}, &UnitID, u'B');
     label(page1, "公司职员", {270, 162, 60, 20});
-    Etype_Edit = SelectorEdit(page1, "Etype_Edit", {334, 160, 180, 22}, &EmployeeID, u'E');
+    Etype_Edit = SelectorEdit(b, page1, "Etype_Edit", {334, 160, 180, 22}, &EmployeeID, u'E');
     label(page1, "公司部门", {10, 192, 60, 20});
-    Dtype_Edit = SelectorEdit(page1, "Dtype_Edit", {74, 190, 180, 22}, &DepartmentID, u'D');
+    Dtype_Edit = SelectorEdit(b, page1, "Dtype_Edit", {74, 190, 180, 22}, &DepartmentID, u'D');
     label(page1, "制 单 人", {270, 192, 60, 20});
-    MakeVch_Edit = SelectorEdit(page1, "MakeVch_Edit", {334, 190, 180, 22}, &MakerID, u'E');
+    MakeVch_Edit = SelectorEdit(b, page1, "MakeVch_Edit", {334, 190, 180, 22}, &MakerID, u'E');
     label(page1, "审 核 人", {10, 222, 60, 20});
-    CheckE_Edit = SelectorEdit(page1, "CheckE_Edit", {74, 220, 180, 22}, &AuditorID, u'E');
+    CheckE_Edit = SelectorEdit(b, page1, "CheckE_Edit", {74, 220, 180, 22}, &AuditorID, u'E');
     label(page1, "记 账 人", {270, 222, 60, 20});
-    Account_Edit = SelectorEdit(page1, "Account_Edit", {334, 220, 180, 22}, &PosterID, u'E');
+    Account_Edit = SelectorEdit(b, page1, "Account_Edit", {334, 220, 180, 22}, &PosterID, u'E');
 
     label(page2, "（注：以下的内容不选则为任意条件）", {10, 10, 400, 20});
     label(page2, "明细摘要", {10, 42, 60, 20});
     VchMemo_Edit = b.Add<TExEdit>(page2, "VchMemo_Edit", QString(), {74, 40, 436, 22});
     label(page2, "会计科目", {10, 72, 60, 20});
-    Atype_Edit = SelectorEdit(page2, "Atype_Edit", {74, 70, 436, 22}, &AccountID, u'A');
-    Debit_RadioGroup = ComparisonGroup(page2, "Debit_RadioGroup", QStringLiteral("借方金额"), {10, 104, 250, 66},
+    Atype_Edit = SelectorEdit(b, page2, "Atype_Edit", {74, 70, 436, 22}, &AccountID, u'A');
+    Debit_RadioGroup = ComparisonGroup(b, page2, "Debit_RadioGroup", QStringLiteral("借方金额"), {10, 104, 250, 66},
                                        DebitChoice);
     DebitTotal_Edit = b.Add<TExEdit>(page2, "DebitTotal_Edit", QString(), {270, 126, 120, 22});
-    Lend_RadioGroup = ComparisonGroup(page2, "Lend_RadioGroup", QStringLiteral("贷方金额"), {10, 180, 250, 66},
+    Lend_RadioGroup = ComparisonGroup(b, page2, "Lend_RadioGroup", QStringLiteral("贷方金额"), {10, 180, 250, 66},
                                       LendChoice);
     LendTotal_Edit = b.Add<TExEdit>(page2, "LendTotal_Edit", QString(), {270, 202, 120, 22});
 
@@ -215,11 +214,10 @@ TSearchVoucherForm::TSearchVoucherForm(QWidget* owner, bool mdiChild) : TfrmBase
 
 TSearchVoucherForm::~TSearchVoucherForm() = default;
 
-TExEdit* TSearchVoucherForm::SelectorEdit(QWidget* page, const char* name, const QRect& rect, QString* id, QChar kind)
+TExEdit* TSearchVoucherForm::SelectorEdit(TWindowBuilder<TSearchVoucherForm>& b, QWidget* page, const char* name,
+                                          const TPlace& place, QString* id, QChar kind)
 {
-    auto* edit = new TExEdit(page);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setGeometry(rect);
+    auto* edit = b.Add<TExEdit>(page, name, QString(), place);
     edit->Button()->SetVisible(true);
     edit->OnButtonClick = [this, edit](QObject*) { ChooseRecord(edit); };
     edit->installEventFilter(this);

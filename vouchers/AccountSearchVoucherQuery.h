@@ -17,7 +17,10 @@ class QGroupBox;
 class QPushButton;
 class QTabWidget;
 class TExEdit;
+class TPlace;
 class TQueryDataSet;
+template <class TWindow>
+class TWindowBuilder;
 
 class TSearchVoucherForm : public TfrmBaseQueryForm {
     Q_OBJECT
@@ -77,7 +80,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TExEdit* SelectorEdit(QWidget* page, const char* name, const QRect& rect, QString* id, QChar kind);
+    TExEdit* SelectorEdit(TWindowBuilder<TSearchVoucherForm>& b, QWidget* page, const char* name, const TPlace& place,
+                          QString* id, QChar kind);
     void ChooseRecord(TExEdit* edit);
     void ResetConditions();
     bool LoadVoucherTypes();

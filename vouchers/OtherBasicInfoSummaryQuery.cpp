@@ -31,11 +31,10 @@ void ReadError() { Inform("从数据库读数据错误！"); }
 // Listing succeeds with a status of 0 or more, or -100 (nothing found).
 bool IsListed(int status) { return status >= 0 || status == kFailed; }
 
-TStringExGrid* NewGrid(QWidget* parent, const char* name, const QRect& rect, const QStringList& captions)
+TStringExGrid* NewGrid(TWindowBuilder<TS_AbstractFm>& b, QWidget* parent, const char* name, const TPlace& place,
+                       const QStringList& captions)
 {
-    auto* grid = new TStringExGrid(parent);
-    grid->setObjectName(QString::fromLatin1(name));
-    grid->setGeometry(rect);
+    auto* grid = b.Add<TStringExGrid>(parent, name, QString(), place);
     grid->SetColCount(int(captions.size()));
     grid->SetFixedCols(0);
     grid->SetCreateLinkGrid(true);
@@ -58,9 +57,9 @@ TS_AbstractFm::TS_AbstractFm(QWidget* owner) : TfrmBaseEditForm(owner)
     using T = TS_AbstractFm;
     TWindowBuilder<T> b(this);
     b.Window("S_AbstractFm", QStringLiteral("凭证摘要"), {640, 420});
-    SGAbsKind = NewGrid(this, "SGAbsKind", {10, 10, 170, 330}, {QStringLiteral("     摘要类别")});
+    SGAbsKind = NewGrid(b, this, "SGAbsKind", {10, 10, 170, 330}, {QStringLiteral("     摘要类别")});
     SGAbsKind->SetColWidths(0, 150);
-    SGAbstract = NewGrid(this, "SGAbstract", {190, 10, 440, 330},
+    SGAbstract = NewGrid(b, this, "SGAbstract", {190, 10, 440, 330},
                          {QStringLiteral(" 编码"), QStringLiteral("            摘要内容"), QStringLiteral("  查询码")});
     SGAbstract->SetColWidths(0, 90);
     SGAbstract->SetColWidths(1, 230);
