@@ -2,6 +2,7 @@
 
 #include "books/AccountBookMoreColumnDetailEdit.h"
 #include "books/BookColumns.h"
+#include "books/BookConditionParts.h"
 #include "books/MultiColumnBookStore.h"
 #include "books/MyBooksBox.h"
 #include "controls/WindowBuilder.h"
@@ -35,12 +36,18 @@ QString Text(TQueryDataSet& dataSet, const char* name)
 
 }  // namespace
 
-TFrmDLASonColQuery::TFrmDLASonColQuery(QWidget* owner) : TfrmBaseEditForm(owner), AtypeDataSet(NewProcedureDataSet())
+TFrmDLASonColQuery::TFrmDLASonColQuery(QWidget* owner) : TFrmDLASonColQuery(owner, 0) {}
+
+// A dialog built on this one may ask for more below the book list: the rows from the periods
+// down move by that height.
+TFrmDLASonColQuery::TFrmDLASonColQuery(QWidget* owner, int extraRowHeight)
+    : TfrmBaseEditForm(owner), AtypeDataSet(NewProcedureDataSet())
 {
+    const int h = extraRowHeight;
     TWindowBuilder<TFrmDLASonColQuery> b(this);
-    b.Window("FrmDLASonColQuery", QStringLiteral("多栏账选择框"), {600, 300});
-    GroupB_MySummary = b.Add<TMyBooksBox>(this, "GroupB_MySummary", QString(), {8, 8, 184, 284});
-    Main_Box = b.Add<QGroupBox>(this, "Main_Box", QStringLiteral("请选择查询条件"), {200, 8, 392, 246});
+    b.Window("FrmDLASonColQuery", QStringLiteral("多栏账选择框"), {600, 300 + h});
+    GroupB_MySummary = b.Add<TMyBooksBox>(this, "GroupB_MySummary", QString(), {8, 8, 184, 284 + h});
+    Main_Box = b.Add<QGroupBox>(this, "Main_Box", QStringLiteral("请选择查询条件"), {200, 8, 392, 246 + h});
     Label_Atype = b.Add<QLabel>(Main_Box, "Label_Atype", QStringLiteral("多栏式明细分类账科目选择："), {12, 20, 220, 18});
     AtypeTree = b.Add<QTreeWidget>(Main_Box, "AtypeTree", QString(), {12, 40, 260, 120});
     AtypeTree->setHeaderHidden(true);
@@ -50,29 +57,30 @@ TFrmDLASonColQuery::TFrmDLASonColQuery(QWidget* owner) : TfrmBaseEditForm(owner)
                                           {282, 74, 98, 26}, &TFrmDLASonColQuery::Butt_AtypeUpdateClick);
     Butt_AtypeDelete = b.Add<QPushButton>(Main_Box, "Butt_AtypeDelete", QStringLiteral("删除科目(&K)"),
                                           {282, 108, 98, 26}, &TFrmDLASonColQuery::Butt_AtypeDeleteClick);
-    Label_SPeriod = b.Add<QLabel>(Main_Box, "Label_SPeriod", QStringLiteral("开始会计期间："), {12, 170, 96, 18});
-    ComBox_SPeriod = b.Add<QComboBox>(Main_Box, "ComBox_SPeriod", QString(), {108, 168, 56, 22});
-    Label_EPeriod = b.Add<QLabel>(Main_Box, "Label_EPeriod", QStringLiteral("结束会计期间："), {190, 170, 96, 18});
-    ComBox_EPeriod = b.Add<QComboBox>(Main_Box, "ComBox_EPeriod", QString(), {286, 168, 56, 22});
+    Label_SPeriod = b.Add<QLabel>(Main_Box, "Label_SPeriod", QStringLiteral("开始会计期间："), {12, 170 + h, 96, 18});
+    ComBox_SPeriod = b.Add<QComboBox>(Main_Box, "ComBox_SPeriod", QString(), {108, 168 + h, 56, 22});
+    Label_EPeriod = b.Add<QLabel>(Main_Box, "Label_EPeriod", QStringLiteral("结束会计期间："), {190, 170 + h, 96, 18});
+    ComBox_EPeriod = b.Add<QComboBox>(Main_Box, "ComBox_EPeriod", QString(), {286, 168 + h, 56, 22});
     FillPeriodBox(ComBox_SPeriod);
     FillPeriodBox(ComBox_EPeriod);
-    Accounte_Group = b.Add<QGroupBox>(Main_Box, "Accounte_Group", QStringLiteral("包括未记账凭证"), {12, 198, 368, 40});
+    Accounte_Group = b.Add<QGroupBox>(Main_Box, "Accounte_Group", QStringLiteral("包括未记账凭证"), {12, 198 + h, 368, 40});
     Accounte_Excluded = b.Add<QRadioButton>(Accounte_Group, "Accounte_Excluded", QStringLiteral("不包括"), {12, 16, 100, 18});
     Accounte_Included = b.Add<QRadioButton>(Accounte_Group, "Accounte_Included", QStringLiteral("包括"), {190, 16, 100, 18});
     Accounte_Excluded->setChecked(true);
-    Butt_Yes = b.Add<QPushButton>(this, "Butt_Yes", QStringLiteral("确定(&Y)"), {424, 264, 80, 26},
+    Periods = {ComBox_SPeriod, ComBox_EPeriod, Accounte_Excluded, Accounte_Included};
+    Butt_Yes = b.Add<QPushButton>(this, "Butt_Yes", QStringLiteral("确定(&Y)"), {424, 264 + h, 80, 26},
                                   &TFrmDLASonColQuery::Butt_YesClick);
-    Butt_No = b.Add<QPushButton>(this, "Butt_No", QStringLiteral("取消(&X)"), {512, 264, 80, 26}, [this] {
+    Butt_No = b.Add<QPushButton>(this, "Butt_No", QStringLiteral("取消(&X)"), {512, 264 + h, 80, 26}, [this] {
         Result = false;
         reject();
     });
     TMyBooksUse use;
     use.ModuleName = QStringLiteral("DL");
-    use.Slots = [this]() -> QVariantList {
-        return {ComBox_SPeriod->currentIndex() + 1, ComBox_EPeriod->currentIndex() + 1,
-                Accounte_Included->isChecked() ? 1 : 0, ChosenBookText()};
+    use.Slots = [this] { return Periods.Slots() << ChosenBookText(); };
+    use.Apply = [this](const QStringList& conditions) {
+        Periods.Apply(conditions);
+        SelectBook(conditions.value(3));
     };
-    use.Apply = [this](const QStringList& conditions) { ApplySlots(conditions); };
     use.ApplyDefaults = [this] { ApplyDefaults(); };
     GroupB_MySummary->Setup("Tree_MyAccount", GetCurrentUserID(), std::move(use));
     FormCreate();
@@ -113,7 +121,6 @@ bool TFrmDLASonColQuery::ChosenBookRow() const
     return true;
 }
 
-// The chosen book's text, the first book's when none is chosen, empty without books.
 QString TFrmDLASonColQuery::ChosenBookText() const
 {
     if (QTreeWidgetItem* node = AtypeTree->currentItem(); node && node->isSelected())
@@ -123,23 +130,18 @@ QString TFrmDLASonColQuery::ChosenBookText() const
 
 void TFrmDLASonColQuery::ApplyDefaults()
 {
-    const int period = std::clamp(StrToIntSafe(GetAccountPeriod()), 1, 12);
-    ComBox_SPeriod->setCurrentIndex(period - 1);
-    ComBox_EPeriod->setCurrentIndex(period - 1);
+    Periods.ShowCurrentPeriod();
     Accounte_Excluded->setChecked(true);
-    AtypeTree->setCurrentItem(nullptr);
-    AtypeTree->clearSelection();
+    SelectBook(QString());
 }
 
-void TFrmDLASonColQuery::ApplySlots(const QStringList& conditions)
+// The first book of that text chosen; none when no book has it.
+void TFrmDLASonColQuery::SelectBook(const QString& text)
 {
-    ComBox_SPeriod->setCurrentIndex(std::clamp(StrToIntSafe(conditions.value(0)), 1, 12) - 1);
-    ComBox_EPeriod->setCurrentIndex(std::clamp(StrToIntSafe(conditions.value(1)), 1, 12) - 1);
-    (StrToIntSafe(conditions.value(2)) == 1 ? Accounte_Included : Accounte_Excluded)->setChecked(true);
     AtypeTree->setCurrentItem(nullptr);
     AtypeTree->clearSelection();
     for (int n = 0; n < AtypeTree->topLevelItemCount(); ++n)
-        if (AtypeTree->topLevelItem(n)->text(0) == conditions.value(3)) {
+        if (AtypeTree->topLevelItem(n)->text(0) == text) {
             AtypeTree->setCurrentItem(AtypeTree->topLevelItem(n));
             break;
         }
@@ -151,20 +153,15 @@ void TFrmDLASonColQuery::Butt_YesClick()
         Notify(QStringLiteral("提示"), QStringLiteral("请选择多栏账科目！"));
         return;
     }
-    const int start = ComBox_SPeriod->currentIndex() + 1, end = ComBox_EPeriod->currentIndex() + 1;
-    if (start > end) {
-        Notify(QStringLiteral("提示"), QStringLiteral("您选择的开始会计期间不能大于结束会计期间！"));
-        ComBox_SPeriod->setFocus();
-        return;
-    }
-    if (!GroupB_MySummary->StoreOnConfirm())
+    int start = 0, end = 0, includeUnposted = 0;
+    if (!ItemChosen() || !Periods.Read(start, end, includeUnposted) || !GroupB_MySummary->StoreOnConfirm())
         return;
     BookNumber = AtypeDataSet->FieldByName(QStringLiteral("ORDERID"))->AsInteger();
     BookDirection = Text(*AtypeDataSet, "DIRECTION");
     BookAccountID = Text(*AtypeDataSet, "SelfID");
     StartPeriod = start;
     EndPeriod = end;
-    IncludeUnposted = Accounte_Included->isChecked() ? 1 : 0;
+    IncludeUnposted = includeUnposted;
     Result = true;
     accept();
 }
@@ -198,11 +195,8 @@ void TFrmDLASonColQuery::Butt_AtypeDeleteClick()
 // Enter moves on to the next control.
 void TFrmDLASonColQuery::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    TfrmBaseEditForm::keyPressEvent(event);
+    if (!MoveOnEnter(*this, *event))
+        TfrmBaseEditForm::keyPressEvent(event);
 }
 
 bool SelectMoreColumnBook(int& startPeriod, int& endPeriod, int& includeUnposted, int& book,

@@ -2,6 +2,7 @@
 // The choice of a multi-column book ("多栏账选择框"): which of the operator's books, the periods and
 // whether unposted vouchers count; the books are added, edited and deleted here, and the choice
 // can be kept under "我的账簿".
+#include "books/BookConditionParts.h"
 #include "shell/BaseEditForm.h"
 
 #include <memory>
@@ -43,14 +44,20 @@ public:
     void Butt_AtypeDeleteClick();
 
 protected:
+    TFrmDLASonColQuery(QWidget* owner, int extraRowHeight);
     void keyPressEvent(QKeyEvent* event) override;
+    // What a dialog built on this one asks beyond the book, checked on confirming once a book is
+    // chosen; false (after its message) keeps the dialog open.
+    virtual bool ItemChosen() { return true; }
 
-private:
     // Moves the book list to the row of the chosen node; false when none is chosen.
     bool ChosenBookRow() const;
+    // The chosen book's text, the first book's when none is chosen, empty without books.
     QString ChosenBookText() const;
-    void ApplySlots(const QStringList& conditions);
+    void SelectBook(const QString& text);
     void ApplyDefaults();
+
+    TConditionPeriods Periods;
 };
 
 // True when the operator confirmed; the six values are written back whatever the outcome.

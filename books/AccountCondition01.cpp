@@ -1,6 +1,7 @@
 #include "books/AccountCondition01.h"
 
 #include "books/AuxiliaryBookCalls.h"
+#include "books/BookConditionParts.h"
 #include "books/BookColumns.h"
 #include "books/MyBooksBox.h"
 #include "books/SelectAccountAtype.h"
@@ -33,29 +34,6 @@ const std::pair<const char*, const char*> kCaptions[] = {
     {"MXK", "项目科目总账选择框"}, {"MKX", "科目项目总账选择框"}, {"MSL", "项目三栏总账选择框"},
 };
 
-QString ItemLabel(QChar letter)
-{
-    switch (letter.unicode()) {
-    case u'D':
-        return QStringLiteral("部    门：");
-    case u'E':
-        return QStringLiteral("职    员：");
-    case u'C':
-        return QStringLiteral("客    户：");
-    case u'S':
-        return QStringLiteral("供 应 商：");
-    default:
-        return QStringLiteral("项    目：");
-    }
-}
-
-TExEdit* PickerEdit(TExEdit* edit)
-{
-    edit->setReadOnly(true);
-    edit->Button()->SetVisible(true);
-    return edit;
-}
-
 }  // namespace
 
 TFrm_AccountCondition01::TFrm_AccountCondition01(QWidget* owner)
@@ -72,13 +50,16 @@ TFrm_AccountCondition01::TFrm_AccountCondition01(QWidget* owner)
     FillPeriodBox(ComBox_SPeriod);
     FillPeriodBox(ComBox_EPeriod);
     Label_Atype = b.Add<QLabel>(group, "Label_Atype", QStringLiteral("会计科目："), {12, 56, 96, 18});
-    Edit_Atype = PickerEdit(b.Add<TExEdit>(group, "Edit_Atype", QString(), {110, 54, 226, 22}));
+    Edit_Atype = MakePicker(b.Add<TExEdit>(group, "Edit_Atype", QString(), {110, 54, 226, 22}),
+                            [this] { Edit_AtypeButtonClick(); });
     Label_Xtype = b.Add<QLabel>(group, "Label_Xtype", QString(), {12, 88, 96, 18});
-    Edit_Xtype = PickerEdit(b.Add<TExEdit>(group, "Edit_Xtype", QString(), {110, 86, 226, 22}));
+    Edit_Xtype = MakePicker(b.Add<TExEdit>(group, "Edit_Xtype", QString(), {110, 86, 226, 22}),
+                            [this] { Edit_XtypeButtonClick(); });
     auto* posting = b.Add<QGroupBox>(group, "Accounte_Group", QStringLiteral("包括未记账凭证"), {12, 120, 324, 44});
     Accounte_Excluded = b.Add<QRadioButton>(posting, "Accounte_Excluded", QStringLiteral("不包括"), {16, 18, 80, 18});
     Accounte_Included = b.Add<QRadioButton>(posting, "Accounte_Included", QStringLiteral("包括"), {140, 18, 80, 18});
     Accounte_Excluded->setChecked(true);
+    Periods = {ComBox_SPeriod, ComBox_EPeriod, Accounte_Excluded, Accounte_Included};
     Butt_Yes = b.Add<QPushButton>(this, "Butt_Yes", QStringLiteral("确定(&Y)"), {392, 200, 75, 26},
                                   &TFrm_AccountCondition01::Butt_YesClick);
     Butt_No = b.Add<QPushButton>(this, "Butt_No", QStringLiteral("取消(&X)"), {476, 200, 75, 26}, [this] {
@@ -86,10 +67,6 @@ TFrm_AccountCondition01::TFrm_AccountCondition01(QWidget* owner)
         reject();
     });
     Main_Grid->hide();
-    Edit_Atype->OnButtonClick = [this](QObject*) { Edit_AtypeButtonClick(); };
-    Edit_Xtype->OnButtonClick = [this](QObject*) { Edit_XtypeButtonClick(); };
-    Edit_Atype->installEventFilter(this);
-    Edit_Xtype->installEventFilter(this);
     FormCreate();
 }
 
@@ -114,28 +91,17 @@ bool TFrm_AccountCondition01::ItemRowShown() const
 // and the account with the texts shown, and the account's project class.
 QVariantList TFrm_AccountCondition01::SavedSlots() const
 {
-    return {ComBox_SPeriod->currentIndex() + 1, ComBox_EPeriod->currentIndex() + 1,
-            Accounte_Included->isChecked() ? 1 : 0, Xtypeid, Edit_Xtype->text(), Atypeid, Edit_Atype->text(),
-            MtypeidDL};
+    return Periods.Slots() + QVariantList{Xtypeid, Edit_Xtype->text(), Atypeid, Edit_Atype->text(), MtypeidDL};
 }
 
 void TFrm_AccountCondition01::ApplySlots(const QStringList& conditions)
 {
-    ComBox_SPeriod->setCurrentIndex(std::clamp(StrToIntSafe(conditions.value(0)), 1, 12) - 1);
-    ComBox_EPeriod->setCurrentIndex(std::clamp(StrToIntSafe(conditions.value(1)), 1, 12) - 1);
-    (StrToIntSafe(conditions.value(2)) == 1 ? Accounte_Included : Accounte_Excluded)->setChecked(true);
+    Periods.Apply(conditions);
     Xtypeid = conditions.value(3);
     Edit_Xtype->setText(conditions.value(4));
     Atypeid = conditions.value(5);
     Edit_Atype->setText(conditions.value(6));
     MtypeidDL = conditions.value(7);
-}
-
-void TFrm_AccountCondition01::ApplyDefaults()
-{
-    const int period = std::clamp(StrToIntSafe(GetAccountPeriod()), 1, 12);
-    ComBox_SPeriod->setCurrentIndex(period - 1);
-    ComBox_EPeriod->setCurrentIndex(period - 1);
 }
 
 bool TFrm_AccountCondition01::CheckBeforeStore()
@@ -157,7 +123,7 @@ bool TFrm_AccountCondition01::ShowCondition()
     Edit_Atype->setVisible(AccountRowShown());
     Label_Xtype->setVisible(ItemRowShown());
     Edit_Xtype->setVisible(ItemRowShown());
-    Label_Xtype->setText(ItemLabel(ItemLetter()));
+    Label_Xtype->setText(AuxItemLabel(ItemLetter()));
     for (const auto& [code, caption] : kCaptions)
         if (BookCode == QLatin1String(code))
             setWindowTitle(QString::fromUtf8(caption));
@@ -175,7 +141,7 @@ bool TFrm_AccountCondition01::ShowCondition()
     use.ErrorFiller = u'A';
     use.Slots = [this] { return SavedSlots(); };
     use.Apply = [this](const QStringList& conditions) { ApplySlots(conditions); };
-    use.ApplyDefaults = [this] { ApplyDefaults(); };
+    use.ApplyDefaults = [this] { Periods.ShowCurrentPeriod(); };
     use.CheckBeforeStore = [this] { return CheckBeforeStore(); };
     MyBooks->Setup("Tree_MyAccount", OperatorID, std::move(use));
     MyBooks->LoadMyBooks();
@@ -228,51 +194,23 @@ void TFrm_AccountCondition01::Butt_YesClick()
         Atypeid = QStringLiteral("00000");
     }
     if (ItemRowShown() && IsBlankStr(Edit_Xtype->text())) {
-        const QString word = AuxItemWord(ItemLetter());
-        Notify(QStringLiteral("提示"), word + QStringLiteral("条件不能为空，请选择") + word + QStringLiteral("！"));
+        Notify(QStringLiteral("提示"), AuxItemMissingMessage(ItemLetter()));
         Edit_Xtype->setFocus();
         return;
     }
     if (!ItemRowShown())
         Xtypeid = QStringLiteral("00000");
-    SPeriod = ComBox_SPeriod->isEnabled() ? ComBox_SPeriod->currentIndex() + 1 : 1;
-    EPeriod = ComBox_EPeriod->isEnabled() ? ComBox_EPeriod->currentIndex() + 1 : 12;
-    if (SPeriod > EPeriod) {
-        Notify(QStringLiteral("提示"), QStringLiteral("您选择的开始会计期间不能大于结束会计期间！"));
-        ComBox_SPeriod->setFocus();
-        return;
-    }
-    IncludeUnposted = Accounte_Included->isChecked() ? 1 : 0;
-    if (!MyBooks->StoreOnConfirm())
+    if (!Periods.Read(SPeriod, EPeriod, IncludeUnposted) || !MyBooks->StoreOnConfirm())
         return;
     Accepted = true;
     accept();
 }
 
-bool TFrm_AccountCondition01::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == Edit_Atype || watched == Edit_Xtype) {
-        const bool enter = event->type() == QEvent::KeyPress
-                           && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
-                               || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
-        if (enter || event->type() == QEvent::MouseButtonDblClick) {
-            watched == Edit_Atype ? Edit_AtypeButtonClick() : Edit_XtypeButtonClick();
-            if (enter)
-                focusNextChild();
-            return true;
-        }
-    }
-    return TfrmBaseEditForm::eventFilter(watched, event);
-}
-
 // Enter moves on to the next control.
 void TFrm_AccountCondition01::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    TfrmBaseEditForm::keyPressEvent(event);
+    if (!MoveOnEnter(*this, *event))
+        TfrmBaseEditForm::keyPressEvent(event);
 }
 
 bool SelectAuxBookConditionOne(const QString& bookCode, int& startPeriod, int& endPeriod, int& includeUnposted,

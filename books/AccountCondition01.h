@@ -2,6 +2,7 @@
 // The condition of an item-account, account-item or three-column auxiliary book: the periods,
 // the one item, the account, and whether unposted vouchers count, with the operator's saved
 // conditions of the book on the left.
+#include "books/BookConditionParts.h"
 #include "shell/BaseEditForm.h"
 
 #include <memory>
@@ -42,7 +43,6 @@ public:
     void Butt_YesClick();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -51,8 +51,9 @@ private:
     bool ItemRowShown() const;
     QVariantList SavedSlots() const;
     void ApplySlots(const QStringList& conditions);
-    void ApplyDefaults();
     bool CheckBeforeStore();
+
+    TConditionPeriods Periods;
 };
 
 // The dialog for the book code; the values come back whether or not it was accepted; true when

@@ -1,6 +1,7 @@
 #include "books/AccountCondition02.h"
 
 #include "books/AuxiliaryBookCalls.h"
+#include "books/BookConditionParts.h"
 #include "books/BookColumns.h"
 #include "books/MyBooksBox.h"
 #include "books/SelectAccountAtype.h"
@@ -82,9 +83,8 @@ TFrm_AccountCondition02::TFrm_AccountCondition02(QWidget* owner)
     MyBooks = b.Add<TMyBooksBox>(this, "GroupBox_MyAccount", QString(), {8, 8, 184, 370});
     auto* group = b.Add<QGroupBox>(this, "GroupBox1", QStringLiteral("请选择查询条件"), {200, 8, 432, 370});
     b.Add<QLabel>(group, "Label_Atype", QStringLiteral("会计科目："), {12, 24, 80, 18});
-    Edit_Atype = b.Add<TExEdit>(group, "Edit_Atype", QString(), {96, 22, 320, 22});
-    Edit_Atype->setReadOnly(true);
-    Edit_Atype->Button()->SetVisible(true);
+    Edit_Atype = MakePicker(b.Add<TExEdit>(group, "Edit_Atype", QString(), {96, 22, 320, 22}),
+                            [this] { Edit_AtypeButtonClick(); });
     b.Add<QLabel>(group, "Label_SPeriod", QStringLiteral("开始会计期间："), {12, 54, 96, 18});
     ComBox_SPeriod = b.Add<QComboBox>(group, "ComBox_SPeriod", QString(), {108, 52, 60, 22});
     b.Add<QLabel>(group, "Label_EPeriod", QStringLiteral("结束会计期间："), {200, 54, 96, 18});
@@ -95,6 +95,7 @@ TFrm_AccountCondition02::TFrm_AccountCondition02(QWidget* owner)
     Accounte_Excluded = b.Add<QRadioButton>(posting, "Accounte_Excluded", QStringLiteral("不包括"), {12, 16, 80, 18});
     Accounte_Included = b.Add<QRadioButton>(posting, "Accounte_Included", QStringLiteral("包括"), {120, 16, 80, 18});
     Accounte_Excluded->setChecked(true);
+    Periods = {ComBox_SPeriod, ComBox_EPeriod, Accounte_Excluded, Accounte_Included};
     b.Add<QLabel>(group, "Label_Level", QStringLiteral("显示末级的级次："), {264, 96, 100, 18});
     SpinEdit_Level = b.Add<QSpinBox>(group, "SpinEdit_Level", QString(), {366, 94, 50, 22});
     SpinEdit_Level->setRange(1, 5);
@@ -118,7 +119,6 @@ TFrm_AccountCondition02::TFrm_AccountCondition02(QWidget* owner)
         reject();
     });
     Main_Grid->hide();
-    Edit_Atype->OnButtonClick = [this](QObject*) { Edit_AtypeButtonClick(); };
     connect(XtypeTree0, &QTreeWidget::itemDoubleClicked, this, [this] { Butt_ChoseOneClick(); });
     connect(XtypeList0, &QListWidget::itemDoubleClicked, this, [this] { Butt_DeleteOneClick(); });
     FormCreate();
@@ -254,8 +254,7 @@ QVariantList TFrm_AccountCondition02::SavedSlots() const
     QStringList names;
     for (int row = 0; row < XtypeList0->count(); ++row)
         names << XtypeList0->item(row)->text();
-    QVariantList values{ComBox_SPeriod->currentIndex() + 1, ComBox_EPeriod->currentIndex() + 1,
-                       Accounte_Included->isChecked() ? 1 : 0, Atypeid, Edit_Atype->text(), MtypeidDL, QString()};
+    QVariantList values = Periods.Slots() + QVariantList{Atypeid, Edit_Atype->text(), MtypeidDL, QString()};
     for (const QString& piece : GbkPieces(names.join(','), kPieceBytes, kNamePieces))
         values << piece;
     for (const QString& piece : GbkPieces(XtypeList1.join(','), kPieceBytes, kIdPieces))
@@ -265,9 +264,7 @@ QVariantList TFrm_AccountCondition02::SavedSlots() const
 
 void TFrm_AccountCondition02::ApplySlots(const QStringList& conditions)
 {
-    ComBox_SPeriod->setCurrentIndex(std::clamp(StrToIntSafe(conditions.value(0)), 1, 12) - 1);
-    ComBox_EPeriod->setCurrentIndex(std::clamp(StrToIntSafe(conditions.value(1)), 1, 12) - 1);
-    (StrToIntSafe(conditions.value(2)) == 1 ? Accounte_Included : Accounte_Excluded)->setChecked(true);
+    Periods.Apply(conditions);
     Atypeid = conditions.value(3);
     Edit_Atype->setText(conditions.value(4));
     MtypeidDL = conditions.value(5);
@@ -276,13 +273,6 @@ void TFrm_AccountCondition02::ApplySlots(const QStringList& conditions)
     XtypeList0->clear();
     XtypeList0->addItems(SplitList(names));
     XtypeList1 = SplitList(ids);
-}
-
-void TFrm_AccountCondition02::ApplyDefaults()
-{
-    const int period = std::clamp(StrToIntSafe(GetAccountPeriod()), 1, 12);
-    ComBox_SPeriod->setCurrentIndex(period - 1);
-    ComBox_EPeriod->setCurrentIndex(period - 1);
 }
 
 bool TFrm_AccountCondition02::CheckBeforeStore()
@@ -319,7 +309,7 @@ bool TFrm_AccountCondition02::ShowCondition()
     use.ErrorFiller = u' ';
     use.Slots = [this] { return SavedSlots(); };
     use.Apply = [this](const QStringList& conditions) { ApplySlots(conditions); };
-    use.ApplyDefaults = [this] { ApplyDefaults(); };
+    use.ApplyDefaults = [this] { Periods.ShowCurrentPeriod(); };
     use.CheckBeforeStore = [this] { return CheckBeforeStore(); };
     MyBooks->Setup("Tree_MyAccount", OperatorID, std::move(use));
     MyBooks->LoadMyBooks();
@@ -343,30 +333,17 @@ void TFrm_AccountCondition02::Butt_YesClick()
         return;
     }
     AtypeSQL = XtypeList1.join(',');
-    SPeriod = ComBox_SPeriod->isEnabled() ? ComBox_SPeriod->currentIndex() + 1 : 1;
-    EPeriod = ComBox_EPeriod->isEnabled() ? ComBox_EPeriod->currentIndex() + 1 : 12;
-    if (SPeriod > EPeriod) {
-        Notify(QStringLiteral("提示"), QStringLiteral("您选择的开始会计期间不能大于结束会计期间！"));
-        ComBox_SPeriod->setFocus();
-        return;
-    }
-    IncludeUnposted = Accounte_Included->isChecked() ? 1 : 0;
-    if (!MyBooks->StoreOnConfirm())
+    if (!Periods.Read(SPeriod, EPeriod, IncludeUnposted) || !MyBooks->StoreOnConfirm())
         return;
     Accepted = true;
     accept();
 }
 
-// Enter runs the account picker in its box and moves on to the next control.
+// Enter moves on to the next control.
 void TFrm_AccountCondition02::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (focusWidget() == Edit_Atype)
-            Edit_AtypeButtonClick();
-        focusNextChild();
-        return;
-    }
-    TfrmBaseEditForm::keyPressEvent(event);
+    if (!MoveOnEnter(*this, *event))
+        TfrmBaseEditForm::keyPressEvent(event);
 }
 
 bool SelectAuxBookConditionTwo(const QString& bookCode, int& startPeriod, int& endPeriod, int& includeUnposted,

@@ -2,6 +2,7 @@
 // The condition of the account-item books of customers and suppliers: the periods, one account,
 // whether unposted vouchers count, and the units chosen from a tree of the kind into a list, with
 // the operator's saved conditions of the book on the left.
+#include "books/BookConditionParts.h"
 #include "shell/BaseEditForm.h"
 
 #include <memory>
@@ -59,8 +60,9 @@ private:
     QString ItemsQuery(const QString& below, const QString& levels) const;
     QVariantList SavedSlots() const;
     void ApplySlots(const QStringList& conditions);
-    void ApplyDefaults();
     bool CheckBeforeStore();
+
+    TConditionPeriods Periods;
 };
 
 // The dialog for "CKX" or "SKX"; the values come back whether or not it was accepted; true when

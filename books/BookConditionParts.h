@@ -1,0 +1,40 @@
+#pragma once
+// What the books' condition dialogs share: the range of periods with the choice of unposted
+// vouchers (kept as the first three saved conditions), the read-only picker boxes, Enter moving
+// on, and the words of an auxiliary item kind.
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+
+class QComboBox;
+class QKeyEvent;
+class QRadioButton;
+class QWidget;
+class TExEdit;
+
+struct TConditionPeriods {
+    QComboBox *Start = nullptr, *End = nullptr;
+    QRadioButton *Excluded = nullptr, *Included = nullptr;
+
+    // Both boxes on the current period.
+    void ShowCurrentPeriod() const;
+    // Condition01 to Condition03: the periods as numbers, and 1 when unposted vouchers count.
+    QVariantList Slots() const;
+    void Apply(const QStringList& conditions) const;
+    // The chosen range and flag; false, after the message and with the focus on the start, when
+    // the range runs backwards (the values are then left as they were).
+    bool Read(int& start, int& end, int& includeUnposted) const;
+};
+
+// A read-only box whose button, double click and Enter run the picker; Enter then moves on.
+TExEdit* MakePicker(TExEdit* edit, std::function<void()> pick);
+
+// Enter moves the focus to the dialog's next control; true when the key was Enter.
+bool MoveOnEnter(QWidget& dialog, const QKeyEvent& event);
+
+// The label of an item kind's box: "部    门：", "职    员：", "客    户：", "供 应 商：", "项    目：".
+QString AuxItemLabel(QChar letter);
+// "客户条件不能为空，请选择客户！" and the like.
+QString AuxItemMissingMessage(QChar letter);
