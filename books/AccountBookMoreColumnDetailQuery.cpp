@@ -7,7 +7,6 @@
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
 #include "platform/calls/BookCalls.h"
-#include "platform/calls/MultiColumnBookCalls.h"
 #include "setup/SetupWidgets.h"
 #include "shell/DataModule1.h"
 #include "shell/MessageForm.h"
@@ -22,16 +21,9 @@
 #include <QApplication>
 #include <QLabel>
 
-using namespace MultiColumnBookCalls;
-
 namespace {
 
 const QColor kBookRowColor(0xDB, 0xE8, 0xEE);  // $EEE8DB: blue, green, red from the top
-
-QString Text(TQueryDataSet& dataSet, const QString& name)
-{
-    return dataSet.FieldByName(name)->AsString();
-}
 
 const QStringList kFixedCaptions = {QStringLiteral("2003年|月"), QStringLiteral("2003年|日"), QStringLiteral("凭证号数"),
                                     QStringLiteral("凭证摘要"),  QStringLiteral("借方"),      QStringLiteral("贷方"),
@@ -105,58 +97,6 @@ void TFrmDLASonCol::SetColumns(const std::vector<TMultiColumnAccount>& columns)
     MainGrid->SetFixedCols(3);
 }
 
-// The column accounts of the book, in the order the definition lists them.
-bool TFrmDLASonCol::ReadColumns(std::vector<TMultiColumnAccount>& columns)
-{
-    TMultiColumnBookCall call{u'R', kBookColumns};
-    call.StartPeriod = StartPeriod;
-    call.EndPeriod = EndPeriod;
-    call.Check = IncludeUnposted;
-    call.Book = call.Order = BookNumber;
-    if (!CheckServerResult(CallMultiColumnBooks(*QDS_Account, call), QString()))
-        return false;
-    for (QDS_Account->First(); !QDS_Account->Eof(); QDS_Account->Next())
-        columns.push_back({Text(*QDS_Account, "SelfID"), Text(*QDS_Account, "CodeName"),
-                           Text(*QDS_Account, "LongName"), Text(*QDS_Account, "direction"), 0});
-    return true;
-}
-
-// The book's rows, twenty column accounts a call; every call answers the same rows in the same
-// order, and one more call past the last column closes the fetch.
-bool TFrmDLASonCol::ReadRows(std::vector<TMultiColumnAccount>& columns, std::vector<TMultiColumnVoucher>& vouchers)
-{
-    const int count = int(columns.size());
-    const int batches = (count + kColumnsPerBatch - 1) / kColumnsPerBatch + 1;
-    for (int batch = 0; batch < batches; ++batch) {
-        TMultiColumnBookCall call{u'R', kBookRows};
-        call.StartPeriod = StartPeriod;
-        call.EndPeriod = EndPeriod;
-        call.Check = IncludeUnposted;
-        call.BranchID = call.ClientID = call.PersonID = call.ItemsID = call.LongName = QStringLiteral("00000");
-        call.Book = call.Order = BookNumber;
-        call.Batch = batch;
-        if (!CheckServerResult(CallMultiColumnBooks(*QDS_Account, call), QString()))
-            return false;
-        const int first = batch * kColumnsPerBatch, last = std::min(first + kColumnsPerBatch, count);
-        size_t row = 0;
-        for (QDS_Account->First(); !QDS_Account->Eof(); QDS_Account->Next(), ++row) {
-            if (batch == 0)
-                vouchers.push_back({Text(*QDS_Account, "DATE"), Text(*QDS_Account, "NUMBER"),
-                                    Text(*QDS_Account, "BillID"), Text(*QDS_Account, "Comment"),
-                                    std::vector<double>(count, 0), std::vector<double>(count, 0)});
-            if (row >= vouchers.size())
-                break;
-            for (int k = first; k < last; ++k) {
-                vouchers[row].Debit[k] = QDS_Account->FieldByName("debit" + columns[k].CodeName)->AsFloat();
-                vouchers[row].Credit[k] = QDS_Account->FieldByName("lend" + columns[k].CodeName)->AsFloat();
-            }
-        }
-        for (int k = first; k < last; ++k)
-            columns[k].Opening = OpeningBalance(columns[k].AccountID);
-    }
-    return true;
-}
-
 // The account's balance on the day before the first period, on its own side.
 double TFrmDLASonCol::OpeningBalance(const QString& accountId)
 {
@@ -182,13 +122,20 @@ void TFrmDLASonCol::FillMoreColumnBook()
     GetFieldBySelfID(QStringLiteral("AAAAAGE"), BookAccountID, QStringLiteral("LongName"), name);
     Edit_Atype->setText(code + QStringLiteral(" ") + name + QStringLiteral("    "));
     const TBusyCursor waiting;
+    TMultiColumnBookChoice choice;
+    choice.Book = BookNumber;
+    choice.StartPeriod = StartPeriod;
+    choice.EndPeriod = EndPeriod;
+    choice.Check = IncludeUnposted;
     std::vector<TMultiColumnAccount> columns;
-    if (!ReadColumns(columns))
+    if (!ReadMultiColumnAccounts(*QDS_Account, choice, columns))
         return;
     SetColumns(columns);
     TMultiColumnBookInput input;
-    if (!ReadRows(columns, input.Vouchers))
+    if (!ReadMultiColumnVouchers(*QDS_Account, choice, columns, input.Vouchers))
         return;
+    for (TMultiColumnAccount& column : columns)
+        column.Opening = OpeningBalance(column.AccountID);
     input.Direction = BookDirection;
     input.Opening = OpeningBalance(BookAccountID);
     input.CurrentPeriod = StrToIntSafe(GetAccountPeriod());

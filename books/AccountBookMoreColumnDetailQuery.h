@@ -11,7 +11,6 @@ class QAction;
 class QLabel;
 class TQueryDataSet;
 struct TMultiColumnAccount;
-struct TMultiColumnVoucher;
 
 class TFrmDLASonCol : public TfrmBaseQueryForm {
     Q_OBJECT
@@ -37,8 +36,6 @@ public:
     void MainGridDblClick() override;
 
 private:
-    bool ReadColumns(std::vector<TMultiColumnAccount>& columns);
-    bool ReadRows(std::vector<TMultiColumnAccount>& columns, std::vector<TMultiColumnVoucher>& vouchers);
     double OpeningBalance(const QString& accountId);
     void SetColumns(const std::vector<TMultiColumnAccount>& columns);
     void WriteTitle();

@@ -2,9 +2,11 @@
 
 #include "books/AccountCondition01.h"
 #include "books/AccountCondition02.h"
+#include "books/AccountCondition03.h"
 #include "books/AccountSummary.h"
 #include "books/AuxiliaryBookCalls.h"
 #include "books/BookColumns.h"
+#include "books/MultiColumnBookStore.h"
 #include "books/SelectAccountAtype.h"
 #include "controls/ExEdit.h"
 #include "controls/StringExGrid.h"
@@ -97,6 +99,12 @@ TAuxMovement MovementOf(TQueryDataSet& dataSet, const char* debitQty, const char
 {
     return {Number(dataSet, debitQty), Number(dataSet, debit),  Number(dataSet, debitForeign),
             Number(dataSet, creditQty), Number(dataSet, credit), Number(dataSet, creditForeign)};
+}
+
+// The forms whose condition a dialog asks; the analysis and balance books have their titles only.
+bool AsksCondition(const QString& form)
+{
+    return form == "XK" || form == "KX" || form == "SL" || form == "DL";
 }
 
 QString NameCaptionOf(QChar letter, bool code)
@@ -214,6 +222,18 @@ void TFrmAssistantCount::HideTitleEditors()
         widget->hide();
 }
 
+void TFrmAssistantCount::ShowTitleEditors()
+{
+    for (QWidget* widget : std::initializer_list<QWidget*>{Label_Atype, Atype_Edit, Label_Xtype, Xtype_Edit})
+        widget->show();
+}
+
+void TFrmAssistantCount::HideFormatBox()
+{
+    DisMode_Box->hide();
+    Label_DisMode->hide();
+}
+
 void TFrmAssistantCount::OpenBook(const QString& bookCode)
 {
     const TBookOfCode* book = BookOfCode(bookCode);
@@ -228,7 +248,7 @@ void TFrmAssistantCount::OpenBook(const QString& bookCode)
     const QString form = bookCode.mid(1, 2);
     SetTitle(form == "XK" || form == "KX" || form == "SL" ? QStringLiteral("-总账") : QString());
     BookCode = bookCode;
-    if (form == "XK" || form == "KX" || form == "SL") {
+    if (AsksCondition(form)) {
         if (!AskCondition()) {
             close();
             return;
@@ -236,13 +256,8 @@ void TFrmAssistantCount::OpenBook(const QString& bookCode)
         Refill();
         return;
     }
-    // The analysis and balance books have their titles only; the multi-column books are built
-    // with the multi-column definitions.
     HideTitleEditors();
-    DisMode_Box->hide();
-    Label_DisMode->hide();
-    if (form == "DL")
-        Say(QStringLiteral("该功能正在建设中"));
+    HideFormatBox();
 }
 
 bool TFrmAssistantCount::AskCondition()
@@ -252,6 +267,8 @@ bool TFrmAssistantCount::AskCondition()
         return AskItemAccountCondition();
     if (form == "SL")
         return AskThreeColumnCondition();
+    if (form == "DL")
+        return AskMultiColumnCondition();
     return false;
 }
 
@@ -270,6 +287,13 @@ bool TFrmAssistantCount::AskThreeColumnCondition()
     return SelectAuxBookConditionOne(BookCode, SPeriod, EPeriod, IncludeUnposted, Xtypeid, Atypeid, MtypeidDL);
 }
 
+bool TFrmAssistantCount::AskMultiColumnCondition()
+{
+    Atypeid = Dtypeid = Etypeid = Btypeid = Mtypeid = Xtypeid = QStringLiteral("00000");
+    return SelectAuxBookConditionThree(BookCode, SPeriod, EPeriod, IncludeUnposted, DLOrderID, Atypeid, DLDirection,
+                                       Xtypeid);
+}
+
 void TFrmAssistantCount::Refill()
 {
     const QString form = BookCode.mid(1, 2);
@@ -277,6 +301,8 @@ void TFrmAssistantCount::Refill()
         FillItemAccountBook();
     else if (form == "SL")
         FillThreeColumnBook();
+    else if (form == "DL")
+        FillMultiColumnBook();
 }
 
 void TFrmAssistantCount::SetupBookColumns()
@@ -505,9 +531,117 @@ void TFrmAssistantCount::FillThreeColumnBook()
     Label_Xtype->setText(AuxItemWord(Xtype) + QStringLiteral("名称"));
     Xtype_Edit->setText(LongNameOf(Xtype, Xtypeid));
     MainGrid->update();
-    for (QWidget* widget : std::initializer_list<QWidget*>{Label_Atype, Atype_Edit, Label_Xtype, Xtype_Edit})
-        widget->show();
+    ShowTitleEditors();
     SetTools(true, true, false, false, false);
+    ViewState = QStringLiteral("0");
+}
+
+void TFrmAssistantCount::ResetAnalysisColumns()
+{
+    const int first = Layout.Column(R::FirstAnalysis);
+    if (first < 0)
+        return;
+    for (int c = first; c < MainGrid->ColCount(); ++c)
+        MainGrid->GridCols()->Items(c)->SetCaption(QString());
+    MainGrid->SetColCount(first);
+}
+
+// One money column per column account behind the fixed ones, headed by the book's side and the
+// account's name.
+void TFrmAssistantCount::AddAnalysisColumns(const std::vector<TMultiColumnAccount>& columns)
+{
+    const int first = Layout.Column(R::FirstAnalysis);
+    MainGrid->SetColCount(first + int(columns.size()));
+    for (int k = 0; k < int(columns.size()); ++k) {
+        TGridCol* column = MainGrid->GridCols()->Items(first + k);
+        const QString header = DirectionText(DLDirection) + QStringLiteral("方|") + columns[k].Name;
+        column->ColIndex = first + k;
+        column->SetCaption(header);
+        column->ColName = header;
+        column->GetUniteHeader = true;
+        column->SetControlType(ctCurrency);
+        MainGrid->AutoSizeCol(first + k);
+    }
+}
+
+// The rows from row 1, the book ending with its last accumulated row.
+void TFrmAssistantCount::WriteMultiColumnRows(const std::vector<TMultiColumnRow>& rows)
+{
+    // The builder's fixed cells by role; its summary has no column in this layout.
+    const R roles[kMultiColumnFixedColumns] = {R::Month,  R::Day,    R::VoucherNo, R::Summary,
+                                               R::Debit, R::Credit, R::Direction, R::Balance};
+    const int first = Layout.Column(R::FirstAnalysis);
+    int count = int(rows.size());
+    if (count > 0 && rows.back().Kind == TMultiColumnRowKind::Blank)
+        --count;
+    MainGrid->BeginUpdate();
+    MainGrid->SetRowCount(std::max(2, count + 1));
+    for (int n = 0; n < count; ++n) {
+        const TMultiColumnRow& row = rows[n];
+        for (int c = 0; c < int(row.Cells.size()); ++c) {
+            const int column = c < kMultiColumnFixedColumns ? Layout.Column(roles[c]) : first + c - kMultiColumnFixedColumns;
+            if (column >= 0)
+                MainGrid->SetCells(column, n + 1, row.Cells[c]);
+        }
+        MainGrid->LinkGrid()->SetCells(1, n + 1, row.BillID);
+        if (row.Kind != TMultiColumnRowKind::Voucher)
+            MainGrid->SetRowColor(n + 1, kTotalRowColor);
+    }
+    MainGrid->EndUpdate();
+}
+
+void TFrmAssistantCount::FillMultiColumnBook()
+{
+    CopyItemId();
+    HideTitleEditors();
+    HideFormatBox();
+    {
+        const QSignalBlocker quiet(DisMode_Box);
+        DisMode_Box->setCurrentIndex(0);
+    }
+    GridMode = QStringLiteral("agmDuoLan");
+    SetupBookColumns();
+    TWaitCursor wait;
+    TMultiColumnBookChoice choice;
+    choice.Book = DLOrderID;
+    choice.StartPeriod = SPeriod;
+    choice.EndPeriod = EPeriod;
+    choice.Check = IncludeUnposted;
+    choice.DepartmentID = Dtypeid;
+    choice.UnitID = Btypeid;
+    choice.EmployeeID = Etypeid;
+    choice.ProjectID = Mtypeid;
+    std::vector<TMultiColumnAccount> columns;
+    if (!ReadMultiColumnAccounts(*QDS_Account, choice, columns))
+        return;
+    ResetAnalysisColumns();
+    AddAnalysisColumns(columns);
+    TMultiColumnBookInput input;
+    if (!ReadMultiColumnVouchers(*QDS_Account, choice, columns, input.Vouchers))
+        return;
+    // Every figure is the item's: the openings and the year's movement before the first period too.
+    const TAuxOpening book = ExecBookOpeningProc(Atypeid, Btypeid, Etypeid, Dtypeid, Mtypeid);
+    for (TMultiColumnAccount& column : columns) {
+        const TAuxOpening opening = ExecBookOpeningProc(column.AccountID, Btypeid, Etypeid, Dtypeid, Mtypeid);
+        column.Opening = opening.Balance;
+        column.AccumulatedDebit = opening.Debit;
+        column.AccumulatedCredit = opening.Credit;
+    }
+    input.Direction = DLDirection;
+    input.Opening = book.Balance;
+    input.AccumulatedDebit = book.Debit;
+    input.AccumulatedCredit = book.Credit;
+    input.OpeningInAccumulated = false;
+    input.CurrentPeriod = StrToIntSafe(GetAccountPeriod());
+    input.Columns = std::move(columns);
+    WriteMultiColumnRows(BuildMultiColumnBookRows(input));
+    WriteYearCaption();
+    Label_Month->setText(AuxMonthLabel(GetLoginDate().year(), SPeriod, EPeriod));
+    Atype_Edit->setText(LongNameOf(u'A', Atypeid));
+    Label_Xtype->setText(AuxItemWord(Xtype) + QStringLiteral("名称"));
+    Xtype_Edit->setText(LongNameOf(Xtype, Xtypeid));
+    ShowTitleEditors();
+    SetTools(true, false, false, true, false);
     ViewState = QStringLiteral("0");
 }
 
@@ -589,15 +723,13 @@ void TFrmAssistantCount::Query()
         tbDetailClick();
         return;
     }
-    const QString form = BookCode.mid(1, 2);
-    if (form == "XK" || form == "KX" || form == "SL") {
+    if (AsksCondition(BookCode.mid(1, 2))) {
         if (AskCondition())
             Refill();
         return;
     }
     HideTitleEditors();
-    DisMode_Box->hide();
-    Label_DisMode->hide();
+    HideFormatBox();
 }
 
 void TFrmAssistantCount::tbQueryClick()

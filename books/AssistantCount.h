@@ -2,8 +2,9 @@
 // The auxiliary books window: one book at a time of a department, employee, customer, supplier
 // or project, named by its book code (the item letter and the form XK, KX, SL, DL, FX or YE):
 // the item-account and account-item general ledgers, the three-column book, and the detail
-// listing of each.
+// listing of each, and the multi-column book of one item.
 #include "books/core/AuxiliaryBookRows.h"
+#include "books/core/MultiColumnBookRows.h"
 #include "shell/BaseQueryForm.h"
 
 #include <memory>
@@ -37,6 +38,8 @@ public:
     QString Xtypeid = QStringLiteral("00000"), AtypeSQL, Atypeid = QStringLiteral("00000"), MtypeidDL;
     QString Dtypeid = QStringLiteral("00000"), Etypeid = QStringLiteral("00000"),
             Btypeid = QStringLiteral("00000"), Mtypeid = QStringLiteral("00000");
+    int DLOrderID = 0;    // the multi-column book of a DL book
+    QString DLDirection;  // and its side: "d" a debit book, anything else a credit book
     QString SummFlat;
     QString GridMode, CodeCaption, NameCaption;
     QString ViewState = QStringLiteral("0");
@@ -55,8 +58,12 @@ public:
 
     bool AskItemAccountCondition();
     bool AskThreeColumnCondition();
+    bool AskMultiColumnCondition();
     void FillItemAccountBook();
     void FillThreeColumnBook();
+    void FillMultiColumnBook();
+    // Takes the multi-column book's own columns away, back to the layout's fixed ones.
+    void ResetAnalysisColumns();
     void Refill();
 
     void tbQueryClick();
@@ -74,10 +81,14 @@ private:
     void SetTitle(const QString& suffix);
     void SetTools(bool query, bool detail, bool list, bool bill, bool draft);
     void HideTitleEditors();
+    void HideFormatBox();
+    void ShowTitleEditors();
     void CopyItemId();
     void Query();
     bool AskCondition();
     void WriteRows(const std::vector<TAuxRow>& rows, int rowCount);
+    void AddAnalysisColumns(const std::vector<TMultiColumnAccount>& columns);
+    void WriteMultiColumnRows(const std::vector<TMultiColumnRow>& rows);
     void WriteYearCaption();
     TAuxBookQuery BookQuery(const QString& accountType) const;
     QString LongNameOf(QChar kind, const QString& id) const;

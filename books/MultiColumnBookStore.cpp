@@ -2,7 +2,10 @@
 
 #include "platform/calls/MultiColumnBookCalls.h"
 #include "shell/DataModule1.h"
+#include "shell/ServerResult.h"
 #include "shell/SqlAccess.h"
+
+#include <algorithm>
 
 int CallMultiColumnBooks(TQueryDataSet& dataSet, const TMultiColumnBookCall& call)
 {
@@ -28,4 +31,75 @@ int CallMultiColumnBooks(TQueryDataSet& dataSet, const TMultiColumnBookCall& cal
     dataSet.Execute();
     LoadProcedureRows(dataSet);
     return ProcedureReturnValue(dataSet);
+}
+
+namespace {
+
+QString Text(TQueryDataSet& dataSet, const QString& name)
+{
+    return dataSet.FieldByName(name)->AsString();
+}
+
+TMultiColumnBookCall ChoiceCall(const char* store, const TMultiColumnBookChoice& choice)
+{
+    TMultiColumnBookCall call{u'R', store};
+    call.StartPeriod = choice.StartPeriod;
+    call.EndPeriod = choice.EndPeriod;
+    call.Check = choice.Check;
+    call.Book = call.Order = choice.Book;
+    return call;
+}
+
+}  // namespace
+
+bool ReadMultiColumnAccounts(TQueryDataSet& dataSet, const TMultiColumnBookChoice& choice,
+                             std::vector<TMultiColumnAccount>& columns)
+{
+    if (!CheckServerResult(CallMultiColumnBooks(dataSet, ChoiceCall(MultiColumnBookCalls::kBookColumns, choice)),
+                           QString()))
+        return false;
+    for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
+        TMultiColumnAccount column;
+        column.AccountID = Text(dataSet, "SelfID");
+        column.CodeName = Text(dataSet, "CodeName");
+        column.Name = Text(dataSet, "LongName");
+        column.Direction = Text(dataSet, "direction");
+        columns.push_back(column);
+    }
+    return true;
+}
+
+bool ReadMultiColumnVouchers(TQueryDataSet& dataSet, const TMultiColumnBookChoice& choice,
+                             const std::vector<TMultiColumnAccount>& columns,
+                             std::vector<TMultiColumnVoucher>& vouchers)
+{
+    using MultiColumnBookCalls::kColumnsPerBatch;
+    const int count = int(columns.size());
+    const int batches = (count + kColumnsPerBatch - 1) / kColumnsPerBatch + 1;
+    for (int batch = 0; batch < batches; ++batch) {
+        TMultiColumnBookCall call = ChoiceCall(MultiColumnBookCalls::kBookRows, choice);
+        call.BranchID = choice.DepartmentID;
+        call.ClientID = choice.UnitID;
+        call.PersonID = choice.EmployeeID;
+        call.ItemsID = choice.ProjectID;
+        call.LongName = QStringLiteral("00000");
+        call.Batch = batch;
+        if (!CheckServerResult(CallMultiColumnBooks(dataSet, call), QString()))
+            return false;
+        const int first = batch * kColumnsPerBatch, last = std::min(first + kColumnsPerBatch, count);
+        size_t row = 0;
+        for (dataSet.First(); !dataSet.Eof(); dataSet.Next(), ++row) {
+            if (batch == 0)
+                vouchers.push_back({Text(dataSet, "DATE"), Text(dataSet, "NUMBER"), Text(dataSet, "BillID"),
+                                    Text(dataSet, "Comment"), std::vector<double>(count, 0),
+                                    std::vector<double>(count, 0)});
+            if (row >= vouchers.size())
+                break;
+            for (int k = first; k < last; ++k) {
+                vouchers[row].Debit[k] = dataSet.FieldByName("debit" + columns[k].CodeName)->AsFloat();
+                vouchers[row].Credit[k] = dataSet.FieldByName("lend" + columns[k].CodeName)->AsFloat();
+            }
+        }
+    }
+    return true;
 }

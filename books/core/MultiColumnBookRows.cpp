@@ -30,6 +30,12 @@ public:
         : Input(input), DebitBook(IsDebitDirection(input.Direction)), Month(input.Columns.size()),
           Accumulated(input.Columns.size()), Balance(Fen(input.Opening))
     {
+        Accumulated.Debit = Fen(input.AccumulatedDebit);
+        Accumulated.Credit = Fen(input.AccumulatedCredit);
+        for (size_t k = 0; k < input.Columns.size(); ++k) {
+            const qint64 net = Fen(input.Columns[k].AccumulatedDebit) - Fen(input.Columns[k].AccumulatedCredit);
+            Accumulated.Columns[k] = DebitBook ? net : -net;
+        }
     }
 
     std::vector<TMultiColumnRow> Build()
@@ -81,7 +87,8 @@ private:
             const TMultiColumnAccount& column = Input.Columns[k];
             const qint64 opening = IsDebitDirection(column.Direction) == DebitBook ? Fen(column.Opening)
                                                                                     : -Fen(column.Opening);
-            Accumulated.Columns[k] += opening;
+            if (Input.OpeningInAccumulated)
+                Accumulated.Columns[k] += opening;
             row.Cells[kMultiColumnFixedColumns + int(k)] = Money(opening);
         }
         Rows.push_back(row);
@@ -114,8 +121,8 @@ private:
         Rows.push_back(row);
     }
 
-    // The month's total and the accumulated row; a column's accumulated amount starts from its
-    // opening, the row's debit and credit count the postings alone.
+    // The month's total and the accumulated row; a column's accumulated amount and the row's
+    // debit and credit run on from what the builder started them at.
     void AddMonthEnd(const QString& month)
     {
         const bool past = month.toInt() < Input.CurrentPeriod;

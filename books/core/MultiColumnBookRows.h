@@ -19,6 +19,7 @@ struct TMultiColumnAccount {
     QString AccountID, CodeName, Name;
     QString Direction;     // "d" debit, anything else credit
     double Opening = 0;    // balance before the first period, on the column account's own side
+    double AccumulatedDebit = 0, AccumulatedCredit = 0;  // the year's movement before the first period
 };
 
 // One voucher of the book: its debit and credit on each column account, in column order.
@@ -42,6 +43,10 @@ struct TMultiColumnBookInput {
     QString Direction;    // the book account's
     double Opening = 0;   // the book account's balance before the first period, on its side
     int CurrentPeriod = 0;
+    // The accumulated rows count from the year's movement before the first period (the book
+    // account's and each column's net on the book's side) and, where asked, each column's opening.
+    double AccumulatedDebit = 0, AccumulatedCredit = 0;
+    bool OpeningInAccumulated = true;
     std::vector<TMultiColumnAccount> Columns;
     std::vector<TMultiColumnVoucher> Vouchers;  // by date
 };

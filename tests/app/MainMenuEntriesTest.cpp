@@ -34,7 +34,10 @@ const QHash<QString, QString> kAuxiliaryBookDialogs{
     {"N22", "职员科目总账选择框"}, {"N28", "科目职员总账选择框"}, {"N29", "职员三栏总账选择框"},
     {"N35", "客户科目总账选择框"}, {"N36", "科目客户总账选择框"}, {"N37", "客户三栏总账选择框"},
     {"N40", "供应商科目总账选择框"}, {"N41", "科目供应商总账选择框"}, {"N43", "供应商三栏总账选择框"},
-    {"N47", "项目科目总账选择框"}, {"N48", "科目项目总账选择框"}, {"N50", "项目三栏总账选择框"}};
+    {"N47", "项目科目总账选择框"}, {"N48", "科目项目总账选择框"}, {"N50", "项目三栏总账选择框"},
+    // The multi-column books by item ask in a dialog captioned as the three-column book's.
+    {"N20", "部门三栏总账选择框"}, {"N31", "职员三栏总账选择框"}, {"N38", "客户三栏总账选择框"},
+    {"N45", "供应商三栏总账选择框"}, {"N51", "项目三栏总账选择框"}};
 const QSet<QString> kTitleOnlyBooks{"N21", "N39", "N46", "N52"};
 
 class MainMenuEntriesTest : public DataModuleTest {

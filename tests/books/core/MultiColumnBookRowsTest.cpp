@@ -31,19 +31,29 @@ QStringList Outline(const std::vector<TMultiColumnRow>& rows)
 
 // On random books, debit and credit: each voucher row's debit and credit are the sums of its
 // columns' debits and credits, the month rows the sums of the month, the accumulated rows the
-// sums since the first period (a column's from its opening), the balance runs from the opening.
+// sums since the first period (a column's from its opening, or, in the book of an item, the
+// book's and each column's from the year's movement before the first period), the balance runs
+// from the opening.
 TEST(MultiColumnBookRows, FiguresEqualARecomputationFromTheVouchers)
 {
     std::mt19937 random(142);
-    for (const char* direction : {"d", "l"}) {
+    for (const char* direction : {"d", "l"})
+    for (const bool fromYear : {false, true}) {
         SCOPED_TRACE(direction);
+        SCOPED_TRACE(fromYear ? "accumulated from the year" : "accumulated from the opening");
         TMultiColumnBookInput input;
         input.Direction = QString::fromLatin1(direction);
         input.Opening = 1234.56;
         input.CurrentPeriod = 6;
         for (int k = 0; k < 4; ++k)
             input.Columns.push_back({QString::number(k), QString::number(k), QStringLiteral("栏%1").arg(k),
-                                     k == 3 ? QStringLiteral("l") : QStringLiteral("d"), 100.0 * (k + 1)});
+                                     k == 3 ? QStringLiteral("l") : QStringLiteral("d"), 100.0 * (k + 1),
+                                     fromYear ? 10.0 * (k + 1) : 0, fromYear ? 0.25 * k : 0});
+        if (fromYear) {
+            input.AccumulatedDebit = 500;
+            input.AccumulatedCredit = 200.25;
+            input.OpeningInAccumulated = false;
+        }
         for (int month = 1; month <= 9; ++month)
             for (int n = int(random() % 5); n > 0; --n) {
                 std::vector<double> debit, credit;
@@ -60,8 +70,11 @@ TEST(MultiColumnBookRows, FiguresEqualARecomputationFromTheVouchers)
         ASSERT_FALSE(rows.empty());
         EXPECT_EQ(rows.back().Kind, TMultiColumnRowKind::Blank);
 
-        qint64 balance = 123456, monthDebit = 0, monthCredit = 0, allDebit = 0, allCredit = 0;
+        qint64 balance = 123456, monthDebit = 0, monthCredit = 0;
+        qint64 allDebit = fromYear ? 50000 : 0, allCredit = fromYear ? 20025 : 0;
         std::vector<qint64> monthColumns(4, 0), accumulatedColumns(4, 0);
+        for (int k = 0; fromYear && k < 4; ++k)
+            accumulatedColumns[k] = (debitBook ? 1 : -1) * (1000 * (k + 1) - 25 * k);
         size_t voucher = 0;
         for (const TMultiColumnRow& row : rows) {
             const auto column = [&row](int k) { return Fen(row.Cells[kMultiColumnFixedColumns + k]); };
@@ -71,7 +84,8 @@ TEST(MultiColumnBookRows, FiguresEqualARecomputationFromTheVouchers)
                 for (int k = 0; k < 4; ++k) {
                     const bool sameSide = (k != 3) == debitBook;
                     EXPECT_EQ(column(k), (sameSide ? 1 : -1) * 10000 * (k + 1));
-                    accumulatedColumns[k] += column(k);
+                    if (!fromYear)
+                        accumulatedColumns[k] += column(k);
                 }
                 break;
             case TMultiColumnRowKind::Voucher: {
