@@ -23,8 +23,10 @@ struct TAuxKind {
 };
 
 // A line keeps its department in ProjectID and its project in ItemsID; an opening row keeps a
-// customer in client2id and a supplier in ClientID, a line both in ClientID.
-const char* kOpeningUnit = "CASE WHEN trim(r.client2id) <> '' THEN r.client2id ELSE r.ClientID END";
+// customer in client2id and a supplier in ClientID, a line both in ClientID. Item ids are stored
+// trimmed and their columns compare without trailing blanks, so the columns are compared as they
+// stand and the item indexes serve.
+const char* kOpeningUnit = "CASE WHEN r.client2id <> '' THEN r.client2id ELSE r.ClientID END";
 
 const TAuxKind kKinds[] = {
     {'D', "CheckDep", "o.ProjectID", "r.BranchID", "AAAAABS", "1"},
@@ -42,50 +44,70 @@ const TAuxKind* KindOf(QChar letter)
     return nullptr;
 }
 
-// A column at an id or below it: ids are digits, and ':' sorts right after '9'.
-QString AtOrBelow(const QString& column, int parameter)
+// A column at an id or below it (ids are digits, and ':' sorts right after '9'), or, with no id,
+// a term that holds and keeps the parameter's number. Only a restriction that is given is written
+// as a range, so the planner can seek it in an index.
+QString AtOrBelow(const QString& column, int parameter, const QString& id)
 {
-    return QStringLiteral("(?%2 = '' OR (trim(%1) >= ?%2 AND trim(%1) < ?%2 || ':'))")
-        .arg(column).arg(parameter);
+    if (id.isEmpty())
+        return QStringLiteral("?%1 = ''").arg(parameter);
+    return QStringLiteral("(%1 >= ?%2 AND %1 < ?%2 || ':')").arg(column).arg(parameter);
 }
 
 // The restrictions of a row with these item columns; parameters 3 to 6.
-QString ItemRestrictions(const QString& department, const QString& employee, const QString& unit,
-                         const QString& project)
+QString ItemRestrictions(const TAuxItems& items, const QString& department, const QString& employee,
+                         const QString& unit, const QString& project)
 {
-    return AtOrBelow(department, 3) + " AND " + AtOrBelow(employee, 4) + " AND " + AtOrBelow(unit, 5)
-           + " AND " + AtOrBelow(project, 6);
+    return AtOrBelow(department, 3, items.Department) + " AND " + AtOrBelow(employee, 4, items.Employee) + " AND "
+           + AtOrBelow(unit, 5, items.Unit) + " AND " + AtOrBelow(project, 6, items.Project);
 }
 
-QString ChosenOnly(const QString& column)
+QString LineRestrictions(const TAuxItems& items)
 {
-    return QStringLiteral("(?7 = '[]' OR trim(%1) IN (SELECT value FROM json_each(?7)))").arg(column);
+    return ItemRestrictions(items, "o.ProjectID", "o.PersonID", "o.ClientID", "o.ItemsID");
 }
+
+QString OpeningRestrictions(const TAuxItems& items)
+{
+    return ItemRestrictions(items, "r.BranchID", "r.PersonID", kOpeningUnit, "r.ItemsID");
+}
+
+QString ChosenOnly(const QString& column, const QStringList& chosen)
+{
+    if (chosen.isEmpty())
+        return QStringLiteral("?7 = '[]'");
+    return QStringLiteral("%1 IN (SELECT value FROM json_each(?7))").arg(column);
+}
+
+// The account and its sub-accounts as a list of accounts, so that the line indexes that lead with
+// the account are sought once per account and then by item.
+const char* kAccountLines = "o.AccountID IN (SELECT SelfID FROM AAAAAGE WHERE SelfID >= ?1 AND SelfID < ?1 || ':')";
 
 // The lines of the condition's periods (from ?8 to ?9) and its opening rows, each with its
 // account, its item of the kind and its figures in fen; parameters:
-// 1 account, 2 with unposted, 3-6 restrictions, 7 chosen items, 8-9 periods.
-QString FiguresCte(const TAuxKind& kind)
+// 1 account, 2 with unposted, 3-6 restrictions, 7 chosen items, 8-9 periods. The lines are read
+// before their headers (CROSS JOIN keeps that order): every finished header would be far more.
+QString FiguresCte(const TAuxKind& kind, const TAuxBookCondition& condition)
 {
     const QString lineItem = QString::fromLatin1(kind.LineColumn);
     const QString openingItem = QString::fromLatin1(kind.OpeningColumn);
     return QStringLiteral(
-        "WITH lines AS (SELECT o.AccountID AS AccountID, trim(%1) AS Item, h.Period AS Period,"
+        "WITH lines AS (SELECT o.AccountID AS AccountID, %1 AS Item, h.Period AS Period,"
         " round(o.DebitTotal * 100) AS d, round(o.LendTotal * 100) AS l, o.debitqty AS dq,"
         " o.lendqty AS lq, round(o.DebitForeignTotal * 100) AS df, round(o.LendForeignTotal * 100) AS lf,"
         " o.BillID AS BillID, o.BillSerial AS BillSerial"
-        " FROM AAAAAHO o JOIN AAAAAHR h ON h.BillID = o.BillID JOIN AAAAAGE a ON a.SelfID = o.AccountID"
-        " WHERE o.AccountID >= ?1 AND o.AccountID < ?1 || ':' AND a.%3 <> 0 AND trim(%1) <> ''"
+        " FROM AAAAAHO o CROSS JOIN AAAAAHR h ON h.BillID = o.BillID JOIN AAAAAGE a ON a.SelfID = o.AccountID"
+        " WHERE %10 AND a.%3 <> 0 AND %1 <> ''"
         " AND h.Draft = %4 AND (?2 = 1 OR trim(h.AccountE) <> '') AND h.Period BETWEEN ?8 AND ?9"
         " AND %5 AND %6),"
-        " openings AS (SELECT r.AccountID AS AccountID, trim(%2) AS Item FROM %7 r"
+        " openings AS (SELECT r.AccountID AS AccountID, %2 AS Item FROM %7 r"
         " JOIN AAAAAGE a ON a.SelfID = r.AccountID"
-        " WHERE r.AccountID >= ?1 AND r.AccountID < ?1 || ':' AND a.%3 <> 0 AND trim(%2) <> ''"
+        " WHERE r.AccountID >= ?1 AND r.AccountID < ?1 || ':' AND a.%3 <> 0 AND %2 <> ''"
         " AND %8 AND %9)")
         .arg(lineItem, openingItem, QLatin1String(kind.Flag)).arg(kDraftFinished)
-        .arg(ItemRestrictions("o.ProjectID", "o.PersonID", "o.ClientID", "o.ItemsID"), ChosenOnly(lineItem),
-             QLatin1String(kOpeningItemTable),
-             ItemRestrictions("r.BranchID", "r.PersonID", kOpeningUnit, "r.ItemsID"), ChosenOnly(openingItem));
+        .arg(LineRestrictions(condition.Items), ChosenOnly(lineItem, condition.Chosen),
+             QLatin1String(kOpeningItemTable), OpeningRestrictions(condition.Items),
+             ChosenOnly(openingItem, condition.Chosen), QLatin1String(kAccountLines));
 }
 
 void BindCondition(TStatement& statement, const TAuxBookCondition& condition, int firstPeriod,
@@ -135,7 +157,7 @@ TDataPacket GroupedRows(sqlite3* db, const TAuxBookCondition& condition, const c
         ? QStringLiteral("SELECT SelfID AS Item FROM %1 WHERE deleted = 0 AND %2"
                          " AND SelfID IN (SELECT value FROM json_each(?7))").arg(records, recordFilter)
         : QStringLiteral("SELECT %1 AS Item FROM lines UNION SELECT %1 FROM openings").arg(QLatin1String(key));
-    TStatement rows(db, FiguresCte(*kind)
+    TStatement rows(db, FiguresCte(*kind, condition)
         + QStringLiteral(", figures AS (SELECT %1 AS Item, %2 FROM lines GROUP BY %1),"
                          " keys AS (%3)"
                          " SELECT k.Item AS SelfID, coalesce(n.CodeName, '') AS CodeName,"
@@ -220,7 +242,7 @@ TDataPacket AccountItemRows(sqlite3* db, const TAuxBookCondition& condition)
 
 TDataPacket ThreeColumnRows(sqlite3* db, const TAuxBookCondition& condition)
 {
-    TStatement rows(db, FiguresCte(*KindOf(condition.Kind))
+    TStatement rows(db, FiguresCte(*KindOf(condition.Kind), condition)
         + " SELECT Period AS period, sum(dq) AS DEBITQTY, sum(d) / 100.0 AS DEBITTOTAL,"
           " sum(lq) AS LENDQTY, sum(l) / 100.0 AS LENDTOTAL, sum(df) / 100.0 AS wDEBITTOTAL,"
           " sum(lf) / 100.0 AS wLENDTOTAL FROM lines GROUP BY Period ORDER BY Period");
@@ -234,7 +256,7 @@ TDataPacket AuxDetailEntries(sqlite3* db, const QString& form, const TAuxBookCon
     const bool byAccount = form == QLatin1String("XK");
     const QString records = byAccount ? QStringLiteral("AAAAAGE") : QLatin1String(kind->Records);
     TBookSummaries summaries(db, condition.SummaryOptions, condition.AccountID);
-    TStatement entries(db, FiguresCte(*kind)
+    TStatement entries(db, FiguresCte(*kind, condition)
         + QStringLiteral(
               " SELECT g.%1 AS SelfID, coalesce(n.CodeName, '') AS CodeName, coalesce(n.LongName, '') AS LongName,"
               " h.Period AS PERIOD, h.Date AS DATE,"
@@ -275,7 +297,7 @@ TOpeningFigures ItemOpeningFigures(sqlite3* db, const QString& accountId, const 
         " coalesce(sum(round(r.DebitTTL00 * 100) - round(r.LendTTL00 * 100)), 0),"
         " coalesce(sum(r.Quantity), 0), coalesce(sum(round(r.wDebitTTL00 * 100) - round(r.wLendTTL00 * 100)), 0)"
         " FROM %1 r WHERE r.AccountID >= ?1 AND r.AccountID < ?1 || ':' AND %2")
-        .arg(QLatin1String(kOpeningItemTable), ItemRestrictions("r.BranchID", "r.PersonID", kOpeningUnit, "r.ItemsID")));
+        .arg(QLatin1String(kOpeningItemTable), OpeningRestrictions(items)));
     opening.Bind(accountId).Bind(lastDay).Bind(items.Department).Bind(items.Employee).Bind(items.Unit)
         .Bind(items.Project);
     if (!opening.Step())
@@ -292,10 +314,10 @@ TOpeningFigures ItemOpeningFigures(sqlite3* db, const QString& accountId, const 
         "SELECT coalesce(sum(round(o.DebitTotal * 100)), 0), coalesce(sum(round(o.LendTotal * 100)), 0),"
         " coalesce(sum(o.debitqty), 0), coalesce(sum(o.lendqty), 0),"
         " coalesce(sum(round(o.DebitForeignTotal * 100)), 0), coalesce(sum(round(o.LendForeignTotal * 100)), 0)"
-        " FROM AAAAAHO o JOIN AAAAAHR h ON h.BillID = o.BillID"
-        " WHERE o.AccountID >= ?1 AND o.AccountID < ?1 || ':' AND h.Draft = %1"
+        " FROM AAAAAHO o CROSS JOIN AAAAAHR h ON h.BillID = o.BillID"
+        " WHERE %3 AND h.Draft = %1"
         " AND (?2 = 1 OR trim(h.AccountE) <> '') AND h.Period BETWEEN 1 AND ?7 AND %2")
-        .arg(kDraftFinished).arg(ItemRestrictions("o.ProjectID", "o.PersonID", "o.ClientID", "o.ItemsID")));
+        .arg(kDraftFinished).arg(LineRestrictions(items), QLatin1String(kAccountLines)));
     year.Bind(accountId).Bind(withUnposted ? 1 : 0).Bind(items.Department).Bind(items.Employee)
         .Bind(items.Unit).Bind(items.Project).Bind(lastPeriod);
     if (year.Step()) {

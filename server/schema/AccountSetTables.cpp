@@ -2,6 +2,7 @@
 #include "server/schema/VoucherSideTables.h"
 #include "server/schema/WorkLogTable.h"
 #include "server/schema/BasicRecordIndexes.h"
+#include "server/schema/ItemIndexes.h"
 #include "server/schema/OpeningColumns.h"
 #include "server/schema/MultiColumnBookTables.h"
 #include "server/ledger/LedgerWrites.h"
@@ -459,6 +460,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           AccountMappingMigration(),
                                                           MultiColumnBookTablesMigration(),
                                                           BookPrintSettingTableMigration(),
-                                                          ReconcileGroupGuardMigration()};
+                                                          ReconcileGroupGuardMigration(),
+                                                          ItemIndexesMigration()};
     return migrations;
 }

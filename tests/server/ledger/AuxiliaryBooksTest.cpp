@@ -6,6 +6,8 @@
 #include "server/ledger/BookQueries.h"
 #include "server/ledger/Ledger.h"
 #include "server/ledger/OpeningItems.h"
+#include "server/schema/Schema.h"
+#include "server/storage/Statement.h"
 #include "support/VoucherBook.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +191,62 @@ protected:
         }
     }
 
+    // Account-item rows and the three-column rows of each item against the lines written; the
+    // sum over an account's items is the account's own opening, movement and closing from the
+    // kept balances.
+    void CheckAccountItemBooks()
+    {
+        for (const TFlaggedAccount& account : kFlagged)
+            for (QChar letter : account.Kinds)
+                for (const bool withUnposted : {false, true})
+                    for (const auto& [first, last] : kRanges) {
+                        const QString code = account.Code;
+                        SCOPED_TRACE(QStringLiteral("%1 %2 periods %3-%4 unposted %5").arg(code).arg(letter).arg(first)
+                                         .arg(last).arg(withUnposted).toStdString());
+                        const QString accountId = Book.AccountID(code);
+                        TAuxBookCondition condition{letter, accountId, {}, {}, first, last, withUnposted};
+                        const TDataPacket rows = AccountItemRows(Book.Db(), condition);
+                        qint64 openings = 0, debits = 0, credits = 0;
+                        for (const QString& item : ItemsOf(letter)) {
+                            const TAuxItems items = ItemOfKind(letter, item);
+                            const int row = RowOf(rows, item);
+                            if (row < 0) {
+                                EXPECT_EQ(Opening(code, items, last + 1, withUnposted), 0) << item.toStdString();
+                                continue;
+                            }
+                            const auto movement = Movement(code, items, first, last, withUnposted);
+                            EXPECT_EQ(Fen(Field(rows, row, "NDEBITTTL").toDouble()), movement[0]) << item.toStdString();
+                            EXPECT_EQ(Fen(Field(rows, row, "NLENDTTL").toDouble()), movement[1]) << item.toStdString();
+                            const TOpeningFigures opening =
+                                ItemOpeningFigures(Book.Db(), accountId, items, LastDayBefore(first), withUnposted);
+                            EXPECT_EQ(opening.Balance, Opening(code, items, first, withUnposted));
+                            openings += opening.Balance;
+                            debits += movement[0];
+                            credits += movement[1];
+
+                            TAuxBookCondition three{letter, accountId, items, {}, first, last, withUnposted};
+                            const TDataPacket periods = ThreeColumnRows(Book.Db(), three);
+                            std::array<std::array<qint64, 2>, 13> byPeriod{};
+                            for (int p = 0; p < int(periods.Rows.size()); ++p) {
+                                const int period = Field(periods, p, "period").toInt();
+                                ASSERT_TRUE(period >= first && period <= last);
+                                byPeriod[period] = {Fen(Field(periods, p, "DEBITTOTAL").toDouble()),
+                                                    Fen(Field(periods, p, "LENDTOTAL").toDouble())};
+                            }
+                            for (int p = first; p <= last; ++p)
+                                EXPECT_EQ(byPeriod[p], Movement(code, items, p, p, withUnposted)) << "period " << p;
+                        }
+                        for (int row = 0; row < int(rows.Rows.size()); ++row)
+                            EXPECT_TRUE(ItemsOf(letter).contains(Field(rows, row, "SelfID").toString()));
+                        const TOpeningFigures own =
+                            OpeningFigures(Book.Db(), accountId, LastDayBefore(first), withUnposted);
+                        EXPECT_EQ(openings, own.Balance);
+                        const QString lastDay = last == 12 ? Book.DateOf(12, 31) : LastDayBefore(last + 1);
+                        const TOpeningFigures closing = OpeningFigures(Book.Db(), accountId, lastDay, withUnposted);
+                        EXPECT_EQ(openings + Side(code) * (debits - credits), closing.Balance);
+                    }
+    }
+
     static bool Matches(const QString (&items)[4], const TAuxItems& restriction)
     {
         const QString* wanted[4] = {&restriction.Department, &restriction.Employee, &restriction.Unit,
@@ -314,54 +372,37 @@ TEST_F(AuxiliaryBooks, ItemAccountRowsEqualARecomputationFromTheLines)
 TEST_F(AuxiliaryBooks, AccountItemRowsAddUpToTheAccountsOwnFigures)
 {
     BuildRandomBook();
-    for (const TFlaggedAccount& account : kFlagged)
-        for (QChar letter : account.Kinds)
-            for (const bool withUnposted : {false, true})
-                for (const auto& [first, last] : kRanges) {
-                    const QString code = account.Code;
-                    SCOPED_TRACE(QStringLiteral("%1 %2 periods %3-%4 unposted %5").arg(code).arg(letter).arg(first)
-                                     .arg(last).arg(withUnposted).toStdString());
-                    const QString accountId = Book.AccountID(code);
-                    TAuxBookCondition condition{letter, accountId, {}, {}, first, last, withUnposted};
-                    const TDataPacket rows = AccountItemRows(Book.Db(), condition);
-                    qint64 openings = 0, debits = 0, credits = 0;
-                    for (const QString& item : ItemsOf(letter)) {
-                        const TAuxItems items = ItemOfKind(letter, item);
-                        const int row = RowOf(rows, item);
-                        if (row < 0) {
-                            EXPECT_EQ(Opening(code, items, last + 1, withUnposted), 0) << item.toStdString();
-                            continue;
-                        }
-                        const auto movement = Movement(code, items, first, last, withUnposted);
-                        EXPECT_EQ(Fen(Field(rows, row, "NDEBITTTL").toDouble()), movement[0]) << item.toStdString();
-                        EXPECT_EQ(Fen(Field(rows, row, "NLENDTTL").toDouble()), movement[1]) << item.toStdString();
-                        const TOpeningFigures opening =
-                            ItemOpeningFigures(Book.Db(), accountId, items, LastDayBefore(first), withUnposted);
-                        EXPECT_EQ(opening.Balance, Opening(code, items, first, withUnposted));
-                        openings += opening.Balance;
-                        debits += movement[0];
-                        credits += movement[1];
+    CheckAccountItemBooks();
+}
 
-                        TAuxBookCondition three{letter, accountId, items, {}, first, last, withUnposted};
-                        const TDataPacket periods = ThreeColumnRows(Book.Db(), three);
-                        std::array<std::array<qint64, 2>, 13> byPeriod{};
-                        for (int p = 0; p < int(periods.Rows.size()); ++p) {
-                            const int period = Field(periods, p, "period").toInt();
-                            ASSERT_TRUE(period >= first && period <= last);
-                            byPeriod[period] = {Fen(Field(periods, p, "DEBITTOTAL").toDouble()),
-                                                Fen(Field(periods, p, "LENDTOTAL").toDouble())};
-                        }
-                        for (int p = first; p <= last; ++p)
-                            EXPECT_EQ(byPeriod[p], Movement(code, items, p, p, withUnposted)) << "period " << p;
-                    }
-                    for (int row = 0; row < int(rows.Rows.size()); ++row)
-                        EXPECT_TRUE(ItemsOf(letter).contains(Field(rows, row, "SelfID").toString()));
-                    const TOpeningFigures own = OpeningFigures(Book.Db(), accountId, LastDayBefore(first), withUnposted);
-                    EXPECT_EQ(openings, own.Balance);
-                    const TOpeningFigures closing = OpeningFigures(
-                        Book.Db(), accountId, last == 12 ? Book.DateOf(12, 31) : LastDayBefore(last + 1), withUnposted);
-                    EXPECT_EQ(openings + Side(code) * (debits - credits), closing.Balance);
-                }
+// A set written before the item indexes, with blanks around the item ids of its lines (posted
+// ones too) and opening rows, gets the indexes when it is opened, its books the same figures and
+// its posted lines their guard again.
+TEST_F(AuxiliaryBooks, ASetFromBeforeTheItemIndexesGetsThemAndKeepsItsFigures)
+{
+    BuildRandomBook();
+    Exec(QStringLiteral("DROP INDEX AAAAAHO_account_ClientID; DROP INDEX AAAAAHO_account_PersonID;"
+                        " DROP INDEX AAAAAHO_account_ProjectID; DROP INDEX AAAAAHO_account_ItemsID;"
+                        " DROP TRIGGER AAAAAHO_guard_update;"
+                        " UPDATE AAAAAHO SET ClientID = ' ' || ClientID || '  ', ProjectID = ProjectID || ' ',"
+                        " PersonID = '  ' || PersonID WHERE ClientID <> '' OR ProjectID <> '' OR PersonID <> '';"
+                        " UPDATE OpeningItem SET client2id = ' ' || client2id, ClientID = ClientID || ' ',"
+                        " BranchID = ' ' || BranchID WHERE client2id <> '' OR ClientID <> '' OR BranchID <> '';"
+                        " PRAGMA user_version = %1").arg(AccountSetSchemaVersion() - 1));
+    PrepareAccountSetConnection(Book.Db());
+
+    TStatement indexes(Book.Db(), "SELECT count(*) FROM sqlite_master WHERE type = 'index'"
+                                  " AND name IN ('AAAAAHO_account_ClientID', 'AAAAAHO_account_PersonID',"
+                                  " 'AAAAAHO_account_ProjectID', 'AAAAAHO_account_ItemsID')");
+    EXPECT_EQ(indexes.Scalar().toInt(), 4);
+    TStatement padded(Book.Db(), "SELECT count(*) FROM AAAAAHO WHERE ClientID LIKE ' %' OR PersonID LIKE ' %'");
+    EXPECT_EQ(padded.Scalar().toInt(), 0);
+    CheckAccountItemBooks();
+    EXPECT_NE(sqlite3_exec(Book.Db(),
+                           "UPDATE AAAAAHO SET ClientID = '00009' WHERE BillID IN"
+                           " (SELECT BillID FROM AAAAAHR WHERE trim(AccountE) <> '')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
 }
 
 // The entry rows of the detail listings come in blocks of one account (XK) or item (KX), period
