@@ -386,7 +386,7 @@ std::unique_ptr<TDataPacket> BuildGridDataSet(const IPrintableGrid& grid, const 
         bool taken = false;
         for (int p = 1; p < probe && !taken; ++p)
             taken = !IsEmptyCell(grid.PrintCell(p, r), grid.PrintCol(p)->DataTypePro());
-        if (!taken)
+        if (!taken && !grid.PrintEmptyRows())
             continue;
         QVector<QVariant> row;
         row.reserve(sources.size());

@@ -113,12 +113,14 @@ void PrepareReport(TFormPrintClass& job, bool showDesigner)
     designer.AttachReport(nullptr);
 }
 
-// The style file's template, else the starting template or one generated from the window.
+// The style file's template, else the starting template or one generated from the window; pages
+// of as many records as the window asks for.
 static void LoadStyleTemplate(TFormPrintClass& job)
 {
     const QString styleFile = StyleFileName(job, false);
     if (!(QFileInfo::exists(styleFile) && LoadTemplate(job, styleFile)))
         PrepareReport(job, false);
+    job.Report.Document.RowsPerPage = job.PrintID.RowsPerPage;
 }
 
 void PrepareFormReport(TFormPrintClass& job, const TReportDocument* sharedTemplate)
@@ -126,10 +128,12 @@ void PrepareFormReport(TFormPrintClass& job, const TReportDocument* sharedTempla
     RefreshWareSwitches(job);
     ForceReportDir();
     BuildDataLists(job, job.Report);
-    if (sharedTemplate)
+    if (sharedTemplate) {
         job.Report.Document = *sharedTemplate;
-    else
+        job.Report.Document.RowsPerPage = job.PrintID.RowsPerPage;
+    } else {
         LoadStyleTemplate(job);
+    }
 }
 
 void RunFormPrint(TFormPrintClass& job)

@@ -80,6 +80,7 @@ void TPrintPopupMenu::SetPrintIDInfo(const TPrintIDInfo& info)
     printIDInfo_.DocID4 = info.DocID4;
     printIDInfo_.OperatorName = info.OperatorName;
     printIDInfo_.WareIDList = info.WareIDList;
+    printIDInfo_.RowsPerPage = info.RowsPerPage;
 }
 
 QWidget* TPrintPopupMenu::PrintedWindow() const { return owner_ ? owner_->window() : nullptr; }

@@ -24,6 +24,7 @@ struct TPrintIDInfo {
     qint32 DocID4 = 0;
     QString OperatorName;  // at most 25 bytes; printed as 操作员
     QString WareIDList;    // goods ids of the document
+    int RowsPerPage = 0;   // detail records a printed page holds; 0 lets the template's heights decide
 };
 
 // One named dataset a window hands to its print job. The dataset is not owned: freeing the entry

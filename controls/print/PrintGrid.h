@@ -22,4 +22,6 @@ public:
     virtual QFont PrintFont() const = 0;
     virtual int PrintFlagValue() const = 0;   // the grid's PrintFlag
     virtual const IPrintableGrid* PrintLinkGrid() const = 0;
+    // Rows laid out as printed pages keep their empty rows; other grids print only rows with data.
+    virtual bool PrintEmptyRows() const { return false; }
 };

@@ -219,6 +219,8 @@ void TReportRenderer::Paginate(double pageWidth, double pageHeight)
     for (const TReportLine& line : doc_.Lines)
         widest = qMax(widest, line.Width());
     scale_ = widest > pageWidth ? pageWidth / widest : 1.0;
+    if (doc_.Layout == TLayoutStyle::List && doc_.RowsPerPage > 0)
+        scale_ = qMin(scale_, pageHeight / FullPageHeight());
     if (doc_.Layout == TLayoutStyle::Label)
         PaginateLabels(pageWidth / scale_, pageHeight / scale_);
     else
@@ -230,6 +232,19 @@ void TReportRenderer::Paginate(double pageWidth, double pageHeight)
             placed.Context.Page = p + 1;
             placed.Context.PageCount = int(pages_.size());
         }
+}
+
+// The first page holding RowsPerPage detail records: the title, the page header, the records
+// and the page footer.
+double TReportRenderer::FullPageHeight() const
+{
+    double height = 0;
+    for (const TReportLine& line : doc_.Lines)
+        if (line.Band == TBand::Detail)
+            height += line.Height * doc_.RowsPerPage;
+        else if (line.Band != TBand::Summary)
+            height += line.Height;
+    return qMax(1.0, height);
 }
 
 void TReportRenderer::PaginateList(double pageHeight)
@@ -267,7 +282,10 @@ void TReportRenderer::PaginateList(double pageHeight)
             PlaceLines(page, title, 0, y, context);
         PlaceLines(page, header, 0, y, context);
         int rowsOnPage = 0;
-        while (row < rows && (rowsOnPage == 0 || y + detailHeight <= bottom)) {
+        const auto roomForRow = [&] {
+            return doc_.RowsPerPage > 0 ? rowsOnPage < doc_.RowsPerPage : y + detailHeight <= bottom;
+        };
+        while (row < rows && (rowsOnPage == 0 || roomForRow())) {
             TPrintContext rowContext;
             rowContext.Record = row;
             rowContext.PrintedRows = row + 1;

@@ -54,6 +54,7 @@ private:
     };
     void PlaceLines(QList<Placed>& page, const QList<int>& lines, double x, double& y,
                     const TPrintContext& context) const;
+    double FullPageHeight() const;
     void PaginateList(double pageHeight);
     void PaginateLabels(double pageWidth, double pageHeight);
     void PaintCell(QPainter& painter, const TReportCell& cell, const QRectF& rect,

@@ -53,7 +53,9 @@
 // "pageHeader" lines at the top of every page; "detail" lines once per record of the detail
 // dataset, breaking to a new page when the next record does not fit; "summary" lines once after
 // the last record; "pageFooter" lines at the bottom of every page. A document wider than the
-// page is scaled down to the page width.
+// page is scaled down to the page width. A document that must hold a fixed number of detail
+// records a page (RowsPerPage, given by the print job, not stored in the file) breaks after that
+// many and is scaled down so that a page of them fits.
 // ---------------------------------------------------------------------------------------------
 #include <QColor>
 #include <QList>
@@ -137,6 +139,7 @@ public:
     TLayoutStyle Layout = TLayoutStyle::List;
     QString DetailDataSet = QStringLiteral("明细数据");
     bool TwoPass = false;
+    int RowsPerPage = 0;  // detail records a page; 0 breaks pages by height
     QString Paper = QStringLiteral("A4");
     bool Landscape = false;
     int MarginLeft = 100, MarginTop = 100, MarginRight = 100, MarginBottom = 100;  // 0.1 mm

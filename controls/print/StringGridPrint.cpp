@@ -34,3 +34,4 @@ bool TStringGridPrint::PrintDrawFooter() const { return grid_->DrawFooter(); }
 QFont TStringGridPrint::PrintFont() const { return grid_->font(); }
 int TStringGridPrint::PrintFlagValue() const { return grid_->PrintFlag; }
 const IPrintableGrid* TStringGridPrint::PrintLinkGrid() const { return Of(grid_->LinkGrid()); }
+bool TStringGridPrint::PrintEmptyRows() const { return grid_->property("PrintEmptyRows").toBool(); }

@@ -24,6 +24,7 @@ public:
     QFont PrintFont() const override;
     int PrintFlagValue() const override;
     const IPrintableGrid* PrintLinkGrid() const override;
+    bool PrintEmptyRows() const override;  // the grid's "PrintEmptyRows" property
 
     // The print view of a grid, made once and kept as a child of the grid.
     static TStringGridPrint* Of(TStringExGrid* grid);

@@ -187,6 +187,9 @@ TEST(PrintData, StringGridPrintsUnderItsHint)
     EXPECT_EQ(FieldNames(*ds), (QStringList{QStringLiteral("摘要"), QStringLiteral("借方")}));
     ASSERT_EQ(ds->Rows.size(), 1);
     EXPECT_EQ(ds->Rows[0][1].toDouble(), 500.0);
+    // A grid laid out as pages keeps its empty rows in their places.
+    grid->setProperty("PrintEmptyRows", true);
+    EXPECT_EQ(BuildGridDataSet(*print)->Rows.size(), 2);
     // The grid's own parts are no fields of the window.
     for (QWidget* w : WindowComponents(&window))
         EXPECT_TRUE(w == grid || !grid->isAncestorOf(w)) << w->metaObject()->className();

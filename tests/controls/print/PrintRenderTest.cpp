@@ -90,6 +90,27 @@ TEST(PrintRender, SummaryThatDoesNotFitGoesToANewPage)
     EXPECT_EQ(empty.PageCount(), 1);
 }
 
+// A fixed number of records a page: pages break after them whatever room is left, and a page
+// too short for them is scaled down until they fit.
+TEST(PrintRender, RowsPerPageBreaksAfterThatManyRecordsAndFitsThem)
+{
+    TReportDocument doc = CarryDocument();
+    TPrintDataList data;
+    data.Add(QStringLiteral("明细数据"), Amounts(10));
+    doc.RowsPerPage = 3;  // 8 would fit by height
+    TReportRenderer few(doc, data);
+    few.Paginate(718, 200);
+    EXPECT_EQ(few.PageCount(), 4);
+    EXPECT_EQ(few.Scale(), 1.0);
+
+    data.Add(QStringLiteral("明细数据"), Amounts(25));
+    doc.RowsPerPage = 20;  // header 20 + 20 rows of 20 + footer 20 on a page of 200
+    TReportRenderer many(doc, data);
+    many.Paginate(718, 200);
+    EXPECT_EQ(many.PageCount(), 2);
+    EXPECT_NEAR(many.Scale(), 200.0 / 440, 1e-9);
+}
+
 TEST(PrintRender, UnknownFieldsPrintEmptyAndAreListed)
 {
     TReportDocument doc;
