@@ -13,4 +13,5 @@ void RegisterBookServices()
     services.ShowSubjectGather = ShowSubjectGather;
     services.OpenAuxiliaryBook = OpenAuxiliaryBook;
     services.ShowMoreColumnBook = ShowMoreColumnBook;
+    services.OpenBookPrint = OpenBookPrint;
 }

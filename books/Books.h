@@ -5,6 +5,7 @@
 #include "books/AccountBookSubjectGatherQuery.h"
 #include "books/AccountTrialBalanceTableQuery.h"
 #include "books/AssistantCount.h"
+#include "books/AtypePrintSelect.h"
 #include "books/DetailCount.h"
 #include "books/EveryDayCash.h"
 

@@ -108,6 +108,8 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
             expected = {"dialog|明细分类账选择"};
         if (command.Component == "mniMultiCol")
             expected = {"dialog|多栏账选择框"};
+        if (command.Component == "mniPrintBook")
+            expected = {"dialog|账表打印选择框"};
         if (command.Component == "mniAllClass")
             expected = {"dialog|总账-查询条件选择"};
         if (command.Component == "mniBalanceSheet")
