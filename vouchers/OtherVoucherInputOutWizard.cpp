@@ -179,8 +179,6 @@ TfrmOtherVoucherInputOutWizard::TfrmOtherVoucherInputOutWizard(QWidget* owner) :
 
     dstVoucherList = NewProcedureDataSet(this);
     dstCheckLine = NewProcedureDataSet(this);
-    dstHeader = NewProcedureDataSet(this);
-    qdsexe = NewProcedureDataSet(this);
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     FormCreate();
 }

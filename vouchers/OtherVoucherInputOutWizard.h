@@ -7,7 +7,9 @@
 #include "shell/BaseEditForm.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QCheckBox;
@@ -93,8 +95,6 @@ public:
 
     std::unique_ptr<TQueryDataSet> dstVoucherList;  // AAAABIO
     std::unique_ptr<TQueryDataSet> dstCheckLine;    // AAAABDS
-    std::unique_ptr<TQueryDataSet> dstHeader;       // AAAABFP
-    std::unique_ptr<TQueryDataSet> qdsexe;          // AAAABFN
 
     int WizardMode = 1;  // 1 import, 2 export
     bool MappingModified = false;
@@ -147,15 +147,20 @@ private:
     void SetupListColumns(TStringExGrid* grid, bool withSuffix);
     void SetColumnColour(int col, bool missing);
     bool CheckImportRow(int row);
-    int WriteImportedHeader(int row);
-    void WriteImportedLine(int billId, int row);
-    bool CommitImported(int billId, int row);
+    // What the server's check answered for the texts of a row (one id or not-found marker per
+    // checked column). Kept for one data check: the lines of a file repeat a few names and codes.
+    struct TLineCheck {
+        bool Passed = false;
+        QStringList Found;
+    };
+    const TLineCheck& CheckedLine(int row);
     void MarkImportedFile();
     void AdvanceProgress(int value);
 
     QByteArray FileBytes;      // the file as read, for the marker
     bool FileIsV800 = false;
     int UnreadableLines = 0;   // lines of the file that could not be read
+    QHash<QString, TLineCheck> CheckedTexts;
 };
 
 // The menu's entry: 1 import, 2 export.

@@ -1,6 +1,6 @@
 // The import half of the voucher wizard: the file read into the import list with its accounts
 // mapped, the server's check of every name and code, the operator's corrections, and the
-// vouchers written one at a time through the calls a typed voucher is saved with.
+// vouchers saved by the server one by one as a typed voucher is saved, sent several a call.
 #include "vouchers/OtherVoucherInputOutWizard.h"
 
 #include "controls/GridCol.h"
@@ -103,6 +103,72 @@ void Prepared(TQueryDataSet& dataSet, const char* procedure)
         PrepareProcedure(dataSet, QString::fromLatin1(procedure));
 }
 
+// The header of the voucher a row begins: the row's date (empty: today) and attachments.
+VoucherServer::TImportedVoucher ImportedVoucherAt(const TStringExGrid& list, int row)
+{
+    using W = TfrmOtherVoucherInputOutWizard;
+    const QString dateText = list.Cells(W::colDate, row).trimmed();
+    const QDate read = QDate::fromString(dateText.left(10), Qt::ISODate);
+    VoucherServer::TImportedVoucher voucher;
+    voucher.Date = dateText.isEmpty() ? QDate::currentDate().toString(Qt::ISODate)
+                   : read.isValid()   ? read.toString(Qt::ISODate)
+                                      : dateText;
+    voucher.Attachments = StrToIntSafe(list.Cells(W::colAttachments, row));
+    return voucher;
+}
+
+// A row as a voucher line, with the ids the data check found.
+VoucherServer::TImportedLine ImportedLineAt(const TStringExGrid& list, int row)
+{
+    using W = TfrmOtherVoucherInputOutWizard;
+    const auto cell = [&](int col) { return list.Cells(col, row); };
+    VoucherServer::TImportedLine line;
+    line.AccountID = cell(W::colAccountId);
+    line.ClientID = cell(W::colUnitId);
+    line.PersonID = cell(W::colEmployeeId);
+    line.DepartmentID = cell(W::colDepartmentId);
+    line.Debit = Amount(cell(W::colDebit)).value_or(0);
+    line.Credit = Amount(cell(W::colCredit)).value_or(0);
+    line.Quantity = StrToFloatSafe(1, cell(W::colQuantity));
+    line.Summary = cell(W::colSummary);
+    return line;
+}
+
+// Lines one save call carries at most: enough that the round trips stop counting, few enough
+// that the server answers well within a call's time limit.
+constexpr int kLinesPerSaveCall = 250;
+
+// The vouchers not yet sent, with the names their refusals are listed under.
+struct TImportBatch {
+    QList<VoucherServer::TImportedVoucher> Vouchers;
+    QStringList Names;
+    int Lines = 0;
+};
+
+// Saves the batch's vouchers, each on its own, and empties it; every refusal is listed with its
+// voucher and the reason. Returns how many were saved.
+int SaveImportedBatch(TImportBatch& batch, QListWidget& errors)
+{
+    if (batch.Vouchers.isEmpty())
+        return 0;
+    const QList<VoucherServer::TVoucherAnswer> answers =
+        VoucherServer::SaveImportedVouchers(*DataModule1->GetServer(), batch.Vouchers);
+    int saved = 0;
+    for (int i = 0; i < batch.Vouchers.size(); ++i) {
+        const VoucherServer::TVoucherAnswer answer =
+            answers.value(i, {-1, QStringLiteral("服务器没有回答这张凭证")});
+        if (answer.Result > 0) {
+            ++saved;
+            continue;
+        }
+        const QString reason = answer.ErrorText.isEmpty() ? QStringLiteral("保存失败（%1）").arg(answer.Result)
+                                                          : answer.ErrorText;
+        errors.addItem(batch.Names[i] + QStringLiteral(" 号凭证导入失败  : ") + reason);
+    }
+    batch = TImportBatch();
+    return saved;
+}
+
 }  // namespace
 
 // ---- reading ------------------------------------------------------------------------------
@@ -187,19 +253,15 @@ bool TfrmOtherVoucherInputOutWizard::CheckImportRow(int row)
         SetColumnColour(colDebit, false);
         SetColumnColour(colCredit, false);
     }
-    TQueryDataSet& check = *dstCheckLine;
-    Prepared(check, "AAAABDS");
-    for (const TCheckStep& step : kCheckSteps)
-        SetParam(check, step.Param, cell(step.Column));
-    SetParam(check, "@CheckQTY", StrToFloatSafe(3, cell(colQuantity)) != 0 ? QStringLiteral("1") : QString());
-    check.Execute();
-    const bool passed = ProcedureReturnValue(check) == 0 && !failed;
+    const TLineCheck& answer = CheckedLine(row);
+    const bool passed = answer.Passed && !failed;
     grdState->SetCells(colState, row, passed ? QStringLiteral("通过检查") : QStringLiteral("出错"));
-    for (const TCheckStep& step : kCheckSteps) {
+    for (int s = 0; s < int(std::size(kCheckSteps)); ++s) {
+        const TCheckStep& step = kCheckSteps[s];
         const bool given = !cell(step.Column).trimmed().isEmpty();
         if (!given && (passed || step.Column != colAccount))
             continue;
-        const QString found = check.Params().ParamByName(QString::fromLatin1(step.Param))->AsString();
+        const QString& found = answer.Found[s];
         const bool missing = !passed && found == kNotFound;
         if (!missing)
             grdState->SetCells(step.ResultColumn, row, found);
@@ -208,8 +270,33 @@ bool TfrmOtherVoucherInputOutWizard::CheckImportRow(int row)
     return passed;
 }
 
+const TfrmOtherVoucherInputOutWizard::TLineCheck& TfrmOtherVoucherInputOutWizard::CheckedLine(int row)
+{
+    QStringList texts;
+    for (const TCheckStep& step : kCheckSteps)
+        texts << grdState->Cells(step.Column, row);
+    texts << (StrToFloatSafe(3, grdState->Cells(colQuantity, row)) != 0 ? QStringLiteral("1") : QString());
+    const QString key = texts.join(QChar(0x1F));
+    const auto known = CheckedTexts.constFind(key);
+    if (known != CheckedTexts.constEnd())
+        return *known;
+
+    TQueryDataSet& check = *dstCheckLine;
+    Prepared(check, "AAAABDS");
+    for (int s = 0; s < int(std::size(kCheckSteps)); ++s)
+        SetParam(check, kCheckSteps[s].Param, texts[s]);
+    SetParam(check, "@CheckQTY", texts.last());
+    check.Execute();
+    TLineCheck answer;
+    answer.Passed = ProcedureReturnValue(check) == 0;
+    for (const TCheckStep& step : kCheckSteps)
+        answer.Found << check.Params().ParamByName(QString::fromLatin1(step.Param))->AsString();
+    return *CheckedTexts.insert(key, answer);
+}
+
 bool TfrmOtherVoucherInputOutWizard::CheckImportData()
 {
+    CheckedTexts.clear();
     const int rows = grdState->RowCount() - 1;
     pbProgress->setRange(1, std::max(1, rows));
     bool allPassed = UnreadableLines == 0;
@@ -260,90 +347,13 @@ void TfrmOtherVoucherInputOutWizard::CorrectImportCell(int col, int row)
 
 // ---- storing ------------------------------------------------------------------------------
 
-int TfrmOtherVoucherInputOutWizard::WriteImportedHeader(int row)
-{
-    const QString dateText = grdState->Cells(colDate, row).trimmed();
-    const QDate read = QDate::fromString(dateText.left(10), Qt::ISODate);
-    const QString date = dateText.isEmpty() ? QDate::currentDate().toString(Qt::ISODate)
-                                            : read.isValid() ? read.toString(Qt::ISODate) : dateText;
-    TQueryDataSet& header = *dstHeader;
-    Prepared(header, "AAAABFP");
-    SetParam(header, "@Date", date);
-    SetParam(header, "@modeno", 0);
-    SetParam(header, "@OriginVchcode", 0);
-    SetParam(header, "@VchType", 1000);
-    SetParam(header, "@Summary", QString());
-    SetParam(header, "@counttype", 0);
-    SetParam(header, "@VoucherNO", 0);
-    SetParam(header, "@Abolish", QStringLiteral("F"));
-    SetParam(header, "@OldAbolish", QStringLiteral("F"));
-    SetParam(header, "@Period", PeriodOfDate(date));
-    SetParam(header, "@checke", QString());
-    SetParam(header, "@accounte", QString());
-    SetParam(header, "@AuditingMan", grdState->Cells(colMakerId, row).trimmed());
-    SetParam(header, "@draft", 3);
-    SetParam(header, "@AdjunctCount", StrToIntSafe(grdState->Cells(colAttachments, row)));
-    header.Execute();
-    return ProcedureReturnValue(header);
-}
-
-void TfrmOtherVoucherInputOutWizard::WriteImportedLine(int billId, int row)
-{
-    const auto cell = [&](int col) { return grdState->Cells(col, row); };
-    TQueryDataSet& line = *qdsexe;
-    Prepared(line, "AAAABFN");
-    const QString date = dstHeader->Params().ParamByName(QStringLiteral("@Date"))->AsString();
-    SetParam(line, "@BillID", billId);
-    SetParam(line, "@date", date);
-    SetParam(line, "@period", PeriodOfDate(date));
-    SetParam(line, "@AccountID", cell(colAccountId));
-    SetParam(line, "@ClientID", cell(colUnitId));
-    SetParam(line, "@PersonID", cell(colEmployeeId));
-    SetParam(line, "@projectid", cell(colDepartmentId));
-    SetParam(line, "@debittotal", Amount(cell(colDebit)).value_or(0));
-    SetParam(line, "@lendtotal", Amount(cell(colCredit)).value_or(0));
-    SetParam(line, "@SumTo", 0);
-    SetParam(line, "@Quantity", StrToFloatSafe(1, cell(colQuantity)));
-    SetParam(line, "@comment", cell(colSummary));
-    SetParam(line, "@Orientation", QStringLiteral("1"));
-    SetParam(line, "@vchtype", 1000);
-    SetParam(line, "@Abolish", QStringLiteral("F"));
-    SetParam(line, "@readonly", QStringLiteral("F"));
-    for (const char* name : {"@memo", "@ItemsID", "@SettleID", "@JBillNo", "@JDate"})
-        SetParam(line, name, QString());
-    for (int k = 1; k <= 16; ++k)
-        line.Params().ParamByName(QStringLiteral("@CustomItem%1").arg(k))
-            ->SetValue(k >= 11 && k <= 14 ? QVariant(0) : QVariant(QString()));
-    for (const char* name : {"@DebitForeignTotal", "@LendForeignTotal", "@ForeignRate"})
-        SetParam(line, name, 0);
-    line.Execute();
-}
-
-// Commits the voucher begun at row; a refusal is listed with the voucher and the reason.
-bool TfrmOtherVoucherInputOutWizard::CommitImported(int billId, int row)
-{
-    const QString name = grdState->Cells(colType, row) + QStringLiteral("_") + grdState->Cells(colNumber, row)
-                         + QStringLiteral(" 号凭证导入失败  : ");
-    if (billId <= 0) {
-        ltbErrorMessage->addItem(name + QStringLiteral("凭证头不能写入（%1）").arg(billId));
-        return false;
-    }
-    const VoucherServer::TVoucherAnswer answer = VoucherServer::CommitVoucher(*DataModule1->GetServer(), billId);
-    if (answer.Result < 0) {
-        ltbErrorMessage->addItem(name + answer.ErrorText);
-        return false;
-    }
-    return true;
-}
-
 int TfrmOtherVoucherInputOutWizard::StoreImportedVouchers()
 {
     const int rows = grdState->RowCount() - 1;
     pbProgress->setRange(1, std::max(1, rows));
     ltbErrorMessage->clear();
     int stored = 0;
-    int billId = 0;
-    int voucherRow = 0;  // the row that began the voucher being written
+    TImportBatch batch;
     QString lastDate = QStringLiteral("First"), lastNumber = lastDate, lastType = lastDate;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     for (int row = 1; row <= rows; ++row) {
@@ -351,22 +361,21 @@ int TfrmOtherVoucherInputOutWizard::StoreImportedVouchers()
         const auto cell = [&](int col) { return grdState->Cells(col, row); };
         if (cell(colNumber).trimmed().isEmpty() || BothAmountsZero(cell(colDebit), cell(colCredit)))
             continue;
-        const bool sameVoucher = voucherRow > 0 && cell(colDate) == lastDate && cell(colNumber) == lastNumber
-                                 && cell(colType) == lastType;
+        const bool sameVoucher = !batch.Vouchers.isEmpty() && cell(colDate) == lastDate
+                                 && cell(colNumber) == lastNumber && cell(colType) == lastType;
         if (!sameVoucher) {
-            if (voucherRow > 0 && CommitImported(billId, voucherRow))
-                ++stored;
-            billId = WriteImportedHeader(row);
-            voucherRow = row;
+            if (batch.Lines >= kLinesPerSaveCall)
+                stored += SaveImportedBatch(batch, *ltbErrorMessage);
+            batch.Vouchers.append(ImportedVoucherAt(*grdState, row));
+            batch.Names.append(cell(colType) + QStringLiteral("_") + cell(colNumber));
         }
         lastDate = cell(colDate);
         lastNumber = cell(colNumber);
         lastType = cell(colType);
-        if (billId > 0)
-            WriteImportedLine(billId, row);
+        batch.Vouchers.last().Lines.append(ImportedLineAt(*grdState, row));
+        ++batch.Lines;
     }
-    if (voucherRow > 0 && CommitImported(billId, voucherRow))
-        ++stored;
+    stored += SaveImportedBatch(batch, *ltbErrorMessage);
     QApplication::restoreOverrideCursor();
     pbProgress->setRange(0, std::max(1, rows));
     pbProgress->setValue(0);

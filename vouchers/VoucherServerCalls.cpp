@@ -33,6 +33,28 @@ TVoucherAnswer ReplaceVoucher(AppServer& server, int billId, int newId)
     return Finish(server, VoucherCalls::DeleteVoucher, 2, {billId, newId, QString()});
 }
 
+QList<TVoucherAnswer> SaveImportedVouchers(AppServer& server, const QList<TImportedVoucher>& vouchers)
+{
+    QVariantList sent;
+    sent.reserve(vouchers.size());
+    for (const TImportedVoucher& voucher : vouchers) {
+        QVariantList lines;
+        lines.reserve(voucher.Lines.size());
+        for (const TImportedLine& l : voucher.Lines)
+            lines.append(QVariant(QVariantList{l.AccountID, l.ClientID, l.PersonID, l.DepartmentID, l.Debit,
+                                               l.Credit, l.Quantity, l.Summary}));
+        sent.append(QVariant(QVariantList{voucher.Date, voucher.Attachments, lines}));
+    }
+    QVariantList args{sent, QVariant()};
+    CallMethod(server, VoucherCalls::SaveImportedVouchers, args);
+    QList<TVoucherAnswer> answers;
+    for (const QVariant& reply : args.value(1).toList()) {
+        const QVariantList values = reply.toList();
+        answers.append({values.value(0).toInt(), values.value(1).toString()});
+    }
+    return answers;
+}
+
 QString NextVoucherNumber(AppServer& server, int kind, const QString& date, int voucherType)
 {
     QVariantList args{2, kind, date, QString(), voucherType, QVariant()};

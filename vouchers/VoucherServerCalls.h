@@ -2,6 +2,7 @@
 // The typed calls of the server methods the voucher window makes: each takes its values, fills
 // the argument list of its catalogue row and answers what the window reads back. The header and
 // the lines of a voucher are prepared for "VchProvider" and read by the caller's dataset.
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -32,6 +33,21 @@ struct TVoucherAnswer {
 TVoucherAnswer CommitVoucher(AppServer& server, int newId);
 // The newly written voucher takes the place of voucher billId.
 TVoucherAnswer ReplaceVoucher(AppServer& server, int billId, int newId);
+
+// A voucher read from an exchange file, with the ids the data check found for its lines.
+struct TImportedLine {
+    QString AccountID, ClientID, PersonID, DepartmentID;
+    double Debit = 0, Credit = 0, Quantity = 0;
+    QString Summary;
+};
+struct TImportedVoucher {
+    QString Date;
+    int Attachments = 0;
+    QList<TImportedLine> Lines;
+};
+// Saves the vouchers, each on its own as a typed one is saved; one answer per voucher, in order
+// (Result the new voucher's id, or negative with the reason).
+QList<TVoucherAnswer> SaveImportedVouchers(AppServer& server, const QList<TImportedVoucher>& vouchers);
 
 // The next free number of the type for the date, as text.
 QString NextVoucherNumber(AppServer& server, int kind, const QString& date, int voucherType);

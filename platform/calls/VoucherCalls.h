@@ -27,6 +27,11 @@ inline constexpr TMethodCall ChangeVoucherState{5045, "ChangeVoucherState", 7, 6
 // ("R", operator id, "", "", "", 0, 0, var, var, var, var text, var status): the posting
 // dialog's vouchers for QueryProvider.
 inline constexpr TMethodCall GetBatchPostInfo{5059, "GetBatchPostInfo", 12, 11};
+// (vouchers, var answers) → how many were saved. Each voucher is (date, attachments, lines), a
+// line (account id, unit id, employee id, department id, debit, credit, quantity, summary); each
+// is saved on its own as a header, lines and commit would save it, and answers (its id, "") or
+// (refusal code, the refusal's text), in the order sent.
+inline constexpr TMethodCall SaveImportedVouchers{0, "SaveImportedVouchers", 2, -1};
 
 inline constexpr TMethodCall kMethods[] = {
     DeleteVoucher,
@@ -35,6 +40,7 @@ inline constexpr TMethodCall kMethods[] = {
     GetVoucherNumber,
     ChangeVoucherState,
     GetBatchPostInfo,
+    SaveImportedVouchers,
     FindVoucher,
     CheckVoucherRights,
     GetVoucherLines,

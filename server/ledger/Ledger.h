@@ -86,6 +86,9 @@ public:
     void AddVoucherLine(const TVoucherLineInput& line);
     // Makes the written voucher (or a stored draft) a finished voucher after every check.
     void CommitVoucher(qint64 billId);
+    // A whole voucher at once: the header, its lines and the commit above, in one unit, so the
+    // voucher is saved or, refused, leaves nothing behind. Returns its id.
+    qint64 SaveVoucher(const TVoucherHeaderInput& header, QList<TVoucherLineInput> lines);
     // The written voucher newId takes the place of the finished voucher oldId, keeping its id.
     void ReplaceVoucher(qint64 oldId, qint64 newId);
     // Deletes a finished voucher that is neither audited nor posted.

@@ -1,12 +1,16 @@
 #include "server/ledger/VoucherExchange.h"
 
 #include "platform/Gbk.h"
+#include "server/ledger/Ledger.h"
+#include "server/ledger/VoucherSearch.h"
 #include "server/ledger/VoucherViewer.h"
 #include "server/schema/VoucherSideTables.h"
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
 
 #include <sqlite3.h>
+
+#include <QDate>
 
 #include <stdexcept>
 
@@ -82,4 +86,15 @@ TDataPacket ExportVoucherLines(sqlite3* db, const TVoucherViewer& viewer, const 
     TStatement lines(db, sql);
     lines.Bind(type.trimmed()).Bind(from.trimmed()).Bind(to.trimmed());
     return BindVoucherViewer(lines, viewer).Packet();
+}
+
+void CompleteImportedHeader(sqlite3* db, TVoucherHeaderInput& header)
+{
+    header.Date = header.Date.trimmed();
+    if (header.Date.isEmpty())
+        header.Date = QDate::currentDate().toString(Qt::ISODate);
+    if (header.VoucherTypeID == 0) {
+        const TDataPacket types = VoucherTypesInUse(db);
+        header.VoucherTypeID = types.Rows.isEmpty() ? 0 : types.Rows.front().front().toInt();
+    }
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The server's side of the voucher exchange files: the account mapping kept per file format, and
-// the voucher lines an export writes, with their accounts mapped by one format's mapping.
+// the voucher lines an export writes, with their accounts mapped by one format's mapping, and
+// what an imported voucher's header takes from the books.
 
 #include "platform/DataPacket.h"
 
 #include <QString>
 
 struct sqlite3;
+struct TVoucherHeaderInput;
 struct TVoucherViewer;
 
 // The mapping type that maps nothing: the export writes the own account codes.
@@ -29,3 +31,8 @@ void AddAccountMapping(sqlite3* db, const QString& ownSelfId, const QString& fil
 // the account's own code.
 TDataPacket ExportVoucherLines(sqlite3* db, const TVoucherViewer& viewer, const QString& type,
                                const QString& from, const QString& to);
+
+// An imported header as the books complete it: an empty date is today, and without a voucher
+// type the voucher takes the first type of the set's group, as a typed voucher would by default
+// (the file's type word names no type of these books).
+void CompleteImportedHeader(sqlite3* db, TVoucherHeaderInput& header);

@@ -231,6 +231,26 @@ void TLedger::CommitVoucher(qint64 billId)
     }
 }
 
+qint64 TLedger::SaveVoucher(const TVoucherHeaderInput& header, QList<TVoucherLineInput> lines)
+{
+    TUnitOfWork unit(Db, "Saving a voucher");
+    const qint64 billId = AddVoucherHeader(header);
+    try {
+        for (TVoucherLineInput& line : lines) {
+            line.BillID = billId;
+            AddVoucherLine(line);
+        }
+        CommitVoucher(billId);
+        unit.Commit();
+    } catch (...) {
+        // The unit's rollback removes whatever rows the voucher had.
+        Forget(billId);
+        LoadedVersions.remove(billId);
+        throw;
+    }
+    return billId;
+}
+
 void TLedger::CheckChangeable(const THeaderRow& header, const QString& what) const
 {
     const QString name = QStringLiteral("凭证（%1 第 %2 号）").arg(header.Date).arg(header.VoucherNo);

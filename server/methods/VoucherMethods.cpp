@@ -1,13 +1,16 @@
 // Server methods of the vouchers: saving (header 5002, commit 5003, replacement and deletion
-// 5000), numbering (5018) and the review states (5045). Each decodes its arguments, calls the
-// session's ledger and answers the ledger's refusal as its result or status.
+// 5000), numbering (5018), the review states (5045) and imported vouchers saved whole. Each
+// decodes its arguments, calls the session's ledger and answers the ledger's refusal as its
+// result or status.
 #include "server/methods/Methods.h"
 
 #include "platform/calls/VoucherCalls.h"
 #include "server/ledger/Ledger.h"
 #include "server/ledger/LedgerError.h"
+#include "server/ledger/VoucherExchange.h"
 #include "server/methods/MethodTable.h"
 #include "server/session/Session.h"
+#include "server/storage/StorageError.h"
 
 namespace {
 
@@ -117,6 +120,61 @@ QVariant GetBatchPostInfo(TSession& session, QVariantList& args)
     return {};
 }
 
+// An imported voucher as SaveImportedVouchers sends it, completed as AAAABFP completes one.
+TVoucherHeaderInput ImportedHeader(TSession& session, const QVariantList& voucher)
+{
+    TVoucherHeaderInput header;
+    header.Date = voucher.value(0).toString();
+    header.Attachments = voucher.value(1).toInt();
+    CompleteImportedHeader(session.Ledger().Database(), header);
+    return header;
+}
+
+QList<TVoucherLineInput> ImportedLines(const QVariantList& voucher)
+{
+    QList<TVoucherLineInput> lines;
+    for (const QVariant& sent : voucher.value(2).toList()) {
+        const QVariantList values = sent.toList();
+        TVoucherLineInput line;
+        line.AccountID = values.value(0).toString();
+        line.ClientID = values.value(1).toString();
+        line.PersonID = values.value(2).toString();
+        line.DepartmentID = values.value(3).toString();
+        line.Debit = values.value(4).toDouble();
+        line.Credit = values.value(5).toDouble();
+        line.Quantity = values.value(6).toDouble();
+        line.Comment = values.value(7).toString();
+        line.Orientation = QStringLiteral("1");
+        line.ReadOnly = QStringLiteral("F");
+        lines.append(line);
+    }
+    return lines;
+}
+
+// SaveImportedVouchers (vouchers, var answers): every voucher its own unit through the ledger's
+// one save, so a refused one (or one the database could not take) is answered with its reason
+// and the others go on.
+QVariant SaveImportedVouchers(TSession& session, QVariantList& args)
+{
+    TLedger& ledger = session.Ledger();
+    QVariantList answers;
+    int saved = 0;
+    for (const QVariant& sent : args.value(0).toList()) {
+        const QVariantList voucher = sent.toList();
+        try {
+            const qint64 billId = ledger.SaveVoucher(ImportedHeader(session, voucher), ImportedLines(voucher));
+            answers.append(QVariant(QVariantList{qint32(billId), QString()}));
+            ++saved;
+        } catch (const ELedgerError& refusal) {
+            answers.append(QVariant(QVariantList{refusal.Code, refusal.Text}));
+        } catch (const EStorageError& failure) {
+            answers.append(QVariant(QVariantList{LedgerCode::DatabaseError, QString::fromUtf8(failure.what())}));
+        }
+    }
+    args[1] = answers;
+    return saved;
+}
+
 } // namespace
 
 void RegisterVoucherMethods(TMethodTable& table)
@@ -127,4 +185,5 @@ void RegisterVoucherMethods(TMethodTable& table)
     table.Add(VoucherCalls::GetVoucherNumber, GetVoucherNumber);
     table.Add(VoucherCalls::ChangeVoucherState, ChangeVoucherState);
     table.Add(VoucherCalls::GetBatchPostInfo, GetBatchPostInfo);
+    table.Add(VoucherCalls::SaveImportedVouchers, SaveImportedVouchers);
 }

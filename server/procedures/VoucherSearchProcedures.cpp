@@ -6,6 +6,7 @@
 #include "platform/calls/VoucherCalls.h"
 #include "server/ledger/Ledger.h"
 #include "server/ledger/LedgerError.h"
+#include "server/ledger/VoucherExchange.h"
 #include "server/ledger/VoucherImportChecks.h"
 #include "server/ledger/VoucherSearch.h"
 #include "server/procedures/ProcedureTable.h"
@@ -13,7 +14,6 @@
 #include "server/session/Session.h"
 #include "server/storage/Database.h"
 
-#include <QDate>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcVoucherSearch, "quill.server.vouchers")
@@ -78,34 +78,24 @@ int CheckImportLineProcedure(TProcedureCall& call)
     return ids.Passed ? kOk : kRefused;
 }
 
-int DefaultVoucherType(sqlite3* db)
-{
-    const TDataPacket types = VoucherTypesInUse(db);
-    return types.Rows.isEmpty() ? 0 : types.Rows.front().front().toInt();
-}
-
 // AAAABFP (@Date, @modeno, @OriginVchcode, @VchType, @Summary, @counttype, @VoucherNO, @Abolish,
 // @OldAbolish, @Period, @checke, @accounte, @AuditingMan, @draft, @AdjunctCount): the header of
 // an imported voucher, being written until 5003 commits it; returns its id, a refusal's
 // negative code otherwise. The maker is the operator who imports (the file's maker name only
-// named a record), the period the one the date lies in, and an empty date is today. The client
-// sends no voucher type, so the voucher takes the first type of the set's group, as a typed
-// voucher would by default, and the next number of that type.
+// named a record), the period the one the date lies in; date and type as the books complete an
+// imported header.
 int AddImportedVoucherHeader(TProcedureCall& call)
 {
     TVoucherHeaderInput header;
-    header.Date = call.Text("@Date").trimmed();
-    if (header.Date.isEmpty())
-        header.Date = QDate::currentDate().toString(Qt::ISODate);
+    header.Date = call.Text("@Date");
     header.ModuleNo = call.Int("@modeno");
     header.OriginID = call.Int("@OriginVchcode");
     header.Kind = call.Int("@VchType");
     header.Summary = call.Text("@Summary");
     header.VoucherTypeID = call.Int("@counttype");
-    if (header.VoucherTypeID == 0)
-        header.VoucherTypeID = DefaultVoucherType(SetOf(call));
     header.Number = call.Int("@VoucherNO");
     header.Attachments = call.Int("@AdjunctCount");
+    CompleteImportedHeader(SetOf(call), header);
     try {
         return int(call.Session.Ledger().AddVoucherHeader(header));
     } catch (const ELedgerError& refusal) {

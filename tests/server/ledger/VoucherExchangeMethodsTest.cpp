@@ -1,5 +1,6 @@
 // The account mapping of the exchange files and the export lines (AAAABIO) over the real
-// transport, and the header of an imported voucher taking the set's voucher type.
+// transport, the header of an imported voucher taking the set's voucher type, and imported
+// vouchers saved several a call, each on its own.
 #include "support/VoucherBook.h"
 
 #include "platform/DataPacket.h"
@@ -38,6 +39,8 @@ protected:
     {
         return DecodeDataPacket(Server().AS_DataRequest("DataSetProvider", QVariant()).toByteArray());
     }
+
+    int Count(const char* sql) { return Fixture.OpenAccountSet(TServerFixture::kDbName)->Scalar(sql).toInt(); }
 
     TServerFixture Fixture;
     TVoucherBook Book{Fixture};
@@ -137,6 +140,57 @@ TEST_F(VoucherExchangeMethods, ImportedHeaderTakesTheDefaultType)
     ASSERT_EQ(lines.Rows.size(), 2);
     EXPECT_EQ(Field(lines, 0, "pzlbz").toString(), "记");
     EXPECT_EQ(Field(lines, 0, "PZH").toInt(), 2);
+}
+
+// Several vouchers a call: each is saved or refused on its own, in the order sent, with the
+// engine's reason; a refused one leaves no row behind and takes no number.
+TEST_F(VoucherExchangeMethods, ImportedVouchersAreSavedOrRefusedEachOnItsOwn)
+{
+    const auto line = [&](const char* code, double debit, double credit) {
+        return QVariant(QVariantList{Book.AccountID(code), Book.CustomerID, QString(), QString(), debit, credit,
+                                     0.0, QStringLiteral("导入")});
+    };
+    const auto voucher = [](const QString& date, QVariantList lines) {
+        return QVariant(QVariantList{date, 1, lines});
+    };
+    const QString day = Book.DateOf(1, 20);
+    const QVariantList sent{
+        voucher(day, {line("101201", 5, 0), line("1122", 0, 5)}),
+        voucher(day, {line("101201", 5, 0), line("1122", 0, 4)}),
+        voucher("1999-06-01", {line("101201", 3, 0), line("1122", 0, 3)}),
+        voucher(day, {line("101201", 2.005, 0), line("1122", 0, 2.005)}),
+        voucher(day, {}),
+        QVariant(QStringLiteral("not a voucher")),
+        voucher(day, {line("101201", 8, 0), line("1122", 0, 8)}),
+    };
+    const int before = Count("SELECT count(*) FROM AAAAAHR");
+    const int linesBefore = Count("SELECT count(*) FROM AAAAAHO");
+    QVariantList args{sent, QVariant()};
+    EXPECT_EQ(Server().CallByName("SaveImportedVouchers", args).toInt(), 2);
+
+    const QVariantList answers = args[1].toList();
+    ASSERT_EQ(answers.size(), sent.size());
+    const auto answer = [&](int i) { return answers[i].toList(); };
+    for (int i : {0, 6}) {
+        EXPECT_GT(answer(i).value(0).toInt(), 0) << i;
+        EXPECT_EQ(answer(i).value(1).toString(), QString()) << i;
+    }
+    for (const auto& [i, reason] : {std::pair{1, "借方合计"}, std::pair{2, "1999-06-01"}, std::pair{3, "精确到分"},
+                                    std::pair{4, "没有分录"}, std::pair{5, ""}}) {
+        SCOPED_TRACE(i);
+        EXPECT_LT(answer(i).value(0).toInt(), 0);
+        EXPECT_TRUE(answer(i).value(1).toString().contains(QString::fromUtf8(reason)))
+            << answer(i).value(1).toString().toStdString();
+    }
+    EXPECT_EQ(Count("SELECT count(*) FROM AAAAAHR"), before + 2);
+    EXPECT_EQ(Count("SELECT count(*) FROM AAAAAHO"), linesBefore + 4);
+    // The two saved take the next two numbers of the period, as typed vouchers would.
+    const auto number = [&](int i) {
+        return Count(QStringLiteral("SELECT VoucherNo FROM AAAAAHR WHERE BillID = %1")
+                         .arg(answer(i).value(0).toInt()).toUtf8().constData());
+    };
+    EXPECT_EQ(number(0), 2);
+    EXPECT_EQ(number(6), 3);
 }
 
 }  // namespace
