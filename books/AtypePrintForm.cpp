@@ -327,6 +327,9 @@ bool TAtypePrintForm::ArrangeBookPages()
     EndPage_Edit->setText(QString::number(pages->PageCount));
     SetPoolRows(pages->Rows);
     arrangedRowsPerPage_ = settings.RowsPerPage;
+    // The book's page count, shown with the settings (it is not stored with them).
+    Record.TotalPageCount = pages->PageCount;
+    TotalPageCount_Label->setText(QStringLiteral("账表的总页数：") + QString::number(Record.TotalPageCount));
     return true;
 }
 

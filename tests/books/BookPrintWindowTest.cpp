@@ -202,6 +202,7 @@ TEST_F(BookPrintWindowTest, PreparingBuildsTheYearsRowsAndPages)
     EXPECT_EQ(rows[9].mid(2), QStringList({"本年累计", "30", "105.5", "贷", "75.5"}));
     EXPECT_EQ(window->BeginPage_Edit->text(), "1");
     EXPECT_EQ(window->EndPage_Edit->text(), "1");
+    EXPECT_EQ(window->TotalPageCount_Label->text(), "账表的总页数：1");
     for (auto step : {TAtypePrintForm::stConfigure, TAtypePrintForm::stReadConfig, TAtypePrintForm::stQuery})
         EXPECT_TRUE(window->StepChecked(step));
 
