@@ -374,7 +374,12 @@ void TAtypePrintForm::BeforePrint(bool& canPrint)
     info.OperatorName = GetCurrentUserName();
     info.RowsPerPage = arrangedRowsPerPage_;  // a printed page is a page of the arrangement
     PrintPopupMenu->SetPrintIDInfo(info);
-    EnsureLedgerTemplate(this);
+    try {
+        EnsureLedgerTemplate(this);
+    } catch (const std::exception&) {
+        // A folder that cannot be written is reported by the print job itself; without the
+        // ledger's template the job prints one generated from the window.
+    }
 }
 
 void TAtypePrintForm::SetBookPrintMasterData()

@@ -328,3 +328,16 @@ TEST_F(BookPrintWindowTest, AYearsLedgerPrintsWithCarryRowsOnEveryPage)
     EXPECT_EQ(qRound64(year[0][0] * 100), yearDebit);
     EXPECT_EQ(qRound64(year[0][1] * 100), yearCredit);
 }
+
+// The opening is the balance before the year's first period: a line of its first day is counted
+// once, in its own row.
+TEST_F(BookPrintWindowTest, TheOpeningLeavesOutTheLinesOfTheFirstDay)
+{
+    Book->AddVoucher(TVoucherBook::kOwnOnly, Book->DateOf(1, 1), {{"1001", 12, 0, "元旦"}, {"3001", 0, 12, "元旦"}},
+                     TBookState::Posted);
+    auto window = PrintWindow("1001", "d");
+    window->PrepareAction->trigger();
+    ASSERT_TRUE(window->Ready);
+    EXPECT_EQ(GridRow(*window->Pool_Grid, 1, 7).mid(2), QStringList({"期初金额", "", "", "平", ""}));
+    EXPECT_EQ(GridRow(*window->Pool_Grid, 2, 7).mid(2), QStringList({"元旦", "12", "0", "借", "12"}));
+}
