@@ -1,5 +1,6 @@
 #include "books/AccountBalanceTableConditionSelect.h"
 
+#include "books/BookConditionParts.h"
 #include "books/BookColumns.h"
 #include "controls/WindowBuilder.h"
 #include "platform/gui/Modal.h"
@@ -78,11 +79,8 @@ void TSBalanceForm::OkActionExecute()
 // Enter moves on to the next control.
 void TSBalanceForm::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    TfrmBaseEditForm::keyPressEvent(event);
+    if (!MoveOnEnter(*this, *event))
+        TfrmBaseEditForm::keyPressEvent(event);
 }
 
 void TSBalanceForm::showEvent(QShowEvent* event)

@@ -1,5 +1,6 @@
 #include "books/AccountBookLedgerCondition.h"
 
+#include "books/BookConditionParts.h"
 #include "books/SelectAccountAtype.h"
 #include "controls/ExEdit.h"
 #include "controls/StringExGrid.h"
@@ -67,11 +68,8 @@ TAccountRecord TSAccountAtypeForm::Condition() const
 // Enter moves on to the next control.
 void TSAccountAtypeForm::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    TfrmBaseEditForm::keyPressEvent(event);
+    if (!MoveOnEnter(*this, *event))
+        TfrmBaseEditForm::keyPressEvent(event);
 }
 
 bool SelectAccountAtype(TAccountRecord& condition)

@@ -4,22 +4,15 @@
 #include "books/BookConditionParts.h"
 #include "books/BookColumns.h"
 #include "books/MyBooksBox.h"
-#include "books/SelectAccountAtype.h"
 #include "controls/ExEdit.h"
-#include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
-#include "platform/gui/Modal.h"
 #include "setup/AccSelBasicInfo.h"
 #include "setup/SetupWidgets.h"
-#include "shell/DataModule1.h"
-#include "shell/SqlAccess.h"
-#include "shell/SystemValues.h"
 #include "shell/core/Conversions.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -36,8 +29,7 @@ const std::pair<const char*, const char*> kCaptions[] = {
 
 }  // namespace
 
-TFrm_AccountCondition01::TFrm_AccountCondition01(QWidget* owner)
-    : TfrmBaseEditForm(owner), Main_Grid(std::make_unique<TStringExGrid>())
+TFrm_AccountCondition01::TFrm_AccountCondition01(QWidget* owner) : TAuxConditionForm(owner)
 {
     TWindowBuilder<TFrm_AccountCondition01> b(this);
     b.Window("Frm_AccountCondition01", QStringLiteral("查询条件选择"), {560, 236});
@@ -59,23 +51,14 @@ TFrm_AccountCondition01::TFrm_AccountCondition01(QWidget* owner)
     Accounte_Excluded = b.Add<QRadioButton>(posting, "Accounte_Excluded", QStringLiteral("不包括"), {16, 18, 80, 18});
     Accounte_Included = b.Add<QRadioButton>(posting, "Accounte_Included", QStringLiteral("包括"), {140, 18, 80, 18});
     Accounte_Excluded->setChecked(true);
-    Periods = {ComBox_SPeriod, ComBox_EPeriod, Accounte_Excluded, Accounte_Included};
     Butt_Yes = b.Add<QPushButton>(this, "Butt_Yes", QStringLiteral("确定(&Y)"), {392, 200, 75, 26},
                                   &TFrm_AccountCondition01::Butt_YesClick);
-    Butt_No = b.Add<QPushButton>(this, "Butt_No", QStringLiteral("取消(&X)"), {476, 200, 75, 26}, [this] {
-        Accepted = false;
-        reject();
-    });
-    Main_Grid->hide();
+    Butt_No = b.Add<QPushButton>(this, "Butt_No", QStringLiteral("取消(&X)"), {476, 200, 75, 26},
+                                 &TFrm_AccountCondition01::CancelClick);
     FormCreate();
 }
 
 TFrm_AccountCondition01::~TFrm_AccountCondition01() = default;
-
-QChar TFrm_AccountCondition01::ItemLetter() const
-{
-    return BookCode.isEmpty() ? QChar() : BookCode.front();
-}
 
 bool TFrm_AccountCondition01::AccountRowShown() const
 {
@@ -91,12 +74,12 @@ bool TFrm_AccountCondition01::ItemRowShown() const
 // and the account with the texts shown, and the account's project class.
 QVariantList TFrm_AccountCondition01::SavedSlots() const
 {
-    return Periods.Slots() + QVariantList{Xtypeid, Edit_Xtype->text(), Atypeid, Edit_Atype->text(), MtypeidDL};
+    return Periods().Slots() + QVariantList{Xtypeid, Edit_Xtype->text(), Atypeid, Edit_Atype->text(), MtypeidDL};
 }
 
 void TFrm_AccountCondition01::ApplySlots(const QStringList& conditions)
 {
-    Periods.Apply(conditions);
+    Periods().Apply(conditions);
     Xtypeid = conditions.value(3);
     Edit_Xtype->setText(conditions.value(4));
     Atypeid = conditions.value(5);
@@ -106,10 +89,8 @@ void TFrm_AccountCondition01::ApplySlots(const QStringList& conditions)
 
 bool TFrm_AccountCondition01::CheckBeforeStore()
 {
-    if (AccountRowShown() && (IsBlankStr(Edit_Atype->text()) || IsBlankStr(Atypeid))) {
-        Edit_Atype->setFocus();
-        return Notify(QStringLiteral("提示"), QStringLiteral("会计科目不能全为空！"));
-    }
+    if (AccountRowShown() && !AccountGiven())
+        return false;
     if (ItemRowShown() && (IsBlankStr(Edit_Xtype->text()) || IsBlankStr(Xtypeid))) {
         Edit_Xtype->setFocus();
         return Notify(QStringLiteral("提示"), AuxItemWord(ItemLetter()) + QStringLiteral("选项不能为空！"));
@@ -128,35 +109,17 @@ bool TFrm_AccountCondition01::ShowCondition()
         if (BookCode == QLatin1String(code))
             setWindowTitle(QString::fromUtf8(caption));
 
-    TAuxBookQuery query;
-    query.AccountType = QStringLiteral("A");
-    query.Xtype = ItemLetter();
-    std::unique_ptr<TQueryDataSet> accounts = NewProcedureDataSet();
-    if (!ExecAuxBookQuery(query, *accounts))
+    if (!LoadAccounts())
         return false;
-    FillAccountPicker(*accounts, *Main_Grid);
-
-    TMyBooksUse use;
-    use.ModuleName = BookCode;
-    use.ErrorFiller = u'A';
-    use.Slots = [this] { return SavedSlots(); };
-    use.Apply = [this](const QStringList& conditions) { ApplySlots(conditions); };
-    use.ApplyDefaults = [this] { Periods.ShowCurrentPeriod(); };
-    use.CheckBeforeStore = [this] { return CheckBeforeStore(); };
-    MyBooks->Setup("Tree_MyAccount", OperatorID, std::move(use));
-    MyBooks->LoadMyBooks();
+    SetupMyBooks(
+        u'A', [this] { return SavedSlots(); }, [this](const QStringList& conditions) { ApplySlots(conditions); },
+        [this] { return CheckBeforeStore(); });
     return true;
 }
 
 void TFrm_AccountCondition01::Edit_AtypeButtonClick()
 {
-    const int row = SelectAccount(*Main_Grid);
-    if (row == 0)
-        return;
-    Edit_Atype->setText(Main_Grid->Cells(alName, row));
-    Atypeid = Main_Grid->Cells(alSelfID, row);
-    MtypeidDL = Main_Grid->Cells(alProjectClassID, row);
-    if (BookCode == QLatin1String("MSL")) {
+    if (PickAccount() && BookCode == QLatin1String("MSL")) {
         Edit_Xtype->clear();
         Xtypeid.clear();
     }
@@ -181,58 +144,23 @@ void TFrm_AccountCondition01::Edit_XtypeButtonClick()
 
 void TFrm_AccountCondition01::Butt_YesClick()
 {
-    if (AccountRowShown()) {
-        const int row = FindAccountRow(1, QString(), Edit_Atype->text(), *Main_Grid);
-        if (row == 0) {
-            Notify(QStringLiteral("提示"), QStringLiteral("请您先输入正确的会计科目的编号或全名！"));
-            Edit_Atype->setFocus();
-            return;
-        }
-        Atypeid = Main_Grid->Cells(alSelfID, row);
-        MtypeidDL = Main_Grid->Cells(alProjectClassID, row);
-    } else {
+    if (!AccountRowShown())
         Atypeid = QStringLiteral("00000");
-    }
-    if (ItemRowShown() && IsBlankStr(Edit_Xtype->text())) {
-        Notify(QStringLiteral("提示"), AuxItemMissingMessage(ItemLetter()));
-        Edit_Xtype->setFocus();
+    else if (!TakeAccount())
         return;
-    }
+    if (ItemRowShown() && !AuxItemGiven(*Edit_Xtype, ItemLetter()))
+        return;
     if (!ItemRowShown())
         Xtypeid = QStringLiteral("00000");
-    if (!Periods.Read(SPeriod, EPeriod, IncludeUnposted) || !MyBooks->StoreOnConfirm())
-        return;
-    Accepted = true;
-    accept();
-}
-
-// Enter moves on to the next control.
-void TFrm_AccountCondition01::keyPressEvent(QKeyEvent* event)
-{
-    if (!MoveOnEnter(*this, *event))
-        TfrmBaseEditForm::keyPressEvent(event);
+    Finish();
 }
 
 bool SelectAuxBookConditionOne(const QString& bookCode, int& startPeriod, int& endPeriod, int& includeUnposted,
                                QString& itemId, QString& accountId, QString& projectClass)
 {
     TFrm_AccountCondition01 dialog(QApplication::activeWindow());
-    dialog.BookCode = bookCode;
-    dialog.OperatorID = GetCurrentUserID();
-    dialog.SPeriod = startPeriod;
-    dialog.EPeriod = endPeriod;
-    dialog.IncludeUnposted = includeUnposted;
     dialog.Xtypeid = itemId;
-    dialog.Atypeid = accountId;
-    dialog.MtypeidDL = projectClass;
-    if (!dialog.ShowCondition())
-        return false;
-    ExecModal(dialog);
-    startPeriod = dialog.SPeriod;
-    endPeriod = dialog.EPeriod;
-    includeUnposted = dialog.IncludeUnposted;
+    const bool accepted = dialog.Run(bookCode, startPeriod, endPeriod, includeUnposted, accountId, projectClass);
     itemId = dialog.Xtypeid;
-    accountId = dialog.Atypeid;
-    projectClass = dialog.MtypeidDL;
-    return dialog.Accepted;
+    return accepted;
 }

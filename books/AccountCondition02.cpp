@@ -4,22 +4,17 @@
 #include "books/BookConditionParts.h"
 #include "books/BookColumns.h"
 #include "books/MyBooksBox.h"
-#include "books/SelectAccountAtype.h"
 #include "controls/ExEdit.h"
-#include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
 #include "platform/Gbk.h"
-#include "platform/gui/Modal.h"
 #include "setup/SetupWidgets.h"
 #include "shell/DataModule1.h"
 #include "shell/SqlAccess.h"
-#include "shell/SystemValues.h"
 #include "shell/core/Conversions.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -75,8 +70,7 @@ QStringList GbkPieces(const QString& text, int pieceBytes, int pieces)
     return result.mid(0, pieces);
 }
 
-TFrm_AccountCondition02::TFrm_AccountCondition02(QWidget* owner)
-    : TfrmBaseEditForm(owner), Main_Grid(std::make_unique<TStringExGrid>())
+TFrm_AccountCondition02::TFrm_AccountCondition02(QWidget* owner) : TAuxConditionForm(owner)
 {
     TWindowBuilder<TFrm_AccountCondition02> b(this);
     b.Window("Frm_AccountCondition02", QStringLiteral("查询条件选择"), {640, 420});
@@ -84,7 +78,7 @@ TFrm_AccountCondition02::TFrm_AccountCondition02(QWidget* owner)
     auto* group = b.Add<QGroupBox>(this, "GroupBox1", QStringLiteral("请选择查询条件"), {200, 8, 432, 370});
     b.Add<QLabel>(group, "Label_Atype", QStringLiteral("会计科目："), {12, 24, 80, 18});
     Edit_Atype = MakePicker(b.Add<TExEdit>(group, "Edit_Atype", QString(), {96, 22, 320, 22}),
-                            [this] { Edit_AtypeButtonClick(); });
+                            [this] { PickAccount(); });
     b.Add<QLabel>(group, "Label_SPeriod", QStringLiteral("开始会计期间："), {12, 54, 96, 18});
     ComBox_SPeriod = b.Add<QComboBox>(group, "ComBox_SPeriod", QString(), {108, 52, 60, 22});
     b.Add<QLabel>(group, "Label_EPeriod", QStringLiteral("结束会计期间："), {200, 54, 96, 18});
@@ -95,7 +89,6 @@ TFrm_AccountCondition02::TFrm_AccountCondition02(QWidget* owner)
     Accounte_Excluded = b.Add<QRadioButton>(posting, "Accounte_Excluded", QStringLiteral("不包括"), {12, 16, 80, 18});
     Accounte_Included = b.Add<QRadioButton>(posting, "Accounte_Included", QStringLiteral("包括"), {120, 16, 80, 18});
     Accounte_Excluded->setChecked(true);
-    Periods = {ComBox_SPeriod, ComBox_EPeriod, Accounte_Excluded, Accounte_Included};
     b.Add<QLabel>(group, "Label_Level", QStringLiteral("显示末级的级次："), {264, 96, 100, 18});
     SpinEdit_Level = b.Add<QSpinBox>(group, "SpinEdit_Level", QString(), {366, 94, 50, 22});
     SpinEdit_Level->setRange(1, 5);
@@ -114,22 +107,14 @@ TFrm_AccountCondition02::TFrm_AccountCondition02(QWidget* owner)
     XtypeList0->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Butt_Yes = b.Add<QPushButton>(this, "Butt_Yes", QStringLiteral("确定(&Y)"), {472, 386, 75, 26},
                                   &TFrm_AccountCondition02::Butt_YesClick);
-    Butt_No = b.Add<QPushButton>(this, "Butt_No", QStringLiteral("取消(&X)"), {556, 386, 75, 26}, [this] {
-        Accepted = false;
-        reject();
-    });
-    Main_Grid->hide();
+    Butt_No = b.Add<QPushButton>(this, "Butt_No", QStringLiteral("取消(&X)"), {556, 386, 75, 26},
+                                 &TFrm_AccountCondition02::CancelClick);
     connect(XtypeTree0, &QTreeWidget::itemDoubleClicked, this, [this] { Butt_ChoseOneClick(); });
     connect(XtypeList0, &QListWidget::itemDoubleClicked, this, [this] { Butt_DeleteOneClick(); });
     FormCreate();
 }
 
 TFrm_AccountCondition02::~TFrm_AccountCondition02() = default;
-
-QChar TFrm_AccountCondition02::ItemLetter() const
-{
-    return BookCode.isEmpty() ? QChar() : BookCode.front();
-}
 
 QString TFrm_AccountCondition02::RootCaption() const
 {
@@ -237,16 +222,6 @@ void TFrm_AccountCondition02::Butt_DeleteAllClick()
     XtypeList1.clear();
 }
 
-void TFrm_AccountCondition02::Edit_AtypeButtonClick()
-{
-    const int row = SelectAccount(*Main_Grid);
-    if (row == 0)
-        return;
-    Edit_Atype->setText(Main_Grid->Cells(alName, row));
-    Atypeid = Main_Grid->Cells(alSelfID, row);
-    MtypeidDL = Main_Grid->Cells(alProjectClassID, row);
-}
-
 // Slots 1 to 3 are numbers; 4 to 6 the account; 8 to 11 the chosen names and 12 to 19 their
 // quoted ids, in pieces of at most 512 bytes.
 QVariantList TFrm_AccountCondition02::SavedSlots() const
@@ -254,7 +229,7 @@ QVariantList TFrm_AccountCondition02::SavedSlots() const
     QStringList names;
     for (int row = 0; row < XtypeList0->count(); ++row)
         names << XtypeList0->item(row)->text();
-    QVariantList values = Periods.Slots() + QVariantList{Atypeid, Edit_Atype->text(), MtypeidDL, QString()};
+    QVariantList values = Periods().Slots() + QVariantList{Atypeid, Edit_Atype->text(), MtypeidDL, QString()};
     for (const QString& piece : GbkPieces(names.join(','), kPieceBytes, kNamePieces))
         values << piece;
     for (const QString& piece : GbkPieces(XtypeList1.join(','), kPieceBytes, kIdPieces))
@@ -264,7 +239,7 @@ QVariantList TFrm_AccountCondition02::SavedSlots() const
 
 void TFrm_AccountCondition02::ApplySlots(const QStringList& conditions)
 {
-    Periods.Apply(conditions);
+    Periods().Apply(conditions);
     Atypeid = conditions.value(3);
     Edit_Atype->setText(conditions.value(4));
     MtypeidDL = conditions.value(5);
@@ -277,10 +252,8 @@ void TFrm_AccountCondition02::ApplySlots(const QStringList& conditions)
 
 bool TFrm_AccountCondition02::CheckBeforeStore()
 {
-    if (IsBlankStr(Edit_Atype->text()) || IsBlankStr(Atypeid)) {
-        Edit_Atype->setFocus();
-        return Notify(QStringLiteral("提示"), QStringLiteral("会计科目不能全为空！"));
-    }
+    if (!AccountGiven())
+        return false;
     QStringList names;
     for (int row = 0; row < XtypeList0->count(); ++row)
         names << XtypeList0->item(row)->text();
@@ -296,23 +269,11 @@ bool TFrm_AccountCondition02::ShowCondition()
 {
     Label_Xtype->setText(AuxItemWord(ItemLetter()) + QStringLiteral("选择："));
     setWindowTitle(ItemLetter() == u'S' ? QStringLiteral("科目供应商总账选择框") : QStringLiteral("科目客户总账选择框"));
-    TAuxBookQuery query;
-    query.AccountType = QStringLiteral("A");
-    query.Xtype = ItemLetter();
-    std::unique_ptr<TQueryDataSet> accounts = NewProcedureDataSet();
-    if (!ExecAuxBookQuery(query, *accounts))
+    if (!LoadAccounts())
         return false;
-    FillAccountPicker(*accounts, *Main_Grid);
-
-    TMyBooksUse use;
-    use.ModuleName = BookCode;
-    use.ErrorFiller = u' ';
-    use.Slots = [this] { return SavedSlots(); };
-    use.Apply = [this](const QStringList& conditions) { ApplySlots(conditions); };
-    use.ApplyDefaults = [this] { Periods.ShowCurrentPeriod(); };
-    use.CheckBeforeStore = [this] { return CheckBeforeStore(); };
-    MyBooks->Setup("Tree_MyAccount", OperatorID, std::move(use));
-    MyBooks->LoadMyBooks();
+    SetupMyBooks(
+        u' ', [this] { return SavedSlots(); }, [this](const QStringList& conditions) { ApplySlots(conditions); },
+        [this] { return CheckBeforeStore(); });
     SpinEdit_Level->setValue(5);
     LoadItemTree();
     return true;
@@ -320,52 +281,22 @@ bool TFrm_AccountCondition02::ShowCondition()
 
 void TFrm_AccountCondition02::Butt_YesClick()
 {
-    const int row = FindAccountRow(1, QString(), Edit_Atype->text(), *Main_Grid);
-    if (row == 0) {
-        Notify(QStringLiteral("提示"), QStringLiteral("请您先输入正确的会计科目的编号或全名！"));
-        Edit_Atype->setFocus();
+    if (!TakeAccount())
         return;
-    }
-    Atypeid = Main_Grid->Cells(alSelfID, row);
-    MtypeidDL = Main_Grid->Cells(alProjectClassID, row);
     if (XtypeList1.isEmpty()) {
         Notify(QStringLiteral("提示"), QStringLiteral("请选择您需要查看的%1！").arg(AuxItemWord(ItemLetter())));
         return;
     }
     AtypeSQL = XtypeList1.join(',');
-    if (!Periods.Read(SPeriod, EPeriod, IncludeUnposted) || !MyBooks->StoreOnConfirm())
-        return;
-    Accepted = true;
-    accept();
-}
-
-// Enter moves on to the next control.
-void TFrm_AccountCondition02::keyPressEvent(QKeyEvent* event)
-{
-    if (!MoveOnEnter(*this, *event))
-        TfrmBaseEditForm::keyPressEvent(event);
+    Finish();
 }
 
 bool SelectAuxBookConditionTwo(const QString& bookCode, int& startPeriod, int& endPeriod, int& includeUnposted,
                                QString& itemList, QString& accountId, QString& projectClass)
 {
     TFrm_AccountCondition02 dialog(QApplication::activeWindow());
-    dialog.BookCode = bookCode;
-    dialog.OperatorID = GetCurrentUserID();
-    dialog.SPeriod = startPeriod;
-    dialog.EPeriod = endPeriod;
-    dialog.IncludeUnposted = includeUnposted;
     dialog.AtypeSQL = itemList;
-    dialog.Atypeid = accountId;
-    dialog.MtypeidDL = projectClass;
-    if (!dialog.ShowCondition())
-        return false;
-    ExecModal(dialog);
-    startPeriod = dialog.SPeriod;
-    endPeriod = dialog.EPeriod;
-    includeUnposted = dialog.IncludeUnposted;
+    const bool accepted = dialog.Run(bookCode, startPeriod, endPeriod, includeUnposted, accountId, projectClass);
     itemList = dialog.AtypeSQL;
-    accountId = dialog.Atypeid;
-    projectClass = dialog.MtypeidDL;
-    return dialog.Accepted;
+    return accepted;
 }

@@ -2,67 +2,43 @@
 // The condition of the account-item books of customers and suppliers: the periods, one account,
 // whether unposted vouchers count, and the units chosen from a tree of the kind into a list, with
 // the operator's saved conditions of the book on the left.
-#include "books/BookConditionParts.h"
-#include "shell/BaseEditForm.h"
+#include "books/AuxConditionForm.h"
 
-#include <memory>
-
-class QComboBox;
 class QLabel;
 class QListWidget;
-class QPushButton;
-class QRadioButton;
 class QSpinBox;
 class QTreeWidget;
-class TExEdit;
-class TMyBooksBox;
-class TStringExGrid;
 
-class TFrm_AccountCondition02 : public TfrmBaseEditForm {
+class TFrm_AccountCondition02 : public TAuxConditionForm {
     Q_OBJECT
 public:
     explicit TFrm_AccountCondition02(QWidget* owner = nullptr);
     ~TFrm_AccountCondition02() override;
 
-    TExEdit* Edit_Atype;
-    QComboBox *ComBox_SPeriod, *ComBox_EPeriod;
-    QRadioButton *Accounte_Excluded, *Accounte_Included;
     QSpinBox* SpinEdit_Level;
     QLabel* Label_Xtype;
     QTreeWidget* XtypeTree0;  // each node keeps its SelfID as its data
     QListWidget* XtypeList0;
     QStringList XtypeList1;   // the quoted SelfIDs of the entries of XtypeList0, in its order
     QPushButton *Butt_ChoseOne, *Butt_DeleteOne, *Butt_ChoseAll, *Butt_DeleteAll;
-    TMyBooksBox* MyBooks;
-    QPushButton *Butt_Yes, *Butt_No;
-    std::unique_ptr<TStringExGrid> Main_Grid;
+    QString AtypeSQL;
 
-    QString BookCode, OperatorID;
-    int SPeriod = 1, EPeriod = 1, IncludeUnposted = 0;
-    QString AtypeSQL, Atypeid, MtypeidDL;
-    bool Accepted = false;
-
-    bool ShowCondition();
     void LoadItemTree();
     void Butt_ChoseOneClick();
     void Butt_DeleteOneClick();
     void Butt_ChoseAllClick();
     void Butt_DeleteAllClick();
-    void Edit_AtypeButtonClick();
     void Butt_YesClick();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    bool ShowCondition() override;
 
 private:
-    QChar ItemLetter() const;
     QString RootCaption() const;
     QString ItemsQuery(const QString& below, const QString& levels) const;
     QVariantList SavedSlots() const;
     void ApplySlots(const QStringList& conditions);
     bool CheckBeforeStore();
-
-    TConditionPeriods Periods;
 };
 
 // The dialog for "CKX" or "SKX"; the values come back whether or not it was accepted; true when

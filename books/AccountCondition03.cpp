@@ -71,11 +71,7 @@ void TFrm_AccountCondition03::Edit_XtypeButtonClick()
 // its box.
 bool TFrm_AccountCondition03::ItemChosen()
 {
-    if (!IsBlankStr(Edit_Xtype->text()))
-        return true;
-    Notify(QStringLiteral("提示"), AuxItemMissingMessage(ItemLetter()));
-    Edit_Xtype->setFocus();
-    return false;
+    return AuxItemGiven(*Edit_Xtype, ItemLetter());
 }
 
 bool SelectAuxBookConditionThree(const QString& bookCode, int& startPeriod, int& endPeriod, int& includeUnposted,

@@ -1,5 +1,6 @@
 #include "books/AccountSummary.h"
 
+#include "books/BookConditionParts.h"
 #include "books/MyBooksBox.h"
 #include "books/core/SummaryOptions.h"
 #include "controls/WindowBuilder.h"
@@ -152,11 +153,8 @@ void TFrm_AccountSummary::Butt_NoClick()
 // Enter anywhere moves on to the next control.
 void TFrm_AccountSummary::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    TfrmBaseEditForm::keyPressEvent(event);
+    if (!MoveOnEnter(*this, *event))
+        TfrmBaseEditForm::keyPressEvent(event);
 }
 
 void SelectBookSummaryOptions(const QString& operatorId, QString& options)

@@ -121,8 +121,12 @@ QString AuxItemLabel(QChar letter)
     }
 }
 
-QString AuxItemMissingMessage(QChar letter)
+bool AuxItemGiven(TExEdit& edit, QChar letter)
 {
+    if (!IsBlankStr(edit.text()))
+        return true;
     const QString word = AuxItemWord(letter);
-    return word + QStringLiteral("条件不能为空，请选择") + word + QStringLiteral("！");
+    Notify(QStringLiteral("提示"), word + QStringLiteral("条件不能为空，请选择") + word + QStringLiteral("！"));
+    edit.setFocus();
+    return false;
 }

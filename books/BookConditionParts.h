@@ -36,5 +36,6 @@ bool MoveOnEnter(QWidget& dialog, const QKeyEvent& event);
 
 // The label of an item kind's box: "部    门：", "职    员：", "客    户：", "供 应 商：", "项    目：".
 QString AuxItemLabel(QChar letter);
-// "客户条件不能为空，请选择客户！" and the like.
-QString AuxItemMissingMessage(QChar letter);
+// False when the item's box is blank, after "客户条件不能为空，请选择客户！" (or the like of the
+// kind) and with the focus on the box.
+bool AuxItemGiven(TExEdit& edit, QChar letter);

@@ -1,5 +1,6 @@
 #include "books/DetailCountQuery.h"
 
+#include "books/BookConditionParts.h"
 #include "books/BookColumns.h"
 #include "books/MyBooksBox.h"
 #include "books/SelectAccountAtype.h"
@@ -51,6 +52,7 @@ TFrmDetailCountQuery::TFrmDetailCountQuery(TStringExGrid& accounts, QWidget* own
     Accounte_Excluded = b.Add<QRadioButton>(posting, "Accounte_Excluded", QStringLiteral("不包括"), {12, 14, 80, 18});
     Accounte_Included = b.Add<QRadioButton>(posting, "Accounte_Included", QStringLiteral("包括"), {120, 14, 80, 18});
     Accounte_Excluded->setChecked(true);
+    Periods = {ComBox_SPeriod, ComBox_EPeriod, Accounte_Excluded, Accounte_Included};
     OkAction = b.Add<QPushButton>(this, "OkAction", QStringLiteral("确定(&Y)"), {412, 192, 75, 26},
                                   &TFrmDetailCountQuery::OkActionClick);
     CloseAction = b.Add<QPushButton>(this, "CloseAction", QStringLiteral("取消(&X)"), {496, 192, 75, 26},
@@ -73,9 +75,7 @@ TFrmDetailCountQuery::TFrmDetailCountQuery(TStringExGrid& accounts, QWidget* own
 
 void TFrmDetailCountQuery::ApplyDefaults()
 {
-    const int period = std::clamp(StrToIntSafe(GetAccountPeriod()), 1, 12);
-    ComBox_SPeriod->setCurrentIndex(period - 1);
-    ComBox_EPeriod->setCurrentIndex(period - 1);
+    Periods.ShowCurrentPeriod();
     Edit_SAtype->clear();
     Edit_EAtype->clear();
 }
@@ -84,16 +84,13 @@ void TFrmDetailCountQuery::ApplyDefaults()
 // accounts, each as its id and the text shown.
 QVariantList TFrmDetailCountQuery::SavedSlots() const
 {
-    return {ComBox_SPeriod->currentIndex() + 1, ComBox_EPeriod->currentIndex() + 1,
-            Accounte_Included->isChecked() ? 1 : 0, Condition.SAtypeId, Edit_SAtype->text(),
-            Condition.EAtypeId, Edit_EAtype->text()};
+    return Periods.Slots()
+           + QVariantList{Condition.SAtypeId, Edit_SAtype->text(), Condition.EAtypeId, Edit_EAtype->text()};
 }
 
 void TFrmDetailCountQuery::ApplySavedSlots(const QStringList& conditions)
 {
-    ComBox_SPeriod->setCurrentIndex(StrToIntSafe(conditions.value(0)) - 1);
-    ComBox_EPeriod->setCurrentIndex(StrToIntSafe(conditions.value(1)) - 1);
-    (StrToIntSafe(conditions.value(2)) == 1 ? Accounte_Included : Accounte_Excluded)->setChecked(true);
+    Periods.Apply(conditions);
     Condition.SAtypeId = conditions.value(3);
     Edit_SAtype->setText(conditions.value(4));
     Condition.EAtypeId = conditions.value(5);
@@ -166,16 +163,7 @@ void TFrmDetailCountQuery::OkActionClick()
 {
     if (!ResolveStartAccount() || !ResolveEndAccount())
         return;
-    const int start = ComBox_SPeriod->currentIndex() + 1, end = ComBox_EPeriod->currentIndex() + 1;
-    if (end < start) {
-        Notify(QStringLiteral("提示"), QStringLiteral("您选择的开始会计期间不能大于结束会计期间！"));
-        ComBox_SPeriod->setFocus();
-        return;
-    }
-    Condition.StartPeriod = start;
-    Condition.EndPeriod = end;
-    Condition.Accounte = Accounte_Included->isChecked() ? 1 : 0;
-    if (!MyBooks->StoreOnConfirm())
+    if (!Periods.Read(Condition.StartPeriod, Condition.EndPeriod, Condition.Accounte) || !MyBooks->StoreOnConfirm())
         return;
     Confirmed = true;
     accept();
@@ -199,11 +187,8 @@ bool TFrmDetailCountQuery::eventFilter(QObject* watched, QEvent* event)
 // Enter moves on to the next control.
 void TFrmDetailCountQuery::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    TfrmBaseEditForm::keyPressEvent(event);
+    if (!MoveOnEnter(*this, *event))
+        TfrmBaseEditForm::keyPressEvent(event);
 }
 
 bool SelectDetailLedgerCondition(TEveryRecord& condition)

@@ -1,6 +1,7 @@
 #pragma once
 // The condition of the detail ledger: an account range, a range of months and whether unposted
 // vouchers count, with the operator's saved conditions on the left.
+#include "books/BookConditionParts.h"
 #include "shell/BaseEditForm.h"
 #include "shell/SqlAccess.h"
 
@@ -45,6 +46,7 @@ private:
     void ApplySavedSlots(const QStringList& conditions);
     bool CheckBeforeStore();
     TStringExGrid& Accounts;
+    TConditionPeriods Periods;
 };
 
 // Runs the dialog on the condition; false (the condition unchanged) when cancelled or when the

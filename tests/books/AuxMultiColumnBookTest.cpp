@@ -8,6 +8,7 @@
 #include "books/AssistantCount.h"
 #include "books/MyBooksBox.h"
 #include "controls/ExEdit.h"
+#include "setup/AccSelBasicInfo.h"
 #include "server/ledger/MultiColumnBooks.h"
 #include "shell/DataModule1.h"
 #include "shell/core/Conversions.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -247,6 +249,9 @@ TEST_F(AuxMultiColumnBookTest, TheConditionDialogRefusesWhatIsMissingAndKeepsThe
              EXPECT_EQ(dialog.Label_Xtype->text(), "供 应 商：");
              EXPECT_EQ(dialog.ComBox_SPeriod->currentText(), "03");  // the current period
              ASSERT_EQ(dialog.AtypeTree->topLevelItemCount(), 1);
+             QTest::keyClick(dialog.Edit_Xtype, Qt::Key_Return);  // the selector of suppliers
+             EXPECT_EQ(dialog.Edit_Xtype->text(), "甲供应商");
+             EXPECT_EQ(dialog.ItemID, "00003");
              dialog.Butt_Yes->click();  // no book
              Fill(dialog, QString(), "00000", 1, 3, false);
              dialog.Butt_Yes->click();  // no item
@@ -265,6 +270,10 @@ TEST_F(AuxMultiColumnBookTest, TheConditionDialogRefusesWhatIsMissingAndKeepsThe
              EXPECT_EQ(dialog.Edit_Xtype->text(), "甲供应商");
              dialog.Butt_Yes->click();
          })
+        .OnDialogOf<TfrmSelectBasicInfo>([](TfrmSelectBasicInfo& selector) {
+            selector.MainGrid->SetRow(1);  // the first row offered: the customer C01 is not
+            selector.tbSelectClick();
+        })
         .AnswerMessage("myok")
         .AnswerMessage("myok")
         .OnDialogOf<TFrm_AccountName>([](TFrm_AccountName& name) {
