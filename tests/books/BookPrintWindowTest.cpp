@@ -5,6 +5,9 @@
 #include "books/AtypePrintConfig.h"
 #include "books/AtypePrintForm.h"
 #include "books/AtypePrintSelect.h"
+#include "books/EveryDayCash.h"
+#include "books/EveryDayCashCondition.h"
+#include "controls/ExEdit.h"
 #include "controls/print/PrintButton.h"
 #include "controls/print/PrintReport.h"
 #include "controls/print/PrintTestWindow.h"
@@ -340,4 +343,31 @@ TEST_F(BookPrintWindowTest, TheOpeningLeavesOutTheLinesOfTheFirstDay)
     ASSERT_TRUE(window->Ready);
     EXPECT_EQ(GridRow(*window->Pool_Grid, 1, 7).mid(2), QStringList({"期初金额", "", "", "平", ""}));
     EXPECT_EQ(GridRow(*window->Pool_Grid, 2, 7).mid(2), QStringList({"元旦", "12", "0", "借", "12"}));
+}
+
+// The books' print commands open the selection on their own kind.
+TEST_F(BookPrintWindowTest, TheBooksPrintCommandsOpenTheSelectionOfTheirKind)
+{
+    Services().Books.OpenDetailLedgerForAccount(207, AccountCondition("1001", 3, 3, true), true);
+    TFrmDetailCount* ledger = OpenedWindow<TFrmDetailCount>();
+    ASSERT_TRUE(ledger);
+    ScopedResponder modal;
+    modal.OnDialogOf<TAtypePrintSelectForm>([](TAtypePrintSelectForm& dialog) {
+        EXPECT_TRUE(dialog.Detail_Button->isChecked());
+        dialog.Cancel_Button->click();
+    });
+    modal.OnDialogOf<TSEveryAtypeForm>([](TSEveryAtypeForm& dialog) {
+        dialog.AtypeUser_Edit->setText("1001");
+        dialog.Ok_Button->click();
+    });
+    modal.OnDialogOf<TAtypePrintSelectForm>([](TAtypePrintSelectForm& dialog) {
+        EXPECT_TRUE(dialog.Cash_Button->isChecked());
+        dialog.Cancel_Button->click();
+    });
+    ledger->tbDetail->trigger();
+    Services().Books.ShowEveryDayCash(206, u'C');
+    TFrmEveryDayCash* journal = OpenedWindow<TFrmEveryDayCash>();
+    ASSERT_TRUE(journal);
+    journal->tbDetail->trigger();
+    EXPECT_EQ(modal.Shown().size(), 3);
 }
