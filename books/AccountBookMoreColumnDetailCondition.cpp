@@ -199,22 +199,28 @@ void TFrmDLASonColQuery::keyPressEvent(QKeyEvent* event)
         TfrmBaseEditForm::keyPressEvent(event);
 }
 
+bool TFrmDLASonColQuery::Run(int& startPeriod, int& endPeriod, int& includeUnposted, int& book,
+                             QString& bookAccountId, QString& bookDirection)
+{
+    StartPeriod = startPeriod;
+    EndPeriod = endPeriod;
+    IncludeUnposted = includeUnposted;
+    BookNumber = book;
+    BookAccountID = bookAccountId;
+    BookDirection = bookDirection;
+    Execute();
+    startPeriod = StartPeriod;
+    endPeriod = EndPeriod;
+    includeUnposted = IncludeUnposted;
+    book = BookNumber;
+    bookAccountId = BookAccountID;
+    bookDirection = BookDirection;
+    return Result;
+}
+
 bool SelectMoreColumnBook(int& startPeriod, int& endPeriod, int& includeUnposted, int& book,
                           QString& bookAccountId, QString& bookDirection)
 {
     TFrmDLASonColQuery dialog(QApplication::activeWindow());
-    dialog.StartPeriod = startPeriod;
-    dialog.EndPeriod = endPeriod;
-    dialog.IncludeUnposted = includeUnposted;
-    dialog.BookNumber = book;
-    dialog.BookAccountID = bookAccountId;
-    dialog.BookDirection = bookDirection;
-    dialog.Execute();
-    startPeriod = dialog.StartPeriod;
-    endPeriod = dialog.EndPeriod;
-    includeUnposted = dialog.IncludeUnposted;
-    book = dialog.BookNumber;
-    bookAccountId = dialog.BookAccountID;
-    bookDirection = dialog.BookDirection;
-    return dialog.Result;
+    return dialog.Run(startPeriod, endPeriod, includeUnposted, book, bookAccountId, bookDirection);
 }

@@ -36,7 +36,12 @@ public:
     QString BookAccountID, BookDirection;
     bool Result = false;
 
-    void Execute();
+    // The book list, the saved conditions, then the dialog.
+    virtual void Execute();
+    // Shows the dialog with these values and writes them back whatever the outcome; true when the
+    // operator confirmed.
+    bool Run(int& startPeriod, int& endPeriod, int& includeUnposted, int& book, QString& bookAccountId,
+             QString& bookDirection);
     void LoadBookList();
     void Butt_YesClick();
     void Butt_AtypeAddClick();

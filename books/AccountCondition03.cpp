@@ -80,20 +80,8 @@ bool SelectAuxBookConditionThree(const QString& bookCode, int& startPeriod, int&
     TFrm_AccountCondition03 dialog(QApplication::activeWindow());
     dialog.BookCode = bookCode;
     dialog.OperatorID = GetCurrentUserID();
-    dialog.StartPeriod = startPeriod;
-    dialog.EndPeriod = endPeriod;
-    dialog.IncludeUnposted = includeUnposted;
-    dialog.BookNumber = book;
-    dialog.BookAccountID = bookAccountId;
-    dialog.BookDirection = bookDirection;
     dialog.ItemID = itemId;
-    dialog.Execute();
-    startPeriod = dialog.StartPeriod;
-    endPeriod = dialog.EndPeriod;
-    includeUnposted = dialog.IncludeUnposted;
-    book = dialog.BookNumber;
-    bookAccountId = dialog.BookAccountID;
-    bookDirection = dialog.BookDirection;
+    const bool accepted = dialog.Run(startPeriod, endPeriod, includeUnposted, book, bookAccountId, bookDirection);
     itemId = dialog.ItemID;
-    return dialog.Result;
+    return accepted;
 }

@@ -21,7 +21,7 @@ public:
 
     // The caption and label of the book code's item kind, the book list, the saved conditions,
     // then the dialog.
-    void Execute();
+    void Execute() override;
     void Edit_XtypeButtonClick();
 
 protected:

@@ -8,6 +8,8 @@
 #include "shell/core/Conversions.h"
 #include "shell/Services.h"
 
+#include <iterator>
+
 bool ExecAuxBookQuery(const TAuxBookQuery& query, TQueryDataSet& dataSet)
 {
     dataSet.Close();
@@ -82,18 +84,36 @@ TAuxOpening ExecAuxOpening(bool includeUnposted, const QString& accountId, const
     return opening;
 }
 
+namespace {
+
+struct TAuxKindWords {
+    char16_t Letter;
+    const char* Word;
+    const char* Label;
+};
+
+// The project words serve any other letter.
+const TAuxKindWords kKindWords[] = {
+    {u'D', "部门", "部    门："}, {u'E', "职员", "职    员："},   {u'C', "客户", "客    户："},
+    {u'S', "供应商", "供 应 商："}, {u'M', "项目", "项    目："},
+};
+
+const TAuxKindWords& KindWords(QChar letter)
+{
+    for (const TAuxKindWords& kind : kKindWords)
+        if (letter == QChar(kind.Letter))
+            return kind;
+    return kKindWords[std::size(kKindWords) - 1];
+}
+
+}  // namespace
+
 QString AuxItemWord(QChar letter)
 {
-    switch (letter.unicode()) {
-    case u'D':
-        return QStringLiteral("部门");
-    case u'E':
-        return QStringLiteral("职员");
-    case u'C':
-        return QStringLiteral("客户");
-    case u'S':
-        return QStringLiteral("供应商");
-    default:
-        return QStringLiteral("项目");
-    }
+    return QString::fromUtf8(KindWords(letter).Word);
+}
+
+QString AuxItemLabel(QChar letter)
+{
+    return QString::fromUtf8(KindWords(letter).Label);
 }

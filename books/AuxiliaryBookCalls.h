@@ -28,3 +28,5 @@ TAuxOpening ExecAuxOpening(bool includeUnposted, const QString& accountId, const
 
 // The captions of an item letter: "部门", "职员", "客户", "供应商", "项目".
 QString AuxItemWord(QChar letter);
+// The label of an item kind's box: "部    门：", "职    员：", "客    户：", "供 应 商：", "项    目：".
+QString AuxItemLabel(QChar letter);

@@ -105,22 +105,6 @@ bool MoveOnEnter(QWidget& dialog, const QKeyEvent& event)
     return true;
 }
 
-QString AuxItemLabel(QChar letter)
-{
-    switch (letter.unicode()) {
-    case u'D':
-        return QStringLiteral("部    门：");
-    case u'E':
-        return QStringLiteral("职    员：");
-    case u'C':
-        return QStringLiteral("客    户：");
-    case u'S':
-        return QStringLiteral("供 应 商：");
-    default:
-        return QStringLiteral("项    目：");
-    }
-}
-
 bool AuxItemGiven(TExEdit& edit, QChar letter)
 {
     if (!IsBlankStr(edit.text()))

@@ -1,7 +1,7 @@
 #pragma once
 // What the books' condition dialogs share: the range of periods with the choice of unposted
 // vouchers (kept as the first three saved conditions), the read-only picker boxes, Enter moving
-// on, and the words of an auxiliary item kind.
+// on, and the check that an auxiliary item was given.
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -34,8 +34,6 @@ TExEdit* MakePicker(TExEdit* edit, std::function<void()> pick);
 // Enter moves the focus to the dialog's next control; true when the key was Enter.
 bool MoveOnEnter(QWidget& dialog, const QKeyEvent& event);
 
-// The label of an item kind's box: "部    门：", "职    员：", "客    户：", "供 应 商：", "项    目：".
-QString AuxItemLabel(QChar letter);
 // False when the item's box is blank, after "客户条件不能为空，请选择客户！" (or the like of the
 // kind) and with the focus on the box.
 bool AuxItemGiven(TExEdit& edit, QChar letter);
