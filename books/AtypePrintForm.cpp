@@ -234,7 +234,10 @@ void TAtypePrintForm::SelectButtonClick()
 
 void TAtypePrintForm::ConfigActionClick()
 {
-    if (!EditBookPrintConfig(Record) || !WriteBookPrintSettings(Record))
+    // Settings the dialog took but that were not stored must not reach the pages: the window's
+    // record changes only with what the server holds.
+    TAtypePrintRecord edited = Record;
+    if (!EditBookPrintConfig(edited) || !WriteBookPrintSettings(edited))
         return;
     if (!ReadBookPrintSettings(*QueryExDataSet, CurrentAccountID, Record))
         return;

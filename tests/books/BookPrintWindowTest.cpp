@@ -14,6 +14,7 @@
 #include "platform/ClientDataSet.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -210,14 +211,25 @@ TEST_F(BookPrintWindowTest, PreparingBuildsTheYearsRowsAndPages)
         EXPECT_TRUE(window->StepChecked(step));
 
     ScopedResponder modal;
+    // A refused row count left with 取消 stores nothing and changes nothing the pages use.
+    modal.OnDialogOf<TAtypePrintConfigForm>([](TAtypePrintConfigForm& dialog) {
+        dialog.NextTotal_CheckBox->setChecked(true);
+        dialog.HowManyRow_Edit->setText("0");
+        dialog.Ok_Button->click();
+        dialog.Cancel_Button->click();
+    });
+    modal.AnswerMessage("myok");
+    window->ConfigAction->trigger();
+    EXPECT_FALSE(window->Record.PrintNextTotal);
+    EXPECT_EQ(window->NextTotal_Label->text(), "不打印见次页合计");
     modal.OnDialogOf<TAtypePrintConfigForm>([](TAtypePrintConfigForm& dialog) {
         dialog.HowManyRow_Edit->setText("30");
         dialog.Ok_Button->click();
     });
     modal.AnswerMessage("myok");
     window->ConfigAction->trigger();
-    ASSERT_EQ(modal.Shown().size(), 2);
-    EXPECT_EQ(modal.Shown()[1].Text, "您已经更改了打印的配置，请重新准备数据！");
+    ASSERT_EQ(modal.Shown().size(), 4);
+    EXPECT_EQ(modal.Shown()[3].Text, "您已经更改了打印的配置，请重新准备数据！");
     EXPECT_EQ(window->PageRowCount_Label->text(), "每页打印的行数：30");
     EXPECT_FALSE(window->StepChecked(TAtypePrintForm::stQuery));
     EXPECT_TRUE(window->Ready);  // the prepared pages still print
