@@ -313,3 +313,29 @@ TEST_F(AuxMultiColumnBookTest, TheConditionDialogRefusesWhatIsMissingAndKeepsThe
     ASSERT_TRUE(SelectAuxBookConditionThree("SDL", start, end, withUnposted, book, account, direction, item));
     EXPECT_EQ(item, "00003");
 }
+
+// A book whose column account was deleted since: the server's refusal is shown, and the fill
+// stops with the columns laid out and no rows, the toolbar as it was.
+TEST_F(AuxMultiColumnBookTest, ARefusedBookStopsTheFillAfterItsMessage)
+{
+    Book->AddVoucher(TVoucherBook::kOwnOnly, Book->DateOf(2, 3),
+                     {{"560202", 10, 0, "办公", false, Book->DepartmentID}, {"1002", 0, 10, "付"}},
+                     TBookState::Posted);
+    Fixture.OpenAccountSet()->Exec(
+        QStringLiteral("UPDATE AAAAAGE SET deleted = 1 WHERE SelfID = '%1'").arg(Book->AccountID("560203")));
+    ScopedResponder modal;
+    modal.OnDialogOf<TFrm_AccountCondition03>([this](TFrm_AccountCondition03& dialog) {
+             Fill(dialog, "财务部", Book->DepartmentID, 1, 3, false);
+             dialog.Butt_Yes->click();
+         })
+        .AnswerMessage("myok");
+    Services().Books.OpenAuxiliaryBook(102, "DDL");
+    ASSERT_EQ(modal.Shown().size(), 2u);
+    EXPECT_EQ(modal.Shown()[1].Text, "科目已经删除或分类！");
+    TFrmAssistantCount* window = OpenedWindow<TFrmAssistantCount>();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->MainGrid->ColCount(), 7 + int(Columns.size()));
+    EXPECT_TRUE(window->MainGrid->Cells(window->Layout.Column(TAuxRole::VoucherNo), 1).isEmpty());
+    EXPECT_FALSE(window->tbQuery->isEnabled());
+    EXPECT_FALSE(window->tbBillMode->isEnabled());
+}
