@@ -90,36 +90,39 @@ QString KeepDamagedTemplate(const QString& fileName)
     return QFile::rename(fileName, target) ? target : QString();
 }
 
-void PrepareReport(TFormPrintClass& job, bool showDesigner)
+// The style file's template, else the starting template or one generated from the window; the
+// report's FileName is the style file either way.
+static void LoadOrBuildTemplate(TFormPrintClass& job)
 {
-    TfrmDesignel designer;
-    designer.hide();
-    designer.ClearSelection();
     const QString styleFile = StyleFileName(job, false);
     const QString startFile = StyleFileName(job, true);
-    if (QFileInfo::exists(styleFile) && LoadTemplate(job, styleFile)) {
-    } else if (QFileInfo::exists(startFile) && LoadTemplate(job, startFile)) {
-        job.Report.FileName = styleFile;
-    } else {
+    if (QFileInfo::exists(styleFile) && LoadTemplate(job, styleFile))
+        return;
+    if (!(QFileInfo::exists(startFile) && LoadTemplate(job, startFile))) {
         if (job.FormMode == fmBarCode)
             BuildBarCodeTemplate(job);
         else
             BuildDefaultTemplate(job);
-        job.Report.FileName = styleFile;
     }
+    job.Report.FileName = styleFile;
+}
+
+void PrepareReport(TFormPrintClass& job, bool showDesigner)
+{
+    LoadOrBuildTemplate(job);
+    if (!showDesigner)
+        return;
+    TfrmDesignel designer;
+    designer.hide();
     designer.AttachReport(&job.Report);
-    if (showDesigner)
-        PrintExecModal(designer);
+    PrintExecModal(designer);
     designer.AttachReport(nullptr);
 }
 
-// The style file's template, else the starting template or one generated from the window; pages
-// of as many records as the window asks for.
+// The job's template, with pages of as many records as the window asks for.
 static void LoadStyleTemplate(TFormPrintClass& job)
 {
-    const QString styleFile = StyleFileName(job, false);
-    if (!(QFileInfo::exists(styleFile) && LoadTemplate(job, styleFile)))
-        PrepareReport(job, false);
+    LoadOrBuildTemplate(job);
     job.Report.Document.RowsPerPage = job.PrintID.RowsPerPage;
 }
 

@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -32,16 +33,67 @@ Qt::Alignment AlignmentOf(const TReportCell& c)
     return a;
 }
 
-void DrawSide(QPainter& painter, const TFrameSide& side, QPointF a, QPointF b)
+QPen SidePen(const TFrameSide& side)
 {
-    if (side.Style == TPenStyle::psNone || side.Width <= 0)
-        return;
     QPen pen(side.Color);
     pen.setWidthF(side.Width * 0.75);
     pen.setStyle(side.Style == TPenStyle::psDot ? Qt::DotLine : Qt::SolidLine);
-    painter.setPen(pen);
-    painter.drawLine(a, b);
+    return pen;
 }
+
+QFont CellFont(const TCellFont& spec)
+{
+    QFont font(spec.Family);
+    font.setPixelSize(qMax(1, int(std::lround(spec.Size * 96.0 / 72.0))));
+    font.setBold(spec.Bold);
+    font.setItalic(spec.Italic);
+    return font;
+}
+
+}  // namespace
+
+// What painting one page keeps from cell to cell. The frame lines are gathered by pen and drawn
+// once per pen after the cells: a page of a voucher has hundreds of sides in a few pens, and each
+// separate line would cost the printer (and the PDF) a pen change of its own. The font changes
+// only where a cell's font differs from the one before.
+class TPageInk {
+public:
+    void UseFont(QPainter& painter, const TCellFont& font)
+    {
+        if (font_ && *font_ == font)
+            return;
+        painter.setFont(CellFont(font));
+        font_ = font;
+    }
+    void AddSide(const TFrameSide& side, QPointF a, QPointF b)
+    {
+        if (side.Style == TPenStyle::psNone || side.Width <= 0)
+            return;
+        for (Group& group : groups_)
+            if (group.Side == side) {
+                group.Lines.append(QLineF(a, b));
+                return;
+            }
+        groups_.append({side, {QLineF(a, b)}});
+    }
+    void DrawFrames(QPainter& painter) const
+    {
+        for (const Group& group : groups_) {
+            painter.setPen(SidePen(group.Side));
+            painter.drawLines(group.Lines);
+        }
+    }
+
+private:
+    struct Group {
+        TFrameSide Side;
+        QList<QLineF> Lines;
+    };
+    QList<Group> groups_;
+    std::optional<TCellFont> font_;
+};
+
+namespace {
 
 // Code 39: every character is five bars and four spaces, three of them wide. A character is
 // found by its group (which space is wide) and by the two wide bars of its place in the group.
@@ -332,28 +384,25 @@ void TReportRenderer::PaginateLabels(double pageWidth, double pageHeight)
 }
 
 void TReportRenderer::PaintCell(QPainter& painter, const TReportCell& cell, const QRectF& rect,
-                                const TPrintContext& context) const
+                                const TPrintContext& context, TPageInk& ink) const
 {
     if (cell.Background.isValid())
         painter.fillRect(rect, cell.Background);
     const QString value = CellValue(cell, context);
-    QFont font(cell.Font.Family);
-    font.setPixelSize(qMax(1, int(std::lround(cell.Font.Size * 96.0 / 72.0))));
-    font.setBold(cell.Font.Bold);
-    font.setItalic(cell.Font.Italic);
-    painter.setFont(font);
     if (cell.BarCode) {
+        ink.UseFont(painter, cell.Font);
         PaintCode39(painter, rect, value);
     } else if (!value.isEmpty()) {
+        ink.UseFont(painter, cell.Font);
         painter.setPen(Qt::black);
         QString text = value;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         painter.drawText(rect.adjusted(2, 1, -2, -1), int(AlignmentOf(cell)), text);
     }
-    DrawSide(painter, cell.Left, rect.topLeft(), rect.bottomLeft());
-    DrawSide(painter, cell.Top, rect.topLeft(), rect.topRight());
-    DrawSide(painter, cell.Right, rect.topRight(), rect.bottomRight());
-    DrawSide(painter, cell.Bottom, rect.bottomLeft(), rect.bottomRight());
+    ink.AddSide(cell.Left, rect.topLeft(), rect.bottomLeft());
+    ink.AddSide(cell.Top, rect.topLeft(), rect.topRight());
+    ink.AddSide(cell.Right, rect.topRight(), rect.bottomRight());
+    ink.AddSide(cell.Bottom, rect.bottomLeft(), rect.bottomRight());
 }
 
 void TReportRenderer::PaintPage(QPainter& painter, int page) const
@@ -362,17 +411,19 @@ void TReportRenderer::PaintPage(QPainter& painter, int page) const
         return;
     painter.save();
     painter.scale(scale_, scale_);
+    TPageInk ink;
     for (const Placed& placed : pages_[page]) {
         const TReportLine& line = doc_.Lines[placed.Line];
         double x = placed.X;
         for (const TReportCell& cell : line.Cells) {
             if (!cell.Covered) {
                 const QRectF rect(x, placed.Y, cell.Width, SpanHeight(placed.Line, cell.RowSpan));
-                PaintCell(painter, cell, rect, placed.Context);
+                PaintCell(painter, cell, rect, placed.Context, ink);
             }
             x += cell.Width;
         }
     }
+    ink.DrawFrames(painter);
     painter.restore();
 }
 

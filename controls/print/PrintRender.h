@@ -12,6 +12,7 @@
 class QPainter;
 class QPagedPaintDevice;
 class QRectF;
+class TPageInk;
 
 // What an expression is evaluated against.
 struct TPrintContext {
@@ -58,7 +59,7 @@ private:
     void PaginateList(double pageHeight);
     void PaginateLabels(double pageWidth, double pageHeight);
     void PaintCell(QPainter& painter, const TReportCell& cell, const QRectF& rect,
-                   const TPrintContext& context) const;
+                   const TPrintContext& context, TPageInk& ink) const;
     double SpanHeight(int line, int span) const;
     QVariant FieldValue(const TFieldRef& ref, int record) const;
     double SumValue(const QString& sumSet, const TFieldRef& ref, int printedRows) const;

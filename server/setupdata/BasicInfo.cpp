@@ -224,16 +224,14 @@ TDataPacket BusinessUnitCard(sqlite3* db, const QString& kind, const QString& id
     return Select(db, sql, {id.trimmed()});
 }
 
+// The ids' text collation already ignores ASCII case and trailing blanks, so the key is compared
+// through the primary key's index instead of a scan of the whole table.
 QVariant BasicInfoText(sqlite3* db, const QString& table, const QString& column, const QString& id)
 {
     const QString key = id.trimmed();
-    QVariant value = ScalarOf(
-        db, QStringLiteral("SELECT %1 FROM %2 WHERE lower(trim(SelfID)) = lower(?)").arg(column, table),
-        {key});
+    QVariant value = ScalarOf(db, QStringLiteral("SELECT %1 FROM %2 WHERE SelfID = ?").arg(column, table), {key});
     if (value.isNull() && table == "AAAAADG")
-        value = ScalarOf(
-            db, QStringLiteral("SELECT %1 FROM AAAAAHA WHERE lower(trim(PersonID)) = lower(?)").arg(column),
-            {key});
+        value = ScalarOf(db, QStringLiteral("SELECT %1 FROM AAAAAHA WHERE PersonID = ?").arg(column), {key});
     return value;
 }
 

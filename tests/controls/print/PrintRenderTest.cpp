@@ -186,6 +186,38 @@ TEST(PrintRender, WindowWithTwoHundredRowsPrintsToPdf)
     EXPECT_GT(header, 100);
 }
 
+// Frame lines are drawn after the cells, so a neighbour's background cannot hide them, and each
+// side keeps its own pen.
+TEST(PrintRender, FramesKeepTheirPensAndStayOverBackgrounds)
+{
+    TReportDocument doc;
+    doc.MakeTable(2, 1);
+    doc.Lines[0].Height = 40;
+    for (int c = 0; c < 2; ++c)
+        doc.Cell(0, c).Width = 100;
+    doc.Cell(0, 0).Right = {TPenStyle::psSolid, 2, Qt::black};
+    doc.Cell(0, 0).Bottom = {TPenStyle::psDot, 2, Qt::red};
+    doc.Cell(0, 1).Background = Qt::yellow;
+    TPrintDataList data;
+    TReportRenderer r(doc, data);
+    r.Paginate(400, 400);
+    QImage image(220, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    r.PaintPage(painter, 0);
+    painter.end();
+    EXPECT_LT(qGray(image.pixel(100, 20)), 100) << "the right side over the yellow neighbour";
+    EXPECT_EQ(image.pixelColor(150, 20), QColor(Qt::yellow));
+    int red = 0, white = 0;
+    for (int x = 5; x < 95; ++x) {
+        const QColor c = image.pixelColor(x, 40);
+        red += c.red() > 200 && c.green() < 100;
+        white += c == QColor(Qt::white);
+    }
+    EXPECT_GT(red, 10) << "the bottom side is red";
+    EXPECT_GT(white, 10) << "and dotted";
+}
+
 TEST(PrintRender, LabelLayoutPrintsOneBarCodeLabelPerRecord)
 {
     TReportDocument doc;
