@@ -108,15 +108,14 @@ bool IsSubjectUsableInVoucher(const QString& subjectId)
 
 bool CheckSubjectUsable(const QString& /*subjectId*/) { return true; }
 
+// The set's switch is asked of the server only for the two accounts it concerns.
 QChar GetSubjectUnitKind(const QString& subjectId)
 {
-    if (IsJXCAndCW())
+    const bool receivable = subjectId == GetSystemAccountID(QStringLiteral("ACCOUNT_SHOULD_RECEIVE_ID"));
+    const bool payable = !receivable && subjectId == GetSystemAccountID(QStringLiteral("ACCOUNT_PAYOUT_ARREAR_ID"));
+    if (!(receivable || payable) || IsJXCAndCW())
         return QLatin1Char(' ');
-    if (subjectId == GetSystemAccountID(QStringLiteral("ACCOUNT_SHOULD_RECEIVE_ID")))
-        return QLatin1Char('C');
-    if (subjectId == GetSystemAccountID(QStringLiteral("ACCOUNT_PAYOUT_ARREAR_ID")))
-        return QLatin1Char('S');
-    return QLatin1Char(' ');
+    return receivable ? QLatin1Char('C') : QLatin1Char('S');
 }
 
 bool SubjectHasAuxCheck(const QString& subjectId)

@@ -487,13 +487,6 @@ QString TfrmBill_AccountForm::NextNumber()
     return VoucherServer::NextVoucherNumber(*DataModule1->GetServer(), Kind, date_edit->text(), VoucherTypeID);
 }
 
-QString TfrmBill_AccountForm::OperatorName(const QString& operatorId) const
-{
-    QString account = QStringLiteral("00000"), unit = QStringLiteral("00000"), employee = operatorId;
-    GetBasicInfoFullNames(account, QString(), unit, employee, QString(), u'N');
-    return employee;
-}
-
 void TfrmBill_AccountForm::ShowStamp(const QString& text)
 {
     lblFlag->setText(text);
@@ -542,13 +535,14 @@ void TfrmBill_AccountForm::ReadHeader()
     base_edit->setText(h->FieldByName("SUMMARY")->AsString());
     VoucherTypeID = h->FieldByName("COUNTTYPE")->AsInteger();
     OriginID = h->FieldByName("OriginVchcode")->AsInteger();
+    // The header comes with the names of its operators (empty where there is none).
+    const auto name = [h](const char* field) { return h->FieldByName(QString::fromLatin1(field))->AsString(); };
+    input_edit->setText(name("MAKERNAME"));
+    check_edit->setText(name("CHECKENAME"));
+    casher_edit->setText(name("CASHERNAME"));
+    account_edit->setText(name("ACCOUNTENAME"));
+    ShowStamp(ErrorMarkerID.isEmpty() ? QString() : QStringLiteral("有错:") + name("CHECKERRORNAME"));
     VchDataSet->Close();
-
-    input_edit->setText(OperatorName(MakerID));
-    check_edit->setText(AuditorID.isEmpty() ? QString() : OperatorName(AuditorID));
-    casher_edit->setText(CashierID.isEmpty() ? QString() : OperatorName(CashierID));
-    account_edit->setText(PosterID.isEmpty() ? QString() : OperatorName(PosterID));
-    ShowStamp(ErrorMarkerID.isEmpty() ? QString() : QStringLiteral("有错:") + OperatorName(ErrorMarkerID));
     if (OldAbolishFlag == QLatin1String("T"))
         ShowStamp(QStringLiteral("红 冲"));
     ShowStateCommands();
@@ -618,7 +612,9 @@ void TfrmBill_AccountForm::LoadLines()
         if (normal_grid->RowCount() < row)
             normal_grid->SetRowCount(row);
         FillLine(row);
-        LoadLineForeignRate(accountId, row, Line(row).ForeignRate);
+        ShowLineForeignRate(row, VchDataSet->FieldByName("HASFOREIGN")->AsInteger() != 0, Line(row).ForeignRate,
+                            VchDataSet->FieldByName("FOREIGNRATEVALUE")->AsFloat(),
+                            VchDataSet->FieldByName("FOREIGNFLAT")->AsString());
         const bool locked = VchDataSet->FieldByName("READONLY")->AsString() == QLatin1String("T");
         normal_grid->SetRowFlag(row, !(locked && IsConfigOn(30)));
         Line(row).ReadOnlyFlag = locked ? QStringLiteral("T") : QStringLiteral("F");
@@ -654,7 +650,7 @@ void TfrmBill_AccountForm::FillLine(int row)
     };
     TVoucherLineRec& rec = Line(row);
     rec.AccountID = text("AccountID").trimmed();
-    normal_grid->SetSubjectName(row, rec.AccountID.size() > 5 ? GetSubjectPathText(rec.AccountID) : text("AFULLNAME"));
+    normal_grid->SetSubjectName(row, rec.AccountID.size() > 5 ? text("APATHNAME") : text("AFULLNAME"));
     normal_grid->SetSubjectCode(row, text("AUSERCODE"));
     rec.DebitTotal = number("DEBITTOTAL");
     rec.LendTotal = number("LENDTOTAL");
@@ -701,9 +697,19 @@ bool TfrmBill_AccountForm::LoadLineForeignRate(const QString& accountId, int row
                                        "w.ForeignID where a.SelfID = %1 and a.CheckWaiBi = 1 ")
                             .arg(QuotedStr(accountId));
     const bool found = OpenSQL(sql, q) && !q->IsEmpty();
+    const double accountRate = found ? q->FieldByName("Rate")->AsFloat() : 0;
+    const QString flat = found ? q->FieldByName("Flat")->AsString() : QString();
+    q->Close();
+    return ShowLineForeignRate(row, found, rate, accountRate, flat);
+}
+
+// Shows the line's foreign amount at its own rate, else at the account's; a line whose account
+// keeps no foreign currency (or with foreign amounts switched off) shows none.
+bool TfrmBill_AccountForm::ShowLineForeignRate(int row, bool accountHasForeign, double rate, double accountRate,
+                                               const QString& currency)
+{
     TVoucherLineRec& rec = Line(row);
-    if (!found || !IsConfigOn(88)) {
-        q->Close();
+    if (!accountHasForeign || !IsConfigOn(88)) {
         normal_grid->SetOutKind(row, QString());
         normal_grid->SetOutRate(row, 0);
         normal_grid->SetOutAmount(row, 0);
@@ -712,9 +718,9 @@ bool TfrmBill_AccountForm::LoadLineForeignRate(const QString& accountId, int row
         return false;
     }
     if (rate == 0)
-        rate = q->FieldByName("Rate")->AsFloat();
+        rate = accountRate;
     normal_grid->SetOutMoney(true);
-    normal_grid->SetOutKind(row, q->FieldByName("Flat")->AsString());
+    normal_grid->SetOutKind(row, currency);
     const double debit = normal_grid->GetDebit(row), credit = normal_grid->GetLend(row);
     double amount = rate != 0 ? qAbs(debit - credit) / rate : 0;
     if (debit < 0 || credit < 0)
@@ -725,7 +731,6 @@ bool TfrmBill_AccountForm::LoadLineForeignRate(const QString& accountId, int row
     rec.ForeignRate = normal_grid->GetOutRate(row);
     rec.DebitForeignTotal = debit != 0 ? amount : 0;
     rec.LendForeignTotal = debit != 0 ? 0 : amount;
-    q->Close();
     return true;
 }
 

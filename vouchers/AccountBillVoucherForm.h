@@ -89,6 +89,7 @@ public:
     void LoadVoucher(int kind, int billId, QChar loadMode);
     void LoadVoucherTypes();
     bool LoadLineForeignRate(const QString& accountId, int row, double rate);
+    bool ShowLineForeignRate(int row, bool accountHasForeign, double rate, double accountRate, const QString& currency);
     void SetReadOnlyMode();
     void SetEditableMode();
     void ResetModified();
@@ -189,7 +190,6 @@ private:
     void FillLine(int row);
     void ShowTypeTitle();
     void SelectVoucherType(int vtid);
-    QString OperatorName(const QString& operatorId) const;
     QString NextNumber();
     bool CloseQuery();
     void ChooseAccount(bool byEnter);

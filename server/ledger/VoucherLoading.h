@@ -12,8 +12,10 @@ struct sqlite3;
 // One row (none when the voucher is missing or hidden): Draft, CASHFLOWLOCK, Abolish,
 // OldAbolish, VCHTYPE, AuditingMan, CHECKE, CASHERID, ACCOUNTE, CHECKERROR, VoucherNo,
 // AdjunctCount, DATE, SUMMARY, COUNTTYPE, OriginVchcode, ModeNo, vtShortName, vtName, BillID,
-// Period, RedVchCode.
+// Period, RedVchCode, and the names of the maker, auditor, cashier, poster and error marker
+// (MAKERNAME, CHECKENAME, CASHERNAME, ACCOUNTENAME, CHECKERRORNAME).
 TDataPacket VoucherHeaderRows(sqlite3* db, const TVoucherViewer& viewer, qint64 billId);
 
-// The lines in line order (none when the voucher is missing or hidden).
+// The lines in line order (none when the voucher is missing or hidden), each with its account's
+// path of names (APATHNAME) and its foreign currency (HASFOREIGN, FOREIGNRATEVALUE, FOREIGNFLAT).
 TDataPacket VoucherLineRows(sqlite3* db, const TVoucherViewer& viewer, qint64 billId);

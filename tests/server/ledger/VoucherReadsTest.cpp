@@ -8,6 +8,7 @@
 #include "server/ledger/VoucherLoading.h"
 #include "server/ledger/VoucherNavigation.h"
 #include "server/ledger/VoucherSearch.h"
+#include "server/setupdata/BasicInfo.h"
 #include "server/sql/SqlServerFunctions.h"
 #include "server/storage/Statement.h"
 
@@ -86,11 +87,21 @@ TEST_F(VoucherReads, LoadingGivesTheHeaderAndTheLinesWithTheirNames)
     EXPECT_EQ(Field(header, 0, "ACCOUNTE").toString(), TVoucherBook::kSupervisor);
     EXPECT_EQ(Field(header, 0, "vtShortName").toString(), "记");
     EXPECT_EQ(Field(header, 0, "SUMMARY").toString(), "收到货款");
+    // The operators' names are those the record-name lookup gives.
+    EXPECT_EQ(Field(header, 0, "MAKERNAME").toString(),
+              BasicInfoText(Book.Db(), "AAAAADG", "LongName", TVoucherBook::kOwnOnly).toString());
+    EXPECT_EQ(Field(header, 0, "ACCOUNTENAME").toString(),
+              BasicInfoText(Book.Db(), "AAAAADG", "LongName", TVoucherBook::kSupervisor).toString());
+    EXPECT_FALSE(Field(header, 0, "ACCOUNTENAME").toString().isEmpty());
+    EXPECT_EQ(Field(header, 0, "CHECKERRORNAME").toString(), "");
 
     const TDataPacket lines = VoucherLineRows(Book.Db(), viewer, id);
     ASSERT_EQ(lines.Rows.size(), 2);
     EXPECT_EQ(Field(lines, 0, "AUSERCODE").toString(), "101201");
     EXPECT_EQ(Field(lines, 0, "AFULLNAME").toString(), "外埠存款");
+    EXPECT_EQ(Field(lines, 0, "APATHNAME").toString(), "其他货币资金→外埠存款");
+    EXPECT_EQ(Field(lines, 1, "APATHNAME").toString(), "应收账款");
+    EXPECT_EQ(Field(lines, 1, "HASFOREIGN").toInt(), 0);
     EXPECT_DOUBLE_EQ(Field(lines, 0, "DEBITTOTAL").toDouble(), 100);
     EXPECT_EQ(Field(lines, 1, "AUSERCODE").toString(), "1122");
     EXPECT_DOUBLE_EQ(Field(lines, 1, "LENDTOTAL").toDouble(), 100);

@@ -253,3 +253,31 @@ TEST_F(VoucherWindowTest, AnotherOperatorsVoucherNeedsTheRightToSeeIt)
     Module->SetLoggedInOperator("00003", "出纳员", false, QString(500, '1'));
     EXPECT_NE(Open(billId, u'D'), nullptr);
 }
+
+// A stored line on a foreign-currency account shows the currency, the rate and the foreign
+// amount that choosing its account in the grid shows.
+TEST_F(VoucherWindowTest, AStoredForeignLineShowsWhatChoosingItsAccountShows)
+{
+    auto db = Fixture.OpenAccountSet();
+    db->Exec("INSERT INTO AAAAAGV (ForeignId, ShortName, Flat) VALUES (7, '美元', 'USD')");
+    db->Exec("INSERT INTO AAAAAGW (SelfID, ForeignID, Year, Period, Rate) VALUES (70, 7, 2024, 3, 6.5)");
+    db->Exec("UPDATE AAAAAGE SET CheckWaiBi = 1, foreignRateID = 70 WHERE CodeName = '1002'");
+    SetConfigSwitches({{88, true}});
+    const int billId = SaveCashVoucher(650);
+    ASSERT_GT(billId, 0);
+
+    TfrmBill_AccountForm* stored = Open(billId, u'D');
+    ASSERT_NE(stored, nullptr);
+    TVLAccountGrid* grid = stored->normal_grid;
+    EXPECT_EQ(grid->GetOutKind(1), "");
+    EXPECT_EQ(grid->GetOutKind(2), "USD");
+    EXPECT_DOUBLE_EQ(grid->GetOutRate(2), 6.5);
+    EXPECT_DOUBLE_EQ(grid->GetOutAmount(2), 100);
+    EXPECT_TRUE(stored->Line(2).HasForeign);
+    const TVoucherLineRec loaded = stored->Line(2);
+    EXPECT_TRUE(stored->LoadLineForeignRate(stored->Line(2).AccountID, 2, 0));
+    EXPECT_EQ(grid->GetOutKind(2), "USD");
+    EXPECT_DOUBLE_EQ(grid->GetOutAmount(2), 100);
+    EXPECT_DOUBLE_EQ(stored->Line(2).LendForeignTotal, loaded.LendForeignTotal);
+    EXPECT_FALSE(stored->LoadLineForeignRate(stored->Line(1).AccountID, 1, 0));
+}
