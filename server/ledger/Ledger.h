@@ -65,6 +65,19 @@ struct TVoucherLineInput {
     double DebitForeign = 0, CreditForeign = 0, ForeignRate = 0;
 };
 
+// A whole voucher for the ledger's one-call save.
+struct TWholeVoucher {
+    TVoucherHeaderInput Header;
+    QList<TVoucherLineInput> Lines;
+};
+
+// What saving one of several vouchers came to: its id when saved, else the refusal.
+struct TVoucherSaveResult {
+    qint64 BillID = 0;
+    int Code = 0;
+    QString Text;
+};
+
 class TLedger {
 public:
     // Opens the ledger on a prepared account-set connection for the operator (an id of the
@@ -89,6 +102,11 @@ public:
     // A whole voucher at once: the header, its lines and the commit above, in one unit, so the
     // voucher is saved or, refused, leaves nothing behind. Returns its id.
     qint64 SaveVoucher(const TVoucherHeaderInput& header, QList<TVoucherLineInput> lines);
+    // Several vouchers, each saved as SaveVoucher saves it in its own unit inside one for the
+    // run: a refused voucher leaves nothing and the others go on, and what the run saved is kept
+    // when its unit commits, so no voucher is answered saved that the database did not keep.
+    // One result per voucher, in order.
+    QList<TVoucherSaveResult> SaveVouchers(const QList<TWholeVoucher>& vouchers);
     // The written voucher newId takes the place of the finished voucher oldId, keeping its id.
     void ReplaceVoucher(qint64 oldId, qint64 newId);
     // Deletes a finished voucher that is neither audited nor posted.

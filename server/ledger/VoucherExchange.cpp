@@ -88,13 +88,17 @@ TDataPacket ExportVoucherLines(sqlite3* db, const TVoucherViewer& viewer, const 
     return BindVoucherViewer(lines, viewer).Packet();
 }
 
-void CompleteImportedHeader(sqlite3* db, TVoucherHeaderInput& header)
+int ImportedVoucherType(sqlite3* db)
+{
+    const TDataPacket types = VoucherTypesInUse(db);
+    return types.Rows.isEmpty() ? 0 : types.Rows.front().front().toInt();
+}
+
+void CompleteImportedHeader(TVoucherHeaderInput& header, int defaultType)
 {
     header.Date = header.Date.trimmed();
     if (header.Date.isEmpty())
         header.Date = QDate::currentDate().toString(Qt::ISODate);
-    if (header.VoucherTypeID == 0) {
-        const TDataPacket types = VoucherTypesInUse(db);
-        header.VoucherTypeID = types.Rows.isEmpty() ? 0 : types.Rows.front().front().toInt();
-    }
+    if (header.VoucherTypeID == 0)
+        header.VoucherTypeID = defaultType;
 }

@@ -32,7 +32,9 @@ void AddAccountMapping(sqlite3* db, const QString& ownSelfId, const QString& fil
 TDataPacket ExportVoucherLines(sqlite3* db, const TVoucherViewer& viewer, const QString& type,
                                const QString& from, const QString& to);
 
+// The voucher type of an imported header that names none: the first type of the set's group, as
+// a typed voucher takes by default (the file's type word names no type of these books).
+int ImportedVoucherType(sqlite3* db);
 // An imported header as the books complete it: an empty date is today, and without a voucher
-// type the voucher takes the first type of the set's group, as a typed voucher would by default
-// (the file's type word names no type of these books).
-void CompleteImportedHeader(sqlite3* db, TVoucherHeaderInput& header);
+// type it takes defaultType.
+void CompleteImportedHeader(TVoucherHeaderInput& header, int defaultType);

@@ -251,6 +251,38 @@ qint64 TLedger::SaveVoucher(const TVoucherHeaderInput& header, QList<TVoucherLin
     return billId;
 }
 
+QList<TVoucherSaveResult> TLedger::SaveVouchers(const QList<TWholeVoucher>& vouchers)
+{
+    QList<TVoucherSaveResult> results;
+    try {
+        TUnitOfWork run(Db, "Saving vouchers");
+        for (const TWholeVoucher& voucher : vouchers) {
+            TVoucherSaveResult result;
+            try {
+                result.BillID = SaveVoucher(voucher.Header, voucher.Lines);
+            } catch (const ELedgerError& refusal) {
+                result.Code = refusal.Code;
+                result.Text = refusal.Text;
+            } catch (const EStorageError& failure) {
+                // A statement the database refused was undone alone; a failure that ended the
+                // whole transaction took the run's earlier vouchers with it.
+                if (sqlite3_get_autocommit(Db) != 0)
+                    throw;
+                result.Code = DatabaseError;
+                result.Text = QString::fromUtf8(failure.what());
+            }
+            results.append(result);
+        }
+        run.Commit();
+    } catch (const EStorageError& failure) {
+        for (const TVoucherSaveResult& result : std::as_const(results))
+            LoadedVersions.remove(result.BillID);
+        const TVoucherSaveResult lost{0, DatabaseError, QString::fromUtf8(failure.what())};
+        results = QList<TVoucherSaveResult>(vouchers.size(), lost);
+    }
+    return results;
+}
+
 void TLedger::CheckChangeable(const THeaderRow& header, const QString& what) const
 {
     const QString name = QStringLiteral("凭证（%1 第 %2 号）").arg(header.Date).arg(header.VoucherNo);

@@ -10,7 +10,6 @@
 #include "server/ledger/VoucherExchange.h"
 #include "server/methods/MethodTable.h"
 #include "server/session/Session.h"
-#include "server/storage/StorageError.h"
 
 namespace {
 
@@ -121,18 +120,12 @@ QVariant GetBatchPostInfo(TSession& session, QVariantList& args)
 }
 
 // An imported voucher as SaveImportedVouchers sends it, completed as AAAABFP completes one.
-TVoucherHeaderInput ImportedHeader(TSession& session, const QVariantList& voucher)
+TWholeVoucher ImportedVoucher(const QVariantList& voucher, int defaultType)
 {
-    TVoucherHeaderInput header;
-    header.Date = voucher.value(0).toString();
-    header.Attachments = voucher.value(1).toInt();
-    CompleteImportedHeader(session.Ledger().Database(), header);
-    return header;
-}
-
-QList<TVoucherLineInput> ImportedLines(const QVariantList& voucher)
-{
-    QList<TVoucherLineInput> lines;
+    TWholeVoucher whole;
+    whole.Header.Date = voucher.value(0).toString();
+    whole.Header.Attachments = voucher.value(1).toInt();
+    CompleteImportedHeader(whole.Header, defaultType);
     for (const QVariant& sent : voucher.value(2).toList()) {
         const QVariantList values = sent.toList();
         TVoucherLineInput line;
@@ -146,29 +139,28 @@ QList<TVoucherLineInput> ImportedLines(const QVariantList& voucher)
         line.Comment = values.value(7).toString();
         line.Orientation = QStringLiteral("1");
         line.ReadOnly = QStringLiteral("F");
-        lines.append(line);
+        whole.Lines.append(line);
     }
-    return lines;
+    return whole;
 }
 
-// SaveImportedVouchers (vouchers, var answers): every voucher its own unit through the ledger's
-// one save, so a refused one (or one the database could not take) is answered with its reason
-// and the others go on.
+// SaveImportedVouchers (vouchers, var answers): the ledger saves each voucher on its own, so a
+// refused one is answered with its reason and the others go on.
 QVariant SaveImportedVouchers(TSession& session, QVariantList& args)
 {
     TLedger& ledger = session.Ledger();
+    const int defaultType = ImportedVoucherType(ledger.Database());
+    QList<TWholeVoucher> vouchers;
+    for (const QVariant& sent : args.value(0).toList())
+        vouchers.append(ImportedVoucher(sent.toList(), defaultType));
     QVariantList answers;
     int saved = 0;
-    for (const QVariant& sent : args.value(0).toList()) {
-        const QVariantList voucher = sent.toList();
-        try {
-            const qint64 billId = ledger.SaveVoucher(ImportedHeader(session, voucher), ImportedLines(voucher));
-            answers.append(QVariant(QVariantList{qint32(billId), QString()}));
+    for (const TVoucherSaveResult& result : ledger.SaveVouchers(vouchers)) {
+        if (result.BillID > 0) {
+            answers.append(QVariant(QVariantList{qint32(result.BillID), QString()}));
             ++saved;
-        } catch (const ELedgerError& refusal) {
-            answers.append(QVariant(QVariantList{refusal.Code, refusal.Text}));
-        } catch (const EStorageError& failure) {
-            answers.append(QVariant(QVariantList{LedgerCode::DatabaseError, QString::fromUtf8(failure.what())}));
+        } else {
+            answers.append(QVariant(QVariantList{result.Code, result.Text}));
         }
     }
     args[1] = answers;

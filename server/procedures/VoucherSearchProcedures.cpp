@@ -95,7 +95,7 @@ int AddImportedVoucherHeader(TProcedureCall& call)
     header.VoucherTypeID = call.Int("@counttype");
     header.Number = call.Int("@VoucherNO");
     header.Attachments = call.Int("@AdjunctCount");
-    CompleteImportedHeader(SetOf(call), header);
+    CompleteImportedHeader(header, ImportedVoucherType(SetOf(call)));
     try {
         return int(call.Session.Ledger().AddVoucherHeader(header));
     } catch (const ELedgerError& refusal) {
