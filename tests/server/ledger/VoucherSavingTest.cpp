@@ -90,6 +90,37 @@ TEST_F(VoucherSaving, EachRefusalNamesTheLineAndTheReasonAndLeavesNothing)
     EXPECT_TRUE(text.contains("第 2 期已经结账")) << text.toStdString();
 }
 
+// Vouchers saved together: a refused one is rolled back alone, and none is answered saved while
+// the database cannot keep the run.
+TEST_F(VoucherSaving, VouchersSavedTogetherAreAnsweredAsTheDatabaseKeptThem)
+{
+    const auto whole = [&](const char* date, double credit) {
+        TWholeVoucher voucher{Header(date), {Line(0, {"1002", 5, 0}), Line(0, {"1001", 0, credit})}};
+        return voucher;
+    };
+    const QList<TWholeVoucher> vouchers = {whole("2026-01-05", 5), whole("2026-01-06", 4), whole("2026-01-07", 5)};
+
+    TLedger& ledger = Ledger();
+    TestDb writer(folder.filePath("book.db"));
+    writer.Exec("BEGIN IMMEDIATE");
+    for (const TVoucherSaveResult& result : ledger.SaveVouchers(vouchers)) {
+        EXPECT_EQ(result.BillID, 0);
+        EXPECT_EQ(result.Code, DatabaseError);
+        EXPECT_TRUE(result.Text.contains("locked")) << result.Text.toStdString();
+    }
+    writer.Exec("ROLLBACK");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAHR"), "0");
+
+    const QList<TVoucherSaveResult> results = ledger.SaveVouchers(vouchers);
+    ASSERT_EQ(results.size(), 3);
+    EXPECT_EQ(results[1].Code, NotBalanced);
+    EXPECT_EQ(HeaderField(results[0].BillID, "VoucherNo"), "1");
+    EXPECT_EQ(HeaderField(results[2].BillID, "VoucherNo"), "2");
+    EXPECT_EQ(FinishedVouchers(), 2);
+    EXPECT_EQ(DraftsBeingWritten(), 0);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAHO"), "4");
+}
+
 TEST_F(VoucherSaving, LinesGoOnlyIntoAVoucherThisLedgerIsWriting)
 {
     const qint64 finished = SaveCash("2026-01-05", 10);
