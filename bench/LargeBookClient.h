@@ -11,7 +11,9 @@
 #include <stdexcept>
 
 struct TLargeBookClient {
-    explicit TLargeBookClient(TLargeBookSize size) : Book(CachedLargeBook(size))
+    explicit TLargeBookClient(TLargeBookSize size) : TLargeBookClient(CachedLargeBook(size)) {}
+    // A server on a copy of the book (a data folder of its own).
+    explicit TLargeBookClient(const TLargeBook& book) : Book(book)
     {
         TServerSettings settings;
         settings.DataDir = Book.DataDir;

@@ -1,10 +1,16 @@
-// The auxiliary books' server side on the large book: the customer book (account-item) of 2,000
-// customers over a year with each row's opening figures (target under 500 ms to the first
-// screen), and the three-column book of one customer with 5,000 lines (target under 200 ms).
+// The auxiliary books on the large book: the customer book (account-item) of 2,000 customers over
+// a year with each row's opening figures (target under 500 ms to the first screen), and the
+// three-column book of one customer with 5,000 lines (target under 200 ms); each as the server
+// computes it, and as the window shows it through a server on the copy, to the painted grid.
 //
 // The large book names a handful of customers; a copy of it spreads the lines of its customer
 // accounts over 2,000 customers, and 5,000 lines of one account over one more customer.
-#include "LargeBook.h"
+#include "LargeBookClient.h"
+
+#include "books/AssistantCount.h"
+#include "controls/StringExGrid.h"
+#include "server/accountset/AccountSet.h"
+#include "setup/Setup.h"
 
 #include "server/ledger/AuxiliaryBooks.h"
 #include "server/schema/Schema.h"
@@ -13,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -23,7 +30,8 @@ constexpr int kCustomers = 2000;
 const QString kOneCustomer = QStringLiteral("19999");
 
 struct TCustomerBook {
-    QTemporaryDir Folder;
+    QTemporaryDir Folder;  // a server data folder with the copy
+    TLargeBook Copy;
     std::unique_ptr<TDatabase> Db;
     QString Account;  // the customer account with the most lines
     QStringList Customers;
@@ -45,37 +53,44 @@ TCustomerBook& CustomerBook(benchmark::State& state)
         return *book;
     const TLargeBook large = CachedLargeBook(state.range(0) == 0 ? TLargeBookSize::Small : TLargeBookSize::Full);
     book = std::make_unique<TCustomerBook>();
-    const QString path = book->Folder.filePath("customers.db");
-    if (!QFile::copy(large.FilePath, path))
-        throw std::runtime_error("the large book cannot be copied");
-    book->Db = TDatabase::Open(path, false);
+    book->Copy = large;
+    book->Copy.DataDir = book->Folder.path();
+    for (const QString& file : QDir(large.DataDir).entryList(QDir::Files))
+        if (!QFile::copy(QDir(large.DataDir).filePath(file), book->Folder.filePath(file)))
+            throw std::runtime_error("the large book cannot be copied");
+    book->Copy.FilePath = AccountSetFilePath(book->Copy.DataDir, large.DbName);
+    book->Db = TDatabase::Open(book->Copy.FilePath, false);
     sqlite3* db = book->Db->Handle();
     PrepareAccountSetConnection(db);
     // The copy is the bench's own: its posted lines may be given other customers.
     for (const char* trigger : {"AAAAAHO_guard_update", "AAAAAHO_round_update"})
         Exec(db, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger));
-    Exec(db, "BEGIN");
-    TStatement insert(db, "INSERT INTO AAAAABY (SelfID, CodeName, LongName, isClient) VALUES (?, ?, ?, 1)");
-    for (int n = 0; n <= kCustomers; ++n) {
-        const QString id = n < kCustomers ? QString::number(10001 + n) : kOneCustomer;
-        insert.Reset();
-        insert.Bind(id).Bind(QStringLiteral("K%1").arg(id)).Bind(QStringLiteral("客户%1").arg(id));
-        insert.Run();
-        if (n < kCustomers)
-            book->Customers << id;
+    {
+        Exec(db, "BEGIN");
+        TStatement insert(db, "INSERT INTO AAAAABY (SelfID, CodeName, LongName, isClient) VALUES (?, ?, ?, 1)");
+        for (int n = 0; n <= kCustomers; ++n) {
+            const QString id = n < kCustomers ? QString::number(10001 + n) : kOneCustomer;
+            insert.Reset();
+            insert.Bind(id).Bind(QStringLiteral("K%1").arg(id)).Bind(QStringLiteral("客户%1").arg(id));
+            insert.Run();
+            if (n < kCustomers)
+                book->Customers << id;
+        }
+        TStatement busiest(db, "SELECT o.AccountID FROM AAAAAHO o JOIN AAAAAGE a ON a.SelfID = o.AccountID"
+                               " WHERE a.CheckClient <> 0 GROUP BY o.AccountID ORDER BY count(*) DESC LIMIT 1");
+        book->Account = busiest.Scalar().toString();
+        TStatement spread(db, "UPDATE AAAAAHO SET ClientID = CAST(10001 + BillSerial % ?1 AS TEXT)"
+                              " WHERE AccountID IN (SELECT SelfID FROM AAAAAGE WHERE CheckClient <> 0)");
+        spread.Bind(kCustomers);
+        spread.Run();
+        TStatement one(db, "UPDATE AAAAAHO SET ClientID = ?1 WHERE BillSerial IN (SELECT BillSerial FROM AAAAAHO"
+                           " WHERE AccountID = ?2 ORDER BY BillSerial LIMIT 5000)");
+        one.Bind(kOneCustomer).Bind(book->Account);
+        one.Run();
+        Exec(db, "COMMIT");
     }
-    TStatement busiest(db, "SELECT o.AccountID FROM AAAAAHO o JOIN AAAAAGE a ON a.SelfID = o.AccountID"
-                           " WHERE a.CheckClient <> 0 GROUP BY o.AccountID ORDER BY count(*) DESC LIMIT 1");
-    book->Account = busiest.Scalar().toString();
-    TStatement spread(db, "UPDATE AAAAAHO SET ClientID = CAST(10001 + BillSerial % ?1 AS TEXT)"
-                          " WHERE AccountID IN (SELECT SelfID FROM AAAAAGE WHERE CheckClient <> 0)");
-    spread.Bind(kCustomers);
-    spread.Run();
-    TStatement one(db, "UPDATE AAAAAHO SET ClientID = ?1 WHERE BillSerial IN (SELECT BillSerial FROM AAAAAHO"
-                       " WHERE AccountID = ?2 ORDER BY BillSerial LIMIT 5000)");
-    one.Bind(kOneCustomer).Bind(book->Account);
-    one.Run();
-    Exec(db, "COMMIT");
+    // A set at rest: its changes are in the file, not waiting in the log.
+    Exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
     TStatement first(db, "SELECT date(StartDate, '-1 day') FROM AAAAAGH WHERE Period = 1");
     book->DayBeforeTheYear = first.Scalar().toString();
     return *book;
@@ -144,5 +159,65 @@ void BM_DetailListingOfOneCustomer(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DetailListingOfOneCustomer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+QString QuotedList(const QStringList& ids)
+{
+    return QStringLiteral("'") + ids.join(QStringLiteral("','")) + QStringLiteral("'");
+}
+
+// The window on the copy with a book's condition as its dialogs leave it.
+struct TBookWindow {
+    TBookWindow(TCustomerBook& book, const QString& code) : Client(book.Copy)
+    {
+        RegisterSetupServices();  // the period dates of the openings
+        Window.resize(1200, 800);
+        Window.InitBookWindow();
+        Window.BookCode = code;
+        Window.Atypeid = book.Account;
+        Window.SPeriod = 1;
+        Window.EPeriod = 12;
+    }
+
+    TLargeBookClient Client;
+    TFrmAssistantCount Window;
+    QImage Image{Window.size(), QImage::Format_ARGB32};
+};
+
+// The customer book of the 2,000 customers chosen in the several-items dialog: the book's rows,
+// one opening call per customer, the built rows in the grid and its first screen painted.
+void BM_CustomerBookWindowToPaintedGrid(benchmark::State& state)
+{
+    try {
+        TCustomerBook& book = CustomerBook(state);
+        TBookWindow shown(book, QStringLiteral("CKX"));
+        shown.Window.AtypeSQL = QuotedList(book.Customers);
+        for (auto _ : state) {
+            shown.Window.FillItemAccountBook();
+            shown.Window.render(&shown.Image);
+        }
+        state.counters["rows"] = shown.Window.MainGrid->RowCount();
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+BENCHMARK(BM_CustomerBookWindowToPaintedGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The three-column book of the customer with 5,000 lines, to the painted grid.
+void BM_ThreeColumnBookWindowToPaintedGrid(benchmark::State& state)
+{
+    try {
+        TCustomerBook& book = CustomerBook(state);
+        TBookWindow shown(book, QStringLiteral("CSL"));
+        shown.Window.Xtypeid = kOneCustomer;
+        for (auto _ : state) {
+            shown.Window.FillThreeColumnBook();
+            shown.Window.render(&shown.Image);
+        }
+        state.counters["rows"] = shown.Window.MainGrid->RowCount();
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+BENCHMARK(BM_ThreeColumnBookWindowToPaintedGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
