@@ -121,10 +121,13 @@ void TprintcountForm::PrintVouchers(const QList<int>& vouchers)
     std::vector<std::unique_ptr<TFormPrintClass>> jobs;
     QList<const TPrintReport*> reports;
     try {
+        // A template file serves the whole run; one generated from the window carries the names
+        // and marks of the voucher it was made from, so each voucher then has its own.
+        const TReportDocument* shared = nullptr;
         for (int billId : vouchers) {
-            // The run prints with one template: the first voucher's, which every voucher shares.
-            const TReportDocument* shared = jobs.empty() ? nullptr : &jobs.front()->Report.Document;
             if (auto job = PrepareVoucherJob(billId, shared)) {
+                if (jobs.empty() && HasTemplateFile(*job))
+                    shared = &job->Report.Document;
                 reports.append(&job->Report);
                 jobs.push_back(std::move(job));
             }

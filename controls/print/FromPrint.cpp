@@ -107,6 +107,11 @@ static void LoadOrBuildTemplate(TFormPrintClass& job)
     job.Report.FileName = styleFile;
 }
 
+bool HasTemplateFile(const TFormPrintClass& job)
+{
+    return QFileInfo::exists(StyleFileName(job, false)) || QFileInfo::exists(StyleFileName(job, true));
+}
+
 void PrepareReport(TFormPrintClass& job, bool showDesigner)
 {
     LoadOrBuildTemplate(job);

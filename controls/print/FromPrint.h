@@ -34,8 +34,12 @@ void ExecuteFormPrint(QWidget* window, int action, int style, TFormMode formMode
                       TSocketConnection* connection, const TPrintIDInfo& printID,
                       const TPrintDataSets& extraDataSets);
 void RunFormPrint(TFormPrintClass& job);
+// True when the job's template is a file (its style's or the starting template): the same for
+// every document of the window. A template generated from the window holds the window's captions
+// as they stand, so it fits only the document shown when it was made.
+bool HasTemplateFile(const TFormPrintClass& job);
 // The report a print job prints (its data and its style's template) without printing it. With a
-// shared template, a run of documents of one window skips reading or generating it again.
+// shared template (one read from a file), a run of documents of one window skips reading it again.
 void PrepareFormReport(TFormPrintClass& job, const TReportDocument* sharedTemplate = nullptr);
 void PrepareReport(TFormPrintClass& job, bool showDesigner);
 QString StyleFileName(const TFormPrintClass& job, bool startingTemplate);

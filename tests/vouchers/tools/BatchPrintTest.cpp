@@ -3,6 +3,7 @@
 #include "ToolsFixture.h"
 
 #include "controls/ExEdit.h"
+#include "controls/print/FromPrint.h"
 #include "controls/print/PrintButton.h"
 #include "controls/print/PrintReport.h"
 #include "vouchers/AccountBookVoucherCountPrint.h"
@@ -96,4 +97,48 @@ TEST_F(BatchPrintTest, ABadRangeOrAnEmptyOneSaysSo)
         EXPECT_EQ(Texts(modal), QStringList{QString::fromUtf8(c.text)});
     }
     EXPECT_TRUE(Pages().isEmpty());
+}
+
+// Each page is what the voucher window prints: with the template generated from the window
+// (which holds the shown voucher's names and marks) and with a template file, which the run
+// reads once.
+TEST_F(BatchPrintTest, EachPageIsWhatTheVoucherWindowPrints)
+{
+    const qint64 entered = SaveCash(Today(), 12.5);
+    const qint64 posted = Posted(SaveThreeLines(Today()));
+    const qint64 vouchers[] = {entered, posted};
+    const auto compare = [&] {
+        Pdf = Folder.filePath(QStringLiteral("run.pdf"));
+        TPrintReport::SetPrintToFile(Pdf);
+        PrintRange("1", "2");
+        const QStringList run = Pages();
+        ASSERT_EQ(run.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            TfrmBill_AccountForm* window = Open(vouchers[i]);
+            ASSERT_NE(window, nullptr);
+            Pdf = Folder.filePath(QStringLiteral("window%1.pdf").arg(i));
+            TPrintReport::SetPrintToFile(Pdf);
+            window->PrintPopupMenu->MenuItemClick(nullptr);
+            EXPECT_EQ(Pages(), QStringList{run[i]});
+        }
+        EXPECT_TRUE(run[1].contains(QStringLiteral("系统管理员"))) << "the auditor and the poster";
+        EXPECT_TRUE(run[1].contains(QStringLiteral("→"))) << "a sub-account's path";
+    };
+    {
+        SCOPED_TRACE("generated");
+        compare();
+    }
+    TfrmBill_AccountForm* window = Open(posted);
+    ASSERT_NE(window, nullptr);
+    window->PreparePrintJob();
+    TFormPrintClass job;
+    job.Window = window;
+    PrepareReport(job, false);
+    job.Report.Save();
+    ASSERT_TRUE(HasTemplateFile(job));
+    {
+        SCOPED_TRACE("from the file");
+        compare();
+    }
 }
