@@ -4,7 +4,8 @@
 // computes it, and as the window shows it through a server on the copy, to the painted grid.
 //
 // The large book names a handful of customers; a copy of it spreads the lines of its customer
-// accounts over 2,000 customers, and 5,000 lines of one account over one more customer.
+// accounts over 2,000 customers, and 5,000 lines of one account over one more customer, and gives
+// each of them an opening row on that account.
 #include "LargeBookClient.h"
 
 #include "books/AssistantCount.h"
@@ -87,6 +88,13 @@ TCustomerBook& CustomerBook(benchmark::State& state)
                            " WHERE AccountID = ?2 ORDER BY BillSerial LIMIT 5000)");
         one.Bind(kOneCustomer).Bind(book->Account);
         one.Run();
+        // Each customer brings an opening balance into the year.
+        TStatement opening(db, "INSERT INTO OpeningItem (AccountID, client2id, DebitTTL00) VALUES (?, ?, 100)");
+        for (const QString& customer : book->Customers + QStringList{kOneCustomer}) {
+            opening.Reset();
+            opening.Bind(book->Account).Bind(customer);
+            opening.Run();
+        }
         Exec(db, "COMMIT");
     }
     // A set at rest: its changes are in the file, not waiting in the log.

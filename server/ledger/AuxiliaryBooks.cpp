@@ -79,9 +79,13 @@ QString ChosenOnly(const QString& column, const QStringList& chosen)
     return QStringLiteral("%1 IN (SELECT value FROM json_each(?7))").arg(column);
 }
 
-// The account and its sub-accounts as a list of accounts, so that the line indexes that lead with
-// the account are sought once per account and then by item.
-const char* kAccountLines = "o.AccountID IN (SELECT SelfID FROM AAAAAGE WHERE SelfID >= ?1 AND SelfID < ?1 || ':')";
+// The account and its sub-accounts as a list of accounts, so that the indexes of lines and
+// opening rows that lead with the account are sought once per account and then by item.
+QString UnderAccount(const char* accountColumn)
+{
+    return QStringLiteral("%1 IN (SELECT SelfID FROM AAAAAGE WHERE SelfID >= ?1 AND SelfID < ?1 || ':')")
+        .arg(QLatin1String(accountColumn));
+}
 
 // The lines of the condition's periods (from ?8 to ?9) and its opening rows, each with its
 // account, its item of the kind and its figures in fen; parameters:
@@ -102,12 +106,13 @@ QString FiguresCte(const TAuxKind& kind, const TAuxBookCondition& condition)
         " AND %5 AND %6),"
         " openings AS (SELECT r.AccountID AS AccountID, %2 AS Item FROM %7 r"
         " JOIN AAAAAGE a ON a.SelfID = r.AccountID"
-        " WHERE r.AccountID >= ?1 AND r.AccountID < ?1 || ':' AND a.%3 <> 0 AND %2 <> ''"
+        " WHERE %11 AND a.%3 <> 0 AND %2 <> ''"
         " AND %8 AND %9)")
         .arg(lineItem, openingItem, QLatin1String(kind.Flag)).arg(kDraftFinished)
         .arg(LineRestrictions(condition.Items), ChosenOnly(lineItem, condition.Chosen),
              QLatin1String(kOpeningItemTable), OpeningRestrictions(condition.Items),
-             ChosenOnly(openingItem, condition.Chosen), QLatin1String(kAccountLines));
+             ChosenOnly(openingItem, condition.Chosen), UnderAccount("o.AccountID"))
+        .arg(UnderAccount("r.AccountID"));
 }
 
 void BindCondition(TStatement& statement, const TAuxBookCondition& condition, int firstPeriod,
@@ -296,8 +301,8 @@ TOpeningFigures ItemOpeningFigures(sqlite3* db, const QString& accountId, const 
         " (SELECT coalesce(max(Period), 0) FROM AAAAAGH WHERE Period >= 1 AND EndDate <= ?2),"
         " coalesce(sum(round(r.DebitTTL00 * 100) - round(r.LendTTL00 * 100)), 0),"
         " coalesce(sum(r.Quantity), 0), coalesce(sum(round(r.wDebitTTL00 * 100) - round(r.wLendTTL00 * 100)), 0)"
-        " FROM %1 r WHERE r.AccountID >= ?1 AND r.AccountID < ?1 || ':' AND %2")
-        .arg(QLatin1String(kOpeningItemTable), OpeningRestrictions(items)));
+        " FROM %1 r WHERE %3 AND %2")
+        .arg(QLatin1String(kOpeningItemTable), OpeningRestrictions(items), UnderAccount("r.AccountID")));
     opening.Bind(accountId).Bind(lastDay).Bind(items.Department).Bind(items.Employee).Bind(items.Unit)
         .Bind(items.Project);
     if (!opening.Step())
@@ -317,7 +322,7 @@ TOpeningFigures ItemOpeningFigures(sqlite3* db, const QString& accountId, const 
         " FROM AAAAAHO o CROSS JOIN AAAAAHR h ON h.BillID = o.BillID"
         " WHERE %3 AND h.Draft = %1"
         " AND (?2 = 1 OR trim(h.AccountE) <> '') AND h.Period BETWEEN 1 AND ?7 AND %2")
-        .arg(kDraftFinished).arg(LineRestrictions(items), QLatin1String(kAccountLines)));
+        .arg(kDraftFinished).arg(LineRestrictions(items), UnderAccount("o.AccountID")));
     year.Bind(accountId).Bind(withUnposted ? 1 : 0).Bind(items.Department).Bind(items.Employee)
         .Bind(items.Unit).Bind(items.Project).Bind(lastPeriod);
     if (year.Step()) {

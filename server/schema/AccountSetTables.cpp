@@ -461,6 +461,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           MultiColumnBookTablesMigration(),
                                                           BookPrintSettingTableMigration(),
                                                           ReconcileGroupGuardMigration(),
-                                                          ItemIndexesMigration()};
+                                                          ItemIndexesMigration(),
+                                                          OpeningUnitIndexMigration()};
     return migrations;
 }

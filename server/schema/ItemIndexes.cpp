@@ -33,3 +33,10 @@ std::string ItemIndexesMigration()
                + "]);\n";
     return sql;
 }
+
+std::string OpeningUnitIndexMigration()
+{
+    const std::string table = kOpeningItemTable;
+    return "CREATE INDEX [" + table + "_account_unit] ON [" + table
+           + "] ([AccountID], (CASE WHEN [client2id] <> '' THEN [client2id] ELSE [ClientID] END));\n";
+}

@@ -5,3 +5,6 @@
 #include <string>
 
 std::string ItemIndexesMigration();
+// The opening rows by account and business unit (a customer's, else a supplier's), as the books
+// of one unit read them.
+std::string OpeningUnitIndexMigration();

@@ -6,6 +6,8 @@
 #include "server/ledger/BookQueries.h"
 #include "server/ledger/Ledger.h"
 #include "server/ledger/OpeningItems.h"
+#include "server/schema/AccountSetTables.h"
+#include "server/schema/ItemIndexes.h"
 #include "server/schema/Schema.h"
 #include "server/storage/Statement.h"
 #include "support/VoucherBook.h"
@@ -381,20 +383,24 @@ TEST_F(AuxiliaryBooks, AccountItemRowsAddUpToTheAccountsOwnFigures)
 TEST_F(AuxiliaryBooks, ASetFromBeforeTheItemIndexesGetsThemAndKeepsItsFigures)
 {
     BuildRandomBook();
+    const std::vector<std::string>& migrations = AccountSetMigrations();
+    const auto itemIndexes = std::find(migrations.begin(), migrations.end(), ItemIndexesMigration());
+    ASSERT_NE(itemIndexes, migrations.end());
     Exec(QStringLiteral("DROP INDEX AAAAAHO_account_ClientID; DROP INDEX AAAAAHO_account_PersonID;"
                         " DROP INDEX AAAAAHO_account_ProjectID; DROP INDEX AAAAAHO_account_ItemsID;"
+                        " DROP INDEX OpeningItem_account_unit;"
                         " DROP TRIGGER AAAAAHO_guard_update;"
                         " UPDATE AAAAAHO SET ClientID = ' ' || ClientID || '  ', ProjectID = ProjectID || ' ',"
                         " PersonID = '  ' || PersonID WHERE ClientID <> '' OR ProjectID <> '' OR PersonID <> '';"
                         " UPDATE OpeningItem SET client2id = ' ' || client2id, ClientID = ClientID || ' ',"
                         " BranchID = ' ' || BranchID WHERE client2id <> '' OR ClientID <> '' OR BranchID <> '';"
-                        " PRAGMA user_version = %1").arg(AccountSetSchemaVersion() - 1));
+                        " PRAGMA user_version = %1").arg(itemIndexes - migrations.begin()));
     PrepareAccountSetConnection(Book.Db());
 
     TStatement indexes(Book.Db(), "SELECT count(*) FROM sqlite_master WHERE type = 'index'"
                                   " AND name IN ('AAAAAHO_account_ClientID', 'AAAAAHO_account_PersonID',"
-                                  " 'AAAAAHO_account_ProjectID', 'AAAAAHO_account_ItemsID')");
-    EXPECT_EQ(indexes.Scalar().toInt(), 4);
+                                  " 'AAAAAHO_account_ProjectID', 'AAAAAHO_account_ItemsID', 'OpeningItem_account_unit')");
+    EXPECT_EQ(indexes.Scalar().toInt(), 5);
     TStatement padded(Book.Db(), "SELECT count(*) FROM AAAAAHO WHERE ClientID LIKE ' %' OR PersonID LIKE ' %'");
     EXPECT_EQ(padded.Scalar().toInt(), 0);
     CheckAccountItemBooks();
