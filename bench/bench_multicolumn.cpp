@@ -1,136 +1,205 @@
-// The multi-column book on the large book: a book of 20 column accounts below the account whose
-// year holds the number of lines nearest to 10,000, read as the window reads it (the rows in two
-// calls, the opening of the book account and of each column account) and built into its rows
-// (target under 500 ms to the first screen).
-#include "LargeBook.h"
+// The multi-column book of 20 column accounts over a year of about 10,000 lines (target under
+// 500 ms to the painted first screen).
+//
+// No account of the large book has 20 sub-accounts with that many lines, so a copy of it gets a
+// new account with 20 sub-accounts beside the leaf account whose year comes nearest to 10,000
+// lines, and that account's lines are spread over the 20 (the vouchers stay balanced). The
+// window bench runs a server on the copy and measures the window's fill from the first call to
+// the rendered grid: the columns, the row batches and the openings over the transport, the rows
+// built and filled in, the widths fitted and the window painted. The server bench measures the
+// first batch of rows alone.
+#include "LargeBookClient.h"
 
-#include "books/core/MultiColumnBookRows.h"
-#include "platform/calls/MultiColumnBookCalls.h"
-#include "server/ledger/BookQueries.h"
-#include "server/ledger/Money.h"
+#include "books/AccountBookMoreColumnDetailQuery.h"
+#include "controls/StringExGrid.h"
 #include "server/ledger/MultiColumnBooks.h"
 #include "server/schema/Schema.h"
+#include "server/setupdata/AccountCards.h"
 #include "server/storage/Database.h"
 #include "server/storage/Statement.h"
+#include "setup/Setup.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 
-#include <cmath>
+#include <map>
 
 namespace {
 
 const QString kOperator = QStringLiteral("00000");
 constexpr int kColumns = 20;
+constexpr int kLinesWanted = 10000;
 
-struct TBenchBook {
+struct TTwentyColumnBook {
+    QTemporaryDir Folder;
+    TLargeBook Copy;
+    QString AccountID, Direction;
     int Number = 0;
-    QString AccountID;
-    std::vector<TMultiColumnAccount> Columns;
+    int Lines = 0;
 };
 
-// The account with at least 20 accounts below it whose lines come nearest to 10,000.
-QString BookAccount(sqlite3* db)
+void Exec(sqlite3* db, const QString& sql)
 {
-    QHash<QString, int> perAccount;
-    TStatement counts(db, "SELECT AccountID, count(*) FROM AAAAAHO GROUP BY AccountID");
-    while (counts.Step())
-        perAccount[counts.Text(0)] = int(counts.Integer(1));
-    TStatement accounts(db, "SELECT a.SelfID, (SELECT count(*) FROM AAAAAGE b WHERE b.SelfID > a.SelfID"
-                            " AND b.SelfID < a.SelfID || ':' AND b.deleted = 0) FROM AAAAAGE a WHERE a.deleted = 0");
-    QString best;
-    int bestLines = 0;
-    while (accounts.Step()) {
-        if (accounts.Integer(1) < kColumns)
-            continue;
-        const QString id = accounts.Text(0);
-        int sum = 0;
-        for (auto it = perAccount.cbegin(); it != perAccount.cend(); ++it)
-            if (it.key().startsWith(id))
-                sum += it.value();
-        if (best.isEmpty() || std::abs(sum - 10000) < std::abs(bestLines - 10000)) {
-            best = id;
-            bestLines = sum;
-        }
-    }
-    return best;
+    TStatement statement(db, sql);
+    statement.Run();
 }
 
-TBenchBook DefineBook(sqlite3* db)
+TLargeBook CopyOfLargeBook(const TLargeBook& large, const QString& folder)
 {
-    TBenchBook book;
-    book.AccountID = BookAccount(db);
-    book.Number = AddMultiColumnBook(db, kOperator, book.AccountID, QStringLiteral("多栏账"));
-    if (book.Number == MultiColumnBookCalls::kAccountHasBook) {
-        const TDataPacket headers = MultiColumnBookHeaders(db, kOperator);
-        for (const auto& row : headers.Rows)
-            if (row[1].toString() == book.AccountID)
-                book.Number = row[0].toInt();
-    }
-    TStatement below(db, "SELECT SelfID, CodeName, LongName, Direction FROM AAAAAGE WHERE SelfID > ?1"
-                         " AND SelfID < ?1 || ':' AND deleted = 0 ORDER BY SelfID LIMIT 20");
-    below.Bind(book.AccountID);
-    int order = 0;
-    while (below.Step()) {
-        AddMultiColumnBookColumn(db, kOperator, {book.Number, ++order, below.Text(0), below.Text(2)});
-        book.Columns.push_back({below.Text(0), below.Text(1), below.Text(2), below.Text(3), 0});
-    }
-    return book;
+    const QDir from(large.DataDir);
+    for (const QString& file : from.entryList(QDir::Files))
+        if (!QFile::copy(from.filePath(file), folder + '/' + file))
+            throw std::runtime_error("the large book cannot be copied");
+    TLargeBook copy = large;
+    copy.DataDir = folder;
+    copy.FilePath = folder + '/' + from.relativeFilePath(large.FilePath);
+    return copy;
 }
 
-void BM_MultiColumnBookOfTwentyColumns(benchmark::State& state)
+// The leaf account below another account whose lines come nearest to the wanted number.
+QString LeafNearestTo(sqlite3* db, int lines)
+{
+    TStatement nearest(db, "SELECT o.AccountID FROM AAAAAHO o JOIN AAAAAGE a ON a.SelfID = o.AccountID"
+                           " WHERE length(a.ParentID) > 5"
+                           " AND NOT EXISTS (SELECT 1 FROM AAAAAGE c WHERE c.ParentID = a.SelfID)"
+                           " GROUP BY o.AccountID ORDER BY abs(count(*) - ?1) LIMIT 1");
+    nearest.Bind(lines);
+    return nearest.Scalar().toString();
+}
+
+// Adds the book account beside the leaf, through the account cards as a user would, with its 20
+// sub-accounts; answers the book account's id.
+QString AddBookAccounts(TDatabase& set, const QString& leaf, QString& direction)
+{
+    sqlite3* db = set.Handle();
+    TStatement account(db, "SELECT a.ParentID, trim(p.CodeName), trim(a.CodeName), a.Direction FROM AAAAAGE a"
+                           " JOIN AAAAAGE p ON p.SelfID = a.ParentID WHERE a.SelfID = ?");
+    account.Bind(leaf);
+    if (!account.Step())
+        throw std::runtime_error("the busy account is not in the chart");
+    const QString parent = account.Text(0), parentCode = account.Text(1);
+    const QString code = parentCode + QString(account.Text(2).size() - parentCode.size(), '9');
+    direction = account.Text(3);
+    SetupData::TAccountFields fields;
+    fields.Code = code;
+    fields.Name = fields.FullName = QStringLiteral("多栏测试");
+    fields.Direction = direction;
+    SetupData::AddAccount(set, fields, parent);
+    TStatement added(db, "SELECT SelfID FROM AAAAAGE WHERE ParentID = ? AND trim(CodeName) = ?");
+    added.Bind(parent).Bind(code);
+    const QString bookAccount = added.Scalar().toString();
+    for (int k = 1; k <= kColumns; ++k) {
+        fields.Code = code + QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
+        fields.Name = fields.FullName = QStringLiteral("明细%1").arg(k);
+        SetupData::AddAccount(set, fields, bookAccount);
+    }
+    return bookAccount;
+}
+
+// The leaf's lines go to the sub-accounts in turn; the copy is the bench's own, so its posted
+// lines may change.
+void SpreadLines(sqlite3* db, const QString& leaf, const QStringList& columns)
+{
+    Exec(db, "DROP TRIGGER IF EXISTS AAAAAHO_guard_update");
+    Exec(db, "BEGIN");
+    for (int k = 0; k < int(columns.size()); ++k) {
+        TStatement move(db, "UPDATE AAAAAHO SET AccountID = ?1 WHERE AccountID = ?2 AND BillSerial % ?3 = ?4");
+        move.Bind(columns[k]).Bind(leaf).Bind(int(columns.size())).Bind(k);
+        move.Run();
+    }
+    Exec(db, "COMMIT");
+}
+
+int DefineBook(sqlite3* db, const QString& bookAccount, const QStringList& columns)
+{
+    const int number = AddMultiColumnBook(db, kOperator, bookAccount, QStringLiteral("多栏账"));
+    if (number <= 0)
+        throw std::runtime_error("the book was refused");
+    for (int k = 0; k < int(columns.size()); ++k)
+        if (AddMultiColumnBookColumn(db, kOperator, {number, k + 1, columns[k], QStringLiteral("明细%1").arg(k + 1)}) != 0)
+            throw std::runtime_error("a column was refused");
+    return number;
+}
+
+// The copy, made once per size.
+TTwentyColumnBook& TwentyColumnBook(int64_t size)
+{
+    static std::map<int64_t, std::unique_ptr<TTwentyColumnBook>> books;
+    auto& book = books[size];
+    if (book)
+        return *book;
+    const TLargeBook large = CachedLargeBook(size == 0 ? TLargeBookSize::Small : TLargeBookSize::Full);
+    auto made = std::make_unique<TTwentyColumnBook>();
+    made->Copy = CopyOfLargeBook(large, made->Folder.path());
+    std::unique_ptr<TDatabase> set = TDatabase::Open(made->Copy.FilePath, false);
+    sqlite3* db = set->Handle();
+    PrepareAccountSetConnection(db);
+    const QString leaf = LeafNearestTo(db, kLinesWanted);
+    made->AccountID = AddBookAccounts(*set, leaf, made->Direction);
+    QStringList columns;
+    TStatement below(db, "SELECT SelfID FROM AAAAAGE WHERE ParentID = ? ORDER BY SelfID");
+    below.Bind(made->AccountID);
+    while (below.Step())
+        columns << below.Text(0);
+    SpreadLines(db, leaf, columns);
+    made->Number = DefineBook(db, made->AccountID, columns);
+    TStatement lines(db, "SELECT count(*) FROM AAAAAHO WHERE AccountID > ?1 AND AccountID < ?1 || ':'");
+    lines.Bind(made->AccountID);
+    made->Lines = int(lines.Scalar().toLongLong());
+    book = std::move(made);
+    return *book;
+}
+
+void BM_TwentyColumnBookToPaintedFirstScreen(benchmark::State& state)
 {
     try {
-        const TLargeBook large = CachedLargeBook(state.range(0) == 0 ? TLargeBookSize::Small : TLargeBookSize::Full);
-        std::unique_ptr<TDatabase> set = TDatabase::Open(large.FilePath, false);
-        sqlite3* db = set->Handle();
-        PrepareAccountSetConnection(db);
-        const TBenchBook book = DefineBook(db);
-        TStatement yearStart(db, "SELECT date(StartDate, '-1 day') FROM AAAAAGH WHERE Period = 1");
-        const QString dayBefore = yearStart.Scalar().toString();
-        std::size_t rows = 0;
+        TTwentyColumnBook& book = TwentyColumnBook(state.range(0));
+        TLargeBookClient client(book.Copy);
+        RegisterSetupServices();
+        TFrmDLASonCol window;
+        window.resize(1400, 900);
+        window.StartPeriod = 1;
+        window.EndPeriod = 12;
+        window.BookNumber = book.Number;
+        window.BookAccountID = book.AccountID;
+        window.BookDirection = book.Direction;
+        QImage image(window.size(), QImage::Format_ARGB32);
         for (auto _ : state) {
-            TMultiColumnBookInput input;
-            input.Direction = QStringLiteral("d");
-            input.CurrentPeriod = 12;
-            input.Columns = book.Columns;
-            for (int batch = 0; batch < 2; ++batch) {
-                TMultiColumnRowsRequest request;
-                request.Book = book.Number;
-                request.EndPeriod = int(state.range(1));
-                request.Batch = batch;
-                TDataPacket packet;
-                if (MultiColumnBookRows(db, kOperator, request, packet) != 0)
-                    throw std::runtime_error("the book's rows were refused");
-                if (batch > 0)
-                    continue;
-                for (const auto& row : packet.Rows) {
-                    TMultiColumnVoucher voucher{row[0].toString(), row[1].toString(), row[2].toString(),
-                                                row[3].toString(), {}, {}};
-                    for (int k = 0; k < int(book.Columns.size()); ++k) {
-                        voucher.Debit.push_back(row[4 + 2 * k].toDouble());
-                        voucher.Credit.push_back(row[5 + 2 * k].toDouble());
-                    }
-                    input.Vouchers.push_back(std::move(voucher));
-                }
-            }
-            input.Opening = FenToAmount(OpeningFigures(db, book.AccountID, dayBefore, false).Balance);
-            for (TMultiColumnAccount& column : input.Columns)
-                column.Opening = FenToAmount(OpeningFigures(db, column.AccountID, dayBefore, false).Balance);
-            rows = BuildMultiColumnBookRows(input).size();
+            window.FillMoreColumnBook();
+            window.render(&image);
         }
-        TStatement lines(db, "SELECT count(*) FROM AAAAAHO o JOIN AAAAAHR h ON h.BillID = o.BillID"
-                             " WHERE o.AccountID >= ?1 AND o.AccountID < ?1 || ':' AND h.Period <= ?2");
-        lines.Bind(book.AccountID).Bind(int(state.range(1)));
-        state.counters["lines"] = double(lines.Scalar().toLongLong());
-        state.counters["columns"] = double(book.Columns.size());
-        state.counters["rows"] = double(rows);
+        state.counters["lines"] = book.Lines;
+        state.counters["rows"] = window.MainGrid->RowCount();
+        state.counters["cols"] = window.MainGrid->ColCount();
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
     }
 }
-// Second argument: the last period, so that a quarter of the busy book comes near 10,000 lines.
-BENCHMARK(BM_MultiColumnBookOfTwentyColumns)->Args({0, 12})->Args({1, 12})->Args({1, 3})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwentyColumnBookToPaintedFirstScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_TwentyColumnBookRowsOnTheServer(benchmark::State& state)
+{
+    try {
+        TTwentyColumnBook& book = TwentyColumnBook(state.range(0));
+        std::unique_ptr<TDatabase> set = TDatabase::Open(book.Copy.FilePath, false);
+        sqlite3* db = set->Handle();
+        PrepareAccountSetConnection(db);
+        TMultiColumnRowsRequest request;
+        request.Book = book.Number;
+        request.EndPeriod = 12;
+        TDataPacket packet;
+        for (auto _ : state)
+            if (MultiColumnBookRows(db, kOperator, request, packet) != 0)
+                throw std::runtime_error("the book's rows were refused");
+        state.counters["rows"] = double(packet.Rows.size());
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+BENCHMARK(BM_TwentyColumnBookRowsOnTheServer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -87,17 +87,28 @@ bool ReadMultiColumnVouchers(TQueryDataSet& dataSet, const TMultiColumnBookChoic
         if (!CheckServerResult(CallMultiColumnBooks(dataSet, call), QString()))
             return false;
         const int first = batch * kColumnsPerBatch, last = std::min(first + kColumnsPerBatch, count);
+        // The fields are looked up once a batch: the rows are many and a look-up by name is slow.
+        TField *date = nullptr, *number = nullptr, *billId = nullptr, *comment = nullptr;
+        if (batch == 0) {
+            date = dataSet.FieldByName("DATE");
+            number = dataSet.FieldByName("NUMBER");
+            billId = dataSet.FieldByName("BillID");
+            comment = dataSet.FieldByName("Comment");
+        }
+        std::vector<std::pair<TField*, TField*>> sides;
+        for (int k = first; k < last; ++k)
+            sides.emplace_back(dataSet.FieldByName("debit" + columns[k].CodeName),
+                               dataSet.FieldByName("lend" + columns[k].CodeName));
         size_t row = 0;
         for (dataSet.First(); !dataSet.Eof(); dataSet.Next(), ++row) {
             if (batch == 0)
-                vouchers.push_back({Text(dataSet, "DATE"), Text(dataSet, "NUMBER"), Text(dataSet, "BillID"),
-                                    Text(dataSet, "Comment"), std::vector<double>(count, 0),
-                                    std::vector<double>(count, 0)});
+                vouchers.push_back({date->AsString(), number->AsString(), billId->AsString(), comment->AsString(),
+                                    std::vector<double>(count, 0), std::vector<double>(count, 0)});
             if (row >= vouchers.size())
                 break;
             for (int k = first; k < last; ++k) {
-                vouchers[row].Debit[k] = dataSet.FieldByName("debit" + columns[k].CodeName)->AsFloat();
-                vouchers[row].Credit[k] = dataSet.FieldByName("lend" + columns[k].CodeName)->AsFloat();
+                vouchers[row].Debit[k] = sides[k - first].first->AsFloat();
+                vouchers[row].Credit[k] = sides[k - first].second->AsFloat();
             }
         }
     }

@@ -5,8 +5,13 @@
 #include "server/ledger/Money.h"
 #include "server/ledger/VoucherRows.h"
 #include "server/schema/MultiColumnBookTables.h"
+#include "server/schema/Schema.h"
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
+
+#include <QHash>
+
+#include <algorithm>
 
 using namespace MultiColumnBookCalls;
 
@@ -134,31 +139,71 @@ QList<TColumnAccount> ColumnAccounts(sqlite3* db, int book)
     return accounts;
 }
 
-// Vouchers that touch the book account: one row each with a debit and a credit sum per column
-// account of the batch. ?1 book account, ?2 ?3 periods, ?4 with unposted, ?5 … ?8 the items
-// (empty for any), the column accounts from ?9.
-QString BookRowsSql(int columnCount)
+// The lines of the book account in the periods, voucher by voucher in the book's order; each
+// voucher's lines come with the smallest comment first (a blank comment before none). ?1 book
+// account, ?2 ?3 periods, ?4 with unposted, ?5 … ?8 the items (empty for any). The lines lead the
+// join: left to itself the planner walks every finished voucher of the set.
+QString BookLinesSql()
 {
-    QString sums;
-    for (int k = 0; k < columnCount; ++k) {
-        const QString below = QStringLiteral("o.AccountID >= ?%1 AND o.AccountID < ?%1 || ':'").arg(9 + k);
-        sums += QStringLiteral(", sum(CASE WHEN %1 THEN o.DebitTotal ELSE 0 END),"
-                               " sum(CASE WHEN %1 THEN o.LendTotal ELSE 0 END)").arg(below);
-    }
     const auto item = [](const char* column, int parameter) {
         return QStringLiteral(" AND (?%2 = '' OR (%1 >= ?%2 AND %1 < ?%2 || ':'))").arg(QLatin1String(column)).arg(parameter);
     };
     return QStringLiteral(
-               "SELECT h.Date, coalesce(t.vtShortName, '') || '-' || printf('%04d', h.VoucherNo), h.BillID,"
-               " CASE WHEN trim(h.Summary) <> '' THEN h.Summary ELSE min(o.Comment) END")
-           + sums
-           + QStringLiteral(" FROM AAAAAHO o JOIN AAAAAHR h ON h.BillID = o.BillID"
-                            " LEFT JOIN AAAAAHS t ON t.vtid = h.CountType"
-                            " WHERE o.AccountID >= ?1 AND o.AccountID < ?1 || ':' AND h.Period BETWEEN ?2 AND ?3"
-                            " AND h.Draft = %1 AND (?4 = 1 OR trim(h.AccountE) <> '')")
-                 .arg(kDraftFinished)
+               "SELECT h.BillID, h.Date, coalesce(t.vtShortName, '') || '-' || printf('%04d', h.VoucherNo),"
+               " h.Summary, o.Comment, o.AccountID, o.DebitTotal, o.LendTotal"
+               " FROM AAAAAHO o CROSS JOIN AAAAAHR h ON h.BillID = o.BillID"
+               " LEFT JOIN AAAAAHS t ON t.vtid = h.CountType"
+               " WHERE o.AccountID >= ?1 AND o.AccountID < ?1 || ':' AND h.Period BETWEEN ?2 AND ?3")
+           + QStringLiteral(" AND h.Draft = %1 AND (?4 = 1 OR trim(h.AccountE) <> '')").arg(kDraftFinished)
            + item("o.ProjectID", 5) + item("o.ClientID", 6) + item("o.PersonID", 7) + item("o.ItemsID", 8)
-           + QStringLiteral(" GROUP BY h.BillID ORDER BY h.Period, h.Date, h.CountType, h.VoucherNo, h.BillID");
+           + QStringLiteral(" ORDER BY h.Period, h.Date, h.CountType, h.VoucherNo, h.BillID,"
+                            " o.Comment IS NULL, o.Comment");
+}
+
+// Which columns of the batch a line account falls in: the column account itself or one below it,
+// compared as the tables compare ids. Worked out once per account.
+class TColumnMatcher {
+public:
+    explicit TColumnMatcher(const QList<TColumnAccount>& batch)
+    {
+        for (const TColumnAccount& column : batch)
+            Bounds.append({column.AccountID.toUtf8(), column.AccountID.toUtf8() + ':'});
+    }
+
+    const QList<int>& ColumnsOf(const QString& accountId)
+    {
+        auto found = Known.constFind(accountId);
+        if (found != Known.cend())
+            return *found;
+        const QByteArray id = accountId.toUtf8();
+        QList<int> columns;
+        for (int k = 0; k < Bounds.size(); ++k)
+            if (CompareStoredText(id, Bounds[k].first) >= 0 && CompareStoredText(id, Bounds[k].second) < 0)
+                columns.append(k);
+        return *Known.insert(accountId, columns);
+    }
+
+private:
+    QList<QPair<QByteArray, QByteArray>> Bounds;
+    QHash<QString, QList<int>> Known;
+};
+
+// One voucher's row being summed: its header fields and, per column, the debit and credit in fen.
+struct TVoucherSums {
+    qint64 BillID = 0;
+    QVector<QVariant> Fixed;
+    std::vector<TFen> Debit, Credit;
+};
+
+void AppendVoucherRow(TDataPacket& rows, const TVoucherSums& voucher)
+{
+    QVector<QVariant> row = voucher.Fixed;
+    row.reserve(row.size() + 2 * int(voucher.Debit.size()));
+    for (size_t k = 0; k < voucher.Debit.size(); ++k) {
+        row.append(FenToAmount(voucher.Debit[k]));
+        row.append(FenToAmount(voucher.Credit[k]));
+    }
+    rows.Rows.append(std::move(row));
 }
 
 QString ItemFilter(const QString& id)
@@ -353,12 +398,10 @@ int MultiColumnBookRows(sqlite3* db, const QString& operatorId, const TMultiColu
         return kRefused;
     const QList<TColumnAccount> batch = accounts.mid(request.Batch * kColumnsPerBatch, kColumnsPerBatch);
 
-    TStatement select(db, BookRowsSql(int(batch.size())));
+    TStatement select(db, BookLinesSql());
     select.Bind(bookAccount).Bind(request.StartPeriod).Bind(request.EndPeriod).Bind(request.WithUnposted ? 1 : 0);
     for (const QString& item : {request.DepartmentID, request.UnitID, request.EmployeeID, request.ProjectID})
         select.Bind(ItemFilter(item));
-    for (const TColumnAccount& account : batch)
-        select.Bind(account.AccountID);
 
     rows = TDataPacket();
     rows.Fields = {{"DATE", TFieldType::ftString, 10}, {"NUMBER", TFieldType::ftString, 20},
@@ -367,12 +410,29 @@ int MultiColumnBookRows(sqlite3* db, const QString& operatorId, const TMultiColu
         rows.Fields.append({QStringLiteral("debit") + account.CodeName, TFieldType::ftFloat, 0});
         rows.Fields.append({QStringLiteral("lend") + account.CodeName, TFieldType::ftFloat, 0});
     }
-    constexpr int kFixedFields = 4;
+    // One pass over the lines: a voucher's row is its header and the sums of its lines per column;
+    // the summary is the header's, or else the voucher's smallest line comment.
+    TColumnMatcher matcher(batch);
+    TVoucherSums voucher;
     while (select.Step()) {
-        QVector<QVariant> row{select.Text(0), select.Text(1), int(select.Integer(2)), select.Text(3)};
-        for (int field = kFixedFields; field < rows.Fields.size(); ++field)
-            row.append(FenToAmount(RoundedFen(select.Real(field))));
-        rows.Rows.append(row);
+        const qint64 billId = select.Integer(0);
+        if (voucher.Fixed.isEmpty() || billId != voucher.BillID) {
+            if (!voucher.Fixed.isEmpty())
+                AppendVoucherRow(rows, voucher);
+            const QString summary = select.Text(3);
+            const bool blank = std::all_of(summary.cbegin(), summary.cend(), [](QChar c) { return c == u' '; });
+            voucher.BillID = billId;
+            voucher.Fixed = {select.Text(1), select.Text(2), int(billId), blank ? select.Text(4) : summary};
+            voucher.Debit.assign(batch.size(), 0);
+            voucher.Credit.assign(batch.size(), 0);
+        }
+        const TFen debit = RoundedFen(select.Real(6)), credit = RoundedFen(select.Real(7));
+        for (int k : matcher.ColumnsOf(select.Text(5))) {
+            voucher.Debit[k] += debit;
+            voucher.Credit[k] += credit;
+        }
     }
+    if (!voucher.Fixed.isEmpty())
+        AppendVoucherRow(rows, voucher);
     return 0;
 }

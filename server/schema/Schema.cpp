@@ -133,6 +133,11 @@ double RoundToDecimals(double value, int decimals)
     return negative ? -result : result;
 }
 
+int CompareStoredText(const QByteArray& a, const QByteArray& b)
+{
+    return CompareSqlServerText(nullptr, int(a.size()), a.constData(), int(b.size()), b.constData());
+}
+
 void RegisterTextCollation(sqlite3* db)
 {
     if (sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF8, nullptr, CompareSqlServerText,

@@ -18,6 +18,7 @@
 
 #include "server/storage/Statement.h"
 
+#include <QByteArray>
 #include <sqlite3.h>
 
 #include <string>
@@ -36,6 +37,9 @@ void PrepareMasterConnection(sqlite3* db);
 // Registers the collation and the rounding functions, then creates or migrates the account-set
 // schema. Call it on every new connection to an account-set file.
 void PrepareAccountSetConnection(sqlite3* db);
+
+// Compares two texts as the registered collation does: ASCII case and trailing blanks ignored.
+int CompareStoredText(const QByteArray& a, const QByteArray& b);
 
 // The functions alone, for connections that only read (and for tests).
 void RegisterTextCollation(sqlite3* db);

@@ -206,6 +206,29 @@ TEST_F(MultiColumnBooks, RowsCarryEachColumnAccountsLinesOfTheVoucher)
     }
 }
 
+TEST_F(MultiColumnBooks, ARowsSummaryIsTheHeadersOrElseTheSmallestCommentOfItsBookLines)
+{
+    const int book = OfficeCostsBook();
+    // The header takes the first line's summary: blank in the first voucher. Comments compare
+    // without ASCII case, and the bank line's comment is not the book's.
+    const qint64 blank = Book.AddVoucher(kMine, Book.DateOf(2, 3),
+                                         {{"1002", 0, 30, "  "}, {"560202", 10, 0, "B差旅"}, {"560203", 20, 0, "a办公"}},
+                                         TBookState::Posted);
+    const qint64 named = Book.AddVoucher(kMine, Book.DateOf(2, 4), {{"560202", 5, 0, "报销"}, {"1002", 0, 5, "付款"}},
+                                         TBookState::Posted);
+    TMultiColumnRowsRequest request;
+    request.Book = book;
+    request.StartPeriod = 2;
+    request.EndPeriod = 2;
+    TDataPacket rows;
+    ASSERT_EQ(MultiColumnBookRows(Db(), kMine, request, rows), 0);
+    ASSERT_EQ(rows.Rows.size(), 2);
+    EXPECT_EQ(Field(rows, 0, "BillID").toLongLong(), blank);
+    EXPECT_EQ(Field(rows, 0, "Comment").toString(), "a办公");
+    EXPECT_EQ(Field(rows, 1, "BillID").toLongLong(), named);
+    EXPECT_EQ(Field(rows, 1, "Comment").toString(), "报销");
+}
+
 TEST_F(MultiColumnBooks, RowsOfABookWhoseAccountsWereDeletedAreRefused)
 {
     const int book = OfficeCostsBook();
