@@ -170,6 +170,10 @@ TAtypePrintForm::TAtypePrintForm(QWidget* owner) : TfrmBaseEditForm(owner)
     PrintPopupMenu = b.Add<TPrintPopupMenu>(this, "PrintPopupMenu");
     PrintPopupMenu->OnBeforePrint = [this](QObject*, bool& canPrint) { BeforePrint(canPrint); };
     PrintPopupMenu->OnAfterPrint = [this](QObject*, bool) { setWindowTitle(kWindowCaption); };
+    connect(PrintPopupMenu, &QMenu::aboutToHide, this, [this] {
+        if (windowTitle() == kPrintCaption)
+            setWindowTitle(AtypeNameLabel->text());
+    });
 
     const auto remote = [](const char* provider) {
         auto dataSet = std::make_unique<TClientDataSet>();
@@ -364,6 +368,9 @@ void TAtypePrintForm::PrintActionClick()
         ShowSystemMessageBox(QStringLiteral("请先准备数据！"), QStringLiteral("错误"), MB_OK, MB_ICONSTOP);
         return;
     }
+    // The style submenu is read under the caption the job prints with, so the styles offered are
+    // the ones the print uses; the account's caption comes back when the menu closes.
+    setWindowTitle(kPrintCaption);
     QWidget* button = ToolBar1->widgetForAction(PrintAction);
     PrintPopupMenu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
 }

@@ -3,12 +3,18 @@
 #include "server/ledger/VoucherRows.h"
 #include "server/storage/Statement.h"
 
-TDataPacket BookPrintAccounts(sqlite3* db)
+TDataPacket BookPrintAccounts(sqlite3* db, bool cashAndBankOnly)
 {
     TStatement accounts(db, "SELECT a.SelfID, a.CodeName, a.LongName, a.Direction AS DIRECTION,"
                             " (SELECT count(*) FROM AAAAAGE c WHERE c.SelfID > a.SelfID AND c.SelfID < a.SelfID || ':'"
                             " AND length(c.SelfID) = length(a.SelfID) + 5 AND c.deleted = 0) AS NodeSum"
-                            " FROM AAAAAGE a WHERE a.deleted = 0 AND length(a.SelfID) > 5 ORDER BY a.SelfID");
+                            " FROM AAAAAGE a WHERE a.deleted = 0 AND length(a.SelfID) > 5"
+                            " AND (?1 = 0 OR EXISTS (SELECT 1 FROM AAAAAGF r WHERE r.ProjectID = '00000'"
+                            " AND r.ProjectNameEn IN ('ACCOUNT_CASH_MONEY_ID', 'ACCOUNT_CASH_BANK_ID')"
+                            " AND trim(r.AccountID) <> ''"
+                            " AND a.SelfID >= trim(r.AccountID) AND a.SelfID < trim(r.AccountID) || ':'))"
+                            " ORDER BY a.SelfID");
+    accounts.Bind(cashAndBankOnly ? 1 : 0);
     return accounts.Packet();
 }
 

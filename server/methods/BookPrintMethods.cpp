@@ -59,8 +59,10 @@ QVariant PrepareBookPrint(TSession& session, QVariantList& args)
     int status = 0;
     if (mode == QLatin1String("A"))
         rows = BookPrintLines(db, args.value(2).toString(), false);
-    else if (mode == QLatin1String("C") || mode == QLatin1String("D") || mode == QLatin1String("O"))
-        rows = BookPrintAccounts(db);
+    else if (mode == QLatin1String("C"))
+        rows = BookPrintAccounts(db, true);
+    else if (mode == QLatin1String("D") || mode == QLatin1String("O"))
+        rows = BookPrintAccounts(db, false);
     else
         status = kRefused;
     session.Prepare("MemoProvider", std::move(rows));

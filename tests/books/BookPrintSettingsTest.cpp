@@ -142,6 +142,18 @@ TEST_F(BookPrintSettingsTest, TheServerListsAccountsAndLedgerLines)
     ASSERT_TRUE(memo.Locate(QStringLiteral("CodeName"), QStringLiteral("1001")));
     EXPECT_EQ(memo.FieldByName(QStringLiteral("LongName"))->AsString(), "库存现金");
     EXPECT_EQ(memo.FieldByName(QStringLiteral("NodeSum"))->AsInteger(), 0);
+    EXPECT_TRUE(memo.Locate(QStringLiteral("CodeName"), QStringLiteral("3001")));
+    memo.Close();
+
+    // The journals' kind offers the cash and bank accounts only.
+    ASSERT_EQ(call("C", "00000"), 0);
+    memo.Open();
+    QStringList codes;
+    for (memo.First(); !memo.Eof(); memo.Next())
+        codes << memo.FieldByName(QStringLiteral("CodeName"))->AsString();
+    EXPECT_TRUE(codes.contains("1001") && codes.contains("1002")) << codes.join(",").toStdString();
+    for (const QString& code : codes)
+        EXPECT_TRUE(code.startsWith("1001") || code.startsWith("1002")) << code.toStdString();
     memo.Close();
 
     ASSERT_EQ(call("A", Book->AccountID("1001")), 0);

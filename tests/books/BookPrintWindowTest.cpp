@@ -10,6 +10,7 @@
 #include "controls/ExEdit.h"
 #include "controls/print/PrintButton.h"
 #include "controls/print/PrintReport.h"
+#include "controls/print/PrintSettings.h"
 #include "controls/print/PrintTestWindow.h"
 #include "platform/ClientDataSet.h"
 
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -72,9 +74,16 @@ QList<QList<double>> NumbersOfLines(const QString& page, const QString& label)
 
 class BookPrintWindowTest : public BooksTest {
 protected:
+    // The print settings and templates are written to a program folder of the test's own.
+    void SetUp() override
+    {
+        BooksTest::SetUp();
+        SetProgramPath(Folder.path());
+    }
     void TearDown() override
     {
         TPrintReport::SetPrintToFile(QString());
+        SetProgramPath(QString());
         BooksTest::TearDown();
     }
 
@@ -100,6 +109,8 @@ protected:
         window->ShowBookPrintSettings();
         return window;
     }
+
+    QTemporaryDir Folder;
 };
 
 // The list of the kind the caller names, the row marks of accounts with sub-accounts, one empty
@@ -233,6 +244,25 @@ TEST_F(BookPrintWindowTest, PreparingBuildsTheYearsRowsAndPages)
     EXPECT_EQ(window->PageRowCount_Label->text(), "每页打印的行数：30");
     EXPECT_FALSE(window->StepChecked(TAtypePrintForm::stQuery));
     EXPECT_TRUE(window->Ready);  // the prepared pages still print
+}
+
+// The print menu offers the styles kept under the caption the book prints with, and the window
+// takes the account's caption back when the menu closes without printing.
+TEST_F(BookPrintWindowTest, TheStyleMenuOffersTheStylesTheBookPrintsWith)
+{
+    WritePrintMenuCount(QStringLiteral("1001-现金日记账"), 2);
+    WriteStyleName(QStringLiteral("1001-现金日记账"), 2, QStringLiteral("账页横排"));
+    auto window = PrintWindow("1001", "j");
+    window->PrepareAction->trigger();
+    ASSERT_TRUE(window->Ready);
+    const QString accountCaption = window->windowTitle();
+    window->PrintAction->trigger();
+    QStringList styles;
+    for (const QAction* item : window->PrintPopupMenu->MenuSelect()->actions())
+        styles << item->text();
+    EXPECT_TRUE(styles.contains("账页横排")) << styles.join(",").toStdString();
+    window->PrintPopupMenu->hide();
+    EXPECT_EQ(window->windowTitle(), accountCaption);
 }
 
 // An account without lines of the year prints its two closing rows at zero, without an opening.
