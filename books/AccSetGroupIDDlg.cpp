@@ -2,15 +2,14 @@
 
 #include "controls/WindowBuilder.h"
 #include "platform/gui/Modal.h"
+#include "shell/PublicUtils.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 
 namespace {
 
@@ -49,8 +48,7 @@ void TfrmAccSetGroupIDDlg::HideOptions()
 void TfrmAccSetGroupIDDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    const QRect screen = QApplication::primaryScreen()->geometry();
-    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+    MoveToScreenCentre(*this);
     Edit1->setFocus();
 }
 

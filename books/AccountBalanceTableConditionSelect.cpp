@@ -5,6 +5,7 @@
 #include "controls/WindowBuilder.h"
 #include "platform/gui/Modal.h"
 #include "setup/SetupWidgets.h"
+#include "shell/PublicUtils.h"
 #include "shell/SystemValues.h"
 #include "shell/core/Conversions.h"
 
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 namespace {
 
@@ -85,8 +85,7 @@ void TSBalanceForm::keyPressEvent(QKeyEvent* event)
 
 void TSBalanceForm::showEvent(QShowEvent* event)
 {
-    if (const QScreen* screen = QApplication::primaryScreen())
-        move((screen->geometry().width() - width()) / 2, (screen->geometry().height() - height()) / 2);
+    MoveToScreenCentre(*this);
     TfrmBaseEditForm::showEvent(event);
 }
 

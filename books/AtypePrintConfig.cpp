@@ -7,6 +7,7 @@
 #include "platform/gui/Modal.h"
 #include "shell/DataModule1.h"
 #include "shell/MessageForm.h"
+#include "shell/PublicUtils.h"
 #include "shell/ServerResult.h"
 
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -91,8 +91,7 @@ bool TAtypePrintConfigForm::ValidateBookPrintConfig()
 void TAtypePrintConfigForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    const QRect screen = QApplication::primaryScreen()->geometry();
-    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+    MoveToScreenCentre(*this);
 }
 
 bool EditBookPrintConfig(TAtypePrintRecord& record)

@@ -11,6 +11,7 @@
 #include "setup/AccBaseArray.h"
 #include "setup/SubjectSelect.h"
 #include "shell/DataModule1.h"
+#include "shell/PublicUtils.h"
 #include "shell/ServerResult.h"
 #include "shell/SqlAccess.h"
 #include "shell/core/Conversions.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSignalBlocker>
 
 namespace {
@@ -181,8 +181,7 @@ void TAtypePrintSelectForm::OkButtonClick()
 void TAtypePrintSelectForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    const QRect screen = QApplication::primaryScreen()->geometry();
-    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+    MoveToScreenCentre(*this);
 }
 
 void OpenBookPrint(QChar kind)

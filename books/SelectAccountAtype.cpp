@@ -4,12 +4,12 @@
 #include "controls/WindowBuilder.h"
 #include "platform/ClientDataSet.h"
 #include "platform/gui/Modal.h"
+#include "shell/PublicUtils.h"
 #include "shell/SystemValues.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabBar>
 #include <QTreeWidget>
 
@@ -151,8 +151,7 @@ void TSelectAccountAtypeForm::OkActionClick()
 void TSelectAccountAtypeForm::showEvent(QShowEvent* event)
 {
     TfrmBaseEditForm::showEvent(event);
-    if (const QScreen* screen = QApplication::primaryScreen())
-        move((screen->geometry().width() - width()) / 2, (screen->geometry().height() - height()) / 2);
+    MoveToScreenCentre(*this);
     Object_TreeView->setFocus();
 }
 

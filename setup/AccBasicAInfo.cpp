@@ -10,6 +10,7 @@
 #include "platform/gui/Modal.h"
 #include "setup/SetupWidgets.h"
 #include "shell/ConfigSwitches.h"
+#include "shell/PublicUtils.h"
 #include "shell/core/Conversions.h"
 #include "shell/MessageForm.h"
 #include "shell/SqlAccess.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -329,8 +329,7 @@ void TInfoaForm::MakeReadOnly()
 
 void TInfoaForm::ShowActionExecute()
 {
-    const QRect screen = QApplication::primaryScreen()->geometry();
-    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+    MoveToScreenCentre(*this);
     EditFull->setFocus();
 }
 

@@ -2,12 +2,11 @@
 
 #include "controls/WindowBuilder.h"
 #include "platform/gui/Modal.h"
+#include "shell/PublicUtils.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 TfrmEditInputBox::TfrmEditInputBox(QWidget* owner) : TfrmBaseEditForm(owner)
 {
@@ -32,8 +31,7 @@ void TfrmEditInputBox::Confirm()
 void TfrmEditInputBox::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    const QRect screen = QApplication::primaryScreen()->geometry();
-    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+    MoveToScreenCentre(*this);
     Edit1->setFocus();
 }
 

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -148,6 +149,14 @@ void CopyGridLayout(TStringExGrid* source, TStringExGrid* target)
         target->SetRows(row, source->Rows(row));
     if (source->LinkGrid() && target->LinkGrid())
         CopyRows(source->LinkGrid(), target->LinkGrid());
+}
+
+void MoveToScreenCentre(QWidget& window)
+{
+    if (const QScreen* screen = QApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        window.move((area.width() - window.width()) / 2, (area.height() - window.height()) / 2);
+    }
 }
 
 bool IsSameCommand(const QObject* sender, const QObject* item)

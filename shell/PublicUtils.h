@@ -2,12 +2,13 @@
 // Small services that several windows share: the grid-position and text stacks, clearing zero
 // cells, copying a grid, matching a toolbar command with its bottom-button and popup twins, the
 // operation log, the computer's name and address, the server's folder and clock, deleting and
-// unpacking files.
+// unpacking files, centring a dialog on the screen.
 #include <QDateTime>
 #include <QString>
 #include <stdexcept>
 
 class QObject;
+class QWidget;
 class TStringExGrid;
 
 // Raised for a stack command other than "INIT", "PUSH" and "POP".
@@ -27,6 +28,8 @@ void ClearZeroCells(TStringExGrid* grid, int firstCol, int lastCol);
 // Gives target the columns (caption, editor and data kind, width) and rows of source, and the
 // linked grid's rows when both grids have one.
 void CopyGridLayout(TStringExGrid* source, TStringExGrid* target);
+// Moves the window to the middle of the primary screen (its size as it is now).
+void MoveToScreenCentre(QWidget& window);
 // True when sender is item, or sender is named "bb_" or "PopMenu_" followed by item's name.
 bool IsSameCommand(const QObject* sender, const QObject* item);
 

@@ -4,6 +4,7 @@
 #include "platform/gui/Modal.h"
 #include "shell/DateDialogs.h"
 #include "shell/MessageForm.h"
+#include "shell/PublicUtils.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 
 namespace {
@@ -68,8 +68,7 @@ TfrmSelectDateWindow::TfrmSelectDateWindow(QWidget* owner) : TfrmBaseEditForm(ow
 
 void TfrmSelectDateWindow::ShowAction()
 {
-    const QRect screen = QApplication::primaryScreen()->geometry();
-    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+    MoveToScreenCentre(*this);
     DateTime1->setFocus();
 }
 
