@@ -25,6 +25,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 namespace {
 
 constexpr int kCustomers = 2000;
@@ -191,16 +193,18 @@ struct TBookWindow {
     QImage Image{Window.size(), QImage::Format_ARGB32};
 };
 
-// The customer book of the 2,000 customers chosen in the several-items dialog: the book's rows,
-// one opening call per customer, the built rows in the grid and its first screen painted.
-void BM_CustomerBookWindowToPaintedGrid(benchmark::State& state)
+// A book filled in the window on the copy and its first screen painted, the condition set as
+// the dialogs leave it.
+void MeasurePaintedBook(benchmark::State& state, const QString& code,
+                        const std::function<void(TCustomerBook&, TFrmAssistantCount&)>& condition,
+                        void (TFrmAssistantCount::*fill)())
 {
     try {
         TCustomerBook& book = CustomerBook(state);
-        TBookWindow shown(book, QStringLiteral("CKX"));
-        shown.Window.AtypeSQL = QuotedList(book.Customers);
+        TBookWindow shown(book, code);
+        condition(book, shown.Window);
         for (auto _ : state) {
-            shown.Window.FillItemAccountBook();
+            (shown.Window.*fill)();
             shown.Window.render(&shown.Image);
         }
         state.counters["rows"] = shown.Window.MainGrid->RowCount();
@@ -208,23 +212,23 @@ void BM_CustomerBookWindowToPaintedGrid(benchmark::State& state)
         state.SkipWithError(error.what());
     }
 }
+
+// The customer book of the 2,000 customers chosen in the several-items dialog: the book's rows,
+// one opening call per customer, the built rows in the grid and its first screen painted.
+void BM_CustomerBookWindowToPaintedGrid(benchmark::State& state)
+{
+    MeasurePaintedBook(state, QStringLiteral("CKX"), [](TCustomerBook& book, TFrmAssistantCount& window) {
+        window.AtypeSQL = QuotedList(book.Customers);
+    }, &TFrmAssistantCount::FillItemAccountBook);
+}
 BENCHMARK(BM_CustomerBookWindowToPaintedGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The three-column book of the customer with 5,000 lines, to the painted grid.
 void BM_ThreeColumnBookWindowToPaintedGrid(benchmark::State& state)
 {
-    try {
-        TCustomerBook& book = CustomerBook(state);
-        TBookWindow shown(book, QStringLiteral("CSL"));
-        shown.Window.Xtypeid = kOneCustomer;
-        for (auto _ : state) {
-            shown.Window.FillThreeColumnBook();
-            shown.Window.render(&shown.Image);
-        }
-        state.counters["rows"] = shown.Window.MainGrid->RowCount();
-    } catch (const std::exception& error) {
-        state.SkipWithError(error.what());
-    }
+    MeasurePaintedBook(state, QStringLiteral("CSL"), [](TCustomerBook&, TFrmAssistantCount& window) {
+        window.Xtypeid = kOneCustomer;
+    }, &TFrmAssistantCount::FillThreeColumnBook);
 }
 BENCHMARK(BM_ThreeColumnBookWindowToPaintedGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
