@@ -134,14 +134,53 @@ VoucherServer::TImportedLine ImportedLineAt(const TStringExGrid& list, int row)
     return line;
 }
 
-// Lines one save call carries at most: enough that the round trips stop counting, few enough
-// that the server answers well within a call's time limit.
+// Lines one save call carries: enough that the round trips stop counting, few enough that the
+// progress bar moves often. A voucher travels whole, so a call holds more when one voucher does,
+// up to the lines a voucher may have: the most one request can carry with room to spare.
 constexpr int kLinesPerSaveCall = 250;
+constexpr int kMostLinesPerVoucher = 10000;
 
-// The vouchers not yet sent, with the names their refusals are listed under.
+// A voucher of the import list: what is sent, the name its refusal is listed under and the last
+// row it was read from.
+struct TListedVoucher {
+    VoucherServer::TImportedVoucher Voucher;
+    QString Name;
+    int LastRow = 0;
+};
+
+QString RefusalText(const QString& name, const QString& reason)
+{
+    return name + QStringLiteral(" 号凭证导入失败  : ") + reason;
+}
+
+// The vouchers of the import list in order: rows of one date, number and type word in a run are
+// one voucher; rows without a number or without amounts are left out.
+QList<TListedVoucher> ListedVouchers(const TStringExGrid& list)
+{
+    using W = TfrmOtherVoucherInputOutWizard;
+    QList<TListedVoucher> vouchers;
+    QString lastDate = QStringLiteral("First"), lastNumber = lastDate, lastType = lastDate;
+    for (int row = 1; row < list.RowCount(); ++row) {
+        const auto cell = [&](int col) { return list.Cells(col, row); };
+        if (cell(W::colNumber).trimmed().isEmpty() || BothAmountsZero(cell(W::colDebit), cell(W::colCredit)))
+            continue;
+        const bool sameVoucher = !vouchers.isEmpty() && cell(W::colDate) == lastDate
+                                 && cell(W::colNumber) == lastNumber && cell(W::colType) == lastType;
+        if (!sameVoucher)
+            vouchers.append(
+                {ImportedVoucherAt(list, row), cell(W::colType) + QStringLiteral("_") + cell(W::colNumber)});
+        lastDate = cell(W::colDate);
+        lastNumber = cell(W::colNumber);
+        lastType = cell(W::colType);
+        vouchers.last().Voucher.Lines.append(ImportedLineAt(list, row));
+        vouchers.last().LastRow = row;
+    }
+    return vouchers;
+}
+
+// The vouchers not yet sent.
 struct TImportBatch {
-    QList<VoucherServer::TImportedVoucher> Vouchers;
-    QStringList Names;
+    QList<TListedVoucher> Vouchers;
     int Lines = 0;
 };
 
@@ -151,8 +190,11 @@ int SaveImportedBatch(TImportBatch& batch, QListWidget& errors)
 {
     if (batch.Vouchers.isEmpty())
         return 0;
+    QList<VoucherServer::TImportedVoucher> vouchers;
+    for (const TListedVoucher& listed : std::as_const(batch.Vouchers))
+        vouchers.append(listed.Voucher);
     const QList<VoucherServer::TVoucherAnswer> answers =
-        VoucherServer::SaveImportedVouchers(*DataModule1->GetServer(), batch.Vouchers);
+        VoucherServer::SaveImportedVouchers(*DataModule1->GetServer(), vouchers);
     int saved = 0;
     for (int i = 0; i < batch.Vouchers.size(); ++i) {
         const VoucherServer::TVoucherAnswer answer =
@@ -161,9 +203,9 @@ int SaveImportedBatch(TImportBatch& batch, QListWidget& errors)
             ++saved;
             continue;
         }
-        const QString reason = answer.ErrorText.isEmpty() ? QStringLiteral("保存失败（%1）").arg(answer.Result)
-                                                          : answer.ErrorText;
-        errors.addItem(batch.Names[i] + QStringLiteral(" 号凭证导入失败  : ") + reason);
+        errors.addItem(RefusalText(batch.Vouchers[i].Name, answer.ErrorText.isEmpty()
+                                                               ? QStringLiteral("保存失败（%1）").arg(answer.Result)
+                                                               : answer.ErrorText));
     }
     batch = TImportBatch();
     return saved;
@@ -354,28 +396,26 @@ int TfrmOtherVoucherInputOutWizard::StoreImportedVouchers()
     ltbErrorMessage->clear();
     int stored = 0;
     TImportBatch batch;
-    QString lastDate = QStringLiteral("First"), lastNumber = lastDate, lastType = lastDate;
+    const auto send = [&] {
+        const int lastRow = batch.Vouchers.isEmpty() ? 0 : batch.Vouchers.last().LastRow;
+        stored += SaveImportedBatch(batch, *ltbErrorMessage);
+        if (lastRow > 0)
+            AdvanceProgress(lastRow);
+    };
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    for (int row = 1; row <= rows; ++row) {
-        AdvanceProgress(row);
-        const auto cell = [&](int col) { return grdState->Cells(col, row); };
-        if (cell(colNumber).trimmed().isEmpty() || BothAmountsZero(cell(colDebit), cell(colCredit)))
+    for (const TListedVoucher& listed : ListedVouchers(*grdState)) {
+        const int lines = int(listed.Voucher.Lines.size());
+        if (batch.Lines > 0 && (batch.Lines + lines > kLinesPerSaveCall || lines > kMostLinesPerVoucher))
+            send();
+        if (lines > kMostLinesPerVoucher) {
+            ltbErrorMessage->addItem(RefusalText(listed.Name, QStringLiteral("凭证有%1行分录，超过了一张凭证最多的%2行")
+                                                                  .arg(lines).arg(kMostLinesPerVoucher)));
             continue;
-        const bool sameVoucher = !batch.Vouchers.isEmpty() && cell(colDate) == lastDate
-                                 && cell(colNumber) == lastNumber && cell(colType) == lastType;
-        if (!sameVoucher) {
-            if (batch.Lines >= kLinesPerSaveCall)
-                stored += SaveImportedBatch(batch, *ltbErrorMessage);
-            batch.Vouchers.append(ImportedVoucherAt(*grdState, row));
-            batch.Names.append(cell(colType) + QStringLiteral("_") + cell(colNumber));
         }
-        lastDate = cell(colDate);
-        lastNumber = cell(colNumber);
-        lastType = cell(colType);
-        batch.Vouchers.last().Lines.append(ImportedLineAt(*grdState, row));
-        ++batch.Lines;
+        batch.Vouchers.append(listed);
+        batch.Lines += lines;
     }
-    stored += SaveImportedBatch(batch, *ltbErrorMessage);
+    send();
     QApplication::restoreOverrideCursor();
     pbProgress->setRange(0, std::max(1, rows));
     pbProgress->setValue(0);

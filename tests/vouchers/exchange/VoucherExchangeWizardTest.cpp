@@ -283,6 +283,29 @@ TEST_F(VoucherExchangeWizard, RefusedVouchersAreListedAndTheRestGoOn)
     }
 }
 
+// A voucher of more lines than one call may carry is refused with its reason before anything is
+// sent, and the vouchers around it are saved.
+TEST_F(VoucherExchangeWizard, AVoucherTooLargeToSendIsListedAndTheRestGoOn)
+{
+    QList<TExchangeLine> lines{Line("2026-01-10", "1", "560301", "10", "0"), Line("2026-01-10", "1", "1001", "0", "10")};
+    for (int i = 0; i < 10000; ++i)
+        lines.append(Line("2026-01-11", "2", "560301", "0.01", "0"));
+    lines.append(Line("2026-01-11", "2", "1001", "0", "100"));
+    lines.append(Line("2026-01-12", "3", "560301", "7", "0"));
+    lines.append(Line("2026-01-12", "3", "1001", "0", "7"));
+    const QString file = WriteFile(Folder.filePath("large.txt"), lines);
+    LogIn(kCopy);
+    TfrmOtherVoucherInputOutWizard wizard;
+    ASSERT_NO_FATAL_FAILURE(ReadForImport(wizard, file));
+    const QList<TShownModal> shown = CheckAndStore(wizard);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1].Text, "有2张凭证被导入成功");
+    ASSERT_EQ(wizard.ltbErrorMessage->count(), 1);
+    EXPECT_EQ(wizard.ltbErrorMessage->item(0)->text(),
+              "记_2 号凭证导入失败  : 凭证有10001行分录，超过了一张凭证最多的10000行");
+    EXPECT_EQ(Count(kCopy, "SELECT count(*) FROM AAAAAHO"), 4);
+}
+
 // A code the books do not know fails the check: the column turns yellow, nothing can be
 // started, and a file that is no exchange file is refused on the first page.
 TEST_F(VoucherExchangeWizard, UnknownAccountFailsTheCheck)
