@@ -466,6 +466,18 @@ TLargeBook CachedLargeBook(TLargeBookSize size)
     return book;
 }
 
+TLargeBook CopyOfLargeBook(const TLargeBook& book, const QString& dataDir)
+{
+    const QDir from(book.DataDir);
+    for (const QString& file : from.entryList(QDir::Files))
+        if (!QFile::copy(from.filePath(file), QDir(dataDir).filePath(file)))
+            throw std::runtime_error("the large book cannot be copied");
+    TLargeBook copy = book;
+    copy.DataDir = dataDir;
+    copy.FilePath = AccountSetFilePath(dataDir, book.DbName);
+    return copy;
+}
+
 QString LargeBookLoadFolder(TLargeBookSize size)
 {
     const QString folder = CacheFolder(size) + "/load-" + QString::number(QCoreApplication::applicationPid());

@@ -36,6 +36,9 @@ TLargeBook LoadLargeBook(const TLargeBookFiles& files, const QString& dataDir);
 // A loaded set kept in the cache for the book benchmarks, loaded on first use.
 TLargeBook CachedLargeBook(TLargeBookSize size);
 
+// A copy of a loaded set in another data folder, for a bench that changes its book.
+TLargeBook CopyOfLargeBook(const TLargeBook& book, const QString& dataDir);
+
 // A folder in the cache in which a set may be loaded and then kept by KeepLargeBook.
 QString LargeBookLoadFolder(TLargeBookSize size);
 // Makes a set loaded in such a folder the cached one, unless one is cached already; true when

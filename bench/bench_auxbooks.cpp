@@ -18,8 +18,6 @@
 #include "server/storage/Database.h"
 #include "server/storage/Statement.h"
 
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -56,12 +54,7 @@ TCustomerBook& CustomerBook(benchmark::State& state)
         return *book;
     const TLargeBook large = CachedLargeBook(state.range(0) == 0 ? TLargeBookSize::Small : TLargeBookSize::Full);
     book = std::make_unique<TCustomerBook>();
-    book->Copy = large;
-    book->Copy.DataDir = book->Folder.path();
-    for (const QString& file : QDir(large.DataDir).entryList(QDir::Files))
-        if (!QFile::copy(QDir(large.DataDir).filePath(file), book->Folder.filePath(file)))
-            throw std::runtime_error("the large book cannot be copied");
-    book->Copy.FilePath = AccountSetFilePath(book->Copy.DataDir, large.DbName);
+    book->Copy = CopyOfLargeBook(large, book->Folder.path());
     book->Db = TDatabase::Open(book->Copy.FilePath, false);
     sqlite3* db = book->Db->Handle();
     PrepareAccountSetConnection(db);

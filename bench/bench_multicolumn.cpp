@@ -21,8 +21,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -46,18 +44,6 @@ void Exec(sqlite3* db, const QString& sql)
 {
     TStatement statement(db, sql);
     statement.Run();
-}
-
-TLargeBook CopyOfLargeBook(const TLargeBook& large, const QString& folder)
-{
-    const QDir from(large.DataDir);
-    for (const QString& file : from.entryList(QDir::Files))
-        if (!QFile::copy(from.filePath(file), folder + '/' + file))
-            throw std::runtime_error("the large book cannot be copied");
-    TLargeBook copy = large;
-    copy.DataDir = folder;
-    copy.FilePath = folder + '/' + from.relativeFilePath(large.FilePath);
-    return copy;
 }
 
 // The leaf account below another account whose lines come nearest to the wanted number.

@@ -82,6 +82,12 @@ QString TStorage::FindListedDatabase(TDatabase& master, const QString& name)
         .trimmed();
 }
 
+namespace {
+
+constexpr qint64 kAccountSetMapBytes = qint64(1) << 30;
+
+}  // namespace
+
 std::unique_ptr<TDatabase> TStorage::OpenAccountSet(TDatabase& master, const QString& dbName) const
 {
     const QString listed = FindListedDatabase(master, dbName);
@@ -94,6 +100,9 @@ std::unique_ptr<TDatabase> TStorage::OpenAccountSet(TDatabase& master, const QSt
     try {
         PrepareAccountSetConnection(set->Handle());
         RegisterSqlServerFunctions(set->Handle());
+        // The books read many pages of a large set: mapped, they are read without a copy into each
+        // session's page cache, and the sessions share them.
+        set->Query(QStringLiteral("PRAGMA mmap_size = %1").arg(kAccountSetMapBytes));
     } catch (const std::exception& e) {
         throw EStorageError("Cannot prepare account set " + listed.toStdString() + ": " + e.what());
     }
