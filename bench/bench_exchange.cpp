@@ -1,5 +1,5 @@
 // The voucher exchange wizard on loopback: importing a file of 10,000 vouchers of five lines
-// (read, server check of every line, the vouchers saved one by one) and exporting them again
+// (read, server check of every line, the vouchers saved several a call) and exporting them again
 // (the export lines, the preview and the file). The counters split the import into its steps and
 // count how often the progress bar moved while the vouchers were saved.
 #include "SetupBench.h"
