@@ -48,7 +48,49 @@ TStringExGrid::RowStore& TStringExGrid::RowAt(int row)
 {
     if (row >= int(rows_.size()))
         rows_.resize(size_t(row) + 1);
-    return rows_[size_t(row)];
+    RowStore& r = rows_[size_t(row)];
+    if (r.sourceRow >= 0)
+        TakeFromSource(r);
+    return r;
+}
+
+const TStringExGrid::RowStore& TStringExGrid::HeldRow(int row) const
+{
+    RowStore& r = rows_[size_t(row)];
+    if (r.sourceRow >= 0)
+        TakeFromSource(r);
+    return r;
+}
+
+void TStringExGrid::TakeFromSource(RowStore& r) const
+{
+    std::vector<QString> byIndex;
+    rowSource_->RowTexts(r.sourceRow, byIndex);
+    r.sourceRow = -1;
+    // The texts go to the positions their logical columns have now, so columns moved since
+    // the source was set show their own texts.
+    r.texts.assign(size_t(ColCount()), QString());
+    for (int pos = 0; pos < ColCount(); ++pos) {
+        const int index = GridCols()->Items(pos)->ColIndex;
+        if (index >= 0 && size_t(index) < byIndex.size())
+            r.texts[size_t(pos)] = byIndex[size_t(index)];
+    }
+}
+
+void TStringExGrid::SetRowSource(std::shared_ptr<const TGridRowSource> source, int first, int count)
+{
+    rowSource_ = std::move(source);
+    const int last = std::min(first + count, RowCount());
+    if (int(rows_.size()) < last)
+        rows_.resize(size_t(last));
+    for (int row = std::max(first, FixedRows()); row < last; ++row) {
+        RowStore& r = rows_[size_t(row)];
+        r.texts.clear();
+        r.sourceRow = row - first;
+    }
+    FilterCopyStale = true;
+    if (!Updating())
+        update();
 }
 
 QString TStringExGrid::CellsPos(int position, int row) const
@@ -57,7 +99,7 @@ QString TStringExGrid::CellsPos(int position, int row) const
         return GridCols()->Items(position)->Caption2();
     if (row < 0 || row >= int(rows_.size()) || position < 0)
         return {};
-    const auto& t = rows_[size_t(row)].texts;
+    const auto& t = HeldRow(row).texts;
     return position < int(t.size()) ? t[size_t(position)] : QString();
 }
 
@@ -314,6 +356,7 @@ void TStringExGrid::ClearRow(int row)
         if (row < int(rows_.size())) {
             rows_[size_t(row)].texts.clear();
             rows_[size_t(row)].objects.reset();
+            rows_[size_t(row)].sourceRow = -1;
         }
         rowColors_.erase(row);
         rowFonts_.erase(row);
@@ -383,12 +426,14 @@ void TStringExGrid::ClearRows()
     for (size_t r = size_t(firstData); r < last; ++r) {
         rows_[r].texts.clear();
         rows_[r].objects.reset();
+        rows_[r].sourceRow = -1;
     }
     const auto dataRow = [this, firstData](int row) { return row >= firstData && row < RowCount(); };
     std::erase_if(rowColors_, [&](const auto& entry) { return dataRow(entry.first); });
     std::erase_if(rowFonts_, [&](const auto& entry) { return dataRow(entry.first); });
     std::erase_if(rowFontColors_, [&](const auto& entry) { return dataRow(entry.first); });
     std::erase_if(rowFlags_, [&](const auto& entry) { return dataRow(entry.first); });
+    rowSource_.reset();
     update();
     if (editor_)
         editor_->SetTextSilently(QString());

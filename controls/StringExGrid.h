@@ -5,12 +5,22 @@
 #include <QPointer>
 #include <QStringList>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "controls/DrawExGrid.h"
 
 struct TGridFilterState;  // GridFilter.h
 
 using TAddDelRowEvent = std::function<void(int row, bool& can)>;
+
+// Supplies the texts of rows that a grid takes on demand (TStringExGrid::SetRowSource).
+class TGridRowSource {
+public:
+    virtual ~TGridRowSource() = default;
+    // The texts of one source row, indexed by logical column (ColIndex); those left out are empty.
+    virtual void RowTexts(int sourceRow, std::vector<QString>& texts) const = 0;
+};
 using TClickMenuEvent = std::function<void(QAction* item, bool& canRun)>;
 
 class TStringExGrid : public TDrawExGrid {
@@ -45,6 +55,11 @@ public:
     void ClearRow(int row);
     void ClearRows();
     void ResetColumns();
+    // Rows first .. first + count - 1 (within RowCount) take their texts from source rows
+    // 0 .. count - 1 the first time anything reads or writes them: painting, find, filter, sort,
+    // export and every other reader see the source's texts, and a long list is filled without
+    // making all its texts up front. Moves and sorts carry a row's source row with it.
+    void SetRowSource(std::shared_ptr<const TGridRowSource> source, int first, int count);
     void SetRowCount(int value) override;
 
     // Linked grid.
@@ -129,14 +144,19 @@ private:
     struct RowStore {
         std::vector<QString> texts;
         std::unique_ptr<std::vector<QObject*>> objects;
+        int sourceRow = -1;  // the row of rowSource_ whose texts it has not taken yet
     };
     RowStore& RowAt(int row);
+    // The row with its texts taken from the source if they were still waiting there.
+    const RowStore& HeldRow(int row) const;
+    void TakeFromSource(RowStore& r) const;
     void BuildHeaderMenu();
     TSortStyle StyleForColumn(int position, const std::vector<int>& rows) const;
     void SortRangeByKey(std::vector<int>& order, int position);
     void ApplyRowOrder(const std::vector<int>& order);
 
-    std::vector<RowStore> rows_;
+    mutable std::vector<RowStore> rows_;  // rows waiting for their source are taken on first read
+    std::shared_ptr<const TGridRowSource> rowSource_;
     TStringExGrid* link_ = nullptr;
     TStringExGrid* ownLink_ = nullptr;
     QMenu* headerMenu_ = nullptr;

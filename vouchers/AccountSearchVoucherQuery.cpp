@@ -20,6 +20,7 @@
 #include "shell/core/Conversions.h"
 #include "vouchers/AccountBillVoucherForm.h"
 #include "vouchers/AccountMainSearchVoucher.h"
+#include "vouchers/VoucherListRows.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -405,41 +406,69 @@ bool TSearchVoucherForm::RunVoucherSearch(const QString& mode, const QString& co
     }
 }
 
+namespace {
+
+// The lines found as the list shows them, made when the grid first reads a row. A voucher's
+// header cells stand on its first line only.
+class TSearchListTexts : public TGridRowSource {
+public:
+    explicit TSearchListTexts(const TClientDataSet& found) : rows_(found)
+    {
+        const auto field = [&found](const char* name) { return TVoucherListRows::Field(found, name); };
+        header_ = {{{colDate, field("DATE")}, {colNumber, field("COMMENT")}, {colDescription, field("SUMMARY")},
+                    {colAttachments, field("AdjunctCount")}}};
+        line_ = {{{colLineSummary, field("DACOMMENT")}, {colCode, field("CodeName")}, {colAccount, field("AFULLNAME")},
+                  {colUnit, field("BFULLNAME")}, {colEmployee, field("EFULLNAME")}}};
+        auditor_ = field("CHECKE");
+        poster_ = field("ACCOUNTE");
+        debit_ = field("DEBITTOTAL");
+        credit_ = field("LENDTOTAL");
+        bill_ = field("BillID");
+        reversed_ = field("OldAbolish");
+    }
+
+    int Count() const { return rows_.Count(); }
+    bool Reversed(int row) const { return rows_.Text(row, reversed_) == QLatin1String("T"); }
+
+    void RowTexts(int row, std::vector<QString>& texts) const override
+    {
+        texts.resize(kColumns);
+        if (rows_.StartsVoucher(row, bill_)) {
+            for (const auto& [column, field] : header_)
+                texts[size_t(column)] = rows_.Text(row, field);
+            texts[colAudited] = Tick(rows_.Text(row, auditor_));
+            texts[colPosted] = Tick(rows_.Text(row, poster_));
+        }
+        texts[colRowNo] = QString::number(row + 1);
+        for (const auto& [column, field] : line_)
+            texts[size_t(column)] = rows_.Text(row, field);
+        texts[colDebit] = RoundByKind(3, rows_.Amount(row, debit_));
+        texts[colCredit] = RoundByKind(3, rows_.Amount(row, credit_));
+    }
+
+private:
+    static QString Tick(const QString& mark) { return IsBlankStr(mark) ? QString() : QStringLiteral("√"); }
+
+    TVoucherListRows rows_;
+    std::array<std::pair<int, int>, 4> header_;  // grid column, field
+    std::array<std::pair<int, int>, 5> line_;
+    int auditor_, poster_, debit_, credit_, bill_, reversed_;
+};
+
+}  // namespace
+
 void TSearchVoucherForm::FillList()
 {
     MainGrid->ClearRows();
     try {
         TClientDataSet* q = QueryExDataSet;
         MainGrid->SetRowCount(std::max(q->RecordCount() + 1, kMinimumRows));
-        const auto field = [q](const char* name) { return q->FieldByName(QString::fromLatin1(name)); };
-        TField *date = field("DATE"), *number = field("COMMENT"), *description = field("SUMMARY"),
-               *auditor = field("CHECKE"), *poster = field("ACCOUNTE"), *attachments = field("AdjunctCount"),
-               *summary = field("DACOMMENT"), *code = field("CodeName"), *account = field("AFULLNAME"),
-               *unit = field("BFULLNAME"), *employee = field("EFULLNAME"), *debit = field("DEBITTOTAL"),
-               *credit = field("LENDTOTAL"), *bill = field("BillID"), *reversed = field("OldAbolish");
-        int previous = 0;
-        for (q->First(); !q->Eof(); q->Next()) {
-            const int row = q->RecNo();
-            MainGrid->SetRowFontColor(row, reversed->AsString() == QLatin1String("T") ? Qt::red : Qt::black);
-            const int billId = bill->AsInteger();
-            if (billId != previous) {
-                MainGrid->SetCells(colDate, row, date->AsString());
-                MainGrid->SetCells(colNumber, row, number->AsString());
-                MainGrid->SetCells(colDescription, row, description->AsString());
-                MainGrid->SetCells(colAudited, row, IsBlankStr(auditor->AsString()) ? QString() : QStringLiteral("√"));
-                MainGrid->SetCells(colPosted, row, IsBlankStr(poster->AsString()) ? QString() : QStringLiteral("√"));
-                MainGrid->SetCells(colAttachments, row, attachments->AsString());
-            }
-            previous = billId;
-            MainGrid->SetCells(colRowNo, row, QString::number(row));
-            MainGrid->SetCells(colLineSummary, row, summary->AsString());
-            MainGrid->SetCells(colCode, row, code->AsString());
-            MainGrid->SetCells(colAccount, row, account->AsString());
-            MainGrid->SetCells(colUnit, row, unit->AsString());
-            MainGrid->SetCells(colEmployee, row, employee->AsString());
-            MainGrid->SetCells(colDebit, row, RoundByKind(3, debit->AsFloat()));
-            MainGrid->SetCells(colCredit, row, RoundByKind(3, credit->AsFloat()));
-        }
+        if (!q->Active() || q->IsEmpty())
+            return;
+        const auto found = std::make_shared<const TSearchListTexts>(*q);
+        for (int row = 0; row < found->Count(); ++row)
+            MainGrid->SetRowFontColor(row + 1, found->Reversed(row) ? Qt::red : Qt::black);
+        MainGrid->SetRowSource(found, 1, found->Count());
     } catch (const std::exception&) {
     }
 }

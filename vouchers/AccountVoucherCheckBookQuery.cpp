@@ -13,6 +13,7 @@
 #include "shell/SqlAccess.h"
 #include "shell/SystemValues.h"
 #include "vouchers/AccountVoucherCheckCondition.h"
+#include "vouchers/VoucherListRows.h"
 #include "vouchers/VoucherServerCalls.h"
 
 #include <QAction>
@@ -178,6 +179,7 @@ bool TCheckEAForm::LoadCheckList()
     QueryExDataSet->Close();
     QueryExDataSet->Params().Clear();
     QueryExDataSet->SetFiltered(false);
+    ReadTypeShortNames();
     const int status = VoucherServer::ChangeVoucherState(*DataModule1->GetServer(), QStringLiteral("R"), 0,
                                                          GetCurrentUserID(), StartDate, EndDate,
                                                          IncludeAudited ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
@@ -187,77 +189,121 @@ bool TCheckEAForm::LoadCheckList()
     return true;
 }
 
-QString TCheckEAForm::TypeShortName(const QString& countType)
+void TCheckEAForm::ReadTypeShortNames()
 {
-    // One look-up per voucher type and fill: the list repeats a handful of types.
-    const auto known = shortNames_.constFind(countType);
-    if (known != shortNames_.constEnd())
-        return *known;
-    QString name;
-    if (OpenSQL(QStringLiteral("select VtShortName from AAAAAHS where vtid = ") + QString::number(StrToIntSafe(countType)),
-                QueryDataSet2.get())
-        && !QueryDataSet2->IsEmpty())
-        name = QueryDataSet2->FieldByName(QStringLiteral("VtShortName"))->AsString();
+    typeShortNames_.clear();
+    if (!OpenSQL(QStringLiteral("select vtid, VtShortName from AAAAAHS"), QueryDataSet2.get()))
+        return;
+    TField* type = QueryDataSet2->FieldByName(QStringLiteral("vtid"));
+    TField* name = QueryDataSet2->FieldByName(QStringLiteral("VtShortName"));
+    for (QueryDataSet2->First(); !QueryDataSet2->Eof(); QueryDataSet2->Next())
+        typeShortNames_.insert(QString::number(type->AsInteger()), name->AsString());
     QueryDataSet2->Close();
-    shortNames_.insert(countType, name);
-    return name;
 }
+
+namespace {
+
+// The listed lines as the grid and its linked grid show them. The texts of a row are made when
+// the grid first reads it, so a period of many lines is listed without making all of them.
+struct TShownField {
+    int Column;
+    const char* Field;
+};
+
+struct TReviewListLines {
+    static constexpr TShownField kShown[] = {
+        {TCheckEAForm::colSummary, "Summary"},   {TCheckEAForm::colComment, "Comment"},
+        {TCheckEAForm::colCode, "CodeName"},     {TCheckEAForm::colName, "LongName"},
+        {TCheckEAForm::colDebit, "DEBITTOTAL"},  {TCheckEAForm::colCredit, "LENDTOTAL"},
+        {TCheckEAForm::colCashier, "casherid"},  {TCheckEAForm::colAudit, "Checke"},
+        {TCheckEAForm::colPost, "Accounte"}};
+    static constexpr const char* kHidden[TCheckEAForm::kLinkColumns] = {
+        "BillID", "SelfID", "Direction", "OldABolish", "CountType", "ClientID", "NUMBER"};
+
+    TReviewListLines(const TClientDataSet& list, const QHash<QString, QString>& shortNames)
+        : Rows(list), ShortNames(shortNames)
+    {
+        for (size_t i = 0; i < std::size(kShown); ++i)
+            Shown[i] = TVoucherListRows::Field(list, kShown[i].Field);
+        for (int i = 0; i < TCheckEAForm::kLinkColumns; ++i)
+            Hidden[i] = TVoucherListRows::Field(list, kHidden[i]);
+        Date = TVoucherListRows::Field(list, "DATE");
+        Audit = TVoucherListRows::Field(list, "Checke");
+        Post = TVoucherListRows::Field(list, "Accounte");
+    }
+
+    QString HiddenText(int row, int column) const { return Rows.Text(row, Hidden[column]); }
+    bool Reversed(int row) const { return HiddenText(row, TCheckEAForm::linkOldAbolish).trimmed() == QLatin1String("T"); }
+    bool StartsVoucher(int row) const { return Rows.StartsVoucher(row, Hidden[TCheckEAForm::linkBillID]); }
+
+    TVoucherListRows Rows;
+    QHash<QString, QString> ShortNames;  // voucher type → its short name
+    int Shown[std::size(kShown)];
+    int Hidden[TCheckEAForm::kLinkColumns];
+    int Date, Audit, Post;
+};
+
+class TReviewListTexts : public TGridRowSource {
+public:
+    TReviewListTexts(std::shared_ptr<const TReviewListLines> lines, bool linked)
+        : lines_(std::move(lines)), linked_(linked) {}
+
+    void RowTexts(int row, std::vector<QString>& texts) const override
+    {
+        const TReviewListLines& l = *lines_;
+        if (linked_) {
+            texts.resize(TCheckEAForm::kLinkColumns);
+            for (int i = 0; i < TCheckEAForm::kLinkColumns; ++i)
+                texts[size_t(i)] = l.HiddenText(row, i);
+            return;
+        }
+        texts.resize(TCheckEAForm::kColumns);
+        texts[TCheckEAForm::colRowNo] = QString::number(row + 1);
+        for (size_t i = 0; i < std::size(l.kShown); ++i)
+            texts[size_t(l.kShown[i].Column)] = l.Rows.Text(row, l.Shown[i]);
+        if (l.StartsVoucher(row)) {
+            texts[TCheckEAForm::colDate] = l.Rows.Text(row, l.Date);
+            texts[TCheckEAForm::colNumber] = l.ShortNames.value(l.HiddenText(row, TCheckEAForm::linkCountType))
+                                             + QStringLiteral("_") + l.HiddenText(row, TCheckEAForm::linkNumber);
+        }
+    }
+
+private:
+    std::shared_ptr<const TReviewListLines> lines_;
+    bool linked_;
+};
+
+}  // namespace
 
 void TCheckEAForm::FillCheckGrid()
 {
-    static const struct {
-        int Column;
-        const char* Field;
-    } kShown[] = {{colSummary, "Summary"}, {colComment, "Comment"}, {colCode, "CodeName"},
-                  {colName, "LongName"}, {colDebit, "DEBITTOTAL"}, {colCredit, "LENDTOTAL"}};
-    static const char* const kHidden[kLinkColumns] = {"BillID", "SelfID", "Direction", "OldABolish",
-                                                      "CountType", "ClientID", "NUMBER"};
     MainGrid->BeginUpdate();
     MainGrid->ClearRows();
-    shortNames_.clear();
-    MainGrid->SetRowCount(std::max(kMinimumRows, QueryExDataSet->RecordCount() + 1));
-    TField* shown[std::size(kShown)];
-    for (size_t i = 0; i < std::size(kShown); ++i)
-        shown[i] = QueryExDataSet->FieldByName(QString::fromLatin1(kShown[i].Field));
-    TField* hidden[kLinkColumns];
-    for (int i = 0; i < kLinkColumns; ++i)
-        hidden[i] = QueryExDataSet->FieldByName(QString::fromLatin1(kHidden[i]));
-    TField* date = QueryExDataSet->FieldByName(QStringLiteral("DATE"));
-    TField* states[] = {QueryExDataSet->FieldByName(QStringLiteral("casherid")),
-                        QueryExDataSet->FieldByName(QStringLiteral("Checke")),
-                        QueryExDataSet->FieldByName(QStringLiteral("Accounte"))};
-    TStringExGrid* link = MainGrid->LinkGrid();
-    int row = 0;
-    QString previousBill;
-    for (QueryExDataSet->First(); !QueryExDataSet->Eof(); QueryExDataSet->Next()) {
-        ++row;
-        MainGrid->SetCells(colRowNo, row, QString::number(row));
-        for (int i = 0; i < kLinkColumns; ++i)
-            link->SetCells(i, row, hidden[i]->AsString());
-        for (size_t i = 0; i < std::size(kShown); ++i)
-            MainGrid->SetCells(kShown[i].Column, row, shown[i]->AsString());
-        const QString bill = hidden[linkBillID]->AsString();
-        if (bill != previousBill) {
-            MainGrid->SetCells(colDate, row, date->AsString());
-            MainGrid->SetCells(colNumber, row, TypeShortName(hidden[linkCountType]->AsString()) + QStringLiteral("_")
-                                                   + hidden[linkNumber]->AsString());
-        }
-        previousBill = bill;
-        for (int i = 0; i < 3; ++i)
-            MainGrid->SetCells(colCashier + i, row, states[i]->AsString());
-        ColourRow(row);
+    const int count = QueryExDataSet->Active() ? QueryExDataSet->RecordCount() : 0;
+    MainGrid->SetRowCount(std::max(kMinimumRows, count + 1));
+    if (count > 0) {
+        const auto lines = std::make_shared<const TReviewListLines>(*QueryExDataSet, typeShortNames_);
+        for (int row = 0; row < count; ++row)
+            ColourLine(row + 1, !lines->Rows.Blank(row, lines->Audit), !lines->Rows.Blank(row, lines->Post),
+                       lines->Reversed(row));
+        MainGrid->SetRowSource(std::make_shared<TReviewListTexts>(lines, false), 1, count);
+        MainGrid->LinkGrid()->SetRowSource(std::make_shared<TReviewListTexts>(lines, true), 1, count);
     }
     MainGrid->EndUpdate();
 }
 
 void TCheckEAForm::ColourRow(int row)
 {
-    const bool audited = !MainGrid->Cells(colAudit, row).trimmed().isEmpty();
-    const bool posted = !MainGrid->Cells(colPost, row).trimmed().isEmpty();
+    ColourLine(row, !MainGrid->Cells(colAudit, row).trimmed().isEmpty(),
+               !MainGrid->Cells(colPost, row).trimmed().isEmpty(),
+               MainGrid->LinkGrid()->Cells(linkOldAbolish, row).trimmed() == QLatin1String("T"));
+}
+
+void TCheckEAForm::ColourLine(int row, bool audited, bool posted, bool reversed)
+{
     const QColor colour = audited ? (posted ? kAuditedPosted : kAudited) : (posted ? kPostedOnly : kEntered);
     if (MainGrid->GetRowColor(row) != colour)
         MainGrid->SetRowColor(row, colour);
-    const bool reversed = MainGrid->LinkGrid()->Cells(linkOldAbolish, row).trimmed() == QLatin1String("T");
     MainGrid->SetRowFontColor(row, reversed ? QColor(255, 0, 0) : QColor(0, 0, 0));
 }
 

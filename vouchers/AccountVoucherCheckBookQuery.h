@@ -70,7 +70,9 @@ private:
     bool CustomItemMissing(int billId);
     void ShowPassEnd(const QString& verb, const QString& completion, const TPassResult& result);
     void ColourRow(int row);
-    QString TypeShortName(const QString& countType);
+    void ColourLine(int row, bool audited, bool posted, bool reversed);
+    // The short names of the voucher types by type, read with each list.
+    void ReadTypeShortNames();
 
     bool HoldsLine(int row) const;
     int BillIdOf(int row) const;
@@ -78,7 +80,7 @@ private:
     bool HasCashOrBankLine(int row) const;
     QString NumberText(int row) const;
 
-    QHash<QString, QString> shortNames_;
+    QHash<QString, QString> typeShortNames_;
     bool drawing_ = false;
 };
 
