@@ -202,7 +202,7 @@ void TClientDataSet::Open()
         throw EDatabaseError((objectName() + QStringLiteral(": Missing data provider or data packet")).toStdString());
     int recsOut = 0;
     QVariant params = m_params.ToVariant();
-    const QVariant answer = DoGetRecords(-1, recsOut, 0, m_commandText, params);
+    const QVariant answer = DoGetRecords(-1, recsOut, kGetRecordsRepeatsAbove, m_commandText, params);
     TDataPacket packet = PacketOf(answer, objectName());
     if (params.isValid()) {
         TParams back;

@@ -1,11 +1,14 @@
 #include "platform/DataPacket.h"
 
+#include "platform/SharedTexts.h"
+
 #include <QDataStream>
 #include <QDateTime>
 #include <QIODevice>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 // Wire form (little-endian throughout):
 //   "QDP1"
@@ -19,12 +22,18 @@
 //     ftUnknown  u32 length, the QVariant through QDataStream (Qt_6_4)
 // Rows are written cell by cell in the field's own type, so neither side pays for a QVariant
 // stream per cell.
+//
+// The second form, "QDP2", is the same but for one more cell flag: 2 = the same value as the
+// cell above (the same field of the row before), for texts, whole numbers, doubles and
+// Booleans. A voucher's header repeats on each of its lines, so lists of lines shrink by half.
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "texts are copied as little-endian UTF-16");
 
 namespace {
 
 constexpr char kMagic[4] = {'Q', 'D', 'P', '1'};
+constexpr char kMagicRepeats[4] = {'Q', 'D', 'P', '2'};
+constexpr quint8 kCellNull = 0, kCellValue = 1, kCellAsAbove = 2;
 constexpr int kLastFieldType = static_cast<int>(TFieldType::ftBlob);
 
 // Appends into a buffer it grows itself, so a cell costs a memcpy and no per-call checks.
@@ -119,6 +128,17 @@ public:
         std::memcpy(s.data(), p, length * sizeof(QChar));
         return s;
     }
+    // A text of a column whose texts repeat: equal texts share one string.
+    QString SharedText(TSharedTexts& texts)
+    {
+        const qsizetype length = Number<quint32>();
+        return texts.Get(Take(length * qsizetype(sizeof(QChar))), length * qsizetype(sizeof(QChar)),
+                         [](const char* utf16, qsizetype size) {
+                             QString s(size / qsizetype(sizeof(QChar)), Qt::Uninitialized);
+                             std::memcpy(s.data(), utf16, size_t(size));
+                             return s;
+                         });
+    }
     QByteArray Bytes()
     {
         const qsizetype length = Number<quint32>();
@@ -155,14 +175,47 @@ QVariant UnstreamVariant(const QByteArray& bytes)
     return v;
 }
 
+bool TravelsAsNull(TFieldType type, const QVariant& v)
+{
+    return v.isNull() || !v.isValid() || (type == TFieldType::ftDateTime && !v.toDateTime().isValid());
+}
+
+template <typename T>
+const T& Held(const QVariant& v)
+{
+    return *static_cast<const T*>(v.constData());
+}
+
+// Whether a cell holds the same value as the non-null cell above it. Only cells that already
+// hold their field's own type are compared, so no conversion is paid for the check.
+bool SameAsAbove(TFieldType type, const QVariant& v, const QVariant& above)
+{
+    const int id = v.metaType().id();
+    if (id != above.metaType().id() || v.isNull() || above.isNull())
+        return false;
+    switch (type) {
+    case TFieldType::ftString:
+        return id == QMetaType::QString && Held<QString>(v) == Held<QString>(above);
+    case TFieldType::ftInteger:
+        return id == QMetaType::Int && Held<qint32>(v) == Held<qint32>(above);
+    case TFieldType::ftLargeint:
+        return id == QMetaType::LongLong && Held<qlonglong>(v) == Held<qlonglong>(above);
+    case TFieldType::ftFloat:
+        return id == QMetaType::Double && std::memcmp(v.constData(), above.constData(), sizeof(double)) == 0;
+    case TFieldType::ftBoolean:
+        return id == QMetaType::Bool && Held<bool>(v) == Held<bool>(above);
+    default:
+        return false;
+    }
+}
+
 void WriteCell(PacketWriter& w, TFieldType type, const QVariant& v)
 {
-    if (v.isNull() || !v.isValid() ||
-        (type == TFieldType::ftDateTime && !v.toDateTime().isValid())) {
-        w.U8(0);
+    if (TravelsAsNull(type, v)) {
+        w.U8(kCellNull);
         return;
     }
-    w.U8(1);
+    w.U8(kCellValue);
     switch (type) {
     case TFieldType::ftString:
         if (v.metaType().id() == QMetaType::QString)
@@ -185,15 +238,19 @@ void WriteCell(PacketWriter& w, TFieldType type, const QVariant& v)
     }
 }
 
-QVariant ReadCell(PacketReader& r, TFieldType type, const QVariant& null)
+// `above` is the cell of the row before, or nullptr where no cell may repeat it.
+QVariant ReadCell(PacketReader& r, TFieldType type, const QVariant& null, TSharedTexts& texts,
+                  const QVariant* above)
 {
     const quint8 flag = r.U8();
-    if (flag == 0)
+    if (flag == kCellNull)
         return null;
-    if (flag != 1)
+    if (flag == kCellAsAbove && above && !above->isNull())
+        return *above;
+    if (flag != kCellValue)
         PacketReader::Fail("bad cell flag");
     switch (type) {
-    case TFieldType::ftString: return QVariant(r.Text());
+    case TFieldType::ftString: return QVariant(r.SharedText(texts));
     case TFieldType::ftInteger: return QVariant(r.Number<qint32>());
     case TFieldType::ftLargeint: return QVariant(r.Number<qint64>());
     case TFieldType::ftFloat: return QVariant(r.Double());
@@ -236,11 +293,12 @@ QVariant NullFieldValue(TFieldType type)
     return meta.isValid() ? QVariant(meta) : QVariant();
 }
 
-QByteArray EncodeDataPacket(const TDataPacket& packet)
+QByteArray EncodeDataPacket(const TDataPacket& packet, TPacketForm form)
 {
+    const bool repeats = form == TPacketForm::RepeatsAbove;
     const qsizetype cells = packet.Rows.size() * packet.Fields.size();
-    PacketWriter w(64 + cells * 12);
-    w.Raw(kMagic, sizeof kMagic);
+    PacketWriter w(64 + cells * (repeats ? 6 : 12));
+    w.Raw(repeats ? kMagicRepeats : kMagic, sizeof kMagic);
     w.Number<quint32>(static_cast<quint32>(packet.Fields.size()));
     QVector<TFieldType> types;
     types.reserve(packet.Fields.size());
@@ -254,10 +312,17 @@ QByteArray EncodeDataPacket(const TDataPacket& packet)
     const quint32 rowCount = types.isEmpty() ? 0 : static_cast<quint32>(packet.Rows.size());
     w.Number<quint32>(rowCount);
     const qsizetype fieldCount = types.size();
+    static const QVariant none;
     for (quint32 r = 0; r < rowCount; ++r) {
         const QVector<QVariant>& row = packet.Rows[r];
-        for (qsizetype i = 0; i < fieldCount; ++i)
-            WriteCell(w, types[i], i < row.size() ? row[i] : QVariant());
+        const QVector<QVariant>* above = repeats && r > 0 ? &packet.Rows[r - 1] : nullptr;
+        for (qsizetype i = 0; i < fieldCount; ++i) {
+            const QVariant& cell = i < row.size() ? row[i] : none;
+            if (above && i < above->size() && SameAsAbove(types[i], cell, (*above)[i]))
+                w.U8(kCellAsAbove);
+            else
+                WriteCell(w, types[i], cell);
+        }
     }
     return w.Take();
 }
@@ -265,7 +330,9 @@ QByteArray EncodeDataPacket(const TDataPacket& packet)
 TDataPacket DecodeDataPacket(const QByteArray& bytes)
 {
     PacketReader r(bytes);
-    if (std::memcmp(r.Take(sizeof kMagic), kMagic, sizeof kMagic) != 0)
+    const char* magic = r.Take(sizeof kMagic);
+    const bool repeats = std::memcmp(magic, kMagicRepeats, sizeof kMagic) == 0;
+    if (!repeats && std::memcmp(magic, kMagic, sizeof kMagic) != 0)
         PacketReader::Fail("bad signature");
 
     TDataPacket packet;
@@ -294,11 +361,13 @@ TDataPacket DecodeDataPacket(const QByteArray& bytes)
     if ((fieldCount == 0 && rowCount > 0) || (fieldCount > 0 && rowCount > r.Remaining() / fieldCount))
         PacketReader::Fail("row count beyond the packet");
     packet.Rows.reserve(rowCount);
+    std::vector<TSharedTexts> texts(fieldCount);
     for (quint32 row = 0; row < rowCount; ++row) {
+        const QVector<QVariant>* above = repeats && row > 0 ? &packet.Rows.constLast() : nullptr;
         QVector<QVariant> cells;
         cells.reserve(fieldCount);
         for (quint32 i = 0; i < fieldCount; ++i)
-            cells.append(ReadCell(r, types[i], nulls[i]));
+            cells.append(ReadCell(r, types[i], nulls[i], texts[i], above ? &(*above)[i] : nullptr));
         packet.Rows.append(std::move(cells));
     }
     if (!r.AtEnd())

@@ -45,6 +45,12 @@ struct TDataPacket {
 QMetaType FieldMetaType(TFieldType type);
 QVariant NullFieldValue(TFieldType type);
 
-// Encoding used on the wire. Decoding raises std::runtime_error on a malformed packet.
-QByteArray EncodeDataPacket(const TDataPacket& packet);
+// Encoding used on the wire. Plain writes every cell; RepeatsAbove writes a cell equal to the
+// one above it as one byte, for readers that asked for it (kGetRecordsRepeatsAbove). Decoding
+// reads both forms and raises std::runtime_error on a malformed packet.
+enum class TPacketForm { Plain, RepeatsAbove };
+QByteArray EncodeDataPacket(const TDataPacket& packet, TPacketForm form = TPacketForm::Plain);
 TDataPacket DecodeDataPacket(const QByteArray& bytes);
+
+// The AS_GetRecords option bit by which a client asks for its rows in the RepeatsAbove form.
+constexpr int kGetRecordsRepeatsAbove = 0x10000;

@@ -362,7 +362,8 @@ TReply TSession::HandleProvider(const TRequest& request)
         {
             const TDataPacket& rows = procedures ? LastProcedureRows : Prepared(provider).Rows;
             args[1] = int(rows.Rows.size());
-            reply.Result = EncodeDataPacket(rows);
+            const bool repeats = (args[2].toInt() & kGetRecordsRepeatsAbove) != 0;
+            reply.Result = EncodeDataPacket(rows, repeats ? TPacketForm::RepeatsAbove : TPacketForm::Plain);
         }
         break;
     case TProviderOp::DataRequest:

@@ -1,5 +1,7 @@
 #include "server/sql/SqlText.h"
 
+#include "platform/SharedTexts.h"
+
 #include "server/schema/Schema.h"
 #include "server/sql/ClientSqlAuthorizer.h"
 #include "server/sql/SqlBatch.h"
@@ -36,6 +38,7 @@ struct ColumnInfo {
     bool SawBlob = false;
     bool SawBigInteger = false;
     bool SawNull = false;
+    TSharedTexts Texts;
 };
 
 // The n of "varchar(n)", 0 when the type gives none.
@@ -240,10 +243,12 @@ QVariant RawCell(sqlite3_stmt* stmt, int column, ColumnInfo& info)
     case SQLITE_FLOAT:
         info.SawReal = true;
         return QVariant(sqlite3_column_double(stmt, column));
-    case SQLITE_TEXT:
+    case SQLITE_TEXT: {
         info.SawText = true;
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
-                                          sqlite3_column_bytes(stmt, column)));
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        return QVariant(info.Texts.Get(text, sqlite3_column_bytes(stmt, column),
+                                       [](const char* utf8, qsizetype size) { return QString::fromUtf8(utf8, size); }));
+    }
     case SQLITE_BLOB:
         info.SawBlob = true;
         return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),

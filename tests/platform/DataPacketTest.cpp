@@ -1,6 +1,7 @@
 #include "platform/DataPacket.h"
 
 #include <QDateTime>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -108,4 +109,68 @@ TEST(DataPacket, MalformedPacketsRaise)
     // Every prefix of a valid packet is malformed, none crashes.
     for (int n = 0; n < good.size(); ++n)
         EXPECT_THROW(DecodeDataPacket(good.left(n)), std::runtime_error) << n;
+}
+
+namespace {
+
+// One field of whole numbers: the packet's head, then the row count and the cells as given.
+QByteArray HandMadeIntegers(const char* magic, quint32 rows, const QByteArray& cells)
+{
+    QByteArray bytes = EncodeDataPacket(TDataPacket{{{"A", TFieldType::ftInteger, 0}}, {}});
+    bytes.replace(0, 4, magic);
+    bytes.chop(4);
+    bytes.append(reinterpret_cast<const char*>(&rows), 4);
+    return bytes + cells;
+}
+
+}  // namespace
+
+TEST(DataPacket, RepeatsAboveFormReadsBackAsThePlainOneInLessSpace)
+{
+    // Lines of vouchers: the header's cells repeat down the rows, a null breaks a run, doubles
+    // equal but for the sign stay apart, and types that are not compared travel in full.
+    TDataPacket sent = SampleWithEveryType();
+    const QVector<QVariant> line = sent.Rows[0];
+    sent.Rows.append(line);
+    sent.Rows.append(line);
+    sent.Rows.append(sent.Rows[1]);
+    sent.Rows.append(line);
+    QVector<QVariant> negativeZero = line;
+    negativeZero[3] = QVariant(-0.0);
+    sent.Rows.append(negativeZero);
+    sent.Rows[6][3] = QVariant(0.0);
+
+    const QByteArray plain = EncodeDataPacket(sent);
+    const QByteArray repeats = EncodeDataPacket(sent, TPacketForm::RepeatsAbove);
+    EXPECT_LT(repeats.size(), plain.size());
+    const TDataPacket a = DecodeDataPacket(plain);
+    const TDataPacket b = DecodeDataPacket(repeats);
+    ASSERT_EQ(b.Rows.size(), sent.Rows.size());
+    for (int r = 0; r < sent.Rows.size(); ++r)
+        for (int c = 0; c < sent.Fields.size(); ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << r << " field " << c);
+            EXPECT_EQ(b.Rows[r][c].isNull(), a.Rows[r][c].isNull());
+            EXPECT_EQ(b.Rows[r][c].metaType(), a.Rows[r][c].metaType());
+            EXPECT_EQ(b.Rows[r][c], a.Rows[r][c]);
+        }
+    EXPECT_TRUE(std::signbit(b.Rows.last()[3].toDouble()));
+    EXPECT_FALSE(std::signbit(b.Rows[6][3].toDouble()));
+    // Equal texts share their characters, also when other texts stand between them.
+    EXPECT_EQ(a.Rows[0][0].toString().constData(), a.Rows[3][0].toString().constData());
+    EXPECT_EQ(b.Rows[0][0].toString().constData(), b.Rows[3][0].toString().constData());
+}
+
+TEST(DataPacket, ACellAsAboveWithNothingAboveItIsMalformed)
+{
+    const QByteArray five("\x01\x05\x00\x00\x00", 5);
+    EXPECT_NO_THROW(DecodeDataPacket(HandMadeIntegers("QDP2", 2, five + QByteArray("\x02", 1))));
+    const std::vector<std::pair<const char*, QByteArray>> cases = {
+        {"in the plain form", HandMadeIntegers("QDP1", 2, five + QByteArray("\x02", 1))},
+        {"in the first row", HandMadeIntegers("QDP2", 1, QByteArray("\x02", 1))},
+        {"below a null", HandMadeIntegers("QDP2", 2, QByteArray("\x00\x02", 2))},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        EXPECT_THROW(DecodeDataPacket(bytes), std::runtime_error);
+    }
 }
