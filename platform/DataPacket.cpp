@@ -186,35 +186,37 @@ const T& Held(const QVariant& v)
     return *static_cast<const T*>(v.constData());
 }
 
-// Whether a cell holds the same value as the non-null cell above it. Only cells that already
-// hold their field's own type are compared, so no conversion is paid for the check.
+// Whether a cell that is not null holds the same value as the cell above it, which was not
+// null either. Only cells that already hold their field's own type are compared, so no
+// conversion is paid for the check; texts read through TSharedTexts share their characters.
 bool SameAsAbove(TFieldType type, const QVariant& v, const QVariant& above)
 {
-    const int id = v.metaType().id();
-    if (id != above.metaType().id() || v.isNull() || above.isNull())
+    const QMetaType meta = v.metaType();
+    if (meta != above.metaType())
         return false;
     switch (type) {
-    case TFieldType::ftString:
-        return id == QMetaType::QString && Held<QString>(v) == Held<QString>(above);
+    case TFieldType::ftString: {
+        if (meta.id() != QMetaType::QString)
+            return false;
+        const QString& a = Held<QString>(v);
+        const QString& b = Held<QString>(above);
+        return a.constData() == b.constData() ? a.size() == b.size() : a == b;
+    }
     case TFieldType::ftInteger:
-        return id == QMetaType::Int && Held<qint32>(v) == Held<qint32>(above);
+        return meta.id() == QMetaType::Int && Held<qint32>(v) == Held<qint32>(above);
     case TFieldType::ftLargeint:
-        return id == QMetaType::LongLong && Held<qlonglong>(v) == Held<qlonglong>(above);
+        return meta.id() == QMetaType::LongLong && Held<qlonglong>(v) == Held<qlonglong>(above);
     case TFieldType::ftFloat:
-        return id == QMetaType::Double && std::memcmp(v.constData(), above.constData(), sizeof(double)) == 0;
+        return meta.id() == QMetaType::Double && std::memcmp(v.constData(), above.constData(), sizeof(double)) == 0;
     case TFieldType::ftBoolean:
-        return id == QMetaType::Bool && Held<bool>(v) == Held<bool>(above);
+        return meta.id() == QMetaType::Bool && Held<bool>(v) == Held<bool>(above);
     default:
         return false;
     }
 }
 
-void WriteCell(PacketWriter& w, TFieldType type, const QVariant& v)
+void WriteValue(PacketWriter& w, TFieldType type, const QVariant& v)
 {
-    if (TravelsAsNull(type, v)) {
-        w.U8(kCellNull);
-        return;
-    }
     w.U8(kCellValue);
     switch (type) {
     case TFieldType::ftString:
@@ -236,6 +238,14 @@ void WriteCell(PacketWriter& w, TFieldType type, const QVariant& v)
     case TFieldType::ftBlob: w.Bytes(v.toByteArray()); break;
     case TFieldType::ftUnknown: w.Bytes(StreamVariant(v)); break;
     }
+}
+
+void WriteCell(PacketWriter& w, TFieldType type, const QVariant& v)
+{
+    if (TravelsAsNull(type, v))
+        w.U8(kCellNull);
+    else
+        WriteValue(w, type, v);
 }
 
 // `above` is the cell of the row before, or nullptr where no cell may repeat it.
@@ -313,15 +323,29 @@ QByteArray EncodeDataPacket(const TDataPacket& packet, TPacketForm form)
     w.Number<quint32>(rowCount);
     const qsizetype fieldCount = types.size();
     static const QVariant none;
+    if (!repeats) {
+        for (quint32 r = 0; r < rowCount; ++r) {
+            const QVector<QVariant>& row = packet.Rows[r];
+            for (qsizetype i = 0; i < fieldCount; ++i)
+                WriteCell(w, types[i], i < row.size() ? row[i] : none);
+        }
+        return w.Take();
+    }
+    // Whether each field's cell in the row before went as a value, so the next may repeat it.
+    std::vector<char> aboveHeld(size_t(fieldCount), 0);
     for (quint32 r = 0; r < rowCount; ++r) {
         const QVector<QVariant>& row = packet.Rows[r];
-        const QVector<QVariant>* above = repeats && r > 0 ? &packet.Rows[r - 1] : nullptr;
+        const QVector<QVariant>* above = r > 0 ? &packet.Rows[r - 1] : nullptr;
         for (qsizetype i = 0; i < fieldCount; ++i) {
             const QVariant& cell = i < row.size() ? row[i] : none;
-            if (above && i < above->size() && SameAsAbove(types[i], cell, (*above)[i]))
+            const bool held = !TravelsAsNull(types[i], cell);
+            if (!held)
+                w.U8(kCellNull);
+            else if (aboveHeld[size_t(i)] && i < above->size() && SameAsAbove(types[i], cell, (*above)[i]))
                 w.U8(kCellAsAbove);
             else
-                WriteCell(w, types[i], cell);
+                WriteValue(w, types[i], cell);
+            aboveHeld[size_t(i)] = held;
         }
     }
     return w.Take();

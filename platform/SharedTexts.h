@@ -8,41 +8,48 @@
 #include <QHash>
 #include <QString>
 
+#include <cstring>
+
 class TSharedTexts {
 public:
+    TSharedTexts() = default;
+    // It points into its own table, so it is not copied.
+    TSharedTexts(const TSharedTexts&) = delete;
+    TSharedTexts& operator=(const TSharedTexts&) = delete;
+
     // The text whose encoded form is `bytes`; `decode` makes it from them the first time.
     template <typename Decode>
     QString Get(const char* bytes, qsizetype size, Decode decode)
     {
+        // The text of the cell above comes first: most repeated texts repeat down the column.
+        if (lastKey_ && lastKey_->size() == size && std::memcmp(lastKey_->constData(), bytes, size_t(size)) == 0)
+            return *lastText_;
         const QByteArray key = QByteArray::fromRawData(bytes, size);
-        if (haveLast_ && key == last_)
-            return lastText_;
-        const auto known = texts_.constFind(key);
-        if (known != texts_.constEnd()) {
-            Remember(known.key(), known.value());
-            return lastText_;
+        auto known = texts_.find(key);
+        if (known == texts_.end()) {
+            QString text = decode(bytes, size);
+            // A column of mostly different texts stops being collected once it has this many.
+            if (texts_.size() >= kMostTexts) {
+                spillKey_ = QByteArray(bytes, size);
+                spillText_ = text;
+                lastKey_ = &spillKey_;
+                lastText_ = &spillText_;
+                return text;
+            }
+            known = texts_.insert(QByteArray(bytes, size), text);
         }
-        QString text = decode(bytes, size);
-        QByteArray owned(bytes, size);
-        // A column of mostly different texts stops being collected once it has this many.
-        if (texts_.size() < kMostTexts)
-            texts_.insert(owned, text);
-        Remember(owned, text);
-        return lastText_;
+        // Pointers into the table stay valid until the next insertion, which sets them anew.
+        lastKey_ = &known.key();
+        lastText_ = &known.value();
+        return *lastText_;
     }
 
 private:
     static constexpr qsizetype kMostTexts = 8192;
 
-    void Remember(const QByteArray& bytes, const QString& text)
-    {
-        last_ = bytes;
-        lastText_ = text;
-        haveLast_ = true;
-    }
-
     QHash<QByteArray, QString> texts_;
-    QByteArray last_;
-    QString lastText_;
-    bool haveLast_ = false;
+    QByteArray spillKey_;
+    QString spillText_;
+    const QByteArray* lastKey_ = nullptr;
+    const QString* lastText_ = nullptr;
 };
