@@ -4,11 +4,16 @@
 #include "server/ledger/Money.h"
 #include "server/ledger/VoucherRows.h"
 #include "server/schema/OpeningColumns.h"
+#include "server/storage/Database.h"
 #include "server/storage/Statement.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -288,21 +293,31 @@ TDataPacket AuxDetailEntries(sqlite3* db, const QString& form, const TAuxBookCon
     return packet;
 }
 
-TOpeningFigures ItemOpeningFigures(sqlite3* db, const QString& accountId, const TAuxItems& items,
-                                   const QString& lastDay, bool withUnposted)
+namespace {
+
+// Prepares a statement, or hands out one the connection keeps.
+using TPrepare = std::function<TStatement&(const QString& sql)>;
+
+// Rewinds a statement when its rows have been read, so a kept one holds no read open.
+struct TRewind {
+    TStatement& Statement;
+    ~TRewind() { Statement.Reset(); }
+};
+
+TOpeningFigures ItemFigures(const TPrepare& prepare, const QString& accountId, const TAuxItems& items,
+                            const QString& lastDay, bool withUnposted)
 {
-    if (items.IsEmpty())
-        return OpeningFigures(db, accountId, lastDay, withUnposted);
     // The account's side, the last period before the day and the opening rows in one statement,
     // since a book asks this once per row.
     TOpeningFigures figures;
-    TStatement opening(db, QStringLiteral(
+    TStatement& opening = prepare(QStringLiteral(
         "SELECT (SELECT Direction FROM AAAAAGE WHERE SelfID = ?1),"
         " (SELECT coalesce(max(Period), 0) FROM AAAAAGH WHERE Period >= 1 AND EndDate <= ?2),"
         " coalesce(sum(round(r.DebitTTL00 * 100) - round(r.LendTTL00 * 100)), 0),"
         " coalesce(sum(r.Quantity), 0), coalesce(sum(round(r.wDebitTTL00 * 100) - round(r.wLendTTL00 * 100)), 0)"
         " FROM %1 r WHERE %3 AND %2")
         .arg(QLatin1String(kOpeningItemTable), OpeningRestrictions(items), UnderAccount("r.AccountID")));
+    const TRewind rewindOpening{opening};
     opening.Bind(accountId).Bind(lastDay).Bind(items.Department).Bind(items.Employee).Bind(items.Unit)
         .Bind(items.Project);
     if (!opening.Step())
@@ -315,7 +330,7 @@ TOpeningFigures ItemOpeningFigures(sqlite3* db, const QString& accountId, const 
     figures.ForeignBalance = side * opening.Integer(4);
     if (lastPeriod == 0)
         return figures;
-    TStatement year(db, QStringLiteral(
+    TStatement& year = prepare(QStringLiteral(
         "SELECT coalesce(sum(round(o.DebitTotal * 100)), 0), coalesce(sum(round(o.LendTotal * 100)), 0),"
         " coalesce(sum(o.debitqty), 0), coalesce(sum(o.lendqty), 0),"
         " coalesce(sum(round(o.DebitForeignTotal * 100)), 0), coalesce(sum(round(o.LendForeignTotal * 100)), 0)"
@@ -323,6 +338,7 @@ TOpeningFigures ItemOpeningFigures(sqlite3* db, const QString& accountId, const 
         " WHERE %3 AND h.Draft = %1"
         " AND (?2 = 1 OR trim(h.AccountE) <> '') AND h.Period BETWEEN 1 AND ?7 AND %2")
         .arg(kDraftFinished).arg(LineRestrictions(items), UnderAccount("o.AccountID")));
+    const TRewind rewindYear{year};
     year.Bind(accountId).Bind(withUnposted ? 1 : 0).Bind(items.Department).Bind(items.Employee)
         .Bind(items.Unit).Bind(items.Project).Bind(lastPeriod);
     if (year.Step()) {
@@ -337,4 +353,28 @@ TOpeningFigures ItemOpeningFigures(sqlite3* db, const QString& accountId, const 
     figures.Quantity += side * (figures.DebitQty - figures.CreditQty);
     figures.ForeignBalance += side * (figures.ForeignDebit - figures.ForeignCredit);
     return figures;
+}
+
+}  // namespace
+
+TOpeningFigures ItemOpeningFigures(sqlite3* db, const QString& accountId, const TAuxItems& items,
+                                   const QString& lastDay, bool withUnposted)
+{
+    if (items.IsEmpty())
+        return OpeningFigures(db, accountId, lastDay, withUnposted);
+    std::vector<std::unique_ptr<TStatement>> prepared;
+    const TPrepare prepare = [db, &prepared](const QString& sql) -> TStatement& {
+        prepared.push_back(std::make_unique<TStatement>(db, sql));
+        return *prepared.back();
+    };
+    return ItemFigures(prepare, accountId, items, lastDay, withUnposted);
+}
+
+TOpeningFigures ItemOpeningFigures(TDatabase& set, const QString& accountId, const TAuxItems& items,
+                                   const QString& lastDay, bool withUnposted)
+{
+    if (items.IsEmpty())
+        return OpeningFigures(set.Handle(), accountId, lastDay, withUnposted);
+    return ItemFigures([&set](const QString& sql) -> TStatement& { return set.Kept(sql); }, accountId, items,
+                       lastDay, withUnposted);
 }

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 struct sqlite3;
+class TDatabase;
 
 // The restrictions of a book: an empty id means none.
 struct TAuxItems {
@@ -68,4 +69,7 @@ TDataPacket AuxDetailEntries(sqlite3* db, const QString& form, const TAuxBookCon
 // An account's figures for the items up to a day, as OpeningFigures gives them for the whole
 // account (which it is, when no item is named).
 TOpeningFigures ItemOpeningFigures(sqlite3* db, const QString& accountId, const TAuxItems& items,
+                                   const QString& lastDay, bool withUnposted);
+// The same through statements the connection keeps, for a book that asks it once per row.
+TOpeningFigures ItemOpeningFigures(TDatabase& set, const QString& accountId, const TAuxItems& items,
                                    const QString& lastDay, bool withUnposted);

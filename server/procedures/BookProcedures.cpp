@@ -24,6 +24,13 @@ sqlite3* SetOf(TProcedureCall& call)
     return call.Session.Ledger().Database();
 }
 
+// The same connection as the set that keeps the statements a book asks for row by row.
+TDatabase& KeepingSetOf(TProcedureCall& call)
+{
+    SetOf(call);  // refuses a session without an operator logged in to a set
+    return *call.Session.AccountSet();
+}
+
 TJournalCondition JournalConditionOf(const TProcedureCall& call)
 {
     TJournalCondition condition;
@@ -85,8 +92,8 @@ TOpeningFigures RequestedOpeningFigures(TProcedureCall& call, const TAuxItems& i
     const QString source = call.Text("@prm_select").trimmed();
     const bool withUnposted = source.compare("AAAAAGE", Qt::CaseInsensitive) == 0
                               || source.compare("AccAccountInfo_D", Qt::CaseInsensitive) == 0;
-    const TOpeningFigures figures = ItemOpeningFigures(SetOf(call), call.Text("@prm_atypeid").trimmed(), items,
-                                                       call.Text("@prm_enddate").trimmed(), withUnposted);
+    const TOpeningFigures figures = ItemOpeningFigures(KeepingSetOf(call), call.Text("@prm_atypeid").trimmed(),
+                                                       items, call.Text("@prm_enddate").trimmed(), withUnposted);
     call.SetOutput("@prm_qicqty", figures.Quantity);
     call.SetOutput("@prm_qicyue", FenToAmount(figures.Balance));
     call.SetOutput("@prm_ljdebitqty", figures.DebitQty);

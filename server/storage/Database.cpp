@@ -32,7 +32,17 @@ std::unique_ptr<TDatabase> TDatabase::Open(const QString& path, bool create)
 TDatabase::~TDatabase()
 {
     KeptStatements.Clear();  // a connection closes once its statements are finalized
+    KeptServerStatements.clear();
     sqlite3_close_v2(Db);
+}
+
+TStatement& TDatabase::Kept(const QString& sql)
+{
+    std::unique_ptr<TStatement>& statement = KeptServerStatements[sql];
+    if (!statement)
+        statement = std::make_unique<TStatement>(Db, sql);
+    statement->Reset();
+    return *statement;
 }
 
 void TDatabase::Exec(const QString& sql)

@@ -2,6 +2,7 @@
 // One SQLite connection of the server (WAL, a busy timeout so concurrent sessions wait for each
 // other's writes instead of failing) and short forms of TStatement for one-off queries.
 
+#include "server/storage/Statement.h"
 #include "server/storage/StatementCache.h"
 #include "server/storage/StorageError.h"
 
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <map>
 #include <memory>
 
 class TDatabase {
@@ -33,10 +35,15 @@ public:
 
     // The prepared statements of client SQL text on this connection, kept between texts.
     TStatementCache& ClientStatements() { return KeptStatements; }
+    // A statement of server code that a client asks for row by row, prepared once on this
+    // connection: handed out rewound and without bindings. Its user resets it when done with it,
+    // so that it holds no read open between requests.
+    TStatement& Kept(const QString& sql);
 
 private:
     TDatabase(sqlite3* db, const QString& path) : Db(db), FilePath(path) {}
     sqlite3* Db = nullptr;
     QString FilePath;
     TStatementCache KeptStatements;
+    std::map<QString, std::unique_ptr<TStatement>> KeptServerStatements;
 };
