@@ -7,7 +7,7 @@
 // window bench runs a server on the copy and measures the window's fill from the first call to
 // the rendered grid: the columns, the row batches and the openings over the transport, the rows
 // built and filled in, the widths fitted and the window painted. The server bench measures the
-// first batch of rows alone.
+// first batch of rows alone, on a plain connection (the server's own also maps the file).
 #include "LargeBookClient.h"
 
 #include "books/AccountBookMoreColumnDetailQuery.h"
