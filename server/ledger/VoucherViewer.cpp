@@ -31,8 +31,10 @@ TVoucherViewer VoucherViewerOf(sqlite3* db, const QString& operatorId)
 
 QString VisibleVoucherCondition(const QString& header, TVoucherScope scope)
 {
+    // Nearly every header is a finished voucher, so the draft mark is no index to search by: the
+    // unary plus keeps the planner on the dates, periods or numbers the query names.
     const QString kept = scope == TVoucherScope::Finished
-                             ? QStringLiteral("%1.Draft = %2").arg(header).arg(kDraftFinished)
+                             ? QStringLiteral("+%1.Draft = %2").arg(header).arg(kDraftFinished)
                              : QStringLiteral("%1.Draft <> %2").arg(header).arg(kDraftWriting);
     return QStringLiteral("(%1 AND (%2.AuditingMan = ? OR ? = 1))").arg(kept, header);
 }
