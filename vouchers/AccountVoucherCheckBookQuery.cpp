@@ -233,7 +233,7 @@ struct TReviewListLines {
     }
 
     QString HiddenText(int row, int column) const { return Rows.Text(row, Hidden[column]); }
-    bool Reversed(int row) const { return HiddenText(row, TCheckEAForm::linkOldAbolish).trimmed() == QLatin1String("T"); }
+    bool Reversed(int row) const { return Rows.Is(row, Hidden[TCheckEAForm::linkOldAbolish], QLatin1String("T")); }
     bool StartsVoucher(int row) const { return Rows.StartsVoucher(row, Hidden[TCheckEAForm::linkBillID]); }
 
     TVoucherListRows Rows;

@@ -12,7 +12,22 @@ int TVoucherListRows::Field(const TClientDataSet& list, const char* name)
 
 QString TVoucherListRows::Text(int row, int field) const { return FieldValueToString(rows_[row][field]); }
 
-bool TVoucherListRows::Blank(int row, int field) const { return Text(row, field).trimmed().isEmpty(); }
+bool TVoucherListRows::Blank(int row, int field) const
+{
+    // Marks are texts: they are looked at where they are, without a copy per row.
+    const QVariant& cell = rows_[row][field];
+    if (cell.metaType().id() == QMetaType::QString)
+        return QStringView(*static_cast<const QString*>(cell.constData())).trimmed().isEmpty();
+    return Text(row, field).trimmed().isEmpty();
+}
+
+bool TVoucherListRows::Is(int row, int field, QLatin1String text) const
+{
+    const QVariant& cell = rows_[row][field];
+    if (cell.metaType().id() == QMetaType::QString)
+        return QStringView(*static_cast<const QString*>(cell.constData())).trimmed() == text;
+    return Text(row, field).trimmed() == text;
+}
 
 qint64 TVoucherListRows::Whole(int row, int field) const
 {

@@ -20,6 +20,8 @@ public:
     QString Text(int row, int field) const;
     // Whether the cell's text is empty or white space only.
     bool Blank(int row, int field) const;
+    // Whether the cell's text is `text` once white space around it is left out.
+    bool Is(int row, int field, QLatin1String text) const;
     qint64 Whole(int row, int field) const;
     double Amount(int row, int field) const;
     // Whether the row is a voucher's first line: its voucher id differs from the row above's.
