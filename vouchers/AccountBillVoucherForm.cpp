@@ -551,8 +551,9 @@ void TfrmBill_AccountForm::ReadHeader()
     else
         SetEditableMode();
 
+    // Only a voucher made from an inventory bill (mode 11) has a source bill to show.
     QString typeName, date, number;
-    if (GetVoucherOriginBill(BillID, typeName, date, number, OriginBillType, OriginBillID)) {
+    if (modeNo == 11 && GetVoucherOriginBill(BillID, typeName, date, number, OriginBillType, OriginBillID)) {
         for (QLabel* label : {lblJxcBillType, lblJxcBillTypeV, lblJxcBillNumber, lblJxcBillNumberV})
             label->show();
         lblJxcBillTypeV->setText(typeName);

@@ -41,9 +41,14 @@ QPen SidePen(const TFrameSide& side)
     return pen;
 }
 
+// A template names the font it was designed with, often a Windows Chinese font (宋体) that is not
+// installed here. Such text prints in the system's Chinese font, which holds the Latin letters and
+// digits too, as 宋体 does: otherwise the font matcher takes a Latin default and falls back to the
+// Chinese font for every Chinese character, and each printed document embeds both fonts.
 QFont CellFont(const TCellFont& spec)
 {
-    QFont font(spec.Family);
+    QFont font;
+    font.setFamilies({spec.Family, QStringLiteral("WenQuanYi Micro Hei")});
     font.setPixelSize(qMax(1, int(std::lround(spec.Size * 96.0 / 72.0))));
     font.setBold(spec.Bold);
     font.setItalic(spec.Italic);

@@ -10,6 +10,7 @@
 #include "shell/SqlAccess.h"
 #include "vouchers/MoneyStreamMoneyAssign.h"
 
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -41,6 +42,24 @@ TEST_F(ToolsTest, TheDetailLedgerOpensOnTheLinesAccountAndTheVouchersPeriod)
     window->acSourceBill->trigger();
     EXPECT_EQ(Texts(modal), QStringList{"这张凭证没有对应的物流单据!"});
     Services() = saved;
+}
+
+// A voucher made from an inventory bill (mode 11) names its bill; the same link under another
+// mode is not a source bill.
+TEST_F(ToolsTest, OnlyAVoucherMadeFromAnInventoryBillShowsItsSourceBill)
+{
+    const qint64 id = Save(DateOf(3, 4), {{"1002", 12, 0}, {"1001", 0, 12}}, TServerFixture::kAdminId);
+    Set->Exec("INSERT INTO AAAAABQ (BillType, LongName) VALUES (11, '销售单')");
+    Set->Exec("INSERT INTO AAAAABG (BillID, BillType, Number, [Date]) VALUES (7, 11, 'XS-0007', '2026-03-04')");
+    for (int mode : {11, 1}) {
+        SCOPED_TRACE(mode);
+        Set->Exec(QStringLiteral("UPDATE AAAAAHR SET ModeNo = %1, OriginVchcode = 7 WHERE BillID = %2").arg(mode).arg(id));
+        TfrmBill_AccountForm* window = Open(id);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->lblJxcBillTypeV->isVisibleTo(window), mode == 11);
+        EXPECT_EQ(window->lblJxcBillNumberV->text(), mode == 11 ? QStringLiteral("XS-0007") : QString());
+        window->close();
+    }
 }
 
 class CashFlowTest : public ToolsTest {
