@@ -4,6 +4,7 @@
 #include "controls/WindowBuilder.h"
 #include "controls/print/FromPrint.h"
 #include "controls/print/PrintButton.h"
+#include "controls/print/PrintInfo.h"
 #include "platform/ClientDataSet.h"
 #include "platform/QuotedStr.h"
 #include "platform/gui/Modal.h"
@@ -95,7 +96,8 @@ QList<int> TprintcountForm::VouchersOfRange(int period, int voucherType, int fir
 
 // Every voucher of the run prints: the voucher window's own questions (audited only, save first)
 // belong to printing the voucher it shows.
-std::unique_ptr<TFormPrintClass> TprintcountForm::PrepareVoucherJob(int billId, const TReportDocument* sharedTemplate)
+std::unique_ptr<TFormPrintClass> TprintcountForm::PrepareVoucherJob(int billId, const TReportDocument* sharedTemplate,
+                                                                   TPrintInfoCache& infos)
 {
     VoucherWindow->EditMode = u'I';
     VoucherWindow->LoadVoucher(1000, billId, u'D');
@@ -112,6 +114,7 @@ std::unique_ptr<TFormPrintClass> TprintcountForm::PrepareVoucherJob(int billId, 
     job->Connection = DataModule1->ComConnect;
     job->PrintID = menu->PrintIDInfo();
     job->ExtraDataSets = menu->PrintDataSets;
+    job->InfoCache = &infos;
     PrepareFormReport(*job, sharedTemplate);
     return job;
 }
@@ -124,8 +127,9 @@ void TprintcountForm::PrintVouchers(const QList<int>& vouchers)
         // A template file serves the whole run; one generated from the window carries the names
         // and marks of the voucher it was made from, so each voucher then has its own.
         const TReportDocument* shared = nullptr;
+        TPrintInfoCache infos;
         for (int billId : vouchers) {
-            if (auto job = PrepareVoucherJob(billId, shared)) {
+            if (auto job = PrepareVoucherJob(billId, shared, infos)) {
                 if (jobs.empty() && HasTemplateFile(*job))
                     shared = &job->Report.Document;
                 reports.append(&job->Report);

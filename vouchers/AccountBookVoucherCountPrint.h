@@ -12,6 +12,7 @@ class QPushButton;
 class TClientDataSet;
 class TExEdit;
 class TFormPrintClass;
+class TPrintInfoCache;
 class TfrmBill_AccountForm;
 class TReportDocument;
 
@@ -34,7 +35,8 @@ public:
     void btnCloseClick();
     // Loads the voucher into the voucher window and prepares its print job there (with the
     // template given, when one is); null when the voucher cannot be loaded.
-    std::unique_ptr<TFormPrintClass> PrepareVoucherJob(int billId, const TReportDocument* sharedTemplate);
+    std::unique_ptr<TFormPrintClass> PrepareVoucherJob(int billId, const TReportDocument* sharedTemplate,
+                                                       TPrintInfoCache& infos);
     // Prints the vouchers as one document; a failure of the printing is shown.
     void PrintVouchers(const QList<int>& vouchers);
     // The vouchers of the period, type and number range the operator may see, by number.

@@ -11,6 +11,8 @@
 
 class TSocketConnection;
 
+class TPrintInfoCache;
+
 class TFormPrintClass {
 public:
     QWidget* Window = nullptr;
@@ -21,6 +23,7 @@ public:
     TSocketConnection* Connection = nullptr;
     TPrintIDInfo PrintID;
     TPrintDataSets ExtraDataSets;  // the caller's entries; never freed here
+    TPrintInfoCache* InfoCache = nullptr;  // a run's information datasets; none: the job asks itself
 };
 
 // The window's caption trimmed and cut before its first "【".

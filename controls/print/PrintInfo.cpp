@@ -125,17 +125,32 @@ std::unique_ptr<TDataPacket> BuildBasicInfo(TSocketConnection& connection, const
     return ds;
 }
 
+std::unique_ptr<TDataPacket> TPrintInfoCache::Kept(const QString& key,
+                                                   const std::function<std::unique_ptr<TDataPacket>()>& ask)
+{
+    auto found = kept_.constFind(key);
+    if (found == kept_.constEnd())
+        found = kept_.insert(key, *ask());
+    return std::make_unique<TDataPacket>(*found);
+}
+
 TNamedDataSets BuildInfoDataSets(const TFormPrintClass& job)
 {
     TNamedDataSets sets;
     if (!job.Connection)
         return sets;
-    sets.emplace_back(QStringLiteral("公司信息"), BuildCompanyInfo(*job.Connection));
-    if (!job.PrintID.UnitID.isEmpty())
-        sets.emplace_back(QStringLiteral("单位信息"), BuildBasicInfo(*job.Connection, QStringLiteral("B"),
-                                                              job.PrintID.UnitID));
-    if (!job.PrintID.EmployeeID.isEmpty())
-        sets.emplace_back(QStringLiteral("职员信息"), BuildBasicInfo(*job.Connection, QStringLiteral("E"),
-                                                              job.PrintID.EmployeeID));
+    TSocketConnection& connection = *job.Connection;
+    const auto add = [&](const QString& name, const QString& key,
+                         const std::function<std::unique_ptr<TDataPacket>()>& ask) {
+        sets.emplace_back(name, job.InfoCache ? job.InfoCache->Kept(key, ask) : ask());
+    };
+    add(QStringLiteral("公司信息"), QStringLiteral("C"), [&] { return BuildCompanyInfo(connection); });
+    const QString unit = job.PrintID.UnitID, employee = job.PrintID.EmployeeID;
+    if (!unit.isEmpty())
+        add(QStringLiteral("单位信息"), QStringLiteral("B") + unit,
+            [&] { return BuildBasicInfo(connection, QStringLiteral("B"), unit); });
+    if (!employee.isEmpty())
+        add(QStringLiteral("职员信息"), QStringLiteral("E") + employee,
+            [&] { return BuildBasicInfo(connection, QStringLiteral("E"), employee); });
     return sets;
 }

@@ -90,6 +90,36 @@ TEST_F(PrintInfoTest, UnknownRecordsGiveEmptyDataSetsAndNoConnectionGivesNone)
     EXPECT_TRUE(sets[1].second->Rows.isEmpty());
 }
 
+// A run of jobs asks the server once for each record; the next run asks again.
+TEST_F(PrintInfoTest, ARunOfJobsAsksForEachRecordOnce)
+{
+    QWidget window;
+    TFormPrintClass job;
+    job.Window = &window;
+    job.Connection = client.get();
+    job.PrintID.EmployeeID = QStringLiteral("00003");
+    auto rename = [this](const char* company, const char* employee) {
+        auto db = Fixture.OpenAccountSet();
+        db->Exec(QStringLiteral("UPDATE AAAAAHJ SET SysValue = '%1' WHERE SysName = 'CO_LongName'").arg(QString::fromUtf8(company)));
+        db->Exec(QStringLiteral("UPDATE AAAAADG SET LongName = '%1' WHERE SelfID = '00003'").arg(QString::fromUtf8(employee)));
+    };
+    TPrintInfoCache run;
+    job.InfoCache = &run;
+    const TNamedDataSets first = BuildInfoDataSets(job);
+    rename("新名称公司", "李四");
+    const TNamedDataSets second = BuildInfoDataSets(job);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(Value(second, QStringLiteral("公司信息"), QStringLiteral("公司全名")), QStringLiteral("演示科技有限公司"));
+    EXPECT_EQ(Value(second, QStringLiteral("职员信息"), QStringLiteral("职员全名")), QStringLiteral("张三"));
+    EXPECT_NE(first[0].second.get(), second[0].second.get()) << "each job owns its copy";
+
+    TPrintInfoCache next;
+    job.InfoCache = &next;
+    const TNamedDataSets later = BuildInfoDataSets(job);
+    EXPECT_EQ(Value(later, QStringLiteral("公司信息"), QStringLiteral("公司全名")), QStringLiteral("新名称公司"));
+    EXPECT_EQ(Value(later, QStringLiteral("职员信息"), QStringLiteral("职员全名")), QStringLiteral("李四"));
+}
+
 TEST_F(PrintInfoTest, GoodsDetailsAddTheirFieldsEvenWhenTheServerHasNoGoods)
 {
     TempProgramFolder folder;
