@@ -24,18 +24,16 @@ public:
         // The text of the cell above comes first: most repeated texts repeat down the column.
         if (lastKey_ && lastKey_->size() == size && std::memcmp(lastKey_->constData(), bytes, size_t(size)) == 0)
             return *lastText_;
+        if (!lookingUp_)
+            return KeepAsLast(bytes, size, decode(bytes, size));
         const QByteArray key = QByteArray::fromRawData(bytes, size);
         auto known = texts_.find(key);
-        if (known == texts_.end()) {
+        if (known != texts_.end()) {
+            ++reused_;
+        } else {
             QString text = decode(bytes, size);
-            // A column of mostly different texts stops being collected once it has this many.
-            if (texts_.size() >= kMostTexts) {
-                spillKey_ = QByteArray(bytes, size);
-                spillText_ = text;
-                lastKey_ = &spillKey_;
-                lastText_ = &spillText_;
-                return text;
-            }
+            if (!WorthCollecting())
+                return KeepAsLast(bytes, size, std::move(text));
             known = texts_.insert(QByteArray(bytes, size), text);
         }
         // Pointers into the table stay valid until the next insertion, which sets them anew.
@@ -46,8 +44,38 @@ public:
 
 private:
     static constexpr qsizetype kMostTexts = 8192;
+    // After this many distinct texts a column whose texts came back fewer times than that
+    // (a voucher's id, a line's own comment) drops its table and only shares a text with the
+    // cell above: looking the others up would cost more than it saves.
+    static constexpr qsizetype kTrialTexts = 1024;
+
+    // Whether a new text goes into the table. A full table is still looked in.
+    bool WorthCollecting()
+    {
+        const qsizetype distinct = texts_.size();
+        if (distinct >= kTrialTexts && reused_ < distinct) {
+            lookingUp_ = false;
+            texts_.clear();
+            return false;
+        }
+        return distinct < kMostTexts;
+    }
+
+    // Remembers a text kept out of the table as the one the next cell is compared with; the key's
+    // buffer is reused, so this costs no allocation once it is large enough.
+    QString KeepAsLast(const char* bytes, qsizetype size, QString text)
+    {
+        spillKey_.resize(size);
+        std::memcpy(spillKey_.data(), bytes, size_t(size));
+        spillText_ = std::move(text);
+        lastKey_ = &spillKey_;
+        lastText_ = &spillText_;
+        return spillText_;
+    }
 
     QHash<QByteArray, QString> texts_;
+    qsizetype reused_ = 0;
+    bool lookingUp_ = true;
     QByteArray spillKey_;
     QString spillText_;
     const QByteArray* lastKey_ = nullptr;

@@ -174,3 +174,21 @@ TEST(DataPacket, ACellAsAboveWithNothingAboveItIsMalformed)
         EXPECT_THROW(DecodeDataPacket(bytes), std::runtime_error);
     }
 }
+
+TEST(DataPacket, AColumnOfMostlyDistinctTextsReadsBackEveryText)
+{
+    // Thousands of texts seen once, then earlier ones again, apart and in runs, so a reader
+    // that stops sharing texts part way through still gives each cell its own text.
+    TDataPacket sent;
+    sent.Fields = {{"Comment", TFieldType::ftString, 0}};
+    for (int i = 0; i < 3000; ++i)
+        sent.Rows.append({QVariant(QStringLiteral("摘要%1").arg(i))});
+    for (int i : {5, 2999, 5, 5, 1500, 7, 2999})
+        sent.Rows.append({QVariant(QStringLiteral("摘要%1").arg(i))});
+    for (const TPacketForm form : {TPacketForm::Plain, TPacketForm::RepeatsAbove}) {
+        const TDataPacket got = DecodeDataPacket(EncodeDataPacket(sent, form));
+        ASSERT_EQ(got.Rows.size(), sent.Rows.size());
+        for (int r = 0; r < sent.Rows.size(); ++r)
+            ASSERT_EQ(got.Rows[r][0].toString(), sent.Rows[r][0].toString()) << "row " << r;
+    }
+}
