@@ -8,7 +8,10 @@
 #include <QTcpSocket>
 #include <QtEndian>
 
+#include <chrono>
 #include <cstring>
+
+#include <poll.h>
 
 namespace Frame {
 namespace {
@@ -413,6 +416,7 @@ Frame::TReadResult WaitForBytes(QTcpSocket& socket, qint64 needed, const QDeadli
             return Frame::TReadResult::Closed;
         if (deadline.hasExpired())
             return Frame::TReadResult::Timeout;
+        Frame::AwaitBriefly(socket);
         if (!socket.waitForReadyRead(NextWait(deadline, abandon))) {
             if (TimedOutStillConnected(socket))
                 continue;
@@ -426,6 +430,20 @@ Frame::TReadResult WaitForBytes(QTcpSocket& socket, qint64 needed, const QDeadli
 
 }  // namespace
 
+bool AwaitBriefly(QTcpSocket& socket)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + kBriefWait;
+    pollfd entry{int(socket.socketDescriptor()), POLLIN, 0};
+    do {
+        // A zero timeout looks without joining the socket's wait queue, so the writer has no
+        // thread to wake.
+        if (::poll(&entry, 1, 0) != 0)
+            return true;
+    } while (Clock::now() < until);
+    return false;
+}
+
 bool WriteFrame(QTcpSocket& socket, const QByteArray& payload, int timeoutMs,
                 const std::atomic<bool>* abandon)
 {
@@ -436,6 +454,8 @@ bool WriteFrame(QTcpSocket& socket, const QByteArray& payload, int timeoutMs,
     memcpy(frame.data() + 4, payload.constData(), size_t(payload.size()));
     if (socket.write(frame) != frame.size())
         return false;
+    // Hands the frame to the kernel now; only what it does not take waits for the socket below.
+    socket.flush();
     const QDeadlineTimer deadline = DeadlineIn(timeoutMs);
     while (socket.bytesToWrite() > 0) {
         if ((abandon && *abandon) || deadline.hasExpired())

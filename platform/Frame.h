@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <atomic>
+#include <chrono>
 
 class QTcpSocket;
 
@@ -67,6 +68,14 @@ bool DecodeRequest(const QByteArray& payload, TRequest& request, QString* why = 
 bool DecodeReply(const QByteArray& payload, TReply& reply, QString* why = nullptr);
 
 enum class TReadResult { Ok, Timeout, Closed, TooLarge };
+
+// How long a reader looks for the next bytes before it sleeps on the socket. A short call's answer
+// (and a client's next request) comes within tens of microseconds; waking a sleeping thread on
+// the other end costs about as much again on each side, once per frame.
+inline constexpr std::chrono::microseconds kBriefWait{200};
+// Looks for bytes to read (or a hang-up) for up to kBriefWait without sleeping; true when there
+// are some. Reads nothing: the socket's own wait then finds them at once.
+bool AwaitBriefly(QTcpSocket& socket);
 
 // Writes length and payload with one write call and waits until the socket has sent them, within
 // timeoutMs (-1: no bound); a set `abandon` flag (looked at every 100 ms) gives up.

@@ -32,6 +32,9 @@ TWait WaitForRequest(QTcpSocket& socket, const std::atomic<bool>& stopping, int 
 {
     const QDeadlineTimer idle(idleLimitMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
                                               : QDeadlineTimer(idleLimitMs));
+    // A client working through calls sends the next one soon after the last answer.
+    if (socket.bytesAvailable() == 0)
+        Frame::AwaitBriefly(socket);
     while (socket.bytesAvailable() == 0) {
         if (stopping || socket.state() != QAbstractSocket::ConnectedState)
             return TWait::Closed;
