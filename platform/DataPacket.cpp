@@ -129,7 +129,7 @@ public:
         return s;
     }
     // A text of a column whose texts repeat: equal texts share one string.
-    QString SharedText(TSharedTexts& texts)
+    const QString& SharedText(TSharedTexts& texts)
     {
         const qsizetype length = Number<quint32>();
         return texts.Get(Take(length * qsizetype(sizeof(QChar))), length * qsizetype(sizeof(QChar)),

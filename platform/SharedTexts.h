@@ -4,11 +4,13 @@
 // holds a few thousand texts instead of a million copies, and reading, sending and freeing it
 // costs that much less.
 
-#include <QByteArray>
-#include <QHash>
 #include <QString>
 
 #include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 class TSharedTexts {
 public:
@@ -17,16 +19,17 @@ public:
     TSharedTexts(const TSharedTexts&) = delete;
     TSharedTexts& operator=(const TSharedTexts&) = delete;
 
-    // The text whose encoded form is `bytes`; `decode` makes it from them the first time.
+    // The text whose encoded form is `bytes`; `decode` makes it from them the first time. The
+    // reference holds until the next call, so a cell copies it without another count taken.
     template <typename Decode>
-    QString Get(const char* bytes, qsizetype size, Decode decode)
+    const QString& Get(const char* bytes, qsizetype size, Decode decode)
     {
         // The text of the cell above comes first: most repeated texts repeat down the column.
-        if (lastKey_ && lastKey_->size() == size && std::memcmp(lastKey_->constData(), bytes, size_t(size)) == 0)
+        if (lastKey_ && qsizetype(lastKey_->size()) == size && std::memcmp(lastKey_->data(), bytes, size_t(size)) == 0)
             return *lastText_;
         if (!lookingUp_)
             return KeepAsLast(bytes, size, decode(bytes, size));
-        const QByteArray key = QByteArray::fromRawData(bytes, size);
+        const std::string_view key(bytes, size_t(size));
         auto known = texts_.find(key);
         if (known != texts_.end()) {
             ++reused_;
@@ -34,11 +37,11 @@ public:
             QString text = decode(bytes, size);
             if (!WorthCollecting())
                 return KeepAsLast(bytes, size, std::move(text));
-            known = texts_.insert(QByteArray(bytes, size), text);
+            known = texts_.emplace(std::string(key), std::move(text)).first;
         }
-        // Pointers into the table stay valid until the next insertion, which sets them anew.
-        lastKey_ = &known.key();
-        lastText_ = &known.value();
+        // The table's entries do not move when it grows.
+        lastKey_ = &known->first;
+        lastText_ = &known->second;
         return *lastText_;
     }
 
@@ -63,21 +66,25 @@ private:
 
     // Remembers a text kept out of the table as the one the next cell is compared with; the key's
     // buffer is reused, so this costs no allocation once it is large enough.
-    QString KeepAsLast(const char* bytes, qsizetype size, QString text)
+    const QString& KeepAsLast(const char* bytes, qsizetype size, QString text)
     {
-        spillKey_.resize(size);
-        std::memcpy(spillKey_.data(), bytes, size_t(size));
+        spillKey_.assign(bytes, size_t(size));
         spillText_ = std::move(text);
         lastKey_ = &spillKey_;
         lastText_ = &spillText_;
         return spillText_;
     }
 
-    QHash<QByteArray, QString> texts_;
+    // Looked up by the bytes as they lie, without a key made for each cell.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+    };
+    std::unordered_map<std::string, QString, KeyHash, std::equal_to<>> texts_;
     qsizetype reused_ = 0;
     bool lookingUp_ = true;
-    QByteArray spillKey_;
+    std::string spillKey_;
     QString spillText_;
-    const QByteArray* lastKey_ = nullptr;
+    const std::string* lastKey_ = nullptr;
     const QString* lastText_ = nullptr;
 };
