@@ -6,6 +6,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -28,7 +30,17 @@ int CompareSqlServerText(void*, int lengthA, const void* textA, int lengthB, con
     while (lengthB > 0 && b[lengthB - 1] == ' ')
         --lengthB;
     const int common = lengthA < lengthB ? lengthA : lengthB;
-    for (int i = 0; i < common; ++i) {
+    // Keys of one index share long beginnings: equal bytes are passed eight at a time, and case
+    // is looked at only from the first word that differs.
+    int i = 0;
+    for (; i + 8 <= common; i += 8) {
+        std::uint64_t wordA, wordB;
+        std::memcpy(&wordA, a + i, sizeof wordA);
+        std::memcpy(&wordB, b + i, sizeof wordB);
+        if (wordA != wordB)
+            break;
+    }
+    for (; i < common; ++i) {
         const int ca = ToLowerAscii(a[i]);
         const int cb = ToLowerAscii(b[i]);
         if (ca != cb)

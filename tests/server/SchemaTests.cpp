@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -216,3 +217,27 @@ TEST(MasterSchema, DatabaseNamesAreUniqueWithoutRegardToCase)
 }
 
 } // namespace
+
+TEST(StoredText, ComparesWithoutCaseAndTrailingBlanksAtAnyLength)
+{
+    auto sign = [](int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; };
+    const struct {
+        const char* a;
+        const char* b;
+        int expected;
+    } cases[] = {
+        {"2026010000123456", "2026010000123456", 0},
+        {"ABCDEFGHIJKLMNOP", "abcdefghijklmnop", 0},     // case in every word
+        {"2026010000ABCDEF", "2026010000abcdeg", -1},    // case, then a difference, past a word
+        {"20260100001234567", "2026010000123456", 1},    // one is the other's beginning
+        {"2026010000123456   ", "2026010000123456", 0},  // trailing blanks
+        {"现金银行存款账户甲", "现金银行存款账户乙", sign(std::memcmp("甲", "乙", 3))},
+        {"12345678_", "12345678a", sign('_' - 'a')},      // '_' sorts below letters either way
+        {"12345678[", "12345678Z", -1},                   // read as "z", which sorts above "["
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        EXPECT_EQ(sign(CompareStoredText(QByteArray(c.a), QByteArray(c.b))), c.expected);
+        EXPECT_EQ(sign(CompareStoredText(QByteArray(c.b), QByteArray(c.a))), -c.expected);
+    }
+}
