@@ -48,12 +48,7 @@ TFrmDLASonCol::TFrmDLASonCol(QWidget* owner)
     connect(tbBillMode, &QAction::triggered, this, &TFrmDLASonCol::tbBillModeClick);
     connect(tbQuery, &QAction::triggered, this, &TFrmDLASonCol::tbQueryClick);
     connect(tbExit, &QAction::triggered, this, &QWidget::close);
-    MainGrid->SetCreateLinkGrid(true);
-    MainGrid->LinkGrid()->SetColCount(2);
-    for (int c = 0; c < 2; ++c)
-        MainGrid->LinkGrid()->GridCols()->Items(c)->ColIndex = c;
-    MainGrid->SetReadOnly(true);
-    MainGrid->SetHeaderHeight(30);
+    SetupBookMainGrid(*MainGrid);
     ResetGrid();
     FormCreate();
 }

@@ -164,12 +164,7 @@ TFrmAssistantCount::TFrmAssistantCount(QWidget* owner)
     connect(tbExit, &QAction::triggered, this, &TFrmAssistantCount::tbExitClick);
 
     Atype_Grid->hide();
-    MainGrid->SetCreateLinkGrid(true);
-    MainGrid->LinkGrid()->SetColCount(2);
-    for (int c = 0; c < 2; ++c)
-        MainGrid->LinkGrid()->GridCols()->Items(c)->ColIndex = c;
-    MainGrid->SetReadOnly(true);
-    MainGrid->SetHeaderHeight(30);
+    SetupBookMainGrid(*MainGrid);
     MainGrid->SetColCount(8);
     MainGrid->SetFixedCols(3);
     const char* leads[] = {"年|月", "年|日", "凭证号数"};

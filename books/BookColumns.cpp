@@ -20,6 +20,16 @@ const QColor kLastRowColor(0xD9, 0xEE, 0xEE);   // $EEEED9
 
 }  // namespace
 
+void SetupBookMainGrid(TStringExGrid& grid)
+{
+    grid.SetCreateLinkGrid(true);
+    grid.LinkGrid()->SetColCount(2);
+    for (int c = 0; c < 2; ++c)
+        grid.LinkGrid()->GridCols()->Items(c)->ColIndex = c;
+    grid.SetReadOnly(true);
+    grid.SetHeaderHeight(30);
+}
+
 QString BookYearCaption()
 {
     return QString::number(GetLoginDate().year()) + QStringLiteral("年");

@@ -21,6 +21,10 @@ struct TBookColumn {
     bool United = false;
 };
 
+// A book window's main grid: read-only, a two-row header, and a linked grid of two columns that
+// holds each row's voucher or account id.
+void SetupBookMainGrid(TStringExGrid& grid);
+
 // The login year followed by "年", the upper caption of the month and day columns.
 QString BookYearCaption();
 

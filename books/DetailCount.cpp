@@ -167,12 +167,7 @@ TFrmDetailCount::TFrmDetailCount(QWidget* owner) : TfrmBaseQueryForm(owner, true
 
     AccountList = std::make_unique<TStringExGrid>();
     AccountList->hide();
-    MainGrid->SetCreateLinkGrid(true);
-    MainGrid->LinkGrid()->SetColCount(2);
-    for (int c = 0; c < 2; ++c)
-        MainGrid->LinkGrid()->GridCols()->Items(c)->ColIndex = c;
-    MainGrid->SetReadOnly(true);
-    MainGrid->SetHeaderHeight(30);
+    SetupBookMainGrid(*MainGrid);
     FormCreate();
 }
 
