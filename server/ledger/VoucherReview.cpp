@@ -187,7 +187,9 @@ TDataPacket TLedger::ReviewList(const QString& from, const QString& to, bool wit
 {
     // The headers are read in the order of the period and number index (its entries end with the
     // BillID) and each one's lines by the BillID index (in BillSerial order): the rows come out in
-    // the list's order, with no sort of every line.
+    // the list's order, with no sort of every line. A finished voucher is saved in the period its
+    // date lies in, so the periods that meet the dates bound the index: only their headers are
+    // read, not every header of the year for its date.
     const QString sql =
         "SELECT h.BillID, a.SelfID, a.Direction, h.OldAbolish AS OldABolish, h.CountType, o.ClientID,"
         " h.VoucherNo AS NUMBER, h.Summary, o.Comment, a.CodeName, a.LongName,"
@@ -195,7 +197,9 @@ TDataPacket TLedger::ReviewList(const QString& from, const QString& to, bool wit
         " h.CheckE AS Checke, h.AccountE AS Accounte"
         " FROM AAAAAHR h INDEXED BY AAAAAHR_period_number JOIN AAAAAHO o ON o.BillID = h.BillID"
         " LEFT JOIN AAAAAGE a ON a.SelfID = o.AccountID"
-        " WHERE (?1 = '' OR h.Date >= ?1) AND (?2 = '' OR h.Date <= ?2) AND (?3 OR trim(h.CheckE) = '') AND "
+        " WHERE h.Period BETWEEN (SELECT min(Period) FROM AAAAAGH WHERE ?1 = '' OR EndDate >= ?1)"
+        " AND (SELECT max(Period) FROM AAAAAGH WHERE ?2 = '' OR StartDate <= ?2)"
+        " AND (?1 = '' OR h.Date >= ?1) AND (?2 = '' OR h.Date <= ?2) AND (?3 OR trim(h.CheckE) = '') AND "
         + VisibleVoucherCondition("h")
         + " ORDER BY h.Period, h.CountType, h.VoucherNo, h.BillID, o.BillSerial";
     TStatement list(Db, sql);

@@ -153,6 +153,40 @@ TEST_F(VoucherWritingMethods, ReviewRedReversalAndDrafts)
     EXPECT_EQ(deleted.ParamByName("@prm_AppCode")->AsInteger(), 0);
 }
 
+// The list holds the vouchers dated in the range, whichever periods it meets, in period and
+// number order.
+TEST_F(VoucherWritingMethods, ReviewListHoldsTheVouchersOfTheDates)
+{
+    int january = 0, february = 0, lateFebruary = 0, march = 0;
+    ASSERT_EQ(SaveCash(Book.DateOf(1, 20), 1, &january), 0);
+    ASSERT_EQ(SaveCash(Book.DateOf(2, 25), 3, &lateFebruary), 0);
+    ASSERT_EQ(SaveCash(Book.DateOf(2, 3), 2, &february), 0);
+    ASSERT_EQ(SaveCash(Book.DateOf(3, 1), 4, &march), 0);
+    const struct {
+        QString from, to;
+        QList<int> vouchers;
+    } cases[] = {
+        {Book.DateOf(2, 1), Book.DateOf(2, 28), {lateFebruary, february}},
+        {Book.DateOf(1, 15), Book.DateOf(2, 10), {january, february}},
+        {Book.DateOf(2, 4), Book.DateOf(3, 1), {lateFebruary, march}},
+        {"", Book.DateOf(1, 31), {january}},
+        {Book.DateOf(3, 1), "", {march}},
+        {"", "", {january, lateFebruary, february, march}},
+        {Book.DateOf(3, 2), Book.DateOf(2, 1), {}},
+        {"2000-01-01", "2000-12-31", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.from + " - " + c.to).toStdString());
+        ASSERT_EQ(Call(*Auditor, 5045, {"R", 0, c.from, c.to, TVoucherBook::kSupervisor, "TRUE", 9})[6].toInt(), 0);
+        const TDataPacket list =
+            DecodeDataPacket(Auditor->GetAppServer()->AS_DataRequest("QueryProvider", QVariant()).toByteArray());
+        QList<int> listed;
+        for (qsizetype row = 0; row < list.Rows.size(); row += 2)
+            listed << Field(list, row, "BillID").toInt();
+        EXPECT_EQ(listed, c.vouchers);
+    }
+}
+
 // Client SQL reaches the tables directly; what the ledger keeps is refused to it.
 TEST_F(VoucherWritingMethods, ClientSqlCannotChangeWhatTheLedgerKeeps)
 {
