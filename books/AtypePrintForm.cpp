@@ -168,6 +168,7 @@ TAtypePrintForm::TAtypePrintForm(QWidget* owner) : TfrmBaseEditForm(owner)
     Pool_Grid->SetRowCount(2);
 
     PrintPopupMenu = b.Add<TPrintPopupMenu>(this, "PrintPopupMenu");
+    PrintPopupMenu->SotcketConnet = PrintConnection();
     PrintPopupMenu->OnBeforePrint = [this](QObject*, bool& canPrint) { BeforePrint(canPrint); };
     PrintPopupMenu->OnAfterPrint = [this](QObject*, bool) { setWindowTitle(kWindowCaption); };
     connect(PrintPopupMenu, &QMenu::aboutToHide, this, [this] {

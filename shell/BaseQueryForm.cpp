@@ -125,6 +125,7 @@ TfrmBaseQueryForm::TfrmBaseQueryForm(QWidget* parent, bool mdiChild) : TfrmBaseF
     pnlButtomBar->installEventFilter(this);
 
     PrintPopupMenu = b.Add<TPrintPopupMenu>(this, "PrintPopupMenu");
+    PrintPopupMenu->SotcketConnet = PrintConnection();
     PrintPopupMenu->OnBeforePrint = [this](QObject* sender, bool& canPrint) {
         PrintPopupMenuBeforePrint(sender, canPrint);
     };

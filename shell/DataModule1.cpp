@@ -180,6 +180,8 @@ bool TDataModule1::ReconnectServer()
     }
 }
 
+TSocketConnection* PrintConnection() { return DataModule1 ? DataModule1->ComConnect : nullptr; }
+
 QString GetCurrentUserID() { return DataModule1->UserID; }
 QString GetCurrentUserName() { return DataModule1->UserName; }
 bool IsCurrentUserManager() { return DataModule1->UserIsManager; }

@@ -84,6 +84,10 @@ private:
 // The one instance, created at start-up before the main window.
 extern TDataModule1* DataModule1;
 
+// The connection a window's print menu asks its information datasets through: the data module's,
+// none where a window stands without one (a print then carries none).
+TSocketConnection* PrintConnection();
+
 // Accessors of the logged-in operator.
 QString GetCurrentUserID();
 QString GetCurrentUserName();

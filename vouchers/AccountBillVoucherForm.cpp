@@ -229,6 +229,7 @@ void TfrmBill_AccountForm::CreateToolCommands()
     mnExportAccMenu->addAction(QStringLiteral("导出凭证"), this, &T::acExportExecute)->setObjectName(QStringLiteral("N6"));
     mnExportAccMenu->addAction(QStringLiteral("导入凭证"), this, &T::N7Click)->setObjectName(QStringLiteral("N7"));
     PrintPopupMenu = b.Add<TPrintPopupMenu>(this, "PrintPopupMenu");
+    PrintPopupMenu->SotcketConnet = PrintConnection();
     PrintPopupMenu->FormMode = fmBill;
     PrintPopupMenu->OnBeforePrint = [this](QObject* sender, bool& canPrint) { PrintPopupMenuBeforePrint(sender, canPrint); };
 

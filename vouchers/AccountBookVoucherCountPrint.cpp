@@ -111,7 +111,7 @@ std::unique_ptr<TFormPrintClass> TprintcountForm::PrepareVoucherJob(int billId, 
     job->Action = paPrint;
     job->Style = menu->CurrentStyle();
     job->FormMode = menu->FormMode;
-    job->Connection = DataModule1->ComConnect;
+    job->Connection = menu->SotcketConnet;
     job->PrintID = menu->PrintIDInfo();
     job->ExtraDataSets = menu->PrintDataSets;
     job->InfoCache = &infos;
