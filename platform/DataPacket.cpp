@@ -248,23 +248,40 @@ void WriteCell(PacketWriter& w, TFieldType type, const QVariant& v)
         WriteValue(w, type, v);
 }
 
-// `above` is the cell of the row before, or nullptr where no cell may repeat it.
-QVariant ReadCell(PacketReader& r, TFieldType type, const QVariant& null, TSharedTexts& texts,
-                  const QVariant* above)
+// A cell's variant made in place for the types most cells hold: each fits inside the variant, so
+// the value is stored straight into it, without the library's out-of-line constructors and the
+// copy through the type's interface. `cell` is a variant made by default.
+template <typename T>
+void Place(QVariant& cell, const T& value)
 {
-    const quint8 flag = r.U8();
-    if (flag == kCellNull)
-        return null;
-    if (flag == kCellAsAbove && above && !above->isNull())
-        return *above;
-    if (flag != kCellValue)
-        PacketReader::Fail("bad cell flag");
-    switch (type) {
-    case TFieldType::ftString: return QVariant(r.SharedText(texts));
-    case TFieldType::ftInteger: return QVariant(r.Number<qint32>());
-    case TFieldType::ftLargeint: return QVariant(r.Number<qint64>());
-    case TFieldType::ftFloat: return QVariant(r.Double());
-    case TFieldType::ftBoolean: return QVariant(r.U8() != 0);
+    static_assert(QVariant::Private::CanUseInternalSpace<T>, "the value must fit inside the variant");
+    QVariant::Private& d = cell.data_ptr();
+    d = QVariant::Private(QMetaType::fromType<T>());
+    new (&d.data.data) T(value);
+}
+
+template <typename T>
+const T& HeldIn(const QVariant& cell)
+{
+    return cell.data_ptr().get<T>();
+}
+
+// What the decoder keeps for each field while it reads the rows.
+struct ColumnReader {
+    TFieldType Type = TFieldType::ftUnknown;
+    QVariant Null;
+    TSharedTexts Texts;
+    bool AboveHeld = false;  // the cell above went as a value, so this one may repeat it
+};
+
+void ReadValue(PacketReader& r, ColumnReader& column, QVariant& cell)
+{
+    switch (column.Type) {
+    case TFieldType::ftString: Place(cell, r.SharedText(column.Texts)); return;
+    case TFieldType::ftInteger: Place(cell, r.Number<qint32>()); return;
+    case TFieldType::ftLargeint: Place(cell, r.Number<qint64>()); return;
+    case TFieldType::ftFloat: Place(cell, r.Double()); return;
+    case TFieldType::ftBoolean: Place(cell, r.U8() != 0); return;
     case TFieldType::ftDateTime: {
         const qint64 day = r.Number<qint64>();
         const qint32 msecs = r.Number<qint32>();
@@ -272,12 +289,48 @@ QVariant ReadCell(PacketReader& r, TFieldType type, const QVariant& null, TShare
         const QTime time = QTime::fromMSecsSinceStartOfDay(msecs);
         if (!date.isValid() || !time.isValid())
             PacketReader::Fail("bad date-time cell");
-        return QVariant(QDateTime(date, time));
+        cell = QVariant(QDateTime(date, time));
+        return;
     }
-    case TFieldType::ftBlob: return QVariant(r.Bytes());
-    case TFieldType::ftUnknown: return UnstreamVariant(r.Bytes());
+    case TFieldType::ftBlob: cell = QVariant(r.Bytes()); return;
+    case TFieldType::ftUnknown: cell = UnstreamVariant(r.Bytes()); return;
     }
     PacketReader::Fail("bad field type");
+}
+
+// The cell above was read in the same field as a value, so for the common types it holds the
+// field's own type and is copied as that type.
+void CopyAbove(TFieldType type, const QVariant& above, QVariant& cell)
+{
+    switch (type) {
+    case TFieldType::ftString: Place(cell, HeldIn<QString>(above)); return;
+    case TFieldType::ftInteger: Place(cell, HeldIn<qint32>(above)); return;
+    case TFieldType::ftLargeint: Place(cell, HeldIn<qint64>(above)); return;
+    case TFieldType::ftFloat: Place(cell, HeldIn<double>(above)); return;
+    case TFieldType::ftBoolean: Place(cell, HeldIn<bool>(above)); return;
+    default:
+        if (above.isNull())
+            PacketReader::Fail("bad cell flag");
+        cell = above;
+        return;
+    }
+}
+
+// `above` is the row before, or nullptr where no cell may repeat the one above it.
+void ReadCell(PacketReader& r, ColumnReader& column, QVariant& cell, const QVariant* above)
+{
+    const quint8 flag = r.U8();
+    if (flag == kCellValue) {
+        ReadValue(r, column, cell);
+        column.AboveHeld = true;
+    } else if (flag == kCellAsAbove && above && column.AboveHeld) {
+        CopyAbove(column.Type, *above, cell);
+    } else if (flag == kCellNull) {
+        cell = column.Null;
+        column.AboveHeld = false;
+    } else {
+        PacketReader::Fail("bad cell flag");
+    }
 }
 
 }  // namespace
@@ -365,9 +418,8 @@ TDataPacket DecodeDataPacket(const QByteArray& bytes)
     if (fieldCount > r.Remaining() / 9)
         PacketReader::Fail("field count beyond the packet");
     packet.Fields.reserve(fieldCount);
-    QVector<TFieldType> types;
-    QVector<QVariant> nulls;
-    for (quint32 i = 0; i < fieldCount; ++i) {
+    std::vector<ColumnReader> columns(fieldCount);
+    for (ColumnReader& column : columns) {
         TFieldDef def;
         def.Name = r.Text();
         const int type = r.U8();
@@ -375,8 +427,8 @@ TDataPacket DecodeDataPacket(const QByteArray& bytes)
             PacketReader::Fail("bad field type");
         def.DataType = static_cast<TFieldType>(type);
         def.Size = r.Number<qint32>();
-        types.append(def.DataType);
-        nulls.append(NullFieldValue(def.DataType));
+        column.Type = def.DataType;
+        column.Null = NullFieldValue(def.DataType);
         packet.Fields.append(def);
     }
 
@@ -385,14 +437,16 @@ TDataPacket DecodeDataPacket(const QByteArray& bytes)
     if ((fieldCount == 0 && rowCount > 0) || (fieldCount > 0 && rowCount > r.Remaining() / fieldCount))
         PacketReader::Fail("row count beyond the packet");
     packet.Rows.reserve(rowCount);
-    std::vector<TSharedTexts> texts(fieldCount);
+    const QVariant* above = nullptr;
     for (quint32 row = 0; row < rowCount; ++row) {
-        const QVector<QVariant>* above = repeats && row > 0 ? &packet.Rows.constLast() : nullptr;
-        QVector<QVariant> cells;
-        cells.reserve(fieldCount);
+        // One allocation per row; its cells are then made where they lie.
+        QVector<QVariant> cells(fieldCount);
+        QVariant* cell = cells.data();
         for (quint32 i = 0; i < fieldCount; ++i)
-            cells.append(ReadCell(r, types[i], nulls[i], texts[i], above ? &(*above)[i] : nullptr));
+            ReadCell(r, columns[i], cell[i], above ? above + i : nullptr);
         packet.Rows.append(std::move(cells));
+        if (repeats)
+            above = packet.Rows.constLast().constData();
     }
     if (!r.AtEnd())
         PacketReader::Fail("trailing bytes");
