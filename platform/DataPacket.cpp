@@ -1,5 +1,6 @@
 #include "platform/DataPacket.h"
 
+#include "platform/PacketWire.h"
 #include "platform/SharedTexts.h"
 
 #include <QDataStream>
@@ -29,65 +30,11 @@
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "texts are copied as little-endian UTF-16");
 
+using namespace PacketWire;
+
 namespace {
 
-constexpr char kMagic[4] = {'Q', 'D', 'P', '1'};
-constexpr char kMagicRepeats[4] = {'Q', 'D', 'P', '2'};
-constexpr quint8 kCellNull = 0, kCellValue = 1, kCellAsAbove = 2;
 constexpr int kLastFieldType = static_cast<int>(TFieldType::ftBlob);
-
-// Appends into a buffer it grows itself, so a cell costs a memcpy and no per-call checks.
-class PacketWriter {
-public:
-    explicit PacketWriter(qsizetype expected) { Grow(expected); }
-
-    void Raw(const void* data, qsizetype size)
-    {
-        if (m_size + size > m_bytes.size())
-            Grow(std::max(m_bytes.size() * 2, m_size + size));
-        std::memcpy(m_data + m_size, data, size_t(size));
-        m_size += size;
-    }
-    void U8(quint8 v) { Raw(&v, 1); }
-    template <typename T>
-    void Number(T v)
-    {
-        T le = qToLittleEndian(v);
-        Raw(&le, sizeof le);
-    }
-    void Double(double v)
-    {
-        quint64 bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        Number<quint64>(bits);
-    }
-    void Text(const QString& s)
-    {
-        Number<quint32>(static_cast<quint32>(s.size()));
-        Raw(s.constData(), s.size() * qsizetype(sizeof(QChar)));
-    }
-    void Bytes(const QByteArray& b)
-    {
-        Number<quint32>(static_cast<quint32>(b.size()));
-        Raw(b.constData(), b.size());
-    }
-    QByteArray Take()
-    {
-        m_bytes.truncate(m_size);
-        return std::move(m_bytes);
-    }
-
-private:
-    void Grow(qsizetype capacity)
-    {
-        m_bytes.resize(capacity);
-        m_data = m_bytes.data();
-    }
-
-    QByteArray m_bytes;
-    char* m_data = nullptr;
-    qsizetype m_size = 0;
-};
 
 class PacketReader {
 public:
@@ -215,7 +162,7 @@ bool SameAsAbove(TFieldType type, const QVariant& v, const QVariant& above)
     }
 }
 
-void WriteValue(PacketWriter& w, TFieldType type, const QVariant& v)
+void WriteValue(TPacketWriter& w, TFieldType type, const QVariant& v)
 {
     w.U8(kCellValue);
     switch (type) {
@@ -240,7 +187,7 @@ void WriteValue(PacketWriter& w, TFieldType type, const QVariant& v)
     }
 }
 
-void WriteCell(PacketWriter& w, TFieldType type, const QVariant& v)
+void WriteCell(TPacketWriter& w, TFieldType type, const QVariant& v)
 {
     if (TravelsAsNull(type, v))
         w.U8(kCellNull);
@@ -356,24 +303,36 @@ QVariant NullFieldValue(TFieldType type)
     return meta.isValid() ? QVariant(meta) : QVariant();
 }
 
+qsizetype WritePacketHeader(TPacketWriter& w, TPacketForm form, const QList<TFieldDef>& fields,
+                            std::vector<qsizetype>* typeAt)
+{
+    w.Raw(form == TPacketForm::RepeatsAbove ? kMagicRepeats : kMagic, sizeof kMagic);
+    w.Number<quint32>(static_cast<quint32>(fields.size()));
+    for (const TFieldDef& f : fields) {
+        w.Text(f.Name);
+        if (typeAt)
+            typeAt->push_back(w.Size());
+        w.U8(static_cast<quint8>(f.DataType));
+        w.Number<qint32>(f.Size);
+    }
+    const qsizetype rowCountAt = w.Size();
+    w.Number<quint32>(0);
+    return rowCountAt;
+}
+
 QByteArray EncodeDataPacket(const TDataPacket& packet, TPacketForm form)
 {
     const bool repeats = form == TPacketForm::RepeatsAbove;
     const qsizetype cells = packet.Rows.size() * packet.Fields.size();
-    PacketWriter w(64 + cells * (repeats ? 6 : 12));
-    w.Raw(repeats ? kMagicRepeats : kMagic, sizeof kMagic);
-    w.Number<quint32>(static_cast<quint32>(packet.Fields.size()));
+    TPacketWriter w(64 + cells * (repeats ? 6 : 12));
+    const qsizetype rowCountAt = WritePacketHeader(w, form, packet.Fields);
     QVector<TFieldType> types;
     types.reserve(packet.Fields.size());
-    for (const TFieldDef& f : packet.Fields) {
-        w.Text(f.Name);
-        w.U8(static_cast<quint8>(f.DataType));
-        w.Number<qint32>(f.Size);
+    for (const TFieldDef& f : packet.Fields)
         types.append(f.DataType);
-    }
     // Rows without fields carry nothing, so such a packet travels as an empty one.
     const quint32 rowCount = types.isEmpty() ? 0 : static_cast<quint32>(packet.Rows.size());
-    w.Number<quint32>(rowCount);
+    w.PatchU32(rowCountAt, rowCount);
     const qsizetype fieldCount = types.size();
     static const QVariant none;
     if (!repeats) {

@@ -1,5 +1,6 @@
 #include "server/sql/SqlText.h"
 
+#include "platform/PacketWire.h"
 #include "platform/SharedTexts.h"
 
 #include "server/schema/Schema.h"
@@ -881,6 +882,275 @@ private:
     qint64 bytes_ = 0;
 };
 
+// --- rows streamed into the wire form ---------------------------------------------------------
+
+// The column names of a result as its packet gives them: SQLite's, a repeated one made unique.
+QList<QString> ResultColumnNames(sqlite3_stmt* stmt)
+{
+    const int columns = sqlite3_column_count(stmt);
+    QList<QString> names;
+    names.reserve(columns);
+    for (int c = 0; c < columns; ++c)
+        names << QString::fromUtf8(sqlite3_column_name(stmt, c));
+    MakeNamesUnique(names);
+    return names;
+}
+
+// Writes a query's rows into the RepeatsAbove wire form as the statement steps, with no QVariant
+// per cell: each cell is the very bytes EncodeDataPacket writes for ReadSqlRows' cell.
+//
+// The wire form writes a value by its field's type, so a column's type must hold from its first
+// value on. A declared type settles it (an integer column settles on its first value: 32 or 64
+// bits, or a real); a column without one takes its first value's. Add refuses a value that would
+// give its column another type in ReadSqlRows (a text among numbers, a 64-bit number after 32-bit
+// ones, a real after whole numbers, a text in a bit column, whose field type then depends on
+// every text), and the caller reads the rows again through ReadSqlRows: the result is always the
+// same, and only such rare results pay twice.
+class RowStream {
+    static constexpr quint8 kCellNull = PacketWire::kCellNull, kCellValue = PacketWire::kCellValue,
+                            kCellAsAbove = PacketWire::kCellAsAbove;
+
+public:
+    RowStream(sqlite3_stmt* stmt, TPacketWriter& w) : stmt_(stmt), w_(w)
+    {
+        const QList<QString> names = ResultColumnNames(stmt);
+        QList<TFieldDef> fields;
+        columns_.resize(size_t(names.size()));
+        for (int c = 0; c < int(names.size()); ++c) {
+            Column& column = columns_[size_t(c)];
+            column.Declared = DeclaredKind(sqlite3_column_decltype(stmt, c), column.Size);
+            column.Type = DeclaredFieldType(column.Declared);
+            fields.append({names[c], TFieldType::ftUnknown, column.Declared == ColumnKind::Text ? column.Size : 0});
+        }
+        std::vector<qsizetype> typeAt;
+        rowCountAt_ = WritePacketHeader(w, TPacketForm::RepeatsAbove, fields, &typeAt);
+        for (size_t c = 0; c < columns_.size(); ++c)
+            columns_[c].TypeAt = typeAt[c];
+    }
+
+    // Writes the statement's current row; false when a value does not fit its column's type.
+    bool Add()
+    {
+        for (int c = 0; c < int(columns_.size()); ++c) {
+            if (!AddCell(columns_[size_t(c)], c))
+                return false;
+        }
+        ++rows_;
+        return true;
+    }
+
+    qsizetype Rows() const { return rows_; }
+
+    // Writes the types of the columns that only nulls came in and the row count.
+    void Finish()
+    {
+        for (const Column& column : columns_) {
+            const TFieldType type = column.Type ? *column.Type
+                                    : column.Declared == ColumnKind::Integer ? TFieldType::ftInteger
+                                                                              : TFieldType::ftString;
+            w_.PatchU8(column.TypeAt, quint8(type));
+        }
+        w_.PatchU32(rowCountAt_, columns_.empty() ? 0 : quint32(rows_));
+    }
+
+private:
+    struct Column {
+        ColumnKind Declared = ColumnKind::Unknown;
+        int Size = 0;
+        std::optional<TFieldType> Type;  // unset until a value settles it
+        qsizetype TypeAt = 0;
+        // The cell above, where it held a value: what it is compared with.
+        bool AboveHeld = false;
+        bool AboveIsText = false;  // it came from SQLite as a text, whose bytes AboveText holds
+        std::string AboveText;
+        qint64 AboveInteger = 0;
+        quint64 AboveBits = 0;
+        bool AboveBoolean = false;
+        qsizetype AboveUtf16At = 0;  // where its characters lie in the packet
+        qsizetype AboveUtf16Bytes = 0;
+    };
+
+    static std::optional<TFieldType> DeclaredFieldType(ColumnKind declared)
+    {
+        switch (declared) {
+        case ColumnKind::Boolean: return TFieldType::ftBoolean;
+        case ColumnKind::Float: return TFieldType::ftFloat;
+        case ColumnKind::Text: return TFieldType::ftString;
+        case ColumnKind::Blob: return TFieldType::ftBlob;
+        default: return std::nullopt;
+        }
+    }
+
+    static bool Fits32(sqlite3_int64 v)
+    {
+        return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max();
+    }
+
+    // The type a first value gives a column that its declaration left open; none where that
+    // value leaves ReadSqlRows' choice to the other values.
+    std::optional<TFieldType> SettledBy(const Column& column, int sqlType, int c) const
+    {
+        switch (sqlType) {
+        case SQLITE_INTEGER: return Fits32(sqlite3_column_int64(stmt_, c)) ? TFieldType::ftInteger : TFieldType::ftLargeint;
+        case SQLITE_FLOAT: return TFieldType::ftFloat;
+        case SQLITE_TEXT:
+            if (column.Declared == ColumnKind::Unknown)
+                return TFieldType::ftString;
+            break;
+        case SQLITE_BLOB:
+            if (column.Declared == ColumnKind::Unknown)
+                return TFieldType::ftBlob;
+            break;
+        }
+        return std::nullopt;
+    }
+
+    bool AddCell(Column& column, int c)
+    {
+        const int sqlType = sqlite3_column_type(stmt_, c);
+        if (sqlType == SQLITE_NULL) {
+            w_.U8(kCellNull);
+            column.AboveHeld = false;
+            return true;
+        }
+        if (!column.Type && !(column.Type = SettledBy(column, sqlType, c)))
+            return false;
+        switch (*column.Type) {
+        case TFieldType::ftBoolean:
+            if (sqlType != SQLITE_INTEGER && sqlType != SQLITE_FLOAT)
+                return false;
+            AddBoolean(column, sqlType == SQLITE_INTEGER ? sqlite3_column_int64(stmt_, c) != 0
+                                                         : sqlite3_column_double(stmt_, c) != 0);
+            return true;
+        case TFieldType::ftInteger:
+        case TFieldType::ftLargeint: {
+            if (sqlType != SQLITE_INTEGER)
+                return false;
+            const sqlite3_int64 v = sqlite3_column_int64(stmt_, c);
+            if (*column.Type == TFieldType::ftInteger && !Fits32(v))
+                return false;
+            AddInteger(column, v);
+            return true;
+        }
+        case TFieldType::ftFloat:
+            if (sqlType != SQLITE_INTEGER && sqlType != SQLITE_FLOAT)
+                return false;
+            AddDouble(column, sqlite3_column_double(stmt_, c));
+            return true;
+        case TFieldType::ftString:
+            AddText(column, sqlType, c);
+            return true;
+        case TFieldType::ftBlob:
+            if (sqlType != SQLITE_BLOB)
+                return false;
+            // Blobs are never sent as "as above".
+            w_.U8(kCellValue);
+            w_.Bytes(static_cast<const char*>(sqlite3_column_blob(stmt_, c)), sqlite3_column_bytes(stmt_, c));
+            column.AboveHeld = true;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void AddBoolean(Column& column, bool v)
+    {
+        if (column.AboveHeld && column.AboveBoolean == v) {
+            w_.U8(kCellAsAbove);
+            return;
+        }
+        w_.U8(kCellValue);
+        w_.U8(v ? 1 : 0);
+        column.AboveHeld = true;
+        column.AboveBoolean = v;
+    }
+
+    void AddInteger(Column& column, qint64 v)
+    {
+        if (column.AboveHeld && column.AboveInteger == v) {
+            w_.U8(kCellAsAbove);
+            return;
+        }
+        w_.U8(kCellValue);
+        if (*column.Type == TFieldType::ftInteger)
+            w_.Number<qint32>(qint32(v));
+        else
+            w_.Number<qint64>(v);
+        column.AboveHeld = true;
+        column.AboveInteger = v;
+    }
+
+    // Doubles repeat when their bits do, as EncodeDataPacket compares them.
+    void AddDouble(Column& column, double v)
+    {
+        quint64 bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        if (column.AboveHeld && column.AboveBits == bits) {
+            w_.U8(kCellAsAbove);
+            return;
+        }
+        w_.U8(kCellValue);
+        w_.Double(v);
+        column.AboveHeld = true;
+        column.AboveBits = bits;
+    }
+
+    // A text repeats the one above when its characters do. Equal UTF-8 bytes settle that without
+    // decoding; otherwise the decoded characters are compared, since different bytes may decode
+    // to the same characters (invalid bytes all become U+FFFD).
+    void AddText(Column& column, int sqlType, int c)
+    {
+        const char* utf8 = nullptr;
+        qsizetype size = 0;
+        if (sqlType == SQLITE_TEXT) {
+            utf8 = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c));
+            size = sqlite3_column_bytes(stmt_, c);
+            if (column.AboveHeld && column.AboveIsText && column.AboveText.size() == size_t(size) &&
+                std::memcmp(column.AboveText.data(), utf8, size_t(size)) == 0) {
+                w_.U8(kCellAsAbove);
+                return;
+            }
+        }
+        const qsizetype cellAt = w_.Size();
+        w_.U8(kCellValue);
+        if (utf8)
+            w_.Utf8Text(utf8, size);
+        else
+            w_.Text(TextOfNumberOrBlob(sqlType, c));
+        const qsizetype utf16At = cellAt + 1 + 4;
+        const qsizetype utf16Bytes = w_.Size() - utf16At;
+        if (column.AboveHeld && column.AboveUtf16Bytes == utf16Bytes &&
+            std::memcmp(w_.At(column.AboveUtf16At), w_.At(utf16At), size_t(utf16Bytes)) == 0) {
+            w_.Truncate(cellAt);
+            w_.U8(kCellAsAbove);
+        } else {
+            column.AboveUtf16At = utf16At;
+            column.AboveUtf16Bytes = utf16Bytes;
+        }
+        column.AboveHeld = true;
+        column.AboveIsText = utf8 != nullptr;
+        if (utf8)
+            column.AboveText.assign(utf8, size_t(size));
+    }
+
+    // What ConvertCell makes of a number or blob in a text column.
+    QString TextOfNumberOrBlob(int sqlType, int c) const
+    {
+        switch (sqlType) {
+        case SQLITE_INTEGER: return QString::number(sqlite3_column_int64(stmt_, c));
+        case SQLITE_FLOAT: return SqlNumberText(sqlite3_column_double(stmt_, c));
+        default:
+            return QString::fromUtf8(static_cast<const char*>(sqlite3_column_blob(stmt_, c)), sqlite3_column_bytes(stmt_, c));
+        }
+    }
+
+    sqlite3_stmt* stmt_;
+    TPacketWriter& w_;
+    std::vector<Column> columns_;
+    qsizetype rowCountAt_ = 0;
+    qsizetype rows_ = 0;
+};
+
 SqlTextResult Failed(const QString& error)
 {
     SqlTextResult result;
@@ -898,12 +1168,9 @@ TDataPacket ReadSqlRows(sqlite3_stmt* stmt)
     int rc = sqlite3_step(stmt);
     const int columns = sqlite3_column_count(stmt);
     std::vector<ColumnInfo> info(columns);
-    QList<QString> names;
-    names.reserve(columns);
-    for (int c = 0; c < columns; ++c) {
+    for (int c = 0; c < columns; ++c)
         info[c].Declared = DeclaredKind(sqlite3_column_decltype(stmt, c), info[c].Size);
-        names << QString::fromUtf8(sqlite3_column_name(stmt, c));
-    }
+    const QList<QString> names = ResultColumnNames(stmt);
     TDataPacket packet;
     ResultBudget budget;
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
@@ -916,7 +1183,6 @@ TDataPacket ReadSqlRows(sqlite3_stmt* stmt)
     if (rc != SQLITE_DONE)
         Fail(ErrorOf(sqlite3_db_handle(stmt)));
 
-    MakeNamesUnique(names);
     packet.Fields.reserve(columns);
     for (int c = 0; c < columns; ++c) {
         const ColumnKind kind = FinalKind(info[c], packet.Rows, c);
@@ -930,6 +1196,33 @@ TDataPacket ReadSqlRows(sqlite3_stmt* stmt)
         }
     }
     return packet;
+}
+
+TEncodedPacket EncodeSqlRows(sqlite3_stmt* stmt)
+{
+    const auto throughPacket = [stmt] {
+        const TDataPacket packet = ReadSqlRows(stmt);
+        return TEncodedPacket{EncodeDataPacket(packet, TPacketForm::RepeatsAbove), packet.Rows.size()};
+    };
+    // A statement that writes must not run twice, and a result under the client's size limits is
+    // counted by ReadSqlRows as it reads: both go its way from the start.
+    const ClientSqlRules& rules = CurrentClientSqlRules();
+    if (!sqlite3_stmt_readonly(stmt) || rules.MaxResultRows > 0 || rules.MaxResultBytes > 0)
+        return throughPacket();
+    // The columns are read after the first step, as ReadSqlRows reads them.
+    int rc = sqlite3_step(stmt);
+    TPacketWriter w(1 << 16);
+    RowStream stream(stmt, w);
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
+        if (!stream.Add()) {
+            sqlite3_reset(stmt);
+            return throughPacket();
+        }
+    }
+    if (rc != SQLITE_DONE)
+        Fail(ErrorOf(sqlite3_db_handle(stmt)));
+    stream.Finish();
+    return {w.Take(), stream.Rows()};
 }
 
 SqlTextResult RunSqlText(sqlite3* db, const QString& text, const ExecHandler& exec)

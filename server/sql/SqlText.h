@@ -16,6 +16,7 @@
 // RegisterSqlServerFunctions (and the server's text collation in its tables).
 
 #include "platform/DataPacket.h"
+#include "platform/PacketWire.h"
 #include "server/sql/SqlTranslator.h"
 
 #include <QString>
@@ -64,3 +65,8 @@ public:
 // type of its values. Nulls stay nulls; numbers in a text column are written by SqlNumberText.
 // A repeated column name (without regard to case) gets "_1", "_2", ...
 TDataPacket ReadSqlRows(sqlite3_stmt* stmt);
+
+// The same rows already in the RepeatsAbove wire form: exactly the bytes of
+// EncodeDataPacket(ReadSqlRows(stmt), TPacketForm::RepeatsAbove), written as the statement steps,
+// without building the rows.
+TEncodedPacket EncodeSqlRows(sqlite3_stmt* stmt);

@@ -109,14 +109,25 @@ QVariant TStatement::Scalar()
     return Step() && ColumnCount() > 0 ? Value(0) : QVariant();
 }
 
-TDataPacket TStatement::Packet()
+template <typename Read>
+auto TStatement::Reading(Read read)
 {
     try {
-        return ReadSqlRows(Statement);
+        return read(Statement);
     } catch (const SqlRunError& e) {
         throw EStorageError(std::string("Statement \"") + sqlite3_sql(Statement) + "\" failed: "
                             + e.what());
     }
+}
+
+TDataPacket TStatement::Packet()
+{
+    return Reading(ReadSqlRows);
+}
+
+TEncodedPacket TStatement::EncodedPacket()
+{
+    return Reading(EncodeSqlRows);
 }
 
 void TStatement::Fail(const char* what) const

@@ -4,6 +4,7 @@
 // builds its queries with "?" and binds every value; it never quotes a literal into the text.
 
 #include "platform/DataPacket.h"
+#include "platform/PacketWire.h"
 #include "server/storage/StorageError.h"
 
 #include <QString>
@@ -51,11 +52,16 @@ public:
     // Every remaining row as a data packet, fields typed from the declared columns the way
     // client SQL results are.
     TDataPacket Packet();
+    // The same rows already encoded in the RepeatsAbove form, for a provider to send as they are.
+    TEncodedPacket EncodedPacket();
 
     sqlite3_stmt* Handle() const { return Statement; }
 
 private:
     [[noreturn]] void Fail(const char* what) const;
+    // Runs a whole-result reader, naming the statement in the error of a failed step.
+    template <typename Read>
+    auto Reading(Read read);
 
     sqlite3* Db;
     sqlite3_stmt* Statement = nullptr;

@@ -1,0 +1,134 @@
+// A query's rows written straight into the packet's wire form come out as the very bytes the rows
+// read through ReadSqlRows encode to, whatever the result holds; where a value does not fit its
+// column's type the rows are read again, and that result is the same too.
+#include "../TestDb.h"
+
+#include "server/sql/ClientSqlAuthorizer.h"
+#include "server/sql/SqlText.h"
+#include "server/storage/Statement.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Counts the rows the query visits, so a test sees whether the rows were read once or twice.
+int visits = 0;
+
+void Visit(sqlite3_context* context, int, sqlite3_value**)
+{
+    ++visits;
+    sqlite3_result_int(context, 1);
+}
+
+class EncodedRowsTest : public testing::Test {
+protected:
+    static constexpr int kRows = 10;
+
+    void SetUp() override
+    {
+        sqlite3_create_function(db, "visit", 0, SQLITE_UTF8, nullptr, Visit, nullptr, nullptr);
+        db.Exec("CREATE TABLE t (id INTEGER PRIMARY KEY, name VARCHAR(20), d DATE, n INTEGER, m MONEY,"
+                " b BIT, bl BLOB, words BIT, late INTEGER, early INTEGER)");
+        // Texts: repeated, empty, null, with a byte-order mark, invalid bytes that differ but
+        // decode alike, Chinese. A DATE column keeps numbers and blobs, which become texts. Money
+        // holds whole numbers and reals (5 and 5.0 are the same amount). Bits hold more than 0/1.
+        db.Exec("INSERT INTO t VALUES"
+                " (1, 'abc', 20240101, 1, 5, 1, X'00', 1, 1, 5000000000),"
+                " (2, 'abc', 20240101, 1, 5.0, 1, X'00', 'true', 1, 1),"
+                " (3, '', '2024-01-01', NULL, 5.5, 0, X'', 0, 2, 1),"
+                " (4, NULL, 1.5, 7, NULL, NULL, NULL, NULL, NULL, NULL),"
+                " (5, CAST(X'EFBBBF41' AS TEXT), X'41', 7, 2, 2, X'0102', 1, 5000000000, -5000000000),"
+                " (6, CAST(X'61FF' AS TEXT), X'41', -2147483648, 2, 1, X'0102', 0, 3, 2),"
+                " (7, CAST(X'61FE' AS TEXT), 1.5, 2147483647, -0.0, 1.5, NULL, 1, 3, 2),"
+                " (8, '中文', 1.5, 0, 0.0, 0, X'FF', 0, 4, 3),"
+                " (9, '中文', NULL, 0, 1e300, 0, X'FF', 0, 4, 3),"
+                " (10, 'abc', '中文', 0, 1e300, NULL, X'FF', 0, 4, 3)");
+    }
+
+    TestDb db;
+};
+
+struct RowsCase {
+    const char* name;
+    const char* select;
+    bool readTwice;  // a value does not fit the type its column started with
+};
+
+const RowsCase kCases[] = {
+    {"texts", "SELECT name, d FROM t WHERE visit() ORDER BY id", false},
+    {"typed_numbers", "SELECT id, n, m, b, early FROM t WHERE visit() ORDER BY id", false},
+    {"blobs", "SELECT bl FROM t WHERE visit() ORDER BY id", false},
+    {"expressions", "SELECT id + 1, name || '', NULL, id * 1.5, upper(name), CAST(d AS TEXT) FROM t WHERE visit() ORDER BY id",
+     false},
+    {"repeated_names", "SELECT n, n, name AS N, name AS n_1 FROM t WHERE visit() ORDER BY id", false},
+    {"no_rows", "SELECT name, n, m, b, bl, n + 1, NULL FROM t WHERE visit() AND name = 'none'", false},
+    {"big_number_after_small_ones", "SELECT id, late FROM t WHERE visit() ORDER BY id", true},
+    {"texts_in_a_bit_column", "SELECT words FROM t WHERE visit() ORDER BY id", true},
+    {"real_after_whole_numbers", "SELECT m * 2 FROM t WHERE visit() ORDER BY id", true},
+    {"text_after_numbers", "SELECT CASE WHEN id < 5 THEN id ELSE name END FROM t WHERE visit() ORDER BY id", true},
+};
+
+void PrintTo(const RowsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EncodedRowsCases : public EncodedRowsTest, public testing::WithParamInterface<RowsCase> {};
+
+TEST_P(EncodedRowsCases, AreTheBytesOfTheRowsReadWhole)
+{
+    TStatement query(db, GetParam().select);
+    const TDataPacket rows = query.Packet();
+    query.Reset();
+    visits = 0;
+    const TEncodedPacket encoded = query.EncodedPacket();
+
+    EXPECT_EQ(visits > kRows, GetParam().readTwice);
+    EXPECT_EQ(encoded.RowCount, rows.Rows.size());
+    ASSERT_EQ(encoded.Bytes, EncodeDataPacket(rows, TPacketForm::RepeatsAbove));
+    const TDataPacket decoded = DecodeDataPacket(encoded.Bytes);
+    ASSERT_EQ(decoded.Fields.size(), rows.Fields.size());
+    for (qsizetype c = 0; c < rows.Fields.size(); ++c) {
+        EXPECT_EQ(decoded.Fields[c].Name, rows.Fields[c].Name);
+        EXPECT_EQ(decoded.Fields[c].DataType, rows.Fields[c].DataType);
+    }
+    ASSERT_EQ(decoded.Rows.size(), rows.Rows.size());
+    for (qsizetype r = 0; r < rows.Rows.size(); ++r) {
+        for (qsizetype c = 0; c < rows.Fields.size(); ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+            EXPECT_EQ(decoded.Rows[r][c].metaType(), rows.Rows[r][c].metaType());
+            EXPECT_EQ(decoded.Rows[r][c], rows.Rows[r][c]);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, EncodedRowsCases, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<RowsCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EncodedRowsTest, TextsThatDecodeAlikeRepeatAndTheMarkBeforeATextGoes)
+{
+    TStatement query(db, "SELECT name FROM t WHERE id IN (5, 6, 7) ORDER BY id");
+    const TDataPacket decoded = DecodeDataPacket(query.EncodedPacket().Bytes);
+    ASSERT_EQ(decoded.Rows.size(), 3);
+    EXPECT_EQ(decoded.Rows[0][0].toString(), QStringLiteral("A"));
+    EXPECT_EQ(decoded.Rows[1][0].toString(), QStringLiteral(u"a\uFFFD"));
+    EXPECT_EQ(decoded.Rows[2][0].toString(), QStringLiteral(u"a\uFFFD"));
+}
+
+TEST_F(EncodedRowsTest, AResultOverTheClientsLimitFailsAsItDoesWhenReadWhole)
+{
+    ClientSqlRules rules;
+    rules.MaxResultRows = 3;
+    const ClientSqlRulesScope scope(rules);
+    TStatement query(db, "SELECT id FROM t");
+    EXPECT_THROW(query.EncodedPacket(), EStorageError);
+    EXPECT_FALSE(rules.LimitReached.isEmpty());
+}
+
+TEST_F(EncodedRowsTest, AFailingStepIsAnError)
+{
+    TStatement query(db, "SELECT abs(-9223372036854775807 - 1) FROM t");
+    EXPECT_THROW(query.EncodedPacket(), EStorageError);
+}
+
+}  // namespace
