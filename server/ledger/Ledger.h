@@ -126,8 +126,9 @@ public:
     // --- review and posting ---
     void ChangeState(TReviewAction action, qint64 billId);
     // The review list: one row per line of the finished vouchers the operator may see, dated
-    // from … to, lines of a voucher adjacent; without the audited ones unless asked.
-    TDataPacket ReviewList(const QString& from, const QString& to, bool withAudited) const;
+    // from … to, lines of a voucher adjacent; without the audited ones unless asked. It is long,
+    // so it comes already in the form a client reads it in.
+    TEncodedPacket ReviewList(const QString& from, const QString& to, bool withAudited) const;
     // Posts audited vouchers together, in one unit; refuses them all when one cannot be posted.
     void PostVouchers(const QList<qint64>& billIds);
     // The action over every voucher of the range whose state it changes (post: the unposted,
@@ -136,7 +137,7 @@ public:
     // whole run when the operator lacks the action's right or no voucher lies in the range.
     TBatchOutcome ChangeStates(TReviewAction action, const TBatchRange& range);
     // The vouchers of the open periods, one row each, for the posting dialog's list.
-    TDataPacket BatchList() const;
+    TEncodedPacket BatchList() const;
     // The stored drafts dated in the range (empty dates: no bound), one row per line.
     TDataPacket DraftList(const QString& from, const QString& to) const;
 

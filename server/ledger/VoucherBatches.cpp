@@ -114,7 +114,7 @@ TBatchOutcome TLedger::ChangeStates(TReviewAction action, const TBatchRange& ran
     return outcome;
 }
 
-TDataPacket TLedger::BatchList() const
+TEncodedPacket TLedger::BatchList() const
 {
     TStatement list(Db, QStringLiteral("SELECT h.BillID, h.CountType AS COUNTTYPE, h.Date AS DATE, h.VoucherNo,"
                                        " h.Summary AS SUMMARY, h.CheckE AS CHECKE, h.AccountE AS ACCOUNTE"
@@ -123,7 +123,7 @@ TDataPacket TLedger::BatchList() const
                             + QStringLiteral(" ORDER BY h.Date, h.CountType, h.VoucherNo, h.BillID"));
     list.Bind(CurrentPeriod());
     BindVoucherViewer(list, View);
-    return list.Packet();
+    return list.EncodedPacket();
 }
 
 TDataPacket TLedger::DraftList(const QString& from, const QString& to) const

@@ -183,7 +183,7 @@ void TLedger::PostVouchers(const QList<qint64>& billIds)
     NoteVersions(run);
 }
 
-TDataPacket TLedger::ReviewList(const QString& from, const QString& to, bool withAudited) const
+TEncodedPacket TLedger::ReviewList(const QString& from, const QString& to, bool withAudited) const
 {
     // The headers are read in the order of the period and number index (its entries end with the
     // BillID) and each one's lines by the BillID index (in BillSerial order): the rows come out in
@@ -205,5 +205,5 @@ TDataPacket TLedger::ReviewList(const QString& from, const QString& to, bool wit
     TStatement list(Db, sql);
     list.Bind(from.trimmed()).Bind(to.trimmed()).Bind(withAudited);
     BindVoucherViewer(list, View);
-    return list.Packet();
+    return list.EncodedPacket();
 }

@@ -188,11 +188,36 @@ void TSession::RequireOperator(const QString& operatorId) const
                            " is not the operator logged in to this session");
 }
 
+qsizetype TPreparedResult::RowCount() const
+{
+    return Encoded.Bytes.isEmpty() ? Rows.Rows.size() : Encoded.RowCount;
+}
+
+TDataPacket TPreparedResult::Packet() const
+{
+    return Encoded.Bytes.isEmpty() ? Rows : DecodeDataPacket(Encoded.Bytes);
+}
+
+QByteArray TPreparedResult::Encode(TPacketForm form) const
+{
+    if (Encoded.Bytes.isEmpty())
+        return EncodeDataPacket(Rows, form);
+    return form == TPacketForm::RepeatsAbove ? Encoded.Bytes : EncodeDataPacket(Packet(), form);
+}
+
 void TSession::Prepare(const QString& provider, TDataPacket rows, TParams params)
 {
-    TPreparedResult& result = Results[CanonicalProvider(provider)];
-    Replaced.append(std::exchange(result.Rows, std::move(rows)));
-    result.Params = std::move(params);
+    Keep(provider, {std::move(rows), {}, std::move(params)});
+}
+
+void TSession::Prepare(const QString& provider, TEncodedPacket rows, TParams params)
+{
+    Keep(provider, {{}, std::move(rows), std::move(params)});
+}
+
+void TSession::Keep(const QString& provider, TPreparedResult result)
+{
+    Replaced.append(std::exchange(Results[CanonicalProvider(provider)], std::move(result)));
 }
 
 void TSession::ReleaseReplacedResults()
@@ -230,7 +255,7 @@ std::unique_ptr<TProcedureCall> TSession::RunProcedure(const QString& code, cons
     auto call = std::make_unique<TProcedureCall>(*this, std::move(params));
     const int result = procedure.Run(*call);
     call->Params.Items(0)->SetValue(result);
-    Replaced.append(std::exchange(LastProcedureRows, call->Rows));
+    Replaced.append({std::exchange(LastProcedureRows, call->Rows), {}, {}});
     return call;
 }
 
@@ -360,15 +385,21 @@ TReply TSession::HandleProvider(const TRequest& request)
             args[4] = call->Params.ToVariant();
         }
         {
-            const TDataPacket& rows = procedures ? LastProcedureRows : Prepared(provider).Rows;
-            args[1] = int(rows.Rows.size());
-            const bool repeats = (args[2].toInt() & kGetRecordsRepeatsAbove) != 0;
-            reply.Result = EncodeDataPacket(rows, repeats ? TPacketForm::RepeatsAbove : TPacketForm::Plain);
+            const TPacketForm form =
+                (args[2].toInt() & kGetRecordsRepeatsAbove) != 0 ? TPacketForm::RepeatsAbove : TPacketForm::Plain;
+            if (procedures) {
+                args[1] = int(LastProcedureRows.Rows.size());
+                reply.Result = EncodeDataPacket(LastProcedureRows, form);
+            } else {
+                const TPreparedResult& prepared = Prepared(provider);
+                args[1] = int(prepared.RowCount());
+                reply.Result = prepared.Encode(form);
+            }
         }
         break;
     case TProviderOp::DataRequest:
     case TProviderOp::RowRequest:
-        reply.Result = EncodeDataPacket(procedures ? LastProcedureRows : Prepared(provider).Rows);
+        reply.Result = procedures ? EncodeDataPacket(LastProcedureRows) : Prepared(provider).Encode(TPacketForm::Plain);
         break;
     case TProviderOp::Execute: {
         needArgs(3);

@@ -5,6 +5,7 @@
 
 #include "platform/DataPacket.h"
 #include "platform/Frame.h"
+#include "platform/PacketWire.h"
 #include "platform/Params.h"
 #include "server/session/ServerContext.h"
 #include "server/session/SessionTokens.h"
@@ -15,9 +16,17 @@
 #include <memory>
 #include <optional>
 
+// A provider's last result: its rows as a packet, or already in the RepeatsAbove wire form (a
+// long list read straight into it), which a request in that form gets as it is.
 struct TPreparedResult {
-    TDataPacket Rows;
-    TParams Params;  // what AS_GetParams delivers after the preparing call (often none)
+    TDataPacket Rows;        // empty when the rows came encoded
+    TEncodedPacket Encoded;  // no bytes when the rows came as a packet
+    TParams Params;          // what AS_GetParams delivers after the preparing call (often none)
+
+    qsizetype RowCount() const;
+    // The rows as a packet; encoded rows are decoded, which only plain requests need.
+    TDataPacket Packet() const;
+    QByteArray Encode(TPacketForm form) const;
 };
 
 class TLedger;
@@ -73,6 +82,7 @@ public:
 
     // The last result of a provider (empty when nothing was prepared for it).
     void Prepare(const QString& provider, TDataPacket rows, TParams params = TParams());
+    void Prepare(const QString& provider, TEncodedPacket rows, TParams params = TParams());
     const TPreparedResult& Prepared(const QString& provider) const;
     // Frees the results the current request replaced; the connection calls it once the reply
     // has gone, since freeing a large result takes longer than the call that replaced it.
@@ -91,6 +101,7 @@ private:
     Frame::TReply HandleHello(const Frame::TRequest& request, bool& close);
     Frame::TReply HandleMethod(const Frame::TRequest& request);
     Frame::TReply HandleProvider(const Frame::TRequest& request);
+    void Keep(const QString& provider, TPreparedResult result);
     const TProcedureDef& ProcedureFor(const QString& code) const;
     void KeepTokenAlive();
     bool OperatorExists(const QString& operatorId) const;
@@ -110,5 +121,5 @@ private:
     qint64 LastTouch = 0;  // when the token's last use was last recorded
     std::optional<TTokenLogin> PendingRestore;
     QHash<QString, TPreparedResult> Results;
-    QList<TDataPacket> Replaced;  // results waiting for ReleaseReplacedResults
+    QList<TPreparedResult> Replaced;  // results waiting for ReleaseReplacedResults
 };

@@ -187,6 +187,30 @@ TEST_F(VoucherWritingMethods, ReviewListHoldsTheVouchersOfTheDates)
     }
 }
 
+// The list is prepared in the "as above" form; a client that asks for the plain form, or for the
+// whole result, gets the same rows in it.
+TEST_F(VoucherWritingMethods, ReviewListComesInTheFormAsked)
+{
+    ASSERT_EQ(SaveCash(Book.DateOf(1, 5), 100), 0);
+    ASSERT_EQ(SaveCash(Book.DateOf(1, 6), 7), 0);
+    ASSERT_EQ(Call(*Auditor, 5045, {"R", 0, "", "", TVoucherBook::kSupervisor, "TRUE", 9})[6].toInt(), 0);
+    AppServer& server = *Auditor->GetAppServer();
+    auto records = [&](int options, int& count) {
+        QVariant params, owner;
+        return server.AS_GetRecords("QueryProvider", -1, count, options, QString(), params, owner).toByteArray();
+    };
+    int repeatedCount = 0, plainCount = 0;
+    const QByteArray repeated = records(kGetRecordsRepeatsAbove, repeatedCount);
+    const QByteArray plain = records(0, plainCount);
+    const QByteArray whole = server.AS_DataRequest("QueryProvider", QVariant()).toByteArray();
+    EXPECT_TRUE(repeated.startsWith("QDP2"));
+    EXPECT_TRUE(plain.startsWith("QDP1"));
+    EXPECT_EQ(whole, plain);
+    EXPECT_EQ(repeatedCount, 4);
+    EXPECT_EQ(plainCount, 4);
+    EXPECT_EQ(EncodeDataPacket(DecodeDataPacket(repeated)), plain);
+}
+
 // Client SQL reaches the tables directly; what the ledger keeps is refused to it.
 TEST_F(VoucherWritingMethods, ClientSqlCannotChangeWhatTheLedgerKeeps)
 {
