@@ -988,10 +988,10 @@ private:
 
     // The type a first value gives a column that its declaration left open; none where that
     // value leaves ReadSqlRows' choice to the other values.
-    std::optional<TFieldType> SettledBy(const Column& column, int sqlType, int c) const
+    static std::optional<TFieldType> SettledBy(const Column& column, int sqlType, sqlite3_value* v)
     {
         switch (sqlType) {
-        case SQLITE_INTEGER: return Fits32(sqlite3_column_int64(stmt_, c)) ? TFieldType::ftInteger : TFieldType::ftLargeint;
+        case SQLITE_INTEGER: return Fits32(sqlite3_value_int64(v)) ? TFieldType::ftInteger : TFieldType::ftLargeint;
         case SQLITE_FLOAT: return TFieldType::ftFloat;
         case SQLITE_TEXT:
             if (column.Declared == ColumnKind::Unknown)
@@ -1007,45 +1007,48 @@ private:
 
     bool AddCell(Column& column, int c)
     {
-        const int sqlType = sqlite3_column_type(stmt_, c);
+        // One call into the statement per cell; the value's own getters then read it. They are
+        // safe here: the value is read before the next step, on the thread that steps.
+        sqlite3_value* v = sqlite3_column_value(stmt_, c);
+        const int sqlType = sqlite3_value_type(v);
         if (sqlType == SQLITE_NULL) {
             w_.U8(kCellNull);
             column.AboveHeld = false;
             return true;
         }
-        if (!column.Type && !(column.Type = SettledBy(column, sqlType, c)))
+        if (!column.Type && !(column.Type = SettledBy(column, sqlType, v)))
             return false;
         switch (*column.Type) {
         case TFieldType::ftBoolean:
             if (sqlType != SQLITE_INTEGER && sqlType != SQLITE_FLOAT)
                 return false;
-            AddBoolean(column, sqlType == SQLITE_INTEGER ? sqlite3_column_int64(stmt_, c) != 0
-                                                         : sqlite3_column_double(stmt_, c) != 0);
+            AddBoolean(column, sqlType == SQLITE_INTEGER ? sqlite3_value_int64(v) != 0
+                                                         : sqlite3_value_double(v) != 0);
             return true;
         case TFieldType::ftInteger:
         case TFieldType::ftLargeint: {
             if (sqlType != SQLITE_INTEGER)
                 return false;
-            const sqlite3_int64 v = sqlite3_column_int64(stmt_, c);
-            if (*column.Type == TFieldType::ftInteger && !Fits32(v))
+            const sqlite3_int64 n = sqlite3_value_int64(v);
+            if (*column.Type == TFieldType::ftInteger && !Fits32(n))
                 return false;
-            AddInteger(column, v);
+            AddInteger(column, n);
             return true;
         }
         case TFieldType::ftFloat:
             if (sqlType != SQLITE_INTEGER && sqlType != SQLITE_FLOAT)
                 return false;
-            AddDouble(column, sqlite3_column_double(stmt_, c));
+            AddDouble(column, sqlite3_value_double(v));
             return true;
         case TFieldType::ftString:
-            AddText(column, sqlType, c);
+            AddText(column, sqlType, v);
             return true;
         case TFieldType::ftBlob:
             if (sqlType != SQLITE_BLOB)
                 return false;
             // Blobs are never sent as "as above".
             w_.U8(kCellValue);
-            w_.Bytes(static_cast<const char*>(sqlite3_column_blob(stmt_, c)), sqlite3_column_bytes(stmt_, c));
+            w_.Bytes(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
             column.AboveHeld = true;
             return true;
         default:
@@ -1098,13 +1101,13 @@ private:
     // A text repeats the one above when its characters do. Equal UTF-8 bytes settle that without
     // decoding; otherwise the decoded characters are compared, since different bytes may decode
     // to the same characters (invalid bytes all become U+FFFD).
-    void AddText(Column& column, int sqlType, int c)
+    void AddText(Column& column, int sqlType, sqlite3_value* v)
     {
         const char* utf8 = nullptr;
         qsizetype size = 0;
         if (sqlType == SQLITE_TEXT) {
-            utf8 = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, c));
-            size = sqlite3_column_bytes(stmt_, c);
+            utf8 = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            size = sqlite3_value_bytes(v);
             if (column.AboveHeld && column.AboveIsText && column.AboveText.size() == size_t(size) &&
                 std::memcmp(column.AboveText.data(), utf8, size_t(size)) == 0) {
                 w_.U8(kCellAsAbove);
@@ -1116,7 +1119,7 @@ private:
         if (utf8)
             w_.Utf8Text(utf8, size);
         else
-            w_.Text(TextOfNumberOrBlob(sqlType, c));
+            w_.Text(TextOfNumberOrBlob(sqlType, v));
         const qsizetype utf16At = cellAt + 1 + 4;
         const qsizetype utf16Bytes = w_.Size() - utf16At;
         if (column.AboveHeld && column.AboveUtf16Bytes == utf16Bytes &&
@@ -1134,13 +1137,13 @@ private:
     }
 
     // What ConvertCell makes of a number or blob in a text column.
-    QString TextOfNumberOrBlob(int sqlType, int c) const
+    static QString TextOfNumberOrBlob(int sqlType, sqlite3_value* v)
     {
         switch (sqlType) {
-        case SQLITE_INTEGER: return QString::number(sqlite3_column_int64(stmt_, c));
-        case SQLITE_FLOAT: return SqlNumberText(sqlite3_column_double(stmt_, c));
+        case SQLITE_INTEGER: return QString::number(sqlite3_value_int64(v));
+        case SQLITE_FLOAT: return SqlNumberText(sqlite3_value_double(v));
         default:
-            return QString::fromUtf8(static_cast<const char*>(sqlite3_column_blob(stmt_, c)), sqlite3_column_bytes(stmt_, c));
+            return QString::fromUtf8(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
         }
     }
 
