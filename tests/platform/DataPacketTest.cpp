@@ -192,3 +192,21 @@ TEST(DataPacket, AColumnOfMostlyDistinctTextsReadsBackEveryText)
             ASSERT_EQ(got.Rows[r][0].toString(), sent.Rows[r][0].toString()) << "row " << r;
     }
 }
+
+TEST(DataPacket, AColumnOfMoreRepeatedTextsThanItsTableHoldsReadsBackEveryText)
+{
+    // Each new text is followed by two that came before, so the column stays worth sharing
+    // until its table is full; texts past that are kept out of it, the earlier ones still found.
+    TDataPacket sent;
+    sent.Fields = {{"Name", TFieldType::ftString, 0}};
+    for (int i = 0; i < 9000; ++i)
+        for (int text : {i, i / 2, i / 3})
+            sent.Rows.append({QVariant(QStringLiteral("科目%1").arg(text))});
+    const TDataPacket got = DecodeDataPacket(EncodeDataPacket(sent, TPacketForm::RepeatsAbove));
+    ASSERT_EQ(got.Rows.size(), sent.Rows.size());
+    for (int r = 0; r < sent.Rows.size(); ++r)
+        ASSERT_EQ(got.Rows[r][0].toString(), sent.Rows[r][0].toString()) << "row " << r;
+    const auto chars = [&](int row) { return got.Rows[row][0].toString().constData(); };
+    EXPECT_EQ(chars(0), chars(4));                       // 科目0, with 科目1 between
+    EXPECT_EQ(chars(5998 * 3 + 1), chars(8999 * 3 + 2));  // 科目2999, after the table filled
+}
