@@ -23,6 +23,14 @@ bool FieldValueToBoolean(const QVariant& value, const QString& owner);
 // Texts "yyyy-MM-dd", "yyyy-MM-dd hh:mm[:ss]" (also with "T"); numbers as day numbers.
 QDateTime FieldValueToDateTime(const QVariant& value, const QString& owner);
 
+// The text a cell holds, or nullptr when it holds another type. It is read where it lies, without
+// a call into the variant, since lists look at a mark or two in each of many rows.
+inline const QString* HeldText(const QVariant& value)
+{
+    const QVariant::Private& d = value.data_ptr();
+    return d.typeInterface() == QMetaType::fromType<QString>().iface() ? &d.get<QString>() : nullptr;
+}
+
 // The value as a cell of a field of `type`: a null or invalid value becomes the type's null.
 QVariant ConvertToFieldType(const QVariant& value, TFieldType type, const QString& owner);
 

@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QThreadPool>
+#include <utility>
 
 namespace {
 
@@ -32,6 +34,8 @@ const QColor kEntered(0xA9, 0xCF, 0xEB);
 const QColor kAudited(0xF0, 0xF5, 0xB4);
 const QColor kAuditedPosted(0xFF, 0xFF, 0xFF);
 const QColor kPostedOnly(0xB9, 0xE2, 0xE3);
+const QColor kInk(0, 0, 0);
+const QColor kReversedInk(255, 0, 0);
 
 // The statuses CheckServerResult lets pass without a message.
 bool StatusPasses(int status)
@@ -273,6 +277,15 @@ private:
     bool linked_;
 };
 
+// Lets go of the lines listed before once the grids hold the new ones. They are only values,
+// whose texts count their users atomically, so a worker thread frees them: freeing a long list
+// costs about as much as reading it.
+void FreeOnWorker(std::shared_ptr<const void> lines)
+{
+    if (lines)
+        QThreadPool::globalInstance()->start([lines = std::move(lines)]() mutable { lines.reset(); });
+}
+
 }  // namespace
 
 void TCheckEAForm::FillCheckGrid()
@@ -288,6 +301,9 @@ void TCheckEAForm::FillCheckGrid()
                        lines->Reversed(row));
         MainGrid->SetRowSource(std::make_shared<TReviewListTexts>(lines, false), 1, count);
         MainGrid->LinkGrid()->SetRowSource(std::make_shared<TReviewListTexts>(lines, true), 1, count);
+        FreeOnWorker(std::exchange(listedLines_, lines));
+    } else {
+        FreeOnWorker(std::exchange(listedLines_, nullptr));
     }
     MainGrid->EndUpdate();
 }
@@ -301,10 +317,13 @@ void TCheckEAForm::ColourRow(int row)
 
 void TCheckEAForm::ColourLine(int row, bool audited, bool posted, bool reversed)
 {
+    // Only what differs is set: a long list is mostly rows the grid already shows that way.
     const QColor colour = audited ? (posted ? kAuditedPosted : kAudited) : (posted ? kPostedOnly : kEntered);
     if (MainGrid->GetRowColor(row) != colour)
         MainGrid->SetRowColor(row, colour);
-    MainGrid->SetRowFontColor(row, reversed ? QColor(255, 0, 0) : QColor(0, 0, 0));
+    const QColor ink = reversed ? kReversedInk : kInk;
+    if (MainGrid->GetRowFontColor(row) != ink)
+        MainGrid->SetRowFontColor(row, ink);
 }
 
 bool TCheckEAForm::HoldsLine(int row) const

@@ -81,6 +81,7 @@ private:
     QString NumberText(int row) const;
 
     QHash<QString, QString> typeShortNames_;
+    std::shared_ptr<const void> listedLines_;  // what the grids' row sources read
     bool drawing_ = false;
 };
 

@@ -15,17 +15,15 @@ QString TVoucherListRows::Text(int row, int field) const { return FieldValueToSt
 bool TVoucherListRows::Blank(int row, int field) const
 {
     // Marks are texts: they are looked at where they are, without a copy per row.
-    const QVariant& cell = rows_[row][field];
-    if (cell.metaType().id() == QMetaType::QString)
-        return QStringView(*static_cast<const QString*>(cell.constData())).trimmed().isEmpty();
+    if (const QString* text = HeldText(rows_[row][field]))
+        return QStringView(*text).trimmed().isEmpty();
     return Text(row, field).trimmed().isEmpty();
 }
 
 bool TVoucherListRows::Is(int row, int field, QLatin1String text) const
 {
-    const QVariant& cell = rows_[row][field];
-    if (cell.metaType().id() == QMetaType::QString)
-        return QStringView(*static_cast<const QString*>(cell.constData())).trimmed() == text;
+    if (const QString* held = HeldText(rows_[row][field]))
+        return QStringView(*held).trimmed() == text;
     return Text(row, field).trimmed() == text;
 }
 

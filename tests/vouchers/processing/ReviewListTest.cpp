@@ -76,6 +76,20 @@ TEST_F(ReviewListTest, TheVouchersOfThePeriodAreListedLineByLine)
     EXPECT_EQ(unaudited.MainGrid->Cells(F::colNumber, 1), "记_2") << "the audited voucher left out";
 }
 
+TEST_F(ReviewListTest, AReversedVoucherAndItsReversalAreListedInRed)
+{
+    SaveCash(DateOf(1, 5), 7);
+    const qint64 cash = SaveCash(DateOf(1, 6), 8);
+    TLedger& admin = Ledger(TServerFixture::kAdminId);
+    admin.ChangeState(TReviewAction::Audit, cash);
+    admin.ChangeState(TReviewAction::Post, cash);
+    admin.RedReverse(cash, DateOf(1, 6));
+    TCheckEAForm list;
+    Open(list);
+    for (const int row : {1, 2, 3, 4, 5, 6})
+        EXPECT_EQ(list.MainGrid->GetRowFontColor(row), row <= 2 ? QColor(0, 0, 0) : QColor(255, 0, 0)) << row;
+}
+
 TEST_F(ReviewListTest, AuditingTheMiddleLineAuditsTheWholeVoucherOnce)
 {
     const qint64 three = SaveThreeLines(DateOf(1, 5));
