@@ -172,7 +172,7 @@ void TPayloadWriter::Value(const QVariant& value)
 class TPayloadReader {
 public:
     explicit TPayloadReader(const QByteArray& payload)
-        : At(payload.constData()), End(payload.constData() + payload.size())
+        : Begin(payload.constData()), At(Begin), End(payload.constData() + payload.size())
     {
     }
 
@@ -238,6 +238,21 @@ public:
         return v;
     }
     bool Value(QVariant& value, qint64& budget, int depth);
+    // Passes over a value of bytes and says where they lie in the payload; false, with nothing
+    // read, when the next value is another one (or a null or malformed one, left to Value).
+    bool BytesSpan(qsizetype& offset, qsizetype& size)
+    {
+        constexpr qint64 kHead = 1 + 4;
+        if (Failed || Remaining() < kHead || quint8(*At) != tagBytes)
+            return false;
+        const quint32 length = qFromBigEndian<quint32>(At + 1);
+        if (length == kNullLength || length > Remaining() - kHead)
+            return false;
+        offset = qsizetype(At + kHead - Begin);
+        size = qsizetype(length);
+        At += kHead + length;
+        return true;
+    }
 
 private:
     const char* Take(qint64 n)
@@ -251,6 +266,7 @@ private:
         return p;
     }
 
+    const char* Begin;
     const char* At;
     const char* End;
     bool Failed = false;
@@ -362,7 +378,15 @@ QByteArray EncodeReply(const TReply& reply)
     return out.Out;
 }
 
-bool DecodeReply(const QByteArray& payload, TReply& reply, QString* why)
+// Bytes at .. at + size of `whole`, left in its buffer when nothing else shares it.
+QByteArray SliceOf(QByteArray whole, qsizetype at, qsizetype size)
+{
+    whole.truncate(at + size);
+    whole.remove(0, at);  // moves the start within the buffer
+    return whole;
+}
+
+bool DecodeReply(QByteArray payload, TReply& reply, QString* why)
 {
     TPayloadReader in(payload);
     reply.Ok = in.U8() != 0;
@@ -371,12 +395,18 @@ bool DecodeReply(const QByteArray& payload, TReply& reply, QString* why)
     if (!in.Ok())
         return Fail(why, "truncated reply header");
     qint64 budget = kMaxReplyValues;
-    if (!in.Value(reply.Result, budget, 0))
+    // A result of bytes (a data packet of megabytes) keeps the payload's buffer instead of a copy.
+    qsizetype bytesAt = -1, bytesSize = 0;
+    if (in.BytesSpan(bytesAt, bytesSize))
+        --budget;
+    else if (!in.Value(reply.Result, budget, 0))
         return Fail(why, "malformed reply result");
     if (!ReadArgs(in, reply.Args, budget))
         return Fail(why, "malformed reply arguments");
     if (!in.AtEnd())
         return Fail(why, "trailing bytes after the reply");
+    if (bytesAt >= 0)
+        reply.Result = SliceOf(std::move(payload), bytesAt, bytesSize);
     return true;
 }
 

@@ -65,7 +65,8 @@ QByteArray EncodeRequest(const TRequest& request);
 QByteArray EncodeReply(const TReply& reply);
 // Both return false (and say why) on a payload that does not decode completely.
 bool DecodeRequest(const QByteArray& payload, TRequest& request, QString* why = nullptr);
-bool DecodeReply(const QByteArray& payload, TReply& reply, QString* why = nullptr);
+// A reply moved in hands a result of bytes its own buffer.
+bool DecodeReply(QByteArray payload, TReply& reply, QString* why = nullptr);
 
 enum class TReadResult { Ok, Timeout, Closed, TooLarge };
 

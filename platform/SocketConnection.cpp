@@ -111,7 +111,7 @@ QVariant TSocketConnection::Request(TRequestKind kind, int dispId, const QString
     }
     Frame::TReply reply;
     QString why;
-    if (!Frame::DecodeReply(answer, reply, &why))
+    if (!Frame::DecodeReply(std::move(answer), reply, &why))
         Broken("Malformed answer from the application server: " + why);
     if (!reply.SessionToken.isEmpty())
         Token = reply.SessionToken;

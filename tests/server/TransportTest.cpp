@@ -96,6 +96,23 @@ TEST(FrameValues, RequestsAndRepliesAreTheBytesAStreamWrites)
     EXPECT_TRUE(decoded.SessionToken.isEmpty());
     EXPECT_EQ(decoded.Result, reply.Result);
     EXPECT_EQ(decoded.Args, reply.Args);
+
+    // Moved in, the payload's buffer becomes the result; a reply cut short or overlong still fails.
+    QByteArray payload = streamedReply;
+    payload.detach();
+    const char* buffer = payload.constData();
+    Frame::TReply moved;
+    ASSERT_TRUE(Frame::DecodeReply(std::move(payload), moved));
+    EXPECT_EQ(moved.Result, reply.Result);
+    EXPECT_EQ(moved.Args, reply.Args);
+    const char* bytes = static_cast<const QByteArray*>(moved.Result.constData())->constData();
+    EXPECT_TRUE(bytes > buffer && bytes < buffer + streamedReply.size());
+    for (const qsizetype cut : {qsizetype(20), qsizetype(50000), streamedReply.size() - 5, streamedReply.size() - 1}) {
+        Frame::TReply broken;
+        EXPECT_FALSE(Frame::DecodeReply(streamedReply.left(cut), broken)) << cut;
+    }
+    Frame::TReply overlong;
+    EXPECT_FALSE(Frame::DecodeReply(streamedReply + "x", overlong));
 }
 
 TEST(FrameValues, EveryArgumentTypeSurvivesTheWire)
