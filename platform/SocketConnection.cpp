@@ -9,6 +9,11 @@ using Frame::TRequestKind;
 
 namespace {
 
+// What the socket buffers of an answer before the frame reader takes it. A large answer then
+// passes through the same megabyte, warm in the cache, instead of megabytes of fresh memory the
+// system must hand out and clear for each answer; the rest waits in the kernel meanwhile.
+constexpr qint64 kReadBufferBytes = 1 << 20;
+
 // The key of a procedure's parameter list: the procedure provider and owner data naming the
 // dataset class and the procedure; empty for every other parameter request.
 QString ProcedureParamsKey(const QString& providerName, const QVariant& ownerData)
@@ -44,6 +49,7 @@ void TSocketConnection::Open()
                    .arg(host).arg(Port).arg(Socket->errorString()));
     Socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     Socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    Socket->setReadBufferSize(kReadBufferBytes);
 
     QVariantList hello{ServerGUID, Token, Frame::kProtocolVersion};
     try {
