@@ -42,12 +42,19 @@ public:
         std::memcpy(m_data + m_size, data, size_t(size));
         m_size += size;
     }
-    void U8(quint8 v) { Raw(&v, 1); }
+    // Fixed sizes are stored in place: a flag byte per cell must not cost a call.
+    void U8(quint8 v)
+    {
+        Reserve(1);
+        m_data[m_size++] = char(v);
+    }
     template <typename T>
     void Number(T v)
     {
-        T le = qToLittleEndian(v);
-        Raw(&le, sizeof le);
+        Reserve(sizeof v);
+        const T le = qToLittleEndian(v);
+        std::memcpy(m_data + m_size, &le, sizeof le);
+        m_size += qsizetype(sizeof le);
     }
     void Double(double v)
     {
@@ -97,18 +104,20 @@ public:
 private:
     void Reserve(qsizetype size)
     {
-        if (m_size + size > m_bytes.size())
-            Grow(std::max(m_bytes.size() * 2, m_size + size));
+        if (m_size + size > m_capacity) [[unlikely]]
+            Grow(std::max(m_capacity * 2, m_size + size));
     }
-    void Grow(qsizetype capacity)
+    Q_NEVER_INLINE void Grow(qsizetype capacity)
     {
         m_bytes.resize(capacity);
         m_data = m_bytes.data();
+        m_capacity = capacity;
     }
 
     QByteArray m_bytes;
     char* m_data = nullptr;
     qsizetype m_size = 0;
+    qsizetype m_capacity = 0;
     // Stateless: each text is decoded on its own, as QString::fromUtf8 decodes it.
     QStringDecoder m_utf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 };

@@ -46,6 +46,9 @@ public:
         return known.Text;
     }
 
+    // False once the column's texts have proved too seldom repeated to be looked up.
+    bool LooksUp() const { return lookingUp_; }
+
 private:
     static constexpr qsizetype kMostTexts = 8192;
     // After this many distinct texts a column whose texts came back fewer times than that

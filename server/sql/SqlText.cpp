@@ -911,11 +911,11 @@ class RowStream {
                             kCellAsAbove = PacketWire::kCellAsAbove;
 
 public:
-    RowStream(sqlite3_stmt* stmt, TPacketWriter& w) : stmt_(stmt), w_(w)
+    RowStream(sqlite3_stmt* stmt, TPacketWriter& w)
+        : stmt_(stmt), w_(w), columns_(size_t(sqlite3_column_count(stmt)))
     {
         const QList<QString> names = ResultColumnNames(stmt);
         QList<TFieldDef> fields;
-        columns_.resize(size_t(names.size()));
         for (int c = 0; c < int(names.size()); ++c) {
             Column& column = columns_[size_t(c)];
             column.Declared = DeclaredKind(sqlite3_column_decltype(stmt, c), column.Size);
@@ -962,6 +962,9 @@ private:
         // The cell above, where it held a value: what it is compared with.
         bool AboveHeld = false;
         bool AboveIsText = false;  // it came from SQLite as a text, whose bytes AboveText holds
+        // An account's code and name recur all down a list of lines: each distinct text is
+        // decoded once.
+        TSharedTexts Texts;
         std::string AboveText;
         qint64 AboveInteger = 0;
         quint64 AboveBits = 0;
@@ -1116,7 +1119,9 @@ private:
         }
         const qsizetype cellAt = w_.Size();
         w_.U8(kCellValue);
-        if (utf8)
+        if (utf8 && column.Texts.LooksUp())
+            w_.Text(column.Texts.Get(utf8, size, [](const char* b, qsizetype n) { return QString::fromUtf8(b, n); }));
+        else if (utf8)
             w_.Utf8Text(utf8, size);
         else
             w_.Text(TextOfNumberOrBlob(sqlType, v));
