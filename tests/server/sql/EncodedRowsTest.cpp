@@ -45,6 +45,37 @@ protected:
                 " (10, 'abc', '中文', 0, 1e300, NULL, X'FF', 0, 4, 3)");
     }
 
+    // Checks that the rows written as the query steps are those read whole, to the byte; returns
+    // how many rows the query visited on the way.
+    int ExpectReadAlike(const char* select)
+    {
+        TStatement query(db, select);
+        const TDataPacket rows = query.Packet();
+        query.Reset();
+        visits = 0;
+        const TEncodedPacket encoded = query.EncodedPacket();
+
+        EXPECT_EQ(encoded.RowCount, rows.Rows.size());
+        EXPECT_EQ(encoded.Bytes, EncodeDataPacket(rows, TPacketForm::RepeatsAbove));
+        const TDataPacket decoded = DecodeDataPacket(encoded.Bytes);
+        EXPECT_EQ(decoded.Fields.size(), rows.Fields.size());
+        EXPECT_EQ(decoded.Rows.size(), rows.Rows.size());
+        if (decoded.Fields.size() != rows.Fields.size() || decoded.Rows.size() != rows.Rows.size())
+            return visits;
+        for (qsizetype c = 0; c < rows.Fields.size(); ++c) {
+            EXPECT_EQ(decoded.Fields[c].Name, rows.Fields[c].Name);
+            EXPECT_EQ(decoded.Fields[c].DataType, rows.Fields[c].DataType);
+        }
+        for (qsizetype r = 0; r < rows.Rows.size(); ++r) {
+            for (qsizetype c = 0; c < rows.Fields.size(); ++c) {
+                SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+                EXPECT_EQ(decoded.Rows[r][c].metaType(), rows.Rows[r][c].metaType());
+                EXPECT_EQ(decoded.Rows[r][c], rows.Rows[r][c]);
+            }
+        }
+        return visits;
+    }
+
     TestDb db;
 };
 
@@ -77,29 +108,7 @@ class EncodedRowsCases : public EncodedRowsTest, public testing::WithParamInterf
 
 TEST_P(EncodedRowsCases, AreTheBytesOfTheRowsReadWhole)
 {
-    TStatement query(db, GetParam().select);
-    const TDataPacket rows = query.Packet();
-    query.Reset();
-    visits = 0;
-    const TEncodedPacket encoded = query.EncodedPacket();
-
-    EXPECT_EQ(visits > kRows, GetParam().readTwice);
-    EXPECT_EQ(encoded.RowCount, rows.Rows.size());
-    ASSERT_EQ(encoded.Bytes, EncodeDataPacket(rows, TPacketForm::RepeatsAbove));
-    const TDataPacket decoded = DecodeDataPacket(encoded.Bytes);
-    ASSERT_EQ(decoded.Fields.size(), rows.Fields.size());
-    for (qsizetype c = 0; c < rows.Fields.size(); ++c) {
-        EXPECT_EQ(decoded.Fields[c].Name, rows.Fields[c].Name);
-        EXPECT_EQ(decoded.Fields[c].DataType, rows.Fields[c].DataType);
-    }
-    ASSERT_EQ(decoded.Rows.size(), rows.Rows.size());
-    for (qsizetype r = 0; r < rows.Rows.size(); ++r) {
-        for (qsizetype c = 0; c < rows.Fields.size(); ++c) {
-            SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
-            EXPECT_EQ(decoded.Rows[r][c].metaType(), rows.Rows[r][c].metaType());
-            EXPECT_EQ(decoded.Rows[r][c], rows.Rows[r][c]);
-        }
-    }
+    EXPECT_EQ(ExpectReadAlike(GetParam().select) > kRows, GetParam().readTwice);
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, EncodedRowsCases, testing::ValuesIn(kCases),
@@ -113,6 +122,19 @@ TEST_F(EncodedRowsTest, TextsThatDecodeAlikeRepeatAndTheMarkBeforeATextGoes)
     EXPECT_EQ(decoded.Rows[0][0].toString(), QStringLiteral("A"));
     EXPECT_EQ(decoded.Rows[1][0].toString(), QStringLiteral(u"a\uFFFD"));
     EXPECT_EQ(decoded.Rows[2][0].toString(), QStringLiteral(u"a\uFFFD"));
+}
+
+// A column of texts that hardly ever repeat stops looking its texts up after the first
+// thousand; the texts after that are decoded straight into the packet, to the same characters.
+TEST_F(EncodedRowsTest, TextsOfAColumnThatSeldomRepeatsComeOutAlike)
+{
+    db.Exec("CREATE TABLE u (id INTEGER PRIMARY KEY, s TEXT)");
+    db.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500)"
+            " INSERT INTO u SELECT i, 'line ' || i FROM n");
+    db.Exec("INSERT INTO u VALUES (2001, CAST(X'EFBBBF41' AS TEXT)), (2002, CAST(X'61FF' AS TEXT)),"
+            " (2003, CAST(X'61FE' AS TEXT)), (2004, CAST(X'E4B8' AS TEXT)), (2005, '中文'), (2006, ''),"
+            " (2007, NULL), (2008, '中文'), (2009, '中文'), (2010, CAST(X'41EFBBBF' AS TEXT))");
+    ExpectReadAlike("SELECT s FROM u ORDER BY id");
 }
 
 TEST_F(EncodedRowsTest, AResultOverTheClientsLimitFailsAsItDoesWhenReadWhole)
