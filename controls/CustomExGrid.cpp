@@ -1086,12 +1086,14 @@ void TCustomExGrid::SetColColor(int position, const QColor& color)
 
 QColor TCustomExGrid::GetRowColor(int row) const
 {
+    TakeRowColours(row);
     const auto it = rowColors_.find(row);
     return it == rowColors_.end() ? color_ : it->second;
 }
 
 void TCustomExGrid::SetRowColor(int row, const QColor& color)
 {
+    TakeRowColours(row);
     rowColors_[row] = color;
     update();
 }
@@ -1135,12 +1137,14 @@ void TCustomExGrid::ClearRowStyles()
 
 QColor TCustomExGrid::GetRowFontColor(int row) const
 {
+    TakeRowColours(row);
     const auto it = rowFontColors_.find(row);
     return it == rowFontColors_.end() ? QApplication::palette().color(QPalette::Text) : it->second;
 }
 
 void TCustomExGrid::SetRowFontColor(int row, const QColor& color)
 {
+    TakeRowColours(row);
     rowFontColors_[row] = color;
     update();
 }

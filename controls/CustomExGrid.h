@@ -239,11 +239,19 @@ public:
     QFont& GetRowFont(int row);
     void SetRowFont(int row, const QFont& font);
     bool HasRowFont(int row) const { return rowFonts_.count(row) != 0; }
-    bool HasRowColor(int row) const { return rowColors_.count(row) != 0; }
+    bool HasRowColor(int row) const
+    {
+        TakeRowColours(row);
+        return rowColors_.count(row) != 0;
+    }
     // The colour of a row's text; the palette's text colour unless set.
     QColor GetRowFontColor(int row) const;
     void SetRowFontColor(int row, const QColor& color);
-    bool HasRowFontColor(int row) const { return rowFontColors_.count(row) != 0; }
+    bool HasRowFontColor(int row) const
+    {
+        TakeRowColours(row);
+        return rowFontColors_.count(row) != 0;
+    }
     // Forgets every row's own colour, font and text colour, for a grid that is filled afresh.
     void ClearRowStyles();
 
@@ -325,6 +333,9 @@ protected:
     // Called before the cell store moves a column's texts: the string grid moves them.
     virtual void MoveColumnData(int, int) {}
     virtual void MoveRowData(int, int) {}
+    // Called before a row's colours are read or set: a grid whose rows come from a source on
+    // demand takes the row's own colours from it first.
+    virtual void TakeRowColours(int) const {}
 
     void PaintHeaderCell(QPainter& p, const QRect& r, const QString& caption, int thickness,
                          const QFont& font);
@@ -424,9 +435,10 @@ protected:
     bool internalMove_ = false;
     bool scrolledByMouse_ = false;
     bool keyMoveLeft_ = false;
-    std::unordered_map<int, QColor> rowColors_;
+    // The colour maps are also filled when a row is first read (TakeRowColours).
+    mutable std::unordered_map<int, QColor> rowColors_;
     std::unordered_map<int, QFont> rowFonts_;
-    std::unordered_map<int, QColor> rowFontColors_;
+    mutable std::unordered_map<int, QColor> rowFontColors_;
     std::unordered_map<int, bool> rowFlags_;
     bool updating_ = false;
     TInplaceEdit* editor_ = nullptr;

@@ -50,7 +50,7 @@ TStringExGrid::RowStore& TStringExGrid::RowAt(int row)
         rows_.resize(size_t(row) + 1);
     RowStore& r = rows_[size_t(row)];
     if (r.sourceRow >= 0)
-        TakeFromSource(r);
+        TakeFromSource(row, r);
     return r;
 }
 
@@ -58,15 +58,29 @@ const TStringExGrid::RowStore& TStringExGrid::HeldRow(int row) const
 {
     RowStore& r = rows_[size_t(row)];
     if (r.sourceRow >= 0)
-        TakeFromSource(r);
+        TakeFromSource(row, r);
     return r;
 }
 
-void TStringExGrid::TakeFromSource(RowStore& r) const
+void TStringExGrid::TakeRowColours(int row) const
 {
-    std::vector<QString> byIndex;
-    rowSource_->RowTexts(r.sourceRow, byIndex);
+    if (row >= 0 && row < int(rows_.size()) && rows_[size_t(row)].sourceRow >= 0)
+        TakeFromSource(row, rows_[size_t(row)]);
+}
+
+void TStringExGrid::TakeFromSource(int row, RowStore& r) const
+{
+    const int sourceRow = r.sourceRow;
     r.sourceRow = -1;
+    QColor background, text;
+    if (rowSource_->RowColours(sourceRow, background, text)) {
+        if (background != Color())
+            rowColors_[row] = background;
+        if (text != QApplication::palette().color(QPalette::Text))
+            rowFontColors_[row] = text;
+    }
+    std::vector<QString> byIndex;
+    rowSource_->RowTexts(sourceRow, byIndex);
     // The texts go to the positions their logical columns have now, so columns moved since
     // the source was set show their own texts.
     r.texts.assign(size_t(ColCount()), QString());

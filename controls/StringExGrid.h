@@ -20,6 +20,9 @@ public:
     virtual ~TGridRowSource() = default;
     // The texts of one source row, indexed by logical column (ColIndex); those left out are empty.
     virtual void RowTexts(int sourceRow, std::vector<QString>& texts) const = 0;
+    // The background and text colours of one source row, when it has its own: the grid keeps
+    // those that differ from its defaults as the row's colours when it takes the row.
+    virtual bool RowColours(int, QColor& /*background*/, QColor& /*text*/) const { return false; }
 };
 using TClickMenuEvent = std::function<void(QAction* item, bool& canRun)>;
 
@@ -56,9 +59,10 @@ public:
     void ClearRows();
     void ResetColumns();
     // Rows first .. first + count - 1 (within RowCount) take their texts from source rows
-    // 0 .. count - 1 the first time anything reads or writes them: painting, find, filter, sort,
-    // export and every other reader see the source's texts, and a long list is filled without
-    // making all its texts up front. Moves and sorts carry a row's source row with it.
+    // 0 .. count - 1 the first time anything reads or writes them (their texts or colours):
+    // painting, find, filter, sort, export and every other reader see the source's texts and
+    // colours, and a long list is filled without making all of them up front. Moves and sorts
+    // carry a row's source row with it.
     void SetRowSource(std::shared_ptr<const TGridRowSource> source, int first, int count);
     void SetRowCount(int value) override;
 
@@ -135,6 +139,7 @@ protected:
     void DrawCell(QPainter& p, int col, int row, const QRect& rect, TGridDrawState state) override;
     void MoveColumnData(int from, int to) override;
     void MoveRowData(int from, int to) override;
+    void TakeRowColours(int row) const override;
     void RowMoved(int from, int to) override;
     void AfterRowMoved(int from, int to) override;
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y, bool dbl) override;
@@ -149,7 +154,7 @@ private:
     RowStore& RowAt(int row);
     // The row with its texts taken from the source if they were still waiting there.
     const RowStore& HeldRow(int row) const;
-    void TakeFromSource(RowStore& r) const;
+    void TakeFromSource(int row, RowStore& r) const;
     void BuildHeaderMenu();
     TSortStyle StyleForColumn(int position, const std::vector<int>& rows) const;
     void SortRangeByKey(std::vector<int>& order, int position);

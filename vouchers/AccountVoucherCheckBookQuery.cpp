@@ -37,6 +37,13 @@ const QColor kPostedOnly(0xB9, 0xE2, 0xE3);
 const QColor kInk(0, 0, 0);
 const QColor kReversedInk(255, 0, 0);
 
+// A line's colours by its voucher's marks.
+QColor LineBackground(bool audited, bool posted)
+{
+    return audited ? (posted ? kAuditedPosted : kAudited) : (posted ? kPostedOnly : kEntered);
+}
+const QColor& LineInk(bool reversed) { return reversed ? kReversedInk : kInk; }
+
 // The statuses CheckServerResult lets pass without a message.
 bool StatusPasses(int status)
 {
@@ -238,6 +245,8 @@ struct TReviewListLines {
 
     QString HiddenText(int row, int column) const { return Rows.Text(row, Hidden[column]); }
     bool Reversed(int row) const { return Rows.Is(row, Hidden[TCheckEAForm::linkOldAbolish], QLatin1String("T")); }
+    bool Audited(int row) const { return !Rows.Blank(row, Audit); }
+    bool Posted(int row) const { return !Rows.Blank(row, Post); }
     bool StartsVoucher(int row) const { return Rows.StartsVoucher(row, Hidden[TCheckEAForm::linkBillID]); }
 
     TVoucherListRows Rows;
@@ -271,6 +280,15 @@ public:
                                              + QStringLiteral("_") + l.HiddenText(row, TCheckEAForm::linkNumber);
         }
     }
+    // The colours come with the texts, so a long list is not coloured line by line up front.
+    bool RowColours(int row, QColor& background, QColor& text) const override
+    {
+        if (linked_)
+            return false;
+        background = LineBackground(lines_->Audited(row), lines_->Posted(row));
+        text = LineInk(lines_->Reversed(row));
+        return true;
+    }
 
 private:
     std::shared_ptr<const TReviewListLines> lines_;
@@ -296,9 +314,6 @@ void TCheckEAForm::FillCheckGrid()
     MainGrid->SetRowCount(std::max(kMinimumRows, count + 1));
     if (count > 0) {
         const auto lines = std::make_shared<const TReviewListLines>(*QueryExDataSet, typeShortNames_);
-        for (int row = 0; row < count; ++row)
-            ColourLine(row + 1, !lines->Rows.Blank(row, lines->Audit), !lines->Rows.Blank(row, lines->Post),
-                       lines->Reversed(row));
         MainGrid->SetRowSource(std::make_shared<TReviewListTexts>(lines, false), 1, count);
         MainGrid->LinkGrid()->SetRowSource(std::make_shared<TReviewListTexts>(lines, true), 1, count);
         FreeOnWorker(std::exchange(listedLines_, lines));
@@ -317,11 +332,10 @@ void TCheckEAForm::ColourRow(int row)
 
 void TCheckEAForm::ColourLine(int row, bool audited, bool posted, bool reversed)
 {
-    // Only what differs is set: a long list is mostly rows the grid already shows that way.
-    const QColor colour = audited ? (posted ? kAuditedPosted : kAudited) : (posted ? kPostedOnly : kEntered);
+    const QColor colour = LineBackground(audited, posted);
     if (MainGrid->GetRowColor(row) != colour)
         MainGrid->SetRowColor(row, colour);
-    const QColor ink = reversed ? kReversedInk : kInk;
+    const QColor& ink = LineInk(reversed);
     if (MainGrid->GetRowFontColor(row) != ink)
         MainGrid->SetRowFontColor(row, ink);
 }

@@ -1,4 +1,5 @@
 // Rows a grid takes from a row source the first time they are read.
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -108,4 +109,43 @@ TEST_F(GridRowSourceTest, SortFindFilterAndExportSeeEveryRow)
     const QString text = FromGbk(html.readAll());
     for (const char* code : {"c0", "c1", "c2", "c3", "c4"})
         EXPECT_TRUE(text.contains(QStringLiteral("<P>%1</TD>").arg(QLatin1String(code)))) << code;
+}
+
+namespace {
+
+// Source row 1 has a red background, row 3 blue text and row 4 a green background; the others
+// have the grid's own colours.
+class TColouringSource : public TCountingSource {
+public:
+    using TCountingSource::TCountingSource;
+    bool RowColours(int row, QColor& background, QColor& text) const override
+    {
+        background = row == 1 ? QColor(Qt::red) : row == 4 ? QColor(Qt::green) : Grid->Color();
+        text = row == 3 ? QColor(Qt::blue) : QApplication::palette().color(QPalette::Text);
+        return true;
+    }
+    const TStringExGrid* Grid = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GridRowSourceTest, ARowsColoursComeFromTheSourceWithItsTexts)
+{
+    auto colouring = std::make_shared<TColouringSource>(
+        QStringList{QStringLiteral("乙"), QStringLiteral("甲"), QStringLiteral("丁"), QStringLiteral("丙"),
+                    QStringLiteral("戊")});
+    colouring->Grid = &grid;
+    grid.SetRowSource(colouring, 1, 5);
+    EXPECT_EQ(grid.GetRowColor(2), QColor(Qt::red));
+    EXPECT_EQ(colouring->asked, (std::map<int, int>{{1, 1}})) << "reading a colour takes the row, once";
+    EXPECT_FALSE(grid.HasRowColor(1)) << "a colour equal to the grid's own is not kept";
+    EXPECT_EQ(grid.GetRowFontColor(4), QColor(Qt::blue));
+    grid.SetRowColor(5, Qt::yellow);
+    EXPECT_EQ(grid.Cells(1, 5), QStringLiteral("戊"));
+    EXPECT_EQ(grid.GetRowColor(5), QColor(Qt::yellow)) << "a colour set on a waiting row is not replaced";
+
+    grid.SortByColumn(1);
+    const int jia = grid.FindRowByText(1, QStringLiteral("甲"));
+    EXPECT_EQ(grid.GetRowColor(jia), QColor(Qt::red)) << "colours move with their rows";
+    EXPECT_EQ(grid.GetRowFontColor(grid.FindRowByText(1, QStringLiteral("丙"))), QColor(Qt::blue));
 }
