@@ -230,13 +230,18 @@ QVariant ConvertCell(const QVariant& raw, TFieldType type)
     }
 }
 
+bool Fits32(sqlite3_int64 v)
+{
+    return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max();
+}
+
 QVariant RawCell(sqlite3_stmt* stmt, int column, ColumnInfo& info)
 {
     switch (sqlite3_column_type(stmt, column)) {
     case SQLITE_INTEGER: {
         const sqlite3_int64 value = sqlite3_column_int64(stmt, column);
         info.SawInteger = true;
-        if (value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max())
+        if (Fits32(value))
             return QVariant(qint32(value));
         info.SawBigInteger = true;
         return QVariant(qlonglong(value));
@@ -962,15 +967,15 @@ private:
         // The cell above, where it held a value: what it is compared with.
         bool AboveHeld = false;
         bool AboveIsText = false;  // it came from SQLite as a text, whose bytes AboveText holds
-        // An account's code and name recur all down a list of lines: each distinct text is
-        // decoded once.
-        TSharedTexts Texts;
         std::string AboveText;
         qint64 AboveInteger = 0;
         quint64 AboveBits = 0;
         bool AboveBoolean = false;
         qsizetype AboveUtf16At = 0;  // where its characters lie in the packet
         qsizetype AboveUtf16Bytes = 0;
+        // An account's code and name recur all down a list of lines: each distinct text is
+        // decoded once.
+        TSharedTexts Texts;
     };
 
     static std::optional<TFieldType> DeclaredFieldType(ColumnKind declared)
@@ -982,11 +987,6 @@ private:
         case ColumnKind::Blob: return TFieldType::ftBlob;
         default: return std::nullopt;
         }
-    }
-
-    static bool Fits32(sqlite3_int64 v)
-    {
-        return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max();
     }
 
     // The type a first value gives a column that its declaration left open; none where that
