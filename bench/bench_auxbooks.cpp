@@ -105,7 +105,7 @@ void BM_CustomerBookOfTwoThousandCustomers(benchmark::State& state)
     try {
         TCustomerBook& book = CustomerBook(state);
         sqlite3* db = book.Db->Handle();
-        TAuxBookCondition condition{u'C', book.Account, {}, book.Customers, 1, 12, false};
+        TAuxBookCondition condition{u'C', book.Account, {}, book.Customers, 1, 12, false, {}};
         std::size_t rows = 0;
         for (auto _ : state) {
             const TDataPacket packet = AccountItemRows(db, condition);
@@ -130,7 +130,7 @@ void BM_ThreeColumnBookOfOneCustomer(benchmark::State& state)
     try {
         TCustomerBook& book = CustomerBook(state);
         sqlite3* db = book.Db->Handle();
-        TAuxBookCondition condition{u'C', book.Account, {}, {}, 1, 12, false};
+        TAuxBookCondition condition{u'C', book.Account, {}, {}, 1, 12, false, {}};
         condition.Items.Unit = kOneCustomer;
         std::size_t periods = 0;
         for (auto _ : state) {
@@ -150,7 +150,7 @@ void BM_DetailListingOfOneCustomer(benchmark::State& state)
     try {
         TCustomerBook& book = CustomerBook(state);
         sqlite3* db = book.Db->Handle();
-        TAuxBookCondition condition{u'C', book.Account, {}, {}, 1, 12, false};
+        TAuxBookCondition condition{u'C', book.Account, {}, {}, 1, 12, false, {}};
         condition.Items.Unit = kOneCustomer;
         condition.SummaryOptions = QString(30, QLatin1Char('1'));
         std::size_t lines = 0;

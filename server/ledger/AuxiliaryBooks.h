@@ -33,7 +33,7 @@ struct TAuxBookCondition {
     int StartPeriod = 1;
     int EndPeriod = 12;
     bool WithUnposted = false;
-    QString SummaryOptions;  // the entry rows' summary options (BookCalls)
+    QString SummaryOptions{};  // the entry rows' summary options (BookCalls)
 };
 
 bool IsAuxItemKind(QChar kind);

@@ -23,7 +23,7 @@ struct TBookPeriods {
     int StartPeriod = 1;
     int EndPeriod = 1;
     bool WithUnposted = false;
-    QString SummaryOptions;  // which of a line's items its summary shows (BookCalls); none when empty
+    QString SummaryOptions{};  // which of a line's items its summary shows (BookCalls); none when empty
 };
 
 // The lines of the account and its sub-accounts in the periods, by period, date and voucher

@@ -23,7 +23,7 @@ struct TBookLine {
     double Credit = 0;
     QString Summary;
     bool WithRecords = false;  // the line names the book's department, employee and customer
-    QString Department, Employee, Unit, Project;  // named items, where not WithRecords
+    QString Department{}, Employee{}, Unit{}, Project{};  // named items, where not WithRecords
 };
 
 enum class TBookState { Entered, Audited, Posted };

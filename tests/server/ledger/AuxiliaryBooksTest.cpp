@@ -34,13 +34,13 @@ struct TWrittenLine {
     QString Code;
     int Period = 0;
     bool Posted = false;
-    QString Items[4];
+    QString Items[4]{};
     qint64 Debit = 0, Credit = 0;
 };
 
 struct TWrittenOpening {
     QString Code;
-    QString Items[4];
+    QString Items[4]{};
     qint64 Balance = 0;  // debit minus credit
 };
 

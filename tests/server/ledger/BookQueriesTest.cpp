@@ -236,8 +236,9 @@ TEST_F(BookQueries, GeneralLedgerMonthsAgreeWithTheLinesAndTheDetailLedger)
             const qint64 credit = Fen(Field(year, 0, ("LENDTTL" + mm).toLatin1()).toDouble());
             EXPECT_EQ((std::array<qint64, 2>{debit, credit}), Movement(code, period, period, false)) << mm.toStdString();
             balance += debit - credit;
-            if (period < 12)
+            if (period < 12) {
                 EXPECT_EQ(OpeningFigures(Book.Db(), id, LastDayBefore(period + 1), false).Balance, balance);
+            }
         }
     }
 }
@@ -321,8 +322,9 @@ TEST_F(BookQueries, JournalFiguresEqualARecomputationFromTheVouchers)
                         for (std::size_t n = 1; n < entries.size(); ++n)
                             listed.insert(entries[n].BillID);
                         // Expanded, a voucher of own lines alone has no opposite line to show.
-                        if (!expand)
+                        if (!expand) {
                             EXPECT_EQ(listed, shown);
+                        }
                         qint64 balance = opening.Balance, debit = opening.Debit, credit = opening.Credit;
                         for (const TJournalRow& row : JournalRows(input, entries, std::nullopt)) {
                             const auto signedBalance = [&row] {
@@ -339,9 +341,10 @@ TEST_F(BookQueries, JournalFiguresEqualARecomputationFromTheVouchers)
                                     EXPECT_EQ(Fen(row.Debit.toDouble()), own[row.Period][0]);
                                     EXPECT_EQ(Fen(row.Credit.toDouble()), own[row.Period][1]);
                                 }
-                                if (withRed && !withUnposted && row.Period < 12)
+                                if (withRed && !withUnposted && row.Period < 12) {
                                     EXPECT_EQ(OpeningFigures(Book.Db(), id, LastDayBefore(row.Period + 1), false).Balance,
                                               balance);
+                                }
                             } else if (row.Kind == TJournalRowKind::Accumulated && !expand) {
                                 EXPECT_EQ(Fen(row.Debit.toDouble()), debit);
                                 EXPECT_EQ(Fen(row.Credit.toDouble()), credit);

@@ -28,7 +28,7 @@ struct TWrittenVoucher {
     int Sign = 1;  // -1 for a red reversal
     // Read back from the header once the book is written.
     int Period = 0, Type = 0, Number = 0, Attachments = 0;
-    QString Date, Maker;
+    QString Date{}, Maker{};
     bool Posted = false;
 };
 

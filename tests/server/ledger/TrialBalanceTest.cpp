@@ -126,9 +126,10 @@ TEST_F(TrialBalanceTest, EveryFigureEqualsARecomputationAndTheFirstLevelBalances
                 EXPECT_EQ(row.DebitEnd - row.CreditEnd,
                           row.DebitBegin - row.CreditBegin + row.DebitNow - row.CreditNow)
                     << row.CodeName.toStdString();
-                if (!withUnposted)  // the books agree: the closing nets to the kept balance
+                if (!withUnposted) {  // the books agree: the closing nets to the kept balance
                     EXPECT_EQ(row.DebitEnd - row.CreditEnd, AccountFigureFen(Book.Db(), row.SelfID, 2, 0, last))
                         << row.CodeName.toStdString();
+                }
                 if (row.SelfID.size() == 5) {
                     const TSixFigures figures = FiguresOf(row);
                     firstLevel.DebitBegin += figures.DebitBegin;
