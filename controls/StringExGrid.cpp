@@ -72,13 +72,12 @@ void TStringExGrid::TakeFromSource(int row, RowStore& r) const
 {
     const int sourceRow = r.sourceRow;
     r.sourceRow = -1;
-    QColor background, text;
-    if (rowSource_->RowColours(sourceRow, background, text)) {
-        if (background != Color())
-            rowColors_[row] = background;
-        if (text != QApplication::palette().color(QPalette::Text))
-            rowFontColors_[row] = text;
-    }
+    std::optional<QColor> background, text;
+    rowSource_->RowColours(sourceRow, background, text);
+    if (background && *background != Color())
+        rowColors_[row] = *background;
+    if (text && *text != QApplication::palette().color(QPalette::Text))
+        rowFontColors_[row] = *text;
     std::vector<QString> byIndex;
     rowSource_->RowTexts(sourceRow, byIndex);
     // The texts go to the positions their logical columns have now, so columns moved since

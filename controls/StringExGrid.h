@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "controls/DrawExGrid.h"
@@ -20,9 +21,9 @@ public:
     virtual ~TGridRowSource() = default;
     // The texts of one source row, indexed by logical column (ColIndex); those left out are empty.
     virtual void RowTexts(int sourceRow, std::vector<QString>& texts) const = 0;
-    // The background and text colours of one source row, when it has its own: the grid keeps
-    // those that differ from its defaults as the row's colours when it takes the row.
-    virtual bool RowColours(int, QColor& /*background*/, QColor& /*text*/) const { return false; }
+    // The background and text colours of one source row, those it has of its own: the grid keeps
+    // the ones that differ from its defaults as the row's colours when it takes the row.
+    virtual void RowColours(int, std::optional<QColor>& /*background*/, std::optional<QColor>& /*text*/) const {}
 };
 using TClickMenuEvent = std::function<void(QAction* item, bool& canRun)>;
 

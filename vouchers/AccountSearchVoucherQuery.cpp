@@ -430,6 +430,11 @@ public:
     int Count() const { return rows_.Count(); }
     bool Reversed(int row) const { return rows_.Text(row, reversed_) == QLatin1String("T"); }
 
+    void RowColours(int row, std::optional<QColor>&, std::optional<QColor>& text) const override
+    {
+        text = Reversed(row) ? QColor(Qt::red) : QColor(Qt::black);
+    }
+
     void RowTexts(int row, std::vector<QString>& texts) const override
     {
         texts.resize(kColumns);
@@ -466,8 +471,6 @@ void TSearchVoucherForm::FillList()
         if (!q->Active() || q->IsEmpty())
             return;
         const auto found = std::make_shared<const TSearchListTexts>(*q);
-        for (int row = 0; row < found->Count(); ++row)
-            MainGrid->SetRowFontColor(row + 1, found->Reversed(row) ? Qt::red : Qt::black);
         MainGrid->SetRowSource(found, 1, found->Count());
     } catch (const std::exception&) {
     }

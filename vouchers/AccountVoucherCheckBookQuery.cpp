@@ -281,13 +281,12 @@ public:
         }
     }
     // The colours come with the texts, so a long list is not coloured line by line up front.
-    bool RowColours(int row, QColor& background, QColor& text) const override
+    void RowColours(int row, std::optional<QColor>& background, std::optional<QColor>& text) const override
     {
         if (linked_)
-            return false;
+            return;
         background = LineBackground(lines_->Audited(row), lines_->Posted(row));
         text = LineInk(lines_->Reversed(row));
-        return true;
     }
 
 private:

@@ -1,5 +1,4 @@
 // Rows a grid takes from a row source the first time they are read.
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -113,16 +112,19 @@ TEST_F(GridRowSourceTest, SortFindFilterAndExportSeeEveryRow)
 
 namespace {
 
-// Source row 1 has a red background, row 3 blue text and row 4 a green background; the others
-// have the grid's own colours.
+// Source row 0 has the grid's own background, row 1 a red one, row 3 blue text and row 4 a
+// green background; the others have no colours of their own.
 class TColouringSource : public TCountingSource {
 public:
     using TCountingSource::TCountingSource;
-    bool RowColours(int row, QColor& background, QColor& text) const override
+    void RowColours(int row, std::optional<QColor>& background, std::optional<QColor>& text) const override
     {
-        background = row == 1 ? QColor(Qt::red) : row == 4 ? QColor(Qt::green) : Grid->Color();
-        text = row == 3 ? QColor(Qt::blue) : QApplication::palette().color(QPalette::Text);
-        return true;
+        if (row == 0)
+            background = Grid->Color();
+        if (row == 1 || row == 4)
+            background = row == 1 ? QColor(Qt::red) : QColor(Qt::green);
+        if (row == 3)
+            text = QColor(Qt::blue);
     }
     const TStringExGrid* Grid = nullptr;
 };
