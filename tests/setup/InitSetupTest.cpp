@@ -87,8 +87,9 @@ TEST_F(InitSetupTest, CodeLengthCellsAreChecked)
         grid->OnSelectCell(grid, c.col == 4 ? 5 : 4, 1, canSelect);
         EXPECT_EQ(canSelect, c.message == nullptr);
         EXPECT_EQ(grid->Cells(c.col, 1), c.rewritten);
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(modal.Shown().last().Text, c.message);
+        }
         grid->SetCells(c.col, 1, "2");
     }
 }
