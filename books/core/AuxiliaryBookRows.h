@@ -76,8 +76,8 @@ QString AuxMonthLabel(int year, int startPeriod, int endPeriod);
 struct TAuxBookLine {
     QString SelfID, Code, Name;
     QString Direction;  // the account's: exactly "d" is a debit account here
-    TAuxOpening Opening;
-    TAuxMovement Movement;
+    TAuxOpening Opening{};
+    TAuxMovement Movement{};
 };
 // The rows and, last, the total row: the net of the closing balances.
 std::vector<TAuxRow> BuildItemAccountRows(const std::vector<TAuxBookLine>& lines);
@@ -110,9 +110,9 @@ struct TAuxDetailBlock {
     QString SelfID, Code, Name;
     QString Direction;
     bool WithCodeAndName = false;  // the listing of an item-account book
-    QString OpeningCaption;        // in front of "期    初": the item's name in an account-item book
-    TAuxOpening Opening;
-    std::vector<TAuxEntry> Entries;  // period by period
+    QString OpeningCaption{};      // in front of "期    初": the item's name in an account-item book
+    TAuxOpening Opening{};
+    std::vector<TAuxEntry> Entries{};  // period by period
 };
 // Each block's opening row, entries, and after each period a total and an accumulated row; one
 // blank row after every block.

@@ -131,9 +131,11 @@ int ReadNumber(Text text, qsizetype& i, int minDigits, int maxDigits)
 template <typename Text>
 std::optional<SqlDateTime> ParseDateText(Text text)
 {
+    // Text is a QStringView or a std::string_view: their sizes differ in sign.
+    const qsizetype size = qsizetype(text.size());
     qsizetype i = 0;
     const int year = ReadNumber(text, i, 4, 4);
-    if (year < 0 || i >= text.size())
+    if (year < 0 || i >= size)
         return std::nullopt;
     int month = -1;
     int day = -1;
@@ -141,7 +143,7 @@ std::optional<SqlDateTime> ParseDateText(Text text)
     if (separator == u'-' || separator == u'/' || separator == u'.') {
         ++i;
         month = ReadNumber(text, i, 1, 2);
-        if (month < 0 || i >= text.size() || CodeOf(text[i]) != separator)
+        if (month < 0 || i >= size || CodeOf(text[i]) != separator)
             return std::nullopt;
         ++i;
         day = ReadNumber(text, i, 1, 2);
@@ -153,32 +155,32 @@ std::optional<SqlDateTime> ParseDateText(Text text)
     value.Date = QDate(year, month, day);
     if (month < 0 || day < 0 || !value.Date.isValid())
         return std::nullopt;
-    if (i == text.size())
+    if (i == size)
         return value;
     if (text[i] != u' ' && text[i] != u'T')
         return std::nullopt;
     ++i;
     const int hour = ReadNumber(text, i, 1, 2);
-    if (hour < 0 || i >= text.size() || text[i] != u':')
+    if (hour < 0 || i >= size || text[i] != u':')
         return std::nullopt;
     ++i;
     const int minute = ReadNumber(text, i, 2, 2);
     int second = 0;
     int ms = 0;
-    if (i < text.size() && text[i] == u':') {
+    if (i < size && text[i] == u':') {
         ++i;
         second = ReadNumber(text, i, 2, 2);
-        if (i < text.size() && text[i] == u'.') {
+        if (i < size && text[i] == u'.') {
             ++i;
             const qsizetype start = i;
             ms = ReadNumber(text, i, 1, 3);
             for (qsizetype d = i - start; d < 3 && ms >= 0; ++d)
                 ms *= 10;
-            while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
+            while (i < size && text[i] >= u'0' && text[i] <= u'9')
                 ++i;  // finer than milliseconds
         }
     }
-    if (minute < 0 || second < 0 || ms < 0 || i != text.size())
+    if (minute < 0 || second < 0 || ms < 0 || i != size)
         return std::nullopt;
     value.Time = QTime(hour, minute, second, ms);
     value.HasTime = true;

@@ -56,8 +56,9 @@ protected:
         DataModule1->GetServer()->Call(5036, args);
         EXPECT_EQ(args[3].toInt(), 0);
         data->Open();
-        if (!code.isEmpty())
+        if (!code.isEmpty()) {
             EXPECT_TRUE(data->Locate("CodeName", code));
+        }
         return data->RecNo();
     }
     // Opens the card in the mode, types the name and code (when given) and presses OK; the

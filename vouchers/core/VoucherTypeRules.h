@@ -7,7 +7,7 @@
 #include <QStringList>
 
 struct TVoucherTypeRules {
-    QString dContain, lContain, dlContain, dNotContain, lNotContain, dlNotContain;
+    QString dContain{}, lContain{}, dlContain{}, dNotContain{}, lNotContain{}, dlNotContain{};
 };
 
 enum class TBrokenTypeRule { None, DebitMustContain, CreditMustContain, DebitMustNotContain, CreditMustNotContain };

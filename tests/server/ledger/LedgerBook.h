@@ -24,7 +24,7 @@ struct TLedgerLine {
     QString Code;
     double Debit = 0;
     double Credit = 0;
-    QString Client;  // the business unit of a receivables line
+    QString Client{};  // the business unit of a receivables line
     QString Comment = QStringLiteral("摘要");
 };
 
