@@ -69,22 +69,14 @@ public:
     }
     QString Text()
     {
-        const qsizetype length = Number<quint32>();
-        const char* p = Take(length * qsizetype(sizeof(QChar)));
-        QString s(length, Qt::Uninitialized);
-        std::memcpy(s.data(), p, length * sizeof(QChar));
-        return s;
+        const qsizetype size = Number<quint32>() * qsizetype(sizeof(QChar));
+        return TextOf(Take(size), size);
     }
     // A text of a column whose texts repeat: equal texts share one string.
     const QString& SharedText(TSharedTexts& texts)
     {
-        const qsizetype length = Number<quint32>();
-        return texts.Get(Take(length * qsizetype(sizeof(QChar))), length * qsizetype(sizeof(QChar)),
-                         [](const char* utf16, qsizetype size) {
-                             QString s(size / qsizetype(sizeof(QChar)), Qt::Uninitialized);
-                             std::memcpy(s.data(), utf16, size_t(size));
-                             return s;
-                         });
+        const qsizetype size = Number<quint32>() * qsizetype(sizeof(QChar));
+        return texts.Get(Take(size), size, TextOf);
     }
     QByteArray Bytes()
     {
@@ -98,6 +90,14 @@ public:
     }
 
 private:
+    // The text whose UTF-16 units lie at `utf16`, `size` bytes of them.
+    static QString TextOf(const char* utf16, qsizetype size)
+    {
+        QString s(size / qsizetype(sizeof(QChar)), Qt::Uninitialized);
+        std::memcpy(s.data(), utf16, size_t(size));
+        return s;
+    }
+
     const char* m_pos;
     const char* m_end;
 };

@@ -12,16 +12,11 @@ int TVoucherListRows::Field(const TClientDataSet& list, const char* name)
 
 QString TVoucherListRows::Text(int row, int field) const { return FieldValueToString(rows_[row][field]); }
 
-bool TVoucherListRows::Blank(int row, int field) const
-{
-    // Marks are texts: they are looked at where they are, without a copy per row.
-    if (const QString* text = HeldText(rows_[row][field]))
-        return QStringView(*text).trimmed().isEmpty();
-    return Text(row, field).trimmed().isEmpty();
-}
+bool TVoucherListRows::Blank(int row, int field) const { return Is(row, field, QLatin1String()); }
 
 bool TVoucherListRows::Is(int row, int field, QLatin1String text) const
 {
+    // Marks are texts: they are looked at where they are, without a copy per row.
     if (const QString* held = HeldText(rows_[row][field]))
         return QStringView(*held).trimmed() == text;
     return Text(row, field).trimmed() == text;

@@ -44,12 +44,7 @@ const char* kLineColumns =
     " c.CustomItem16, j.LongName AS jFullName, l.Orientation, l.ForeignRate,"
     " l.DebitForeignTotal, l.LendForeignTotal, l.ReadOnly AS READONLY, l.BillSerial,"
     // The account's foreign currency, when it keeps one: its rate and currency sign.
-    " EXISTS (SELECT 1 FROM AAAAAGW r JOIN AAAAAGV w ON w.ForeignID = r.ForeignID"
-    " WHERE r.SelfID = a.foreignRateID AND a.CheckWaiBi = 1) AS HASFOREIGN,"
-    " (SELECT r.Rate FROM AAAAAGW r JOIN AAAAAGV w ON w.ForeignID = r.ForeignID"
-    " WHERE r.SelfID = a.foreignRateID AND a.CheckWaiBi = 1 LIMIT 1) AS FOREIGNRATEVALUE,"
-    " (SELECT w.Flat FROM AAAAAGW r JOIN AAAAAGV w ON w.ForeignID = r.ForeignID"
-    " WHERE r.SelfID = a.foreignRateID AND a.CheckWaiBi = 1 LIMIT 1) AS FOREIGNFLAT";
+    " fw.ForeignID IS NOT NULL AS HASFOREIGN, fr.Rate AS FOREIGNRATEVALUE, fw.Flat AS FOREIGNFLAT";
 
 // The names of an account's levels below the class roots, joined by "→" ("银行存款→工商银行");
 // a level without a record leaves its place empty.
@@ -117,6 +112,8 @@ TDataPacket VoucherLineRows(sqlite3* db, const TVoucherViewer& viewer, qint64 bi
                        " LEFT JOIN AAAAAIJ m ON m.SelfID = l.ItemsID"
                        " LEFT JOIN AAAAAIK j ON j.SelfID = l.SettleID"
                        " LEFT JOIN AAAAAHM c ON c.BillSerial = l.BillSerial"
+                       " LEFT JOIN (AAAAAGW fr JOIN AAAAAGV fw ON fw.ForeignID = fr.ForeignID)"
+                       " ON fr.SelfID = a.foreignRateID AND a.CheckWaiBi = 1"
                        " WHERE h.BillID = ? AND %1 ORDER BY l.BillSerial")
             .arg(QStringLiteral("%1"), QLatin1String(kLineColumns)),
         billId);
