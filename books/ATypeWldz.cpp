@@ -30,11 +30,6 @@ enum TLinkColumn { lBillID, lVchType, lSource, lGroup, lSerial, kLinkColumns };
 constexpr int kMinimumRows = 20;
 constexpr int kAmount = 3;
 
-QString Text(TClientDataSet& lines, const char* field)
-{
-    return lines.FieldByName(QString::fromLatin1(field))->AsString();
-}
-
 QString GroupText(const QString& group)
 {
     return group.trimmed() == QLatin1String("0") ? QString() : group.trimmed();
@@ -136,22 +131,22 @@ void TfrmATypeWldz::FillLines()
     int row = 1;
     for (SubDataSet->First(); !SubDataSet->Eof(); SubDataSet->Next(), ++row) {
         MainGrid->SetCells(cNo, row, QString::number(row));
-        MainGrid->SetCells(cDate, row, Text(*SubDataSet, "DATE"));
-        MainGrid->SetCells(cNumber, row, Text(*SubDataSet, "vtname") + "-"
-                                             + QString::number(StrToIntSafe(Text(*SubDataSet, "NUMBER"))));
-        MainGrid->SetCells(cGroup, row, GroupText(Text(*SubDataSet, "DetailGroup")));
-        MainGrid->SetCells(cComment, row, Text(*SubDataSet, "COMMENT"));
-        link.SetCells(lBillID, row, Text(*SubDataSet, "BillID"));
-        link.SetCells(lVchType, row, Text(*SubDataSet, "VCHTYPE"));
+        MainGrid->SetCells(cDate, row, FieldString(*SubDataSet, "DATE"));
+        MainGrid->SetCells(cNumber, row, FieldString(*SubDataSet, "vtname") + "-"
+                                             + QString::number(StrToIntSafe(FieldString(*SubDataSet, "NUMBER"))));
+        MainGrid->SetCells(cGroup, row, GroupText(FieldString(*SubDataSet, "DetailGroup")));
+        MainGrid->SetCells(cComment, row, FieldString(*SubDataSet, "COMMENT"));
+        link.SetCells(lBillID, row, FieldString(*SubDataSet, "BillID"));
+        link.SetCells(lVchType, row, FieldString(*SubDataSet, "VCHTYPE"));
         link.SetCells(lSource, row, QStringLiteral("a"));
         link.SetCells(lGroup, row, MainGrid->Cells(cGroup, row));
-        link.SetCells(lSerial, row, Text(*SubDataSet, "BillSerial"));
+        link.SetCells(lSerial, row, FieldString(*SubDataSet, "BillSerial"));
         const TReconcileMovement movement = ReconcileMovement(
-            Text(*SubDataSet, "DIRECTION"), Text(*SubDataSet, "DEBITTOTAL"), Text(*SubDataSet, "LENDTOTAL"));
+            FieldString(*SubDataSet, "DIRECTION"), FieldString(*SubDataSet, "DEBITTOTAL"), FieldString(*SubDataSet, "LENDTOTAL"));
         MainGrid->SetCells(cIncrease, row, movement.Increase);
         MainGrid->SetCells(cDecrease, row, movement.Decrease);
         MainGrid->SetCells(cBalance, row, QString());
-        if (Text(*SubDataSet, "Abolish").trimmed() == QLatin1String("T"))
+        if (FieldString(*SubDataSet, "Abolish").trimmed() == QLatin1String("T"))
             MainGrid->SetRowFontColor(row, Qt::red);
     }
 }

@@ -6,6 +6,7 @@
 #include "books/MultiColumnBookStore.h"
 #include "books/MyBooksBox.h"
 #include "controls/WindowBuilder.h"
+#include "platform/ClientDataSet.h"
 #include "platform/calls/MultiColumnBookCalls.h"
 #include "platform/gui/Modal.h"
 #include "setup/SetupWidgets.h"
@@ -28,11 +29,6 @@
 using namespace MultiColumnBookCalls;
 
 namespace {
-
-QString Text(TQueryDataSet& dataSet, const char* name)
-{
-    return dataSet.FieldByName(QString::fromLatin1(name))->AsString();
-}
 
 }  // namespace
 
@@ -109,7 +105,7 @@ void TFrmDLASonColQuery::LoadBookList()
     AtypeTree->clear();
     for (AtypeDataSet->First(); !AtypeDataSet->Eof(); AtypeDataSet->Next())
         AtypeTree->addTopLevelItem(new QTreeWidgetItem(
-            QStringList(Text(*AtypeDataSet, "CodeName") + QStringLiteral(" ") + Text(*AtypeDataSet, "LongName"))));
+            QStringList(FieldString(*AtypeDataSet, "CodeName") + QStringLiteral(" ") + FieldString(*AtypeDataSet, "LongName"))));
 }
 
 bool TFrmDLASonColQuery::ChosenBookRow() const
@@ -157,8 +153,8 @@ void TFrmDLASonColQuery::Butt_YesClick()
     if (!ItemChosen() || !Periods.Read(start, end, includeUnposted) || !GroupB_MySummary->StoreOnConfirm())
         return;
     BookNumber = AtypeDataSet->FieldByName(QStringLiteral("ORDERID"))->AsInteger();
-    BookDirection = Text(*AtypeDataSet, "DIRECTION");
-    BookAccountID = Text(*AtypeDataSet, "SelfID");
+    BookDirection = FieldString(*AtypeDataSet, "DIRECTION");
+    BookAccountID = FieldString(*AtypeDataSet, "SelfID");
     StartPeriod = start;
     EndPeriod = end;
     IncludeUnposted = includeUnposted;
@@ -177,7 +173,7 @@ void TFrmDLASonColQuery::Butt_AtypeUpdateClick()
     if (!ChosenBookRow())
         return;
     EditMultiColumnLedger(u'M', AtypeDataSet->FieldByName(QStringLiteral("ORDERID"))->AsInteger(),
-                          Text(*AtypeDataSet, "SelfID"), Text(*AtypeDataSet, "CodeName"), Text(*AtypeDataSet, "LongName"));
+                          FieldString(*AtypeDataSet, "SelfID"), FieldString(*AtypeDataSet, "CodeName"), FieldString(*AtypeDataSet, "LongName"));
     LoadBookList();
 }
 

@@ -11,6 +11,7 @@
 #include "controls/ExEdit.h"
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
+#include "platform/ClientDataSet.h"
 #include "setup/AccSelBasicInfo.h"
 #include "setup/SetupWidgets.h"
 #include "shell/ConfigSwitches.h"
@@ -84,14 +85,9 @@ private:
     bool Active = true;
 };
 
-QString Text(TQueryDataSet& dataSet, const char* name)
-{
-    return dataSet.FieldByName(QString::fromLatin1(name))->AsString();
-}
-
 double Number(TQueryDataSet& dataSet, const char* name)
 {
-    return StrToFloatSafe(1, Text(dataSet, name));
+    return StrToFloatSafe(1, FieldString(dataSet, name));
 }
 
 TAuxMovement MovementOf(TQueryDataSet& dataSet, const char* debitQty, const char* debit, const char* debitForeign,
@@ -445,9 +441,9 @@ void TFrmAssistantCount::FillItemAccountBook()
     bool missing = false;
     for (QDS_Account->First(); !QDS_Account->Eof(); QDS_Account->Next()) {
         TAuxBookLine line;
-        line.SelfID = Text(*QDS_Account, "SelfID");
-        line.Code = Text(*QDS_Account, "CodeName");
-        line.Name = Text(*QDS_Account, "LongName");
+        line.SelfID = FieldString(*QDS_Account, "SelfID");
+        line.Code = FieldString(*QDS_Account, "CodeName");
+        line.Name = FieldString(*QDS_Account, "LongName");
         const QString account = byItem ? Atypeid : line.SelfID;
         const int row = FindAccountRow(0, account, QString(), *Atype_Grid);
         if (row == 0) {
@@ -515,7 +511,7 @@ void TFrmAssistantCount::FillThreeColumnBook()
     input.EndPeriod = EPeriod;
     input.CurrentPeriod = StrToIntSafe(GetAccountPeriod());
     for (QDS_Account->First(); !QDS_Account->Eof(); QDS_Account->Next())
-        input.Periods.push_back({StrToIntSafe(Text(*QDS_Account, "period")),
+        input.Periods.push_back({StrToIntSafe(FieldString(*QDS_Account, "period")),
                                  MovementOf(*QDS_Account, "DEBITQTY", "DEBITTOTAL", "wDEBITTOTAL", "LENDQTY",
                                             "LENDTOTAL", "wLENDTOTAL")});
     const std::vector<TAuxRow> rows = BuildThreeColumnRows(input);
@@ -662,7 +658,7 @@ void TFrmAssistantCount::tbDetailClick()
     std::vector<TAuxDetailBlock> blocks;
     bool missing = false;
     for (QDS_Account->First(); !QDS_Account->Eof(); QDS_Account->Next()) {
-        const QString self = Text(*QDS_Account, "SelfID");
+        const QString self = FieldString(*QDS_Account, "SelfID");
         if (blocks.empty() || blocks.back().SelfID != self) {
             const QString account = byAccount ? self : Atypeid;
             const int row = FindAccountRow(0, account, QString(), *Atype_Grid);
@@ -672,8 +668,8 @@ void TFrmAssistantCount::tbDetailClick()
             }
             TAuxDetailBlock block;
             block.SelfID = self;
-            block.Code = Text(*QDS_Account, "CodeName");
-            block.Name = Text(*QDS_Account, "LongName");
+            block.Code = FieldString(*QDS_Account, "CodeName");
+            block.Name = FieldString(*QDS_Account, "LongName");
             block.Direction = Atype_Grid->Cells(alDirection, row);
             block.WithCodeAndName = byAccount;
             if (byItem)
@@ -685,14 +681,14 @@ void TFrmAssistantCount::tbDetailClick()
             blocks.push_back(block);
         }
         TAuxEntry entry;
-        entry.Period = StrToIntSafe(Text(*QDS_Account, "PERIOD"));
-        entry.Date = Text(*QDS_Account, "DATE");
-        entry.Comment = Text(*QDS_Account, "COMMENT");
-        entry.Summary = Text(*QDS_Account, "SUMMARY");
-        entry.Red = Text(*QDS_Account, "Abolish").trimmed() == QLatin1String("T");
+        entry.Period = StrToIntSafe(FieldString(*QDS_Account, "PERIOD"));
+        entry.Date = FieldString(*QDS_Account, "DATE");
+        entry.Comment = FieldString(*QDS_Account, "COMMENT");
+        entry.Summary = FieldString(*QDS_Account, "SUMMARY");
+        entry.Red = FieldString(*QDS_Account, "Abolish").trimmed() == QLatin1String("T");
         entry.Movement = MovementOf(*QDS_Account, "DEBITQTY", "DEBITTOTAL", "WDEBITTOTAL", "LENDQTY", "LENDTOTAL",
                                     "WLENDTOTAL");
-        entry.BillID = Text(*QDS_Account, "BillID");
+        entry.BillID = FieldString(*QDS_Account, "BillID");
         blocks.back().Entries.push_back(entry);
     }
     if (missing && !blocks.empty())

@@ -27,11 +27,6 @@ namespace {
 
 constexpr int kMinimumGridRows = 8;
 
-QString Field(TClientDataSet& dataSet, const char* name)
-{
-    return dataSet.FieldByName(QString::fromLatin1(name))->AsString();
-}
-
 }  // namespace
 
 TAtypePrintSelectForm::TAtypePrintSelectForm(QWidget* owner) : TfrmBaseEditForm(owner)
@@ -127,9 +122,9 @@ void TAtypePrintSelectForm::FillBookAccountGrid()
         ++n;
         const bool parent = MemoDataSet->FieldByName(QStringLiteral("NodeSum"))->AsInteger() > 0;
         Main_Grid->SetCells(0, n, QString::number(n) + (parent ? QStringLiteral(" ↓") : QString()));
-        Main_Grid->SetCells(1, n, Field(*MemoDataSet, "CodeName"));
-        Main_Grid->SetCells(2, n, Field(*MemoDataSet, "LongName"));
-        Main_Grid->SetCells(3, n, DirectionText(Field(*MemoDataSet, "DIRECTION")));
+        Main_Grid->SetCells(1, n, FieldString(*MemoDataSet, "CodeName"));
+        Main_Grid->SetCells(2, n, FieldString(*MemoDataSet, "LongName"));
+        Main_Grid->SetCells(3, n, DirectionText(FieldString(*MemoDataSet, "DIRECTION")));
     }
 }
 
@@ -164,10 +159,10 @@ void TAtypePrintSelectForm::OkButtonClick()
         if (!MemoDataSet->Active() || row < 1 || row > MemoDataSet->RecordCount())
             return;
         MemoDataSet->SetRecNo(row);
-        Record.AccountID = Field(*MemoDataSet, "SelfID");
-        Record.CodeName = Field(*MemoDataSet, "CodeName");
-        Record.LongName = Field(*MemoDataSet, "LongName");
-        Record.Direction = Field(*MemoDataSet, "DIRECTION");
+        Record.AccountID = FieldString(*MemoDataSet, "SelfID");
+        Record.CodeName = FieldString(*MemoDataSet, "CodeName");
+        Record.LongName = FieldString(*MemoDataSet, "LongName");
+        Record.Direction = FieldString(*MemoDataSet, "DIRECTION");
     }
     OpenBookPrintWindow(Kind, Record);
     if (!LoadBookAccountList(Kind))

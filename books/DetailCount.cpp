@@ -8,6 +8,7 @@
 #include "controls/ExEdit.h"
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
+#include "platform/ClientDataSet.h"
 #include "platform/calls/BookCalls.h"
 #include "setup/SetupWidgets.h"
 #include "shell/ConfigSwitches.h"
@@ -51,14 +52,9 @@ TLedgerFormat FormatOf(const QString& text)
     return TLedgerFormat::Amount;
 }
 
-QString Field(TQueryDataSet& dataSet, const char* name)
-{
-    return dataSet.FieldByName(QString::fromLatin1(name))->AsString();
-}
-
 double Number(TQueryDataSet& dataSet, const char* name)
 {
-    return StrToFloatSafe(1, Field(dataSet, name));
+    return StrToFloatSafe(1, FieldString(dataSet, name));
 }
 
 std::vector<TLedgerEntry> ReadEntries(TQueryDataSet& dataSet)
@@ -66,19 +62,19 @@ std::vector<TLedgerEntry> ReadEntries(TQueryDataSet& dataSet)
     std::vector<TLedgerEntry> entries;
     for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
         TLedgerEntry entry;
-        entry.Period = StrToIntSafe(Field(dataSet, "PERIOD"));
-        entry.Date = Field(dataSet, "DATE");
-        entry.Red = Field(dataSet, "Abolish").trimmed() == QLatin1String("T");
-        entry.Number = Field(dataSet, "comment");
-        entry.Summary = Field(dataSet, "summary");
-        entry.AccountName = Field(dataSet, "AccountName");
+        entry.Period = StrToIntSafe(FieldString(dataSet, "PERIOD"));
+        entry.Date = FieldString(dataSet, "DATE");
+        entry.Red = FieldString(dataSet, "Abolish").trimmed() == QLatin1String("T");
+        entry.Number = FieldString(dataSet, "comment");
+        entry.Summary = FieldString(dataSet, "summary");
+        entry.AccountName = FieldString(dataSet, "AccountName");
         entry.Debit = Number(dataSet, "debittotal");
         entry.DebitQty = Number(dataSet, "debitqty");
         entry.DebitForeign = Number(dataSet, "wdebittotal");
         entry.Credit = Number(dataSet, "lendtotal");
         entry.CreditQty = Number(dataSet, "lendqty");
         entry.CreditForeign = Number(dataSet, "wlendtotal");
-        entry.BillID = Field(dataSet, "BillID");
+        entry.BillID = FieldString(dataSet, "BillID");
         entries.push_back(entry);
     }
     return entries;

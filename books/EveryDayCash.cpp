@@ -4,6 +4,7 @@
 #include "books/EveryDayCashCondition.h"
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
+#include "platform/ClientDataSet.h"
 #include "platform/calls/BookCalls.h"
 #include "setup/SetupWidgets.h"
 #include "shell/DataModule1.h"
@@ -26,27 +27,22 @@ const std::vector<TBookColumn> kJournalColumns = {
     {"借方", nullptr, true, false}, {"贷方", nullptr, true, false}, {"方;向", nullptr, false, false},
     {"余额", nullptr, true, false}};
 
-QString Field(TQueryDataSet& dataSet, const char* name)
-{
-    return dataSet.FieldByName(QString::fromLatin1(name))->AsString();
-}
-
 std::vector<TJournalLine> ReadLines(TQueryDataSet& dataSet)
 {
     std::vector<TJournalLine> lines;
     for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
         TJournalLine line;
-        line.BillID = Field(dataSet, "BillID").toLongLong();
-        line.Date = Field(dataSet, "DATE");
-        line.AccountID = Field(dataSet, "SelfID").trimmed();
-        line.Number = Field(dataSet, "COMMENT");
-        line.Summary = Field(dataSet, "SUMMARY");
-        line.AccountName = Field(dataSet, "LongName");
-        line.Red = Field(dataSet, "OldAbolish").trimmed() == QLatin1String("T");
-        line.Period = StrToIntSafe(Field(dataSet, "PERIOD"));
-        line.Debit = StrToFloatSafe(3, Field(dataSet, "DEBITTOTAL"));
-        line.Credit = StrToFloatSafe(3, Field(dataSet, "LENDTOTAL"));
-        line.CountType = StrToIntSafe(Field(dataSet, "COUNTTYPE"));
+        line.BillID = FieldString(dataSet, "BillID").toLongLong();
+        line.Date = FieldString(dataSet, "DATE");
+        line.AccountID = FieldString(dataSet, "SelfID").trimmed();
+        line.Number = FieldString(dataSet, "COMMENT");
+        line.Summary = FieldString(dataSet, "SUMMARY");
+        line.AccountName = FieldString(dataSet, "LongName");
+        line.Red = FieldString(dataSet, "OldAbolish").trimmed() == QLatin1String("T");
+        line.Period = StrToIntSafe(FieldString(dataSet, "PERIOD"));
+        line.Debit = StrToFloatSafe(3, FieldString(dataSet, "DEBITTOTAL"));
+        line.Credit = StrToFloatSafe(3, FieldString(dataSet, "LENDTOTAL"));
+        line.CountType = StrToIntSafe(FieldString(dataSet, "COUNTTYPE"));
         lines.push_back(line);
     }
     return lines;

@@ -1,5 +1,6 @@
 #include "books/MultiColumnBookStore.h"
 
+#include "platform/ClientDataSet.h"
 #include "platform/calls/MultiColumnBookCalls.h"
 #include "shell/DataModule1.h"
 #include "shell/ServerResult.h"
@@ -35,11 +36,6 @@ int CallMultiColumnBooks(TQueryDataSet& dataSet, const TMultiColumnBookCall& cal
 
 namespace {
 
-QString Text(TQueryDataSet& dataSet, const QString& name)
-{
-    return dataSet.FieldByName(name)->AsString();
-}
-
 TMultiColumnBookCall ChoiceCall(const char* store, const TMultiColumnBookChoice& choice)
 {
     TMultiColumnBookCall call{u'R', store};
@@ -60,10 +56,10 @@ bool ReadMultiColumnAccounts(TQueryDataSet& dataSet, const TMultiColumnBookChoic
         return false;
     for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
         TMultiColumnAccount column;
-        column.AccountID = Text(dataSet, "SelfID");
-        column.CodeName = Text(dataSet, "CodeName");
-        column.Name = Text(dataSet, "LongName");
-        column.Direction = Text(dataSet, "direction");
+        column.AccountID = FieldString(dataSet, "SelfID");
+        column.CodeName = FieldString(dataSet, "CodeName");
+        column.Name = FieldString(dataSet, "LongName");
+        column.Direction = FieldString(dataSet, "direction");
         columns.push_back(column);
     }
     return true;

@@ -646,3 +646,8 @@ void TClientDataSet::Delete()
     m_pos = std::min(m_pos, count - 1);
     m_bof = m_eof = count == 0;
 }
+
+QString FieldString(const TClientDataSet& dataSet, const char* name)
+{
+    return dataSet.FieldByName(QString::fromLatin1(name))->AsString();
+}

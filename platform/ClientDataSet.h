@@ -184,3 +184,6 @@ private:
     int m_editRow = -1;          // its physical row (the insert position while inserting)
     int m_posBeforeInsert = -1;
 };
+
+// The current record's field as its text (EDatabaseError when the dataset has no such field).
+QString FieldString(const TClientDataSet& dataSet, const char* name);

@@ -2,6 +2,7 @@
 
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
+#include "platform/ClientDataSet.h"
 #include "platform/gui/BusyCursor.h"
 #include "setup/InitialAccountDataCheck.h"
 #include "setup/InitialAccountDataInputInfo.h"
@@ -54,32 +55,29 @@ const TColumnCaption kCaptions[kColumns] = {
     {"本年损益累计发生额|外币", nullptr},
 };
 
-
-QString Text(TQueryDataSet& dataSet, const char* name) { return OpeningWindows::FieldText(dataSet, name); }
-
 bool Flag(TQueryDataSet& dataSet, const char* name)
 {
-    const QString value = Text(dataSet, name).trimmed().toLower();
+    const QString value = FieldString(dataSet, name).trimmed().toLower();
     return value == QLatin1String("1") || value == QLatin1String("true");
 }
 
 TBeginRecord ReadRecord(TQueryDataSet& dataSet)
 {
     TBeginRecord record;
-    record.SelfID = Text(dataSet, "SelfID").trimmed();
-    record.CodeName = Text(dataSet, "CodeName");
-    record.LongName = Text(dataSet, "LongName");
-    record.Direction = Text(dataSet, "DIRECTION");
-    record.NodeSum = StrToIntSafe(Text(dataSet, "NodeSum"));
-    record.NodeIndex = StrToIntSafe(Text(dataSet, "NodeIndex"));
+    record.SelfID = FieldString(dataSet, "SelfID").trimmed();
+    record.CodeName = FieldString(dataSet, "CodeName");
+    record.LongName = FieldString(dataSet, "LongName");
+    record.Direction = FieldString(dataSet, "DIRECTION");
+    record.NodeSum = StrToIntSafe(FieldString(dataSet, "NodeSum"));
+    record.NodeIndex = StrToIntSafe(FieldString(dataSet, "NodeIndex"));
     for (int i = 0; i < 10; ++i)
-        record.Figures[i] = StrToFloatSafe(3, Text(dataSet, kFigureFields[i]));
+        record.Figures[i] = StrToFloatSafe(3, FieldString(dataSet, kFigureFields[i]));
     for (const char* field : kAuxFields)
         record.AuxFlags += Flag(dataSet, field) ? QLatin1Char('1') : QLatin1Char('0');
-    record.CheckMtypeID = Text(dataSet, "CheckMtypeID");
+    record.CheckMtypeID = FieldString(dataSet, "CheckMtypeID");
     record.CheckWaiBi = Flag(dataSet, "CheckWaiBi");
-    record.Waibiname = Text(dataSet, "Waibiname");
-    record.WaibiFlat = Text(dataSet, "WaibiFlat");
+    record.Waibiname = FieldString(dataSet, "Waibiname");
+    record.WaibiFlat = FieldString(dataSet, "WaibiFlat");
     return record;
 }
 

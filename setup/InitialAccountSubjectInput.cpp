@@ -2,6 +2,7 @@
 
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
+#include "platform/ClientDataSet.h"
 #include "platform/gui/BusyCursor.h"
 #include "platform/gui/Modal.h"
 #include "setup/OpeningServerCalls.h"
@@ -47,20 +48,17 @@ const char* kItemNameFields[kBeginItemKinds] = {"dtypename", "btypename", "etype
 const char* kFigureFields[10] = {"DEBITTTL00",  "LENDTTL00",  "DEBIT00",  "LEND00",  "DEBITLEND",
                                  "wDEBITTTL00", "wLENDTTL00", "wDEBIT00", "wLEND00", "wDEBITLEND"};
 
-
-QString Text(TQueryDataSet& dataSet, const char* name) { return OpeningWindows::FieldText(dataSet, name); }
-
 TBeginItemRow ReadRow(TQueryDataSet& dataSet)
 {
     TBeginItemRow row;
-    row.HstypeID = StrToIntSafe(Text(dataSet, "hstypeid"));
+    row.HstypeID = StrToIntSafe(FieldString(dataSet, "hstypeid"));
     for (int k = 0; k < kBeginItemKinds; ++k) {
-        row.ItemIDs[k] = Text(dataSet, kItemIdFields[k]).trimmed();
-        row.ItemNames[k] = Text(dataSet, kItemNameFields[k]);
+        row.ItemIDs[k] = FieldString(dataSet, kItemIdFields[k]).trimmed();
+        row.ItemNames[k] = FieldString(dataSet, kItemNameFields[k]);
     }
-    row.Quantity = StrToFloatSafe(1, Text(dataSet, "Quantity"));
+    row.Quantity = StrToFloatSafe(1, FieldString(dataSet, "Quantity"));
     for (int i = 0; i < 10; ++i)
-        row.Figures[i] = StrToFloatSafe(3, Text(dataSet, kFigureFields[i]));
+        row.Figures[i] = StrToFloatSafe(3, FieldString(dataSet, kFigureFields[i]));
     return row;
 }
 

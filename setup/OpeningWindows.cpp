@@ -1,17 +1,11 @@
 #include "setup/OpeningWindows.h"
 
-#include "shell/QueryDataSet.h"
 #include "shell/SystemValues.h"
 
 #include <QApplication>
 #include <QWidget>
 
 namespace OpeningWindows {
-
-QString FieldText(TQueryDataSet& dataSet, const char* name)
-{
-    return dataSet.FieldByName(QString::fromLatin1(name))->AsString();
-}
 
 bool IsProfitAndLossAccount(const QString& accountId)
 {
