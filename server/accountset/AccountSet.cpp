@@ -2,6 +2,7 @@
 
 #include "server/accountset/ChartOfAccounts.h"
 #include "server/accountset/PasswordStore.h"
+#include "server/storage/Database.h"
 #include "server/storage/Statement.h"
 #include "server/storage/Storage.h"
 #include "server/storage/UnitOfWork.h"
@@ -274,6 +275,7 @@ QStringList WriteAccountSetFile(const QString& path, const NewAccountSetOptions&
             != SQLITE_OK)
             Refuse("Cannot create the database file " + path + ": "
                    + QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory"));
+        SetDurableCommits(db);
         PrepareAccountSetConnection(db);
         TUnitOfWork transaction(db, "create the account set");
         InitializeAccountSet(db, options, chart);

@@ -1,5 +1,7 @@
 #include "server/accountset/AccountSetBackup.h"
 
+#include "server/storage/Database.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -15,6 +17,13 @@ bool CopyDatabaseFrom(sqlite3* source, const QString& path, QString& why)
     const QByteArray file = QFile::encodeName(path);
     if (sqlite3_open_v2(file.constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         why = QString::fromUtf8(sqlite3_errmsg(target));
+        sqlite3_close(target);
+        return false;
+    }
+    try {
+        SetDurableCommits(target);
+    } catch (const std::exception& e) {
+        why = QString::fromUtf8(e.what());
         sqlite3_close(target);
         return false;
     }

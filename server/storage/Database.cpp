@@ -10,6 +10,11 @@ constexpr int kBusyTimeoutMs = 10000;
 
 }  // namespace
 
+void SetDurableCommits(sqlite3* db, const QString& schema)
+{
+    ExecSql(db, ("PRAGMA \"" + schema + "\".synchronous = FULL").toStdString(), "durable commits");
+}
+
 std::unique_ptr<TDatabase> TDatabase::Open(const QString& path, bool create)
 {
     if (!create && !QFile::exists(path))
@@ -25,7 +30,8 @@ std::unique_ptr<TDatabase> TDatabase::Open(const QString& path, bool create)
     std::unique_ptr<TDatabase> result(new TDatabase(db, path));
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
-    result->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+    result->Exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
+    SetDurableCommits(db);
     return result;
 }
 

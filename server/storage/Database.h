@@ -1,5 +1,5 @@
 #pragma once
-// One SQLite connection of the server (WAL, a busy timeout so concurrent sessions wait for each
+// One SQLite connection of the server (WAL with durable commits, a busy timeout so concurrent sessions wait for each
 // other's writes instead of failing) and short forms of TStatement for one-off queries.
 
 #include "server/storage/Statement.h"
@@ -13,6 +13,10 @@
 #include <QVariantList>
 #include <map>
 #include <memory>
+
+// Every commit of the connection's schema (main or an attached name) waits until it is on the disk,
+// so that a save answered as done survives a power cut or a crash of the operating system.
+void SetDurableCommits(sqlite3* db, const QString& schema = QStringLiteral("main"));
 
 class TDatabase {
 public:

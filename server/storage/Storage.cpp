@@ -107,5 +107,6 @@ std::unique_ptr<TDatabase> TStorage::OpenAccountSet(TDatabase& master, const QSt
         throw EStorageError("Cannot prepare account set " + listed.toStdString() + ": " + e.what());
     }
     set->Query("ATTACH DATABASE ? AS Master", {MasterPath()});
+    SetDurableCommits(set->Handle(), QStringLiteral("Master"));
     return set;
 }
