@@ -1,5 +1,8 @@
 #include "server/sql/ClientSqlAuthorizer.h"
 
+#include "server/sql/ClientWritePolicy.h"
+#include "server/sql/SqlTokenizer.h"
+
 #include <sqlite3.h>
 
 #include <cstring>
@@ -21,6 +24,12 @@ thread_local std::vector<GuardEntry> openGuards;
 // How often the limits were applied on this thread: a prepare that leaves it unchanged ran on a
 // connection without the authorizer.
 thread_local quint64 checksApplied = 0;
+// Why the authorizer last refused a client statement on this thread, when the refusal is one
+// of the server's rules rather than a fixed limit; cleared when a client statement begins.
+thread_local QString refusal;
+// The statement being prepared creates a view or a trigger: its text is read for the tables it
+// names once SQLite has parsed it.
+thread_local bool createsViewOrTrigger = false;
 
 bool LimitsApply(const sqlite3* db)
 {
@@ -60,8 +69,10 @@ bool IsOwn(const ClientSqlRules& rules, const char* name)
 }
 
 // Creating, dropping or altering a schema object: refused where it names one of the server's own
-// objects, or puts a trigger on one of its tables. New tables, views and indexes of the client's
-// own (SELECT ... INTO, temporary tables) stay allowed.
+// objects, or puts a trigger or an index on one of its tables (a view or trigger that only names
+// one in its body is refused once the statement is parsed, ObjectNamesOwnTable). New tables,
+// views, triggers and indexes of the client's own (SELECT ... INTO, temporary tables) stay
+// allowed.
 bool ChangesOwnSchema(const ClientSqlRules& rules, int action, const char* arg1, const char* arg2)
 {
     switch (action) {
@@ -71,20 +82,20 @@ bool ChangesOwnSchema(const ClientSqlRules& rules, int action, const char* arg1,
     case SQLITE_CREATE_TEMP_TRIGGER:
     case SQLITE_DROP_TRIGGER:
     case SQLITE_DROP_TEMP_TRIGGER:  // arg1 the trigger, arg2 its table
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TEMP_INDEX:  // arg1 the index, arg2 its table
         return IsOwn(rules, arg1) || IsOwn(rules, arg2);
     case SQLITE_CREATE_TABLE:
     case SQLITE_CREATE_TEMP_TABLE:
     case SQLITE_CREATE_VIEW:
     case SQLITE_CREATE_TEMP_VIEW:
-    case SQLITE_CREATE_INDEX:
-    case SQLITE_CREATE_TEMP_INDEX:
     case SQLITE_CREATE_VTABLE:
     case SQLITE_DROP_TABLE:
     case SQLITE_DROP_TEMP_TABLE:
     case SQLITE_DROP_VIEW:
     case SQLITE_DROP_TEMP_VIEW:
-    case SQLITE_DROP_INDEX:
-    case SQLITE_DROP_TEMP_INDEX:
     case SQLITE_DROP_VTABLE:  // arg1 the object
         return IsOwn(rules, arg1);
     default:
@@ -119,7 +130,32 @@ int BeforeLoginDecision(const ClientSqlRules& rules, int action, const char* arg
     }
 }
 
-int ClientAuthorizer(void* db, int action, const char* arg1, const char* arg2, const char* database, const char*)
+int Refuse(const QString& why)
+{
+    refusal = why;
+    return SQLITE_DENY;
+}
+
+// A write of a server table by the client's text, unless the write policy lists it. What the
+// server's own triggers write on the way is theirs to decide.
+bool WritesOutsidePolicy(const ClientSqlRules& rules, int action, const char* table, const char* column,
+                         const char* trigger)
+{
+    if (!IsOwn(rules, table) || IsOwn(rules, trigger))
+        return false;
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_DELETE:
+        return !ClientMayInsertOrDelete(table);
+    case SQLITE_UPDATE:
+        return !ClientMayUpdate(table, column);
+    default:
+        return false;
+    }
+}
+
+int ClientAuthorizer(void* db, int action, const char* arg1, const char* arg2, const char* database,
+                     const char* trigger)
 {
     if (!LimitsApply(static_cast<const sqlite3*>(db)))
         return SQLITE_OK;
@@ -128,8 +164,17 @@ int ClientAuthorizer(void* db, int action, const char* arg1, const char* arg2, c
     if (rules.BeforeLogin)
         return BeforeLoginDecision(rules, action, arg1, arg2, database);
     if (ChangesOwnSchema(rules, action, arg1, arg2))
-        return SQLITE_DENY;
+        return Refuse(QStringLiteral("SQL text may not create, change or drop objects of the server's tables (%1)")
+                          .arg(QString::fromUtf8(arg2 && IsOwn(rules, arg2) ? arg2 : arg1)));
+    if (WritesOutsidePolicy(rules, action, arg1, arg2, trigger))
+        return Refuse(ClientWriteRefusal(arg1, action == SQLITE_UPDATE ? arg2 : nullptr));
     switch (action) {
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+        createsViewOrTrigger = true;
+        return SQLITE_OK;
     case SQLITE_ATTACH:
     case SQLITE_DETACH:
         return SQLITE_DENY;
@@ -141,6 +186,31 @@ int ClientAuthorizer(void* db, int action, const char* arg1, const char* arg2, c
     default:
         return SQLITE_OK;
     }
+}
+
+// The first server table that a view or trigger the client creates names in its text.
+QString OwnTableNamedIn(const ClientSqlRules& rules, const char* sql)
+{
+    for (const SqlToken& token : TokenizeSql(QString::fromUtf8(sql))) {
+        if (token.Kind != SqlTokenKind::Word && token.Kind != SqlTokenKind::QuotedName)
+            continue;
+        const QString name = SqlNameOf(token);
+        if (IsOwn(rules, name.toUtf8().constData()))
+            return name;
+    }
+    return QString();
+}
+
+// A prepared CREATE VIEW or CREATE TRIGGER of the client's whose text names a server table: such
+// an object would read or write that table on the next statement's behalf, whatever its name.
+bool ObjectNamesOwnTable(sqlite3_stmt* stmt)
+{
+    const ClientSqlRules& rules = CurrentClientSqlRules();
+    const QString table = stmt ? OwnTableNamedIn(rules, sqlite3_sql(stmt)) : QString();
+    if (table.isEmpty())
+        return false;
+    Refuse(QStringLiteral("SQL text may not create a view or trigger that names the server's table %1").arg(table));
+    return true;
 }
 
 }  // namespace
@@ -169,6 +239,7 @@ void InstallClientSqlAuthorizer(sqlite3* db)
 ClientSqlAuthorizerGuard::ClientSqlAuthorizerGuard(sqlite3* db) : db_(db)
 {
     openGuards.push_back({db, true});
+    refusal.clear();
 }
 
 ClientSqlAuthorizerGuard::~ClientSqlAuthorizerGuard()
@@ -186,7 +257,9 @@ ClientSqlAuthorizerPause::~ClientSqlAuthorizerPause()
     CloseGuard(db_);
 }
 
-int PrepareClientSql(sqlite3* db, const QByteArray& sql, sqlite3_stmt** stmt, const char** tail)
+namespace {
+
+int PrepareChecked(sqlite3* db, const QByteArray& sql, sqlite3_stmt** stmt, const char** tail)
 {
     const quint64 before = checksApplied;
     int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), stmt, tail);
@@ -196,6 +269,25 @@ int PrepareClientSql(sqlite3* db, const QByteArray& sql, sqlite3_stmt** stmt, co
     *stmt = nullptr;
     InstallClientSqlAuthorizer(db);
     return sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), stmt, tail);
+}
+
+}  // namespace
+
+int PrepareClientSql(sqlite3* db, const QByteArray& sql, sqlite3_stmt** stmt, const char** tail)
+{
+    refusal.clear();
+    createsViewOrTrigger = false;
+    const int rc = PrepareChecked(db, sql, stmt, tail);
+    if (rc != SQLITE_OK || !createsViewOrTrigger || !LimitsApply(db) || !ObjectNamesOwnTable(*stmt))
+        return rc;
+    sqlite3_finalize(*stmt);
+    *stmt = nullptr;
+    return SQLITE_AUTH;
+}
+
+QString ClientSqlError(sqlite3* db)
+{
+    return refusal.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : refusal;
 }
 
 QByteArray AuthorizerScopeOf(const ClientSqlRules& rules)

@@ -5,8 +5,9 @@
 //
 // On top of these fixed limits the session sets the rules of its caller (ClientSqlRulesScope):
 // before an operator has logged in only the account-set lists and the schema listing may be read;
-// the server's own schema objects may never be altered, dropped, shadowed or given triggers, and
-// results have a size limit.
+// the server's own tables are written only as the write policy allows (ClientWritePolicy.h); the
+// server's own schema objects may never be altered, dropped or shadowed, and no index, trigger or
+// view of the client's may name one of its tables; results have a size limit.
 
 #include <QByteArray>
 #include <QSet>
@@ -84,8 +85,13 @@ private:
 };
 
 // sqlite3_prepare_v2 of client text, inside a guard. On a connection that has no authorizer yet
-// it installs one and prepares again, so no client text is ever prepared unchecked.
+// it installs one and prepares again, so no client text is ever prepared unchecked. A view or
+// trigger whose text names a server table is refused (SQLITE_AUTH) once parsed.
 int PrepareClientSql(sqlite3* db, const QByteArray& sql, sqlite3_stmt** stmt, const char** tail);
+
+// Why the last client statement on db failed: the server's rule that refused it (naming the
+// table concerned), or SQLite's message.
+QString ClientSqlError(sqlite3* db);
 
 // What the authorizer's decisions depend on besides the statement: a statement prepared under
 // one set of rules runs again only under rules of the same scope.

@@ -319,7 +319,7 @@ void MakeNamesUnique(QList<QString>& names)
 
 QString ErrorOf(sqlite3* db)
 {
-    return QString::fromUtf8(sqlite3_errmsg(db));
+    return ClientSqlError(db);
 }
 
 [[noreturn]] void Fail(const QString& message)

@@ -201,7 +201,8 @@ TEST_F(ConnectionMethodsTest, SqlTextStatuses)
         {"SELECT PersonID FROM AAAAAHA", 0},
         {"SELECT PersonID FROM AAAAAHA WHERE PersonID = 'none'", -2},
         {"SELECT count(*) FROM AAAAAHA WHERE PersonID = 'none'", 0},
-        {"UPDATE AAAAAHA SET ShortName = 'x' WHERE PersonID = 'none'", 0},
+        {"UPDATE AAAAAHK SET Stats = 1 WHERE ConID = -1", 0},
+        {"UPDATE AAAAAHA SET ShortName = 'x' WHERE PersonID = 'none'", -2},
         {"SELECT * FROM NoSuchTable", -2},
         {"SELEC broken", -2},
     };
@@ -276,14 +277,14 @@ TEST_F(ConnectionMethodsTest, NoClientSqlReachesAPasswordHash)
         EXPECT_TRUE(row[1].toString().isEmpty()) << "no hash in the account set";
     EXPECT_LT(OpenSql(server, "SELECT Hash FROM QuillOperatorPassword"), 0);
 
-    // A hash written into the operator table (here a genuine one of the clerk's password)
-    // changes nobody's password.
+    // A hash written into the operator table (here a genuine one of the clerk's password) is
+    // refused, and would change nobody's password.
     const QString clerkHash = HashPassword("clerk-pw");
-    EXPECT_EQ(OpenSql(server, "UPDATE AAAAAHA SET Password = '" + clerkHash + "'"), 0);
+    EXPECT_EQ(OpenSql(server, "UPDATE AAAAAHA SET Password = '" + clerkHash + "'"), -2);
     EXPECT_EQ(OpenSql(server, "INSERT OR REPLACE INTO AAAAAHA (PersonID, ShortName, CodeName, LongName, "
                               "IsManager, [Limit], Password) VALUES ('00000', 'a', '00000', '系统管理员', 1, '" +
                                   QString(500, '1') + "', '" + clerkHash + "')"),
-              0);
+              -2);
     for (int reopen = 0; reopen < 2; ++reopen) {
         SCOPED_TRACE(reopen);
         auto intruder = Fixture.Connect();

@@ -86,10 +86,10 @@ TEST_F(SqlAccessTest, OpenSQLLoadsRowsOnlyOnStatusZero)
     EXPECT_FALSE(OpenSQL("SELECT SelfID FROM AAAAAGE WHERE SelfID = 'none'", dataSet));
     EXPECT_FALSE(dataSet->Active());
 
-    // A statement without rows needs no dataset.
-    EXPECT_TRUE(OpenSQL("UPDATE AAAAAGE SET LongName = 'x' WHERE SelfID = '00002'", nullptr));
-    EXPECT_EQ(Fixture.OpenAccountSet()->Scalar("SELECT LongName FROM AAAAAGE WHERE SelfID = '00002'").toString(),
-              "x");
+    // A statement without rows needs no dataset (the set-up wizard's switch).
+    Fixture.OpenAccountSet()->Exec("INSERT INTO AAAAAHK (ConID, ShortName, Stats) VALUES (73, '系统使用表结法', 0)");
+    EXPECT_TRUE(OpenSQL("Update AAAAAHK Set Stats=1 Where ConID=73", nullptr));
+    EXPECT_EQ(Fixture.OpenAccountSet()->Scalar("SELECT Stats FROM AAAAAHK WHERE ConID = 73").toInt(), 1);
 }
 
 TEST_F(SqlAccessTest, OpenSQLClearsParametersAndFilterEvenWhenTheRequestFails)

@@ -249,8 +249,8 @@ TEST_F(VoucherWritingMethods, ClientSqlCannotChangeWhatTheLedgerKeeps)
               before);
     EXPECT_EQ(set->Scalar("SELECT count(*) || Summary FROM AAAAAHR WHERE BillID = ?", {posted}).toString(), "1备注");
     EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAHO").toInt(), 4);
-    // An open period's unposted voucher stays the client's to change.
-    EXPECT_EQ(Sql("UPDATE AAAAAHR SET Summary = 'y' WHERE BillID = " + QString::number(entered)), 0);
+    // Not even an open period's unposted voucher: vouchers change only through the ledger's calls.
+    EXPECT_EQ(Sql("UPDATE AAAAAHR SET Summary = 'y' WHERE BillID = " + QString::number(entered)), -2);
 }
 
 } // namespace

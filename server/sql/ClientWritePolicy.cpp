@@ -1,0 +1,54 @@
+#include "server/sql/ClientWritePolicy.h"
+
+#include <strings.h>
+
+namespace {
+
+struct TClientWrite {
+    const char* Table;
+    // Null: rows may be inserted, changed and deleted. Otherwise only this column may be changed.
+    const char* Column;
+    // The window whose own SQL text writes it.
+    const char* Window;
+};
+
+// Each subsystem adds the tables its windows' own texts write, with the window; nothing else.
+constexpr TClientWrite kClientWrites[] = {
+    {"AAAAAHK", "Stats", "TfrmInitSetup (set-up wizard): switch 73, profit and loss closed by the statement method"},
+};
+
+bool SameName(const char* a, const char* b)
+{
+    return a && b && strcasecmp(a, b) == 0;
+}
+
+}  // namespace
+
+bool ClientMayInsertOrDelete(const char* table)
+{
+    for (const TClientWrite& write : kClientWrites) {
+        if (SameName(write.Table, table) && !write.Column)
+            return true;
+    }
+    return false;
+}
+
+bool ClientMayUpdate(const char* table, const char* column)
+{
+    for (const TClientWrite& write : kClientWrites) {
+        if (SameName(write.Table, table) && (!write.Column || SameName(write.Column, column)))
+            return true;
+    }
+    return false;
+}
+
+QString ClientWriteRefusal(const char* table, const char* column)
+{
+    const QString name = QString::fromUtf8(table ? table : "");
+    if (column)
+        return QStringLiteral("SQL text may not change column %1 of table %2: it is written only through the "
+                              "server's own calls")
+            .arg(QString::fromUtf8(column), name);
+    return QStringLiteral("SQL text may not write table %1: it is written only through the server's own calls")
+        .arg(name);
+}
