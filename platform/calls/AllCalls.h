@@ -4,6 +4,7 @@
 
 #include "platform/calls/BookCalls.h"
 #include "platform/calls/BookPrintCalls.h"
+#include "platform/calls/CashierCalls.h"
 #include "platform/calls/MultiColumnBookCalls.h"
 #include "platform/calls/OpeningCalls.h"
 #include "platform/calls/PeriodEndCalls.h"
@@ -22,7 +23,8 @@ inline std::vector<TMethodCall> AllMethodCalls()
                                               std::span<const TMethodCall>(OpeningCalls::kMethods),
                                               std::span<const TMethodCall>(PeriodEndCalls::kMethods),
                                               std::span<const TMethodCall>(BookCalls::kMethods),
-                                              std::span<const TMethodCall>(BookPrintCalls::kMethods)})
+                                              std::span<const TMethodCall>(BookPrintCalls::kMethods),
+                                              std::span<const TMethodCall>(CashierCalls::kMethods)})
         all.insert(all.end(), rows.begin(), rows.end());
     return all;
 }
@@ -37,7 +39,8 @@ inline std::vector<TStoredProcedure> AllProcedureCalls()
           std::span<const TStoredProcedure>(BookCalls::kProcedures),
           std::span<const TStoredProcedure>(MultiColumnBookCalls::kProcedures),
           std::span<const TStoredProcedure>(OpeningCalls::kProcedures),
-          std::span<const TStoredProcedure>(PeriodEndCalls::kProcedures)})
+          std::span<const TStoredProcedure>(PeriodEndCalls::kProcedures),
+          std::span<const TStoredProcedure>(CashierCalls::kProcedures)})
         all.insert(all.end(), rows.begin(), rows.end());
     return all;
 }

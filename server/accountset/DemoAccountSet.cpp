@@ -1,4 +1,5 @@
 #include "server/accountset/DemoAccountSet.h"
+#include "server/accountset/DemoCashier.h"
 
 #include "platform/RecordIds.h"
 #include "server/ledger/Ledger.h"
@@ -134,6 +135,7 @@ public:
         WriteCashFlowItems(demo["cashFlowItems"].toArray());
         WritePhrases(demo["summaryPhrases"].toArray());
         WriteVouchers(ReadJsonFile(resourceDir_ + "/demo/vouchers.json"));
+        WriteDemoCashier(db_);
         if (!currentPeriod.isEmpty())
             WriteSystemValue(db_, "period", currentPeriod);
         const QStringList differences = TLedger(db_, QString(kAdministratorId)).CheckBalances();

@@ -18,4 +18,5 @@ void RegisterAllMethods(TMethodTable& table)
     RegisterOpeningMethods(table);
     RegisterBookMethods(table);
     RegisterBookPrintMethods(table);
+    RegisterCashierMethods(table);
 }

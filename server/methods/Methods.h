@@ -39,3 +39,6 @@ void RegisterPeriodEndMethods(TMethodTable& table);
 void RegisterBookMethods(TMethodTable& table);
 // 5057 (the account books' print settings).
 void RegisterBookPrintMethods(TMethodTable& table);
+// The cashier books: a book's balance, the next serial, one line, deleting a line (5067, 5074,
+// 5075, 5079).
+void RegisterCashierMethods(TMethodTable& table);

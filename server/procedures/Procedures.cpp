@@ -15,4 +15,5 @@ void RegisterAllProcedures(TProcedureTable& table)
     RegisterMultiColumnBookProcedures(table);
     RegisterOpeningProcedures(table);
     RegisterPeriodEndProcedures(table);
+    RegisterCashierProcedures(table);
 }

@@ -33,3 +33,6 @@ void RegisterMultiColumnBookProcedures(TProcedureTable& table);
 void RegisterOpeningProcedures(TProcedureTable& table);
 // The period end: the carry-forward of profit and loss (AAAABFT).
 void RegisterPeriodEndProcedures(TProcedureTable& table);
+// The cashier books: the lines of a book (AAAABIW), saving a line (AAAABJP), the voucher pick
+// (AAAABJJ).
+void RegisterCashierProcedures(TProcedureTable& table);

@@ -6,6 +6,7 @@
 #include "server/schema/OpeningColumns.h"
 #include "server/schema/MultiColumnBookTables.h"
 #include "server/ledger/LedgerWrites.h"
+#include "server/ledger/CashierGuards.h"
 
 #include <cstdio>
 
@@ -462,6 +463,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           BookPrintSettingTableMigration(),
                                                           ReconcileGroupGuardMigration(),
                                                           ItemIndexesMigration(),
-                                                          OpeningUnitIndexMigration()};
+                                                          OpeningUnitIndexMigration(),
+                                                          CashierGuardsMigration()};
     return migrations;
 }

@@ -1,0 +1,205 @@
+#include "server/accountset/DemoCashier.h"
+
+#include "platform/RecordIds.h"
+#include "platform/calls/CashierCalls.h"
+#include "server/ledger/CashierBooks.h"
+#include "server/ledger/Ledger.h"
+#include "server/storage/Statement.h"
+#include "server/storage/UnitOfWork.h"
+
+#include <QStringList>
+
+using namespace CashierCalls;
+
+namespace {
+
+constexpr const char* kCashCode = "1001";
+constexpr const char* kStatementBankCode = "100201";
+const QStringList kBankCodes = {"100201", "100202"};
+// January's last lines of the first bank account that the bank has not booked by the month's end.
+constexpr int kJanuaryOutstanding = 2;
+
+struct TVoucherMovement {
+    qint64 BillID = 0;
+    QString Date, AccountID, Code, Summary, SettleID, BillNo, PersonID;
+    double Debit = 0, Credit = 0;
+};
+
+QString AccountOf(sqlite3* db, const QString& code)
+{
+    TStatement select(db, "SELECT SelfID FROM AAAAAGE WHERE CodeName = ?");
+    select.Bind(code);
+    return select.Step() ? select.Text(0) : QString();
+}
+
+double LedgerOpening(sqlite3* db, const QString& code)
+{
+    TStatement select(db, "SELECT coalesce(DebitTTL00, 0) FROM AAAAAGE WHERE CodeName = ?");
+    select.Bind(code);
+    return select.Step() ? select.Real(0) : 0.0;
+}
+
+// The lines of the finished vouchers on the cash and bank accounts, in voucher order.
+QList<TVoucherMovement> CashMovements(sqlite3* db)
+{
+    TStatement select(db, "SELECT h.BillID, h.Date, o.AccountID, g.CodeName, o.Comment, coalesce(o.SettleID, ''),"
+                          " coalesce(o.JBillNo, ''), coalesce(o.PersonID, ''), o.DebitTotal, o.LendTotal"
+                          " FROM AAAAAHO o JOIN AAAAAHR h ON h.BillID = o.BillID JOIN AAAAAGE g ON g.SelfID = o.AccountID"
+                          " WHERE h.Draft = 2 AND g.CodeName IN ('1001', '100201', '100202')"
+                          " ORDER BY h.Date, h.VoucherNo, h.BillID, o.BillSerial");
+    QList<TVoucherMovement> movements;
+    while (select.Step()) {
+        TVoucherMovement m;
+        m.BillID = select.Integer(0);
+        m.Date = select.Text(1);
+        m.AccountID = select.Text(2);
+        m.Code = select.Text(3);
+        m.Summary = select.Text(4);
+        m.SettleID = select.Text(5);
+        m.BillNo = select.Text(6);
+        m.PersonID = select.Text(7);
+        m.Debit = select.Real(8);
+        m.Credit = select.Real(9);
+        movements << m;
+    }
+    return movements;
+}
+
+// The codes of the voucher's other lines, one per line, as the voucher pick hands them over.
+QString CounterAccounts(sqlite3* db, qint64 billId, const QString& accountId)
+{
+    TStatement select(db, "SELECT g.CodeName FROM AAAAAHO o JOIN AAAAAGE g ON g.SelfID = o.AccountID"
+                          " WHERE o.BillID = ? AND o.AccountID <> ? ORDER BY o.BillSerial");
+    select.Bind(billId).Bind(accountId);
+    QStringList codes;
+    while (select.Step())
+        codes << select.Text(0);
+    return codes.join(QLatin1Char(','));
+}
+
+class TDemoCashierWriter {
+public:
+    explicit TDemoCashierWriter(sqlite3* db) : Db(db), Ledger(db, QString(kAdministratorId)), Books(Ledger) {}
+
+    void Write()
+    {
+        WriteOpenings();
+        Books.SetStartMonth(1);
+        const QList<TVoucherMovement> movements = CashMovements(Db);
+        QList<TCashierLine> firstBankJanuary;
+        for (const TVoucherMovement& m : movements) {
+            const TCashierLine line = JournalLine(m);
+            Books.SaveLine(line);
+            if (m.Code == QLatin1String(kStatementBankCode) && m.Date.startsWith(JanuaryPrefix()))
+                firstBankJanuary << line;
+        }
+        WriteLinesWithoutVoucher();
+        WriteStatement(firstBankJanuary);
+        Books.EnableBooks();
+    }
+
+private:
+    QString JanuaryPrefix() const
+    {
+        TStatement select(Db, "SELECT substr(StartDate, 1, 8) FROM AAAAAGH WHERE Period = 1");
+        return select.Step() ? select.Text(0) : QString();
+    }
+
+    void WriteOpenings()
+    {
+        Books.SetOpening(kCashJournal, AccountOf(Db, kCashCode), LedgerOpening(Db, kCashCode));
+        for (const QString& code : kBankCodes) {
+            Books.SetOpening(kBankJournal, AccountOf(Db, code), LedgerOpening(Db, code));
+            Books.SetOpening(kBankStatement, AccountOf(Db, code), LedgerOpening(Db, code));
+        }
+    }
+
+    TCashierLine NewLine(int kind, const QString& accountId, const QString& date)
+    {
+        TCashierLine line;
+        line.Kind = kind;
+        line.AccountID = accountId;
+        line.Date = date;
+        line.Period = Ledger.PeriodOfDate(date);
+        line.SerialNo = Books.NextSerial(kind, false, date);
+        return line;
+    }
+
+    TCashierLine JournalLine(const TVoucherMovement& m)
+    {
+        const bool cash = m.Code == QLatin1String(kCashCode);
+        TCashierLine line = NewLine(cash ? kCashJournal : kBankJournal, m.AccountID, m.Date);
+        line.BillID = m.BillID;
+        line.OtherATypeID = CounterAccounts(Db, m.BillID, m.AccountID);
+        line.PersonID = m.PersonID;
+        line.Summary = m.Summary;
+        line.Debit = m.Debit;
+        line.Credit = m.Credit;
+        if (!cash) {
+            line.SettlementType = m.SettleID;
+            line.SettlementNo = m.BillNo;
+        }
+        return line;
+    }
+
+    // What the cashier books before the bookkeeper makes the voucher.
+    void WriteLinesWithoutVoucher()
+    {
+        const QString cash = AccountOf(Db, kCashCode);
+        const QString february = JanuaryPrefix().left(5) + QStringLiteral("02-");
+        struct {
+            const char* Day;
+            const char* Summary;
+            double Debit, Credit;
+        } const lines[] = {{"26", "员工预借差旅费", 0, 800}, {"27", "收回多余备用金", 150, 0}};
+        for (const auto& item : lines) {
+            TCashierLine line = NewLine(kCashJournal, cash, february + QLatin1String(item.Day));
+            line.Summary = QString::fromUtf8(item.Summary);
+            line.Debit = item.Debit;
+            line.Credit = item.Credit;
+            Books.SaveLine(line);
+        }
+        TCashierLine transfer = NewLine(kBankJournal, AccountOf(Db, kBankCodes[1]), february + QStringLiteral("27"));
+        transfer.Summary = QStringLiteral("收到客户转账（待开票）");
+        transfer.Debit = 5600;
+        Books.SaveLine(transfer);
+    }
+
+    // The bank's side of January for the first bank account, with its own interest and charges.
+    void WriteStatement(const QList<TCashierLine>& january)
+    {
+        for (int i = 0; i < january.size() - kJanuaryOutstanding; ++i) {
+            const TCashierLine& own = january[i];
+            TCashierLine line = NewLine(kBankStatement, own.AccountID, own.Date);
+            line.Summary = own.Summary;
+            line.Debit = own.Credit;
+            line.Credit = own.Debit;
+            line.SettlementType = own.SettlementType;
+            line.SettlementNo = own.SettlementNo;
+            Books.SaveLine(line);
+        }
+        const QString account = AccountOf(Db, kStatementBankCode);
+        const QString monthEnd = JanuaryPrefix() + QStringLiteral("31");
+        TCashierLine interest = NewLine(kBankStatement, account, monthEnd);
+        interest.Summary = QStringLiteral("结息");
+        interest.Credit = 89.24;
+        Books.SaveLine(interest);
+        TCashierLine charges = NewLine(kBankStatement, account, monthEnd);
+        charges.Summary = QStringLiteral("账户管理费及转账手续费");
+        charges.Debit = 36.5;
+        Books.SaveLine(charges);
+    }
+
+    sqlite3* Db;
+    TLedger Ledger;
+    TCashierBooks Books;
+};
+
+}  // namespace
+
+void WriteDemoCashier(sqlite3* db)
+{
+    TUnitOfWork unit(db, "write the demo's cashier books");
+    TDemoCashierWriter(db).Write();
+    unit.Commit();
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The demo's cashier books, written through the cashier engine once the demo's vouchers are in.
+
+struct sqlite3;
+
+// Cash and bank openings equal to the ledger's, every cash and bank line of the demo's vouchers as
+// a journal line linked to its voucher, a few lines without a voucher, a bank statement of the
+// first bank account that holds most of January, and the books enabled from January. The caller
+// holds the transaction.
+void WriteDemoCashier(sqlite3* db);
