@@ -41,7 +41,7 @@ void TCaleStringList::SetText(const QString& text)
     normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (normalized.endsWith(QLatin1Char('\n')))
         normalized.chop(1);
-    if (!normalized.isEmpty() || !text.isEmpty())
+    if (!text.isEmpty())
         for (const QString& line : normalized.split(QLatin1Char('\n')))
             Items.append(CaleTrim(line));
     ++Changes;
@@ -249,8 +249,7 @@ struct TExpression {
     bool NoTokens = false;
     bool TooDeep = false;
     std::vector<TSym> Items;
-    std::vector<int> NameSlots; // positions in Items of the names, first to last
-    std::vector<int> NameIds;   // and the names they are
+    std::vector<int> NameIds; // of the names, first to last
     std::vector<TPlan> Plans;
 };
 
@@ -555,7 +554,6 @@ TExpression ReadExpression(const QString& text, const std::function<int(const QS
             item.Kind = TKind::Number;
         } else if (kind == TKind::Name) {
             item.NameId = intern(token);
-            expression.NameSlots.push_back(int(expression.Items.size()));
             expression.NameIds.push_back(item.NameId);
         }
         expression.Items.push_back(item);
