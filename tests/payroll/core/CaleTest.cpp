@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 namespace {
 
 // What a run leaves: its return, its message, and its results as "name=value" in order.
@@ -132,7 +135,16 @@ TEST_P(CaleCases, GiveTheLanguagesValueOrMessage)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Script, CaleCases, ::testing::ValuesIn(Cases()));
+std::string CaseName(const ::testing::TestParamInfo<TCase>& info)
+{
+    std::string name = info.param.Name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Script, CaleCases, ::testing::ValuesIn(Cases()), CaseName);
 
 TEST(Cale, DeepNestingIsASyntaxErrorNotAStackOverflow)
 {
