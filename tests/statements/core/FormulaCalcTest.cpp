@@ -43,6 +43,9 @@ void PrintTo(const TCase& c, std::ostream* os) { *os << c.Formula; }
 
 class FormulaCase : public testing::TestWithParam<TCase> {};
 
+// Formulas hold characters no test name may: the cases are numbered, and print their formula.
+std::string CaseNumber(const testing::TestParamInfo<TCase>& info) { return "Case" + std::to_string(info.index); }
+
 TEST_P(FormulaCase, GivesItsValueOrItsMessage)
 {
     EXPECT_EQ(Outcome(QString::fromUtf8(GetParam().Formula)), QString::fromUtf8(GetParam().Expected));
@@ -83,7 +86,7 @@ const TCase kLanguage[] = {
     {"=SY(,本期借方累计)", "!语法错误，请检查"}, {"=SY(101;本期借方累计)", "!语法错误，请检查"},
     {"=SY(A1,本期借方累计)", "?公式无效：|=SY(A1,本期借方累计)"},
 };
-INSTANTIATE_TEST_SUITE_P(Language, FormulaCase, testing::ValuesIn(kLanguage));
+INSTANTIATE_TEST_SUITE_P(Language, FormulaCase, testing::ValuesIn(kLanguage), CaseNumber);
 
 const TCase kReferences[] = {
     {"=A1+B2", "12.5"}, {"=a1+b2", "12.5"}, {"=C1+1", "1"}, {"=D1+1", "1"}, {"=A3**2", "-25"},
@@ -94,7 +97,7 @@ const TCase kReferences[] = {
     {"=A1B", "?公式无效：|=A1B"}, {"=A1,2", "?公式无效：|=A1,2"}, {"=A1==B1", "?公式无效：|=A1==B1"},
     {"=A1;B1", "?公式无效：|=A1;B1"},
 };
-INSTANTIATE_TEST_SUITE_P(References, FormulaCase, testing::ValuesIn(kReferences));
+INSTANTIATE_TEST_SUITE_P(References, FormulaCase, testing::ValuesIn(kReferences), CaseNumber);
 
 TEST(FormulaCalc, EvaluateFormulaAnswersFalseForAnEmptyText)
 {
