@@ -8,7 +8,7 @@
 #include "server/accountset/AccountSet.h"
 #include "server/accountset/ChartOfAccounts.h"
 #include "server/ledger/Ledger.h"
-#include "server/ledger/LedgerWrites.h"
+#include "server/schema/WriteGuards.h"
 #include "server/schema/Schema.h"
 #include "server/storage/Database.h"
 #include "server/storage/Statement.h"

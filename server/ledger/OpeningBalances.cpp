@@ -3,7 +3,7 @@
 #include "server/accountset/AccountSet.h"
 #include "server/ledger/KeptBalances.h"
 #include "server/ledger/LedgerError.h"
-#include "server/ledger/LedgerWrites.h"
+#include "server/schema/WriteGuards.h"
 #include "server/ledger/Money.h"
 #include "server/ledger/OpeningCheck.h"
 #include "server/setupdata/AccountPeriods.h"

@@ -1,7 +1,7 @@
 #include "server/ledger/OpeningItems.h"
 
 #include "server/ledger/LedgerError.h"
-#include "server/ledger/LedgerWrites.h"
+#include "server/schema/WriteGuards.h"
 #include "server/ledger/Money.h"
 #include "server/ledger/OpeningBalances.h"
 #include "server/schema/OpeningColumns.h"

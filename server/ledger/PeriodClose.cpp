@@ -7,7 +7,7 @@
 #include "server/accountset/AccountSet.h"
 #include "server/ledger/KeptBalances.h"
 #include "server/ledger/LedgerError.h"
-#include "server/ledger/LedgerWrites.h"
+#include "server/schema/WriteGuards.h"
 #include "server/ledger/OpeningBalances.h"
 #include "server/ledger/PeriodClose.h"
 #include "server/schema/OpeningColumns.h"

@@ -4,7 +4,7 @@
 #include "server/ledger/Ledger.h"
 
 #include "server/ledger/LedgerError.h"
-#include "server/ledger/LedgerWrites.h"
+#include "server/schema/WriteGuards.h"
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
 

@@ -6,7 +6,7 @@
 #include "server/storage/Statement.h"
 #include "server/ledger/KeptBalances.h"
 #include "server/ledger/LedgerError.h"
-#include "server/ledger/LedgerWrites.h"
+#include "server/schema/WriteGuards.h"
 #include "server/ledger/VoucherChecks.h"
 #include "server/storage/UnitOfWork.h"
 

@@ -5,8 +5,8 @@
 #include "server/schema/ItemIndexes.h"
 #include "server/schema/OpeningColumns.h"
 #include "server/schema/MultiColumnBookTables.h"
-#include "server/ledger/LedgerWrites.h"
-#include "server/ledger/CashierGuards.h"
+#include "server/schema/CashierGuards.h"
+#include "server/schema/WriteGuards.h"
 
 #include <cstdio>
 
@@ -464,6 +464,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           ReconcileGroupGuardMigration(),
                                                           ItemIndexesMigration(),
                                                           OpeningUnitIndexMigration(),
-                                                          CashierGuardsMigration()};
+                                                          CashierGuardsMigration(),
+                                                          ClientSwitchRowsMigration()};
     return migrations;
 }

@@ -1,6 +1,6 @@
 #include "server/schema/ItemIndexes.h"
 
-#include "server/ledger/LedgerWrites.h"
+#include "server/schema/WriteGuards.h"
 #include "server/schema/OpeningColumns.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "server/schema/Schema.h"
-#include "server/ledger/LedgerWrites.h"
+#include "server/schema/WriteGuards.h"
 
 #include "server/schema/AccountSetTables.h"
 #include "server/storage/UnitOfWork.h"
@@ -193,6 +193,8 @@ void PrepareAccountSetConnection(sqlite3* db)
         throw std::runtime_error("No account-set connection");
     RegisterTextCollation(db);
     RegisterRoundingFunctions(db);
-    RegisterLedgerFunctions(db);
+    RegisterWriteGuardFunctions(db);
+    // A row that INSERT OR REPLACE removes passes the delete guards like any other deletion.
+    ExecSql(db, "PRAGMA recursive_triggers = ON", "Turning the deletion guards on for replaced rows");
     Migrate(db, AccountSetMigrations(), "The account set");
 }

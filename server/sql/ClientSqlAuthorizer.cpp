@@ -14,13 +14,6 @@ namespace {
 const ClientSqlRules kDefaultRules;
 thread_local const ClientSqlRules* activeRules = nullptr;
 
-// The guards and pauses open on this thread, innermost last: whether the limits apply on a
-// connection is decided by the innermost one for it.
-struct GuardEntry {
-    const sqlite3* Db;
-    bool Checked;
-};
-thread_local std::vector<GuardEntry> openGuards;
 // How often the limits were applied on this thread: a prepare that leaves it unchanged ran on a
 // connection without the authorizer.
 thread_local quint64 checksApplied = 0;
@@ -30,25 +23,6 @@ thread_local QString refusal;
 // The statement being prepared creates a view or a trigger: its text is read for the tables it
 // names once SQLite has parsed it.
 thread_local bool createsViewOrTrigger = false;
-
-bool LimitsApply(const sqlite3* db)
-{
-    for (auto it = openGuards.rbegin(); it != openGuards.rend(); ++it) {
-        if (it->Db == db)
-            return it->Checked;
-    }
-    return false;
-}
-
-void CloseGuard(const sqlite3* db)
-{
-    for (auto it = openGuards.rbegin(); it != openGuards.rend(); ++it) {
-        if (it->Db == db) {
-            openGuards.erase(std::next(it).base());
-            return;
-        }
-    }
-}
 
 // Pragmas that only list the schema or check the database; they take a table or index name.
 bool IsListingPragma(const char* name)
@@ -157,7 +131,7 @@ bool WritesOutsidePolicy(const ClientSqlRules& rules, int action, const char* ta
 int ClientAuthorizer(void* db, int action, const char* arg1, const char* arg2, const char* database,
                      const char* trigger)
 {
-    if (!LimitsApply(static_cast<const sqlite3*>(db)))
+    if (!ClientTextRunning(static_cast<const sqlite3*>(db)))
         return SQLITE_OK;
     ++checksApplied;
     const ClientSqlRules& rules = CurrentClientSqlRules();
@@ -236,26 +210,12 @@ void InstallClientSqlAuthorizer(sqlite3* db)
     sqlite3_set_authorizer(db, ClientAuthorizer, db);
 }
 
-ClientSqlAuthorizerGuard::ClientSqlAuthorizerGuard(sqlite3* db) : db_(db)
+ClientSqlAuthorizerGuard::ClientSqlAuthorizerGuard(sqlite3* db) : scope_(db, true)
 {
-    openGuards.push_back({db, true});
     refusal.clear();
 }
 
-ClientSqlAuthorizerGuard::~ClientSqlAuthorizerGuard()
-{
-    CloseGuard(db_);
-}
-
-ClientSqlAuthorizerPause::ClientSqlAuthorizerPause(sqlite3* db) : db_(db)
-{
-    openGuards.push_back({db, false});
-}
-
-ClientSqlAuthorizerPause::~ClientSqlAuthorizerPause()
-{
-    CloseGuard(db_);
-}
+ClientSqlAuthorizerPause::ClientSqlAuthorizerPause(sqlite3* db) : scope_(db, false) {}
 
 namespace {
 
@@ -263,7 +223,7 @@ int PrepareChecked(sqlite3* db, const QByteArray& sql, sqlite3_stmt** stmt, cons
 {
     const quint64 before = checksApplied;
     int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), stmt, tail);
-    if (checksApplied != before || !LimitsApply(db))
+    if (checksApplied != before || !ClientTextRunning(db))
         return rc;
     sqlite3_finalize(*stmt);
     *stmt = nullptr;
@@ -278,7 +238,7 @@ int PrepareClientSql(sqlite3* db, const QByteArray& sql, sqlite3_stmt** stmt, co
     refusal.clear();
     createsViewOrTrigger = false;
     const int rc = PrepareChecked(db, sql, stmt, tail);
-    if (rc != SQLITE_OK || !createsViewOrTrigger || !LimitsApply(db) || !ObjectNamesOwnTable(*stmt))
+    if (rc != SQLITE_OK || !createsViewOrTrigger || !ClientTextRunning(db) || !ObjectNamesOwnTable(*stmt))
         return rc;
     sqlite3_finalize(*stmt);
     *stmt = nullptr;

@@ -9,6 +9,8 @@
 // server's own schema objects may never be altered, dropped or shadowed, and no index, trigger or
 // view of the client's may name one of its tables; results have a size limit.
 
+#include "server/schema/WriteGuards.h"
+
 #include <QByteArray>
 #include <QSet>
 #include <QString>
@@ -63,12 +65,9 @@ void InstallClientSqlAuthorizer(sqlite3* db);
 class ClientSqlAuthorizerGuard {
 public:
     explicit ClientSqlAuthorizerGuard(sqlite3* db);
-    ~ClientSqlAuthorizerGuard();
-    ClientSqlAuthorizerGuard(const ClientSqlAuthorizerGuard&) = delete;
-    ClientSqlAuthorizerGuard& operator=(const ClientSqlAuthorizerGuard&) = delete;
 
 private:
-    sqlite3* db_;
+    TClientTextScope scope_;
 };
 
 // Inside a guard, the server's own statements (the unit of work a batch opens) go unchecked while
@@ -76,12 +75,9 @@ private:
 class ClientSqlAuthorizerPause {
 public:
     explicit ClientSqlAuthorizerPause(sqlite3* db);
-    ~ClientSqlAuthorizerPause();
-    ClientSqlAuthorizerPause(const ClientSqlAuthorizerPause&) = delete;
-    ClientSqlAuthorizerPause& operator=(const ClientSqlAuthorizerPause&) = delete;
 
 private:
-    sqlite3* db_;
+    TClientTextScope scope_;
 };
 
 // sqlite3_prepare_v2 of client text, inside a guard. On a connection that has no authorizer yet

@@ -14,6 +14,7 @@ struct TClientWrite {
 
 // Each subsystem adds the tables its windows' own texts write, with the window; nothing else.
 constexpr TClientWrite kClientWrites[] = {
+    // Only switch 73's row: the trigger AAAAAHK_client_rows keeps the others to the configuration window.
     {"AAAAAHK", "Stats", "TfrmInitSetup (set-up wizard): switch 73, profit and loss closed by the statement method"},
 };
 

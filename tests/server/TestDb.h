@@ -3,7 +3,7 @@
 // the first value of a query as text, statements run the way the server runs them, and the
 // message of a refusal. Writes to what the ledger guards are refused to it as to any client.
 
-#include "server/ledger/LedgerWrites.h"
+#include "server/schema/WriteGuards.h"
 #include "server/schema/Schema.h"
 
 #include <sqlite3.h>
@@ -26,7 +26,7 @@ public:
         sqlite3_open(QFile::encodeName(path).constData(), &db_);
         RegisterTextCollation(db_);
         RegisterRoundingFunctions(db_);
-        RegisterLedgerFunctions(db_);
+        RegisterWriteGuardFunctions(db_);
     }
     ~TestDb() { sqlite3_close(db_); }
     TestDb(const TestDb&) = delete;

@@ -7,7 +7,7 @@
 
 #include "platform/calls/CashierCalls.h"
 #include "server/ledger/CashierBooks.h"
-#include "server/ledger/LedgerWrites.h"
+#include "server/schema/WriteGuards.h"
 
 class CashierBook : public LedgerBook {
 protected:

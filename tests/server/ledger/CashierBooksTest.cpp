@@ -3,7 +3,7 @@
 // writer, the balances and the voucher pick.
 #include "CashierBooks.h"
 
-#include "server/ledger/CashierGuards.h"
+#include "server/schema/CashierGuards.h"
 #include "support/VoucherBook.h"
 
 #include <QThread>

@@ -101,6 +101,9 @@ TEST_F(ClientSqlAttacksTest, EveryRoadRefusesWhatTheLedgerKeeps)
         {"period dates", "UPDATE AAAAAGH SET EndDate = '2099-12-31' WHERE Period = 1"},
         {"openings", "UPDATE AAAAAGE SET DebitTTL00 = 1000, Total00 = 1000 WHERE SelfID = '" + Book.AccountID("1001")
                          + "'"},
+        {"a switch the ledger reads", "UPDATE AAAAAHK SET Stats = 1 - Stats WHERE ConID = 91"},
+        {"a switch moved into the wizard's row", "UPDATE AAAAAHK SET ConID = 73 WHERE ConID = 62"},
+        {"every switch", "UPDATE AAAAAHK SET Stats = 1"},
         {"account set listed", "INSERT INTO Master.dbo.QuillDataBaseCW (DBCaption, DBName) VALUES ('x', 'CW009')"},
     };
     const QString before = Books();
@@ -113,8 +116,10 @@ TEST_F(ClientSqlAttacksTest, EveryRoadRefusesWhatTheLedgerKeeps)
     }
     EXPECT_EQ(Books(), before);
     EXPECT_EQ(CheckBalances(Fixture.OpenAccountSet()->Handle()), QStringList());
-    // Reading stays as it was.
+    // Reading stays as it was, and the set-up wizard's own text still writes its switch.
     EXPECT_EQ(Run(Road::OpenSqlText, "SELECT count(*) FROM AAAAAHO WHERE BillID = " + posted), 0);
+    EXPECT_EQ(Run(Road::OpenSqlText, "Update AAAAAHK Set Stats=1 Where ConID=73"), 0);
+    EXPECT_EQ(Fixture.OpenAccountSet()->Scalar("SELECT Stats FROM AAAAAHK WHERE ConID = 73").toInt(), 1);
 }
 
 }  // namespace

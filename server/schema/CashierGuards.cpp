@@ -1,4 +1,4 @@
-#include "server/ledger/CashierGuards.h"
+#include "server/schema/CashierGuards.h"
 
 #include <QByteArray>
 

@@ -1,9 +1,10 @@
-#include "server/ledger/LedgerWrites.h"
+#include "server/schema/WriteGuards.h"
 
 #include <QHash>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -15,6 +16,26 @@ void LedgerWritingFunction(sqlite3_context* context, int, sqlite3_value**)
     sqlite3* db = sqlite3_context_db_handle(context);
     std::lock_guard lock(WritingMutex);
     sqlite3_result_int(context, WritingDepth.value(db) > 0 ? 1 : 0);
+}
+
+// The client-text scopes open on this thread, innermost last.
+struct TextScope {
+    const sqlite3* Db;
+    bool ClientText;
+};
+thread_local std::vector<TextScope> textScopes;
+
+void ClientTextFunction(sqlite3_context* context, int, sqlite3_value**)
+{
+    sqlite3_result_int(context, ClientTextRunning(sqlite3_context_db_handle(context)) ? 1 : 0);
+}
+
+void RegisterFunction(sqlite3* db, const char* name, void (*function)(sqlite3_context*, int, sqlite3_value**))
+{
+    if (sqlite3_create_function_v2(db, name, 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, function, nullptr,
+                                   nullptr, nullptr)
+        != SQLITE_OK)
+        throw std::runtime_error(std::string("Cannot register the write guard ") + name + ": " + sqlite3_errmsg(db));
 }
 
 // The first open period: finished vouchers dated before it belong to closed periods. It is the
@@ -153,13 +174,34 @@ std::string LineTriggers()
 
 } // namespace
 
-void RegisterLedgerFunctions(sqlite3* db)
+void RegisterWriteGuardFunctions(sqlite3* db)
 {
-    if (sqlite3_create_function_v2(db, "QUILL_LEDGER_WRITING", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS,
-                                   nullptr, LedgerWritingFunction, nullptr, nullptr, nullptr)
-        != SQLITE_OK)
-        throw std::runtime_error(std::string("Cannot register the ledger's write guard: ")
-                                 + sqlite3_errmsg(db));
+    RegisterFunction(db, "QUILL_LEDGER_WRITING", LedgerWritingFunction);
+    RegisterFunction(db, "QUILL_CLIENT_TEXT", ClientTextFunction);
+}
+
+TClientTextScope::TClientTextScope(const sqlite3* db, bool clientText) : Db(db)
+{
+    textScopes.push_back({db, clientText});
+}
+
+TClientTextScope::~TClientTextScope()
+{
+    for (auto it = textScopes.rbegin(); it != textScopes.rend(); ++it) {
+        if (it->Db == Db) {
+            textScopes.erase(std::next(it).base());
+            return;
+        }
+    }
+}
+
+bool ClientTextRunning(const sqlite3* db)
+{
+    for (auto it = textScopes.rbegin(); it != textScopes.rend(); ++it) {
+        if (it->Db == db)
+            return it->ClientText;
+    }
+    return false;
 }
 
 TLedgerWriting::TLedgerWriting(sqlite3* db) : Db(db)
@@ -205,4 +247,13 @@ std::string ReconcileGroupGuardMigration()
            "CREATE TRIGGER [AAAAAHO_guard_update] BEFORE UPDATE ON [AAAAAHO] WHEN ((" + LockedLine("OLD")
            + ") OR (" + LockedLine("NEW") + ")) AND " + AnyChanged(kLineContent)
            + Refuse("The lines of a posted voucher or of a closed period cannot be changed");
+}
+
+std::string ClientSwitchRowsMigration()
+{
+    return "DROP TRIGGER IF EXISTS [AAAAAHK_client_rows];\n"
+           "CREATE TRIGGER [AAAAAHK_client_rows] BEFORE UPDATE ON [AAAAAHK]"
+           " WHEN QUILL_CLIENT_TEXT() AND (OLD.ConID IS NOT 73 OR NEW.ConID IS NOT 73)"
+           + Refuse("SQL text may change only switch 73 of table AAAAAHK; the other switches are written by the "
+                    "configuration window");
 }
