@@ -7,6 +7,7 @@
 #include "platform/calls/CashierCalls.h"
 #include "platform/calls/MultiColumnBookCalls.h"
 #include "platform/calls/OpeningCalls.h"
+#include "platform/calls/PayrollCalls.h"
 #include "platform/calls/PeriodEndCalls.h"
 #include "platform/calls/SetupCalls.h"
 #include "platform/calls/ShellCalls.h"
@@ -24,7 +25,8 @@ inline std::vector<TMethodCall> AllMethodCalls()
                                               std::span<const TMethodCall>(PeriodEndCalls::kMethods),
                                               std::span<const TMethodCall>(BookCalls::kMethods),
                                               std::span<const TMethodCall>(BookPrintCalls::kMethods),
-                                              std::span<const TMethodCall>(CashierCalls::kMethods)})
+                                              std::span<const TMethodCall>(CashierCalls::kMethods),
+                                              std::span<const TMethodCall>(PayrollCalls::kMethods)})
         all.insert(all.end(), rows.begin(), rows.end());
     return all;
 }
@@ -40,7 +42,8 @@ inline std::vector<TStoredProcedure> AllProcedureCalls()
           std::span<const TStoredProcedure>(MultiColumnBookCalls::kProcedures),
           std::span<const TStoredProcedure>(OpeningCalls::kProcedures),
           std::span<const TStoredProcedure>(PeriodEndCalls::kProcedures),
-          std::span<const TStoredProcedure>(CashierCalls::kProcedures)})
+          std::span<const TStoredProcedure>(CashierCalls::kProcedures),
+          std::span<const TStoredProcedure>(PayrollCalls::kProcedures)})
         all.insert(all.end(), rows.begin(), rows.end());
     return all;
 }

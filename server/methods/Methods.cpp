@@ -19,4 +19,5 @@ void RegisterAllMethods(TMethodTable& table)
     RegisterBookMethods(table);
     RegisterBookPrintMethods(table);
     RegisterCashierMethods(table);
+    RegisterPayrollMethods(table);
 }

@@ -42,3 +42,5 @@ void RegisterBookPrintMethods(TMethodTable& table);
 // The cashier books: a book's balance, the next serial, one line, deleting a line (5067, 5074,
 // 5075, 5079).
 void RegisterCashierMethods(TMethodTable& table);
+// Payroll: the pay items, the base wages, the month's wage records and the piece-rate totals.
+void RegisterPayrollMethods(TMethodTable& table);

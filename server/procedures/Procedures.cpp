@@ -16,4 +16,5 @@ void RegisterAllProcedures(TProcedureTable& table)
     RegisterOpeningProcedures(table);
     RegisterPeriodEndProcedures(table);
     RegisterCashierProcedures(table);
+    RegisterPayrollProcedures(table);
 }

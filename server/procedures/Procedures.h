@@ -36,3 +36,5 @@ void RegisterPeriodEndProcedures(TProcedureTable& table);
 // The cashier books: the lines of a book (AAAABIW), saving a line (AAAABJP), the voucher pick
 // (AAAABJJ).
 void RegisterCashierProcedures(TProcedureTable& table);
+// Payroll: the pay items, the base wages, the month's wage records and the piece-rate totals.
+void RegisterPayrollProcedures(TProcedureTable& table);

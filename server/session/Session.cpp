@@ -3,6 +3,7 @@
 #include "platform/FieldValue.h"
 #include "server/accountset/PasswordStore.h"
 #include "server/ledger/Ledger.h"
+#include "server/payroll/Payroll.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>
@@ -72,10 +73,19 @@ TLedger& TSession::Ledger()
     if (!Set || !LoggedIn())
         throw EMethodError(QString("No operator is logged in to an account set"));
     if (!LedgerOfSet || LedgerOfSet->Operator().Id.compare(Operator.trimmed(), Qt::CaseInsensitive) != 0) {
+        PayrollOfSet.reset();
         LedgerOfSet.reset();
         LedgerOfSet = std::make_unique<TLedger>(Set->Handle(), Operator);
     }
     return *LedgerOfSet;
+}
+
+TPayroll& TSession::Payroll()
+{
+    TLedger& ledger = Ledger();  // a new ledger drops the payroll of the one before
+    if (!PayrollOfSet)
+        PayrollOfSet = std::make_unique<TPayroll>(ledger);
+    return *PayrollOfSet;
 }
 
 TDatabase& TSession::Master()
@@ -110,6 +120,7 @@ bool TSession::OpenDatabase(const QString& name)
 {
     const QString wanted = name.trimmed();
     if (SameName(wanted, kMasterName)) {
+        PayrollOfSet.reset();
         LedgerOfSet.reset();
         Set.reset();
         DbName = kMasterName;
@@ -121,6 +132,7 @@ bool TSession::OpenDatabase(const QString& name)
         return false;
     if (!Operator.isEmpty() && !SameName(listed, LoginDb))
         Logout();
+    PayrollOfSet.reset();
     LedgerOfSet.reset();
     Set.reset();
     DbName.clear();
@@ -166,6 +178,7 @@ void TSession::Login(const QString& operatorId)
 
 void TSession::Logout()
 {
+    PayrollOfSet.reset();
     LedgerOfSet.reset();
     if (!Token.isEmpty())
         SessionTokens::Revoke(TokenStore(), Token);

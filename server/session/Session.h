@@ -30,6 +30,7 @@ struct TPreparedResult {
 };
 
 class TLedger;
+class TPayroll;
 
 class TSession {
 public:
@@ -64,6 +65,9 @@ public:
     // The ledger of the open account set, acting for the logged-in operator; raises EMethodError
     // before an operator has logged in.
     TLedger& Ledger();
+    // The payroll of the open account set for the same operator; it keeps the wage amounts this
+    // session staged until their month is saved.
+    TPayroll& Payroll();
 
     // Opens "Master" or a listed account set; false when there is no such set.
     bool OpenDatabase(const QString& name);
@@ -113,6 +117,7 @@ private:
     std::unique_ptr<TDatabase> PasswordDb;
     std::unique_ptr<TDatabase> Set;
     std::unique_ptr<TLedger> LedgerOfSet;  // destroyed before the set it works on
+    std::unique_ptr<TPayroll> PayrollOfSet; // destroyed before the ledger it works through
     QString DbName;
     QString Operator;
     QString LoginDb;       // the account set the operator logged in to

@@ -1,0 +1,334 @@
+#include "server/payroll/Payroll.h"
+
+#include "platform/Gbk.h"
+#include "platform/calls/PayrollCalls.h"
+#include "server/ledger/Ledger.h"
+#include "server/ledger/LedgerError.h"
+#include "server/ledger/OpeningBalances.h"
+#include "server/storage/Statement.h"
+#include "server/storage/UnitOfWork.h"
+
+#include <QDate>
+
+using namespace PayrollCalls;
+
+namespace {
+
+// Rights modules.
+constexpr int kPayItemModule = 481;
+constexpr int kBaseWageModule = 170;
+constexpr int kPieceRateModule = 171;
+constexpr int kWageSheetModule = 172;
+constexpr int kAllocationModule = 173;
+constexpr int kPaymentModule = 175;
+
+constexpr int kNameBytes = 66;
+constexpr TFen kBaseWageLimit = TFen(100000000000000); // 10^12 yuan in fen
+
+[[noreturn]] void Refuse(int code, const QString& text)
+{
+    throw ELedgerError(code, text);
+}
+
+TFen FenOrRefuse(double amount, const QString& what)
+{
+    const auto fen = ExactFen(amount);
+    if (!fen)
+        Refuse(Codes::AmountNotInFen, QString("The amount %1 of %2 is not a whole number of fen").arg(amount, 0, 'f', 6).arg(what));
+    return *fen;
+}
+
+bool IsMarker(int employee)
+{
+    return employee == kSavedMonth || employee == kPaidMonth || employee == kAllocatedMonth;
+}
+
+}  // namespace
+
+TPayroll::TPayroll(TLedger& ledger) : Books(ledger), Db(ledger.Database()) {}
+
+void TPayroll::RequireRight(int module, const QString& what) const
+{
+    if (!Books.Operator().HasRight(module))
+        Refuse(Codes::NoRight, QString("The operator %1 has no right %2 to %3").arg(Books.Operator().Id).arg(module).arg(what));
+}
+
+// --- pay items ---------------------------------------------------------------------------------
+
+TDataPacket TPayroll::PayItems() const
+{
+    TStatement select(Db, "SELECT i.Id AS id, i.orderid, i.ShortName, i.type, i.state,"
+                          " coalesce(a.LongName, '') AS AccountNAME, coalesce(i.AccountID, '') AS AccountID"
+                          " FROM AAAAAIR i LEFT JOIN AAAAAGE a ON a.SelfID = i.AccountID"
+                          " ORDER BY i.orderid, i.Id");
+    return select.Packet();
+}
+
+TDataPacket TPayroll::PayItemColumns() const
+{
+    TStatement select(Db, "SELECT state, type AS Type, CAST(Id AS TEXT) AS ID, ShortName,"
+                          " CAST(CASE WHEN Id = 0 THEN 0 ELSE coalesce(Tax, 0) END AS TEXT) AS Tax"
+                          " FROM AAAAAIR"
+                          " ORDER BY CASE WHEN type = 'I' THEN 0 ELSE 1 END, CASE WHEN Id = 0 THEN 0 ELSE 1 END,"
+                          " orderid, Id");
+    return select.Packet();
+}
+
+TPayItem TPayroll::StoredItem(int id) const
+{
+    TStatement select(Db, "SELECT Id, orderid, ShortName, type, state, AccountID, Undel FROM AAAAAIR WHERE Id = ?");
+    select.Bind(id);
+    if (!select.Step())
+        Refuse(Codes::NoSuchItem, QString("There is no pay item %1").arg(id));
+    return {int(select.Integer(0)), int(select.Integer(1)), select.Text(2), select.Text(3), select.Text(4), select.Text(5),
+            int(select.Integer(6))};
+}
+
+int TPayroll::SavePayItem(TPayItem item, bool add)
+{
+    RequireRight(kPayItemModule, "keep the pay items");
+    item.Name = item.Name.trimmed();
+    if (item.Name.isEmpty() || GbkByteLength(item.Name) > kNameBytes)
+        Refuse(Codes::BadName, QString("A pay item's name has 1 to %1 bytes: \"%2\"").arg(kNameBytes).arg(item.Name));
+    if (item.Type != "I" && item.Type != "D")
+        Refuse(Codes::BadKind, QString("A pay item is an addition (I) or a deduction (D), not \"%1\"").arg(item.Type));
+    if (item.State.compare("Enabled", Qt::CaseInsensitive) == 0)
+        item.State = "Enabled";
+    else if (item.State.compare("UnEnabled", Qt::CaseInsensitive) == 0)
+        item.State = "UnEnabled";
+    else
+        Refuse(Codes::BadKind, QString("A pay item is Enabled or UnEnabled, not \"%1\"").arg(item.State));
+    TUnitOfWork unit(Db, "save a pay item");
+    if (!add) {
+        const TPayItem stored = StoredItem(item.Id);
+        if (stored.Id == kIncomeTaxItem && (item.Type != "D" || item.State != "Enabled"))
+            Refuse(Codes::TaxItemProtected, "The income-tax item stays an enabled deduction");
+    }
+    item.AccountID = item.AccountID.trimmed();
+    if (item.Type == "I") {
+        const QString wagesPayable = SystemAccount(Db, "ACCOUNT_SHOULD_WAGE_ID");
+        if (item.AccountID != wagesPayable)
+            Refuse(Codes::BadSubject, QString("An addition is booked to the wages payable account %1, not \"%2\"")
+                                          .arg(wagesPayable, item.AccountID));
+    } else if (!item.AccountID.isEmpty()) {
+        TStatement leaf(Db, "SELECT NodeSum FROM AAAAAGE WHERE SelfID = ? AND coalesce(deleted, 0) = 0");
+        leaf.Bind(item.AccountID);
+        if (!leaf.Step() || leaf.Integer(0) != 0)
+            Refuse(Codes::BadSubject, QString("A deduction is booked to a leaf account, not \"%1\"").arg(item.AccountID));
+    }
+    if (add) {
+        TStatement next(Db, "SELECT max(coalesce(max(Id), 0), 0) + 1 FROM AAAAAIR");
+        next.Step();
+        item.Id = int(next.Integer(0));
+        TStatement insert(Db, "INSERT INTO AAAAAIR (Id, orderid, ShortName, type, state, Tax, AccountID, Undel)"
+                              " VALUES (?, ?, ?, ?, ?, 0, ?, ?)");
+        insert.Bind(item.Id).Bind(item.OrderId).Bind(item.Name).Bind(item.Type).Bind(item.State).Bind(item.AccountID)
+            .Bind(item.Undel);
+        insert.Run();
+    } else {
+        TStatement update(Db, "UPDATE AAAAAIR SET ShortName = ?, type = ?, state = ?, orderid = ?, AccountID = ?"
+                              " WHERE Id = ?");
+        update.Bind(item.Name).Bind(item.Type).Bind(item.State).Bind(item.OrderId).Bind(item.AccountID).Bind(item.Id);
+        update.Run();
+    }
+    unit.Commit();
+    return item.Id;
+}
+
+void TPayroll::DeletePayItem(int id)
+{
+    RequireRight(kPayItemModule, "delete a pay item");
+    TUnitOfWork unit(Db, "delete a pay item");
+    const TPayItem item = StoredItem(id);
+    if (item.Id == kIncomeTaxItem)
+        Refuse(Codes::TaxItemProtected, "The income-tax item cannot be deleted");
+    if (item.State == "Enabled")
+        Refuse(Codes::ItemInUse, QString("The pay item %1 is in use; pause it before deleting it").arg(item.Name));
+    // Its stored amounts would drop out of every wage report.
+    TStatement used(Db, "SELECT 1 FROM AAAAAIP WHERE SalaryID = ? AND ETypeRec >= 0 LIMIT 1");
+    used.Bind(id);
+    if (used.Step())
+        Refuse(Codes::ItemInUse, QString("The pay item %1 has wage amounts stored").arg(item.Name));
+    TStatement remove(Db, "DELETE FROM AAAAAIR WHERE Id = ?");
+    remove.Bind(id);
+    remove.Run();
+    unit.Commit();
+}
+
+// --- base wages --------------------------------------------------------------------------------
+
+void TPayroll::CheckEmployee(int indexId) const
+{
+    TStatement select(Db, "SELECT NodeSum, LongName FROM AAAAADG WHERE IndexID = ? AND coalesce(deleted, 0) = 0");
+    select.Bind(indexId);
+    if (!select.Step())
+        Refuse(Codes::NoSuchEmployee, QString("There is no employee %1").arg(indexId));
+    if (select.Integer(0) != 0)
+        Refuse(Codes::EmployeeIsClass, QString("%1 is a class of employees, not an employee").arg(select.Text(1)));
+}
+
+void TPayroll::SaveBaseWage(int indexId, double baseWage, int inService)
+{
+    RequireRight(kBaseWageModule, "set the base wages");
+    const TFen wage = FenOrRefuse(baseWage, "a base wage");
+    if (wage < 0 || wage > kBaseWageLimit)
+        Refuse(Codes::BadBaseWage, QString("A base wage lies between 0 and 1,000,000,000,000, not %1").arg(FenText(wage)));
+    if (inService != 0 && inService != 1)
+        Refuse(Codes::BadBaseWage, QString("An employee is in service (1) or not (0), not %1").arg(inService));
+    TUnitOfWork unit(Db, "save a base wage");
+    CheckEmployee(indexId);
+    TStatement update(Db, "UPDATE AAAAADG SET Emolument = ?, Incumbency = ? WHERE IndexID = ?");
+    update.Bind(FenToAmount(wage)).Bind(inService).Bind(indexId);
+    update.Run();
+    unit.Commit();
+}
+
+// --- the month's amounts -----------------------------------------------------------------------
+
+bool TPayroll::MonthAllocated(const QString& keyDate) const
+{
+    TStatement select(Db, "SELECT 1 FROM AAAAAIP WHERE ETypeRec = ? AND Date = ? AND SumTo <> 0 LIMIT 1");
+    select.Bind(kAllocatedMonth).Bind(keyDate);
+    return select.Step();
+}
+
+// A month is keyed by the start date of its period; a payment by the first day of its calendar
+// month.
+void TPayroll::CheckKeyDate(int employee, const QString& keyDate) const
+{
+    const QDate date = QDate::fromString(keyDate, Qt::ISODate);
+    if (employee == kPaidMonth) {
+        if (!date.isValid() || date.day() != 1 || keyDate.size() != 10)
+            Refuse(Codes::BadKeyDate, QString("A payment is keyed by the first day of a month, not \"%1\"").arg(keyDate));
+        return;
+    }
+    TStatement period(Db, "SELECT 1 FROM AAAAAGH WHERE Period BETWEEN 1 AND 12 AND StartDate = ?");
+    period.Bind(keyDate);
+    if (!period.Step())
+        Refuse(Codes::BadKeyDate, QString("\"%1\" is the start of no period of the year").arg(keyDate));
+}
+
+void TPayroll::CheckItem(int item) const
+{
+    if (item == kBaseWageItem)
+        return;
+    TStatement select(Db, "SELECT 1 FROM AAAAAIR WHERE Id = ?");
+    select.Bind(item);
+    if (!select.Step())
+        Refuse(Codes::NoSuchItem, QString("There is no pay item %1").arg(item));
+}
+
+void TPayroll::WriteAmount(int employee, int item, const QString& keyDate, TFen amount)
+{
+    TStatement remove(Db, "DELETE FROM AAAAAIP WHERE ETypeRec = ? AND SalaryID = ? AND Date = ?");
+    remove.Bind(employee).Bind(item).Bind(keyDate);
+    remove.Run();
+    TStatement insert(Db, "INSERT INTO AAAAAIP (ETypeRec, SalaryID, SumTo, Date) VALUES (?, ?, ?, ?)");
+    insert.Bind(employee).Bind(item).Bind(FenToAmount(amount)).Bind(keyDate);
+    insert.Run();
+}
+
+void TPayroll::SaveWageAmount(int employee, int item, const QString& keyDate, double amount)
+{
+    const int module = employee == kAllocatedMonth ? kAllocationModule
+                       : employee == kPaidMonth    ? kPaymentModule
+                                                   : kWageSheetModule;
+    RequireRight(module, "write the wage records");
+    const TFen fen = FenOrRefuse(amount, "a wage record");
+    CheckKeyDate(employee, keyDate);
+    if (employee == kPaidMonth || employee == kAllocatedMonth) {
+        TUnitOfWork unit(Db, "mark a month of wages");
+        WriteAmount(employee, item, keyDate, fen);
+        unit.Commit();
+        return;
+    }
+    if (MonthAllocated(keyDate))
+        Refuse(Codes::Failed, QString("The wages of the month from %1 are allocated; reopen the month first").arg(keyDate));
+    if (employee == kSavedMonth) {
+        if (item != kSavedMonth)
+            Refuse(Codes::NoSuchItem, QString("A saved month is marked with item %1, not %2").arg(kSavedMonth).arg(item));
+        TUnitOfWork unit(Db, "save a month of wages");
+        const auto staged = Staged.find(keyDate);
+        if (staged != Staged.end())
+            for (const auto& [key, value] : staged->second)
+                WriteAmount(key.first, key.second, keyDate, value);
+        WriteAmount(kSavedMonth, kSavedMonth, keyDate, fen);
+        unit.Commit();
+        if (staged != Staged.end())
+            Staged.erase(staged);
+        return;
+    }
+    if (IsMarker(employee) || employee < 0)
+        Refuse(Codes::NoSuchEmployee, QString("There is no employee %1").arg(employee));
+    CheckEmployee(employee);
+    CheckItem(item);
+    Staged[keyDate][{employee, item}] = fen;
+}
+
+TDataPacket TPayroll::WageAmounts(int employee, const QString& from, const QString& to) const
+{
+    TStatement select(Db, "SELECT SalaryID, SumTo, Date FROM AAAAAIP WHERE ETypeRec = ? AND Date BETWEEN ? AND ?"
+                          " ORDER BY Date, SalaryID");
+    select.Bind(employee).Bind(from).Bind(to);
+    TDataPacket stored = select.Packet();
+    if (Staged.empty())
+        return stored;
+    // The session's own unsaved amounts take the place of the stored ones of their month.
+    std::map<std::pair<QString, int>, double> rows;
+    for (const QVector<QVariant>& row : stored.Rows)
+        rows[{row[2].toString(), row[0].toInt()}] = row[1].toDouble();
+    for (const auto& [date, amounts] : Staged) {
+        if (date < from || date > to)
+            continue;
+        for (const auto& [key, fen] : amounts)
+            if (key.first == employee)
+                rows[{date, key.second}] = FenToAmount(fen);
+    }
+    stored.Rows.clear();
+    for (const auto& [key, value] : rows)
+        stored.Rows.append(QVector<QVariant>{key.second, value, key.first});
+    return stored;
+}
+
+// --- piece rates -------------------------------------------------------------------------------
+
+qint64 TPayroll::SavePieceRateRecord(const TPieceRateRecord& record)
+{
+    RequireRight(kPieceRateModule, "write the piece-rate records");
+    // Every amount of the set is kept to the fen, so a month's total is the sum of its records.
+    const TFen amount = RoundedFen(record.Amount);
+    TUnitOfWork unit(Db, "save a piece-rate record");
+    TStatement person(Db, "SELECT NodeSum FROM AAAAADG WHERE SelfID = ? AND coalesce(deleted, 0) = 0");
+    person.Bind(record.PersonID);
+    if (!person.Step())
+        Refuse(Codes::NoSuchEmployee, QString("There is no employee %1").arg(record.PersonID));
+    if (person.Integer(0) != 0)
+        Refuse(Codes::EmployeeIsClass, QString("%1 is a class of employees").arg(record.PersonID));
+    qint64 id = record.Id;
+    if (id == 0) {
+        TStatement insert(Db, "INSERT INTO AAAAAIT (Date, PersonID, workoid, Quantity, SumTo) VALUES (?, ?, ?, ?, ?)");
+        insert.Bind(record.Date).Bind(record.PersonID).Bind(record.ProcedureId).Bind(record.Quantity)
+            .Bind(FenToAmount(amount));
+        insert.Run();
+        id = sqlite3_last_insert_rowid(Db);
+    } else {
+        TStatement update(Db, "UPDATE AAAAAIT SET Date = ?, PersonID = ?, workoid = ?, Quantity = ?, SumTo = ? WHERE ID = ?");
+        update.Bind(record.Date).Bind(record.PersonID).Bind(record.ProcedureId).Bind(record.Quantity)
+            .Bind(FenToAmount(amount)).Bind(id);
+        update.Run();
+        if (sqlite3_changes(Db) == 0)
+            Refuse(Codes::Failed, QString("There is no piece-rate record %1").arg(id));
+    }
+    unit.Commit();
+    return id;
+}
+
+TFen TPayroll::PieceRateTotal(const QString& personId, const QString& from, const QString& to) const
+{
+    TStatement select(Db, "SELECT SumTo FROM AAAAAIT WHERE PersonID = ? AND Date BETWEEN ? AND ?");
+    select.Bind(personId).Bind(from).Bind(to);
+    TFen total = 0;
+    while (select.Step())
+        total += RoundedFen(select.Real(0));
+    return total;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The payroll of one open account set, for the operator its ledger was opened for: the pay items,
+// the employees' base wages, the month's wage amounts with their markers, and the piece-rate
+// records. It is the one writer of those rows: every write checks the operator's right and is one
+// unit of work; every refusal is an ELedgerError with a code of PayrollCalls::Codes and a text
+// naming the record and the reason. Money is whole fen.
+//
+// A session keeps one TPayroll: the amounts it sends for a month are staged here and written
+// together with that month's saved-month marker, so a save that stops half-way changes nothing
+// stored. The session's own reads of the month see what it staged.
+
+#include "platform/DataPacket.h"
+#include "server/ledger/Money.h"
+
+#include <QString>
+
+#include <map>
+#include <utility>
+
+class TLedger;
+struct sqlite3;
+
+struct TPayItem {
+    int Id = 0;
+    int OrderId = 0;
+    QString Name;
+    QString Type;  // "I" addition, "D" deduction
+    QString State; // "Enabled" or "UnEnabled"
+    QString AccountID;
+    int Undel = 0;
+};
+
+struct TPieceRateRecord {
+    qint64 Id = 0;
+    QString Date;
+    QString PersonID;
+    int ProcedureId = 0;
+    double Quantity = 0;
+    double Amount = 0;
+};
+
+class TPayroll {
+public:
+    explicit TPayroll(TLedger& ledger);
+
+    const TLedger& Ledger() const { return Books; }
+
+    // --- pay items ---
+    // Every item by order number: id, orderid, ShortName, type, state, AccountNAME, AccountID.
+    TDataPacket PayItems() const;
+    // The items in the wage sheet's column order (state, Type, ID, ShortName, Tax): the additions
+    // by order number, then the deductions with the income-tax item first.
+    TDataPacket PayItemColumns() const;
+    // Adds the item (its id is given here) or changes the stored one; returns its id.
+    int SavePayItem(TPayItem item, bool add);
+    void DeletePayItem(int id);
+
+    // --- base wages ---
+    void SaveBaseWage(int indexId, double baseWage, int inService);
+
+    // --- the month's amounts ---
+    // The records of an employee (or a marker) dated from … to, with what this session staged.
+    TDataPacket WageAmounts(int employee, const QString& from, const QString& to) const;
+    // One amount of an employee and item (or a marker) for the month starting on the key date.
+    void SaveWageAmount(int employee, int item, const QString& keyDate, double amount);
+    // Drops what this session staged and did not save.
+    void DropStaged() { Staged.clear(); }
+
+    // --- piece rates ---
+    // Adds (Id 0) or replaces a record; returns its id.
+    qint64 SavePieceRateRecord(const TPieceRateRecord& record);
+    TFen PieceRateTotal(const QString& personId, const QString& from, const QString& to) const;
+
+private:
+    void RequireRight(int module, const QString& what) const;
+    bool MonthAllocated(const QString& keyDate) const;
+    void CheckKeyDate(int employee, const QString& keyDate) const;
+    void CheckEmployee(int indexId) const;
+    void CheckItem(int item) const;
+    TPayItem StoredItem(int id) const;
+    void WriteAmount(int employee, int item, const QString& keyDate, TFen amount);
+
+    TLedger& Books;
+    sqlite3* Db;
+    // Per key date, per (employee, item): the amounts sent and not yet saved with the month.
+    std::map<QString, std::map<std::pair<int, int>, TFen>> Staged;
+};
