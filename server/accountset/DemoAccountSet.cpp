@@ -1,5 +1,6 @@
 #include "server/accountset/DemoAccountSet.h"
 #include "server/accountset/DemoCashier.h"
+#include "server/accountset/DemoPayroll.h"
 
 #include "platform/RecordIds.h"
 #include "server/ledger/Ledger.h"
@@ -136,6 +137,7 @@ public:
         WritePhrases(demo["summaryPhrases"].toArray());
         WriteVouchers(ReadJsonFile(resourceDir_ + "/demo/vouchers.json"));
         WriteDemoCashier(db_);
+        WriteDemoPayroll(db_);
         if (!currentPeriod.isEmpty())
             WriteSystemValue(db_, "period", currentPeriod);
         const QStringList differences = TLedger(db_, QString(kAdministratorId)).CheckBalances();
@@ -163,6 +165,7 @@ private:
                            {{"BranchID", departments_.IdOf(item["department"].toString())},
                             {"Sex", item["sex"].toString()},
                             {"Emolument", item["wage"].toDouble()},
+                            {"Incumbency", item["inService"].toInt(1)},
                             {"Birthday", item["birthday"].toString()},
                             {"WorkDate", item["workDate"].toString()},
                             {"OrderNo", ++order}});

@@ -16,6 +16,7 @@ namespace {
 
 // Rights modules.
 constexpr int kPayItemModule = 481;
+constexpr int kTaxSettingsModule = 482;
 constexpr int kBaseWageModule = 170;
 constexpr int kPieceRateModule = 171;
 constexpr int kWageSheetModule = 172;
@@ -152,6 +153,19 @@ void TPayroll::DeletePayItem(int id)
     TStatement remove(Db, "DELETE FROM AAAAAIR WHERE Id = ?");
     remove.Bind(id);
     remove.Run();
+    unit.Commit();
+}
+
+void TPayroll::SetTaxable(int id, bool taxable)
+{
+    RequireRight(kTaxSettingsModule, "set the taxable pay items");
+    TUnitOfWork unit(Db, "set a pay item taxable");
+    StoredItem(id);
+    if (id == kIncomeTaxItem && taxable)
+        Refuse(Codes::TaxItemProtected, "The income tax never enters its own base");
+    TStatement update(Db, "UPDATE AAAAAIR SET Tax = ? WHERE Id = ?");
+    update.Bind(taxable ? 1 : 0).Bind(id);
+    update.Run();
     unit.Commit();
 }
 

@@ -54,6 +54,8 @@ public:
     // Adds the item (its id is given here) or changes the stored one; returns its id.
     int SavePayItem(TPayItem item, bool add);
     void DeletePayItem(int id);
+    // Whether the item's amount enters the taxable base; the income-tax item never does.
+    void SetTaxable(int id, bool taxable);
 
     // --- base wages ---
     void SaveBaseWage(int indexId, double baseWage, int inService);

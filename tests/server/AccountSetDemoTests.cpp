@@ -91,7 +91,10 @@ TEST_F(DemoAccountSet, HoldsTheRecordsOfEveryKind)
 {
     const std::pair<const char*, const char*> counts[] = {
         {"SELECT count(*) FROM AAAAABS", "5"},
-        {"SELECT count(*) FROM AAAAADG", "8"},
+        {"SELECT count(*) FROM AAAAADG", "9"},
+        {"SELECT count(*) FROM AAAAADG WHERE Incumbency = 0", "1"},
+        {"SELECT group_concat(ShortName || type || Tax, ',') FROM (SELECT * FROM AAAAAIR ORDER BY orderid, Id)",
+         "个人所得税D0,岗位津贴I1,绩效奖金I1,加班费I1,养老保险D1,医疗保险D1,失业保险D1,住房公积金D1,其他扣款D0"},
         {"SELECT count(*) FROM AAAAABY WHERE isClient IN (0, 1, 4, 5)", "5"},
         {"SELECT count(*) FROM AAAAABY WHERE isClient IN (0, 2, 4, 5)", "4"},
         {"SELECT count(*) FROM AAAAAIJ WHERE NodeSum = 0", "3"},
