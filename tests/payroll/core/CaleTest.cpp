@@ -1,6 +1,9 @@
 #include "CaleReference.h"
 
 #include "payroll/core/LaborageCaleSalaryPublic.h"
+#include "platform/Gbk.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +196,26 @@ TEST(Cale, StandaloneExpressionsSeeTheLastRunsResults)
     EXPECT_EQ(double(value), 20);
     EXPECT_FALSE(cale.EvaluateExpression("   ", value)) << "no token at all";
     EXPECT_TRUE(cale.FindFunction("Rate") == false);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Cale, TheShippedScriptComputesTheDemosItems)
+{
+    QFile file(QStringLiteral(QUILL_DATA_DIR) + "/payroll/CaleFormula.Dat");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TCale cale;
+    cale.Script.SetText(FromGbk(file.readAll()));
+    cale.AddFunction("基本工资", [](const TCaleStringList&, const std::vector<TCaleValue>&) -> TCaleValue { return 8000; });
+    cale.AddFunction("计件工资", [](const TCaleStringList&, const std::vector<TCaleValue>&) -> TCaleValue { return 500; });
+    ASSERT_TRUE(cale.ExecuteScript());
+    TCaleValue bonus = 0, pension = 0;
+    ASSERT_TRUE(cale.FindResult("绩效奖金", bonus));
+    ASSERT_TRUE(cale.FindResult("养老保险", pension));
+    EXPECT_EQ(double(bonus), 850);
+    EXPECT_EQ(double(pension), 640);
 }
 
 } // namespace
