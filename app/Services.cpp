@@ -1,6 +1,7 @@
 #include "app/Services.h"
 
 #include "books/Books.h"
+#include "payroll/Payroll.h"
 #include "setup/Setup.h"
 #include "vouchers/Vouchers.h"
 #include "vouchers/PeriodEnd.h"
@@ -13,4 +14,5 @@ void BindServices()
     RegisterBookServices();
     RegisterVoucherServices();
     RegisterPeriodEndServices();
+    RegisterPayrollServices();
 }

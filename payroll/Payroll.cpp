@@ -1,0 +1,9 @@
+#include "payroll/Payroll.h"
+
+#include "shell/Services.h"
+
+void RegisterPayrollServices()
+{
+    TPayrollServices& services = Services().Payroll;
+    services.ShowCaleMode = ShowCaleMode;
+}
