@@ -102,6 +102,8 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
             expected = {"错误|系统还未开账，不能使用该模块！"};
         if (command.Component == "mniAbstractSet")
             expected = {"dialog|凭证摘要"};
+        if (command.Component == "mniCaleMode")
+            expected = {"dialog|核算方法"};
         if (command.Component == "mniVoucherLoopPrint")
             expected = {"dialog|凭证连续打印"};
         if (command.Component == "mniDetailClass")
