@@ -1,6 +1,7 @@
 #include "shell/Login.h"
 
 #include "controls/StringExGrid.h"
+#include "controls/TypedDateEdit.h"
 #include "controls/WindowBuilder.h"
 #include "controls/XpButton.h"
 #include "platform/ClientDataSet.h"
@@ -316,7 +317,7 @@ void TfrmLogin::BuildPasswordPage(QWidget* page)
     edtPassword->setMaxLength(50);
     edtPassword->setEchoMode(QLineEdit::Password);
     b.Add<QLabel>(page, "lblDate", "登录日期", {20, 120, 80, 22});
-    DateTimePicker1 = b.Add<QDateEdit>(page, "DateTimePicker1", QString(), {100, 120, 220, 22});
+    DateTimePicker1 = b.Add<TTypedDateEdit>(page, "DateTimePicker1", QString(), {100, 120, 220, 22});
     DateTimePicker1->setDisplayFormat("yyyy'年'M'月'd'日'");
     DateTimePicker1->setCalendarPopup(true);
     SetCodeMode(false);
@@ -880,10 +881,31 @@ bool TfrmLogin::CheckLoginPassword(int position)
     return true;
 }
 
+// A login date outside the books' current period would date new vouchers in another month: the
+// operator confirms it or goes back to the date.
+bool TfrmLogin::LoginDateConfirmed()
+{
+    QString start, end;
+    const auto& periodDates = Services().Setup.CurrentPeriodDates;
+    if (!periodDates || !periodDates(start, end))
+        return true;
+    const QString date = DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (date >= start && date <= end)
+        return true;
+    return AskYesNo(QStringLiteral("登录日期%1不在账套的当前会计期间（%2至%3）内，新填制的凭证将以此日期为准。\n"
+                                   "是否仍以此日期登录？")
+                        .arg(date, start, end))
+        == IDYES;
+}
+
 void TfrmLogin::PasswordPageNext()
 {
     if (!CheckLoginPassword(cbxUserList->currentIndex() + 1)) {
         edtPassword->setFocus();
+        return;
+    }
+    if (!LoginDateConfirmed()) {
+        DateTimePicker1->setFocus();
         return;
     }
     DataModule1->LoginDate = DateTimePicker1->date();

@@ -137,6 +137,7 @@ private:
     void ServerPageNext();
     void AccountSetPageNext();
     void PasswordPageNext();
+    bool LoginDateConfirmed();
     void OpenServerChosenSet(const QString& dbName, const QString& operatorName);
     void RememberServerName(const QString& name);
     void ShowError(const QString& text);

@@ -11,11 +11,12 @@
 
 namespace {
 
-// Numbers read and written with "." as the decimal separator and no group separators; dates
-// travel as "YYYY-MM-DD", which the conversions write explicitly.
+// The calendars and date controls speak Chinese whatever the machine's locale; numbers are read
+// and written with "." as the decimal separator and no group separators; dates travel as
+// "YYYY-MM-DD", which the conversions write explicitly.
 void FixProcessFormats()
 {
-    QLocale formats = QLocale::c();
+    QLocale formats(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
     formats.setNumberOptions(QLocale::OmitGroupSeparator);
     QLocale::setDefault(formats);
 }

@@ -22,6 +22,8 @@
 #include <QMdiSubWindow>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTextBlock>
+#include <QTextTable>
 #include <QVBoxLayout>
 
 TfrmWebNavigate* frmWebNavigate = nullptr;
@@ -57,15 +59,34 @@ TNavigationBrowser::TNavigationBrowser(QWidget* parent) : QTextBrowser(parent)
     setOpenExternalLinks(false);
 }
 
+// The link under the point, or the first link of the table cell under it: a command's whole box
+// answers the click, not only its caption.
+QString TNavigationBrowser::CommandAt(const QPoint& point) const
+{
+    const QString anchor = anchorAt(point);
+    if (!anchor.isEmpty())
+        return anchor;
+    const QTextCursor cursor = cursorForPosition(point);
+    QTextTable* table = cursor.currentTable();
+    if (!table)
+        return {};
+    const QTextTableCell cell = table->cellAt(cursor);
+    for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it)
+        for (QTextBlock::iterator part = it.currentBlock().begin(); !part.atEnd(); ++part)
+            if (part.fragment().charFormat().isAnchor())
+                return part.fragment().charFormat().anchorHref();
+    return {};
+}
+
 void TNavigationBrowser::mousePressEvent(QMouseEvent* event)
 {
-    pressedAnchor_ = anchorAt(event->position().toPoint());
+    pressedAnchor_ = CommandAt(event->position().toPoint());
     QTextBrowser::mousePressEvent(event);
 }
 
 void TNavigationBrowser::mouseReleaseEvent(QMouseEvent* event)
 {
-    const QString anchor = anchorAt(event->position().toPoint());
+    const QString anchor = CommandAt(event->position().toPoint());
     const bool clicked = event->button() == Qt::LeftButton && !anchor.isEmpty()
         && anchor == pressedAnchor_;
     pressedAnchor_.clear();

@@ -33,6 +33,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QString CommandAt(const QPoint& point) const;
+
     QString pressedAnchor_;
 };
 

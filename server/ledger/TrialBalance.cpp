@@ -89,6 +89,14 @@ void AddTo(TTrialBalanceRow& parent, const TTrialBalanceRow& child)
     parent.CreditEnd += child.CreditEnd;
 }
 
+// A parent account's balances, like a leaf's, lie on the side of their net: its sub-accounts'
+// debit and credit balances offset each other.
+void NetBalances(TTrialBalanceRow& row)
+{
+    Split(row.DebitBegin - row.CreditBegin, row.DebitBegin, row.CreditBegin);
+    Split(row.DebitEnd - row.CreditEnd, row.DebitEnd, row.CreditEnd);
+}
+
 bool IsIdle(const TTrialBalanceRow& row)
 {
     return row.DebitBegin == 0 && row.CreditBegin == 0 && row.DebitNow == 0 && row.CreditNow == 0
@@ -131,6 +139,8 @@ std::vector<TTrialBalanceRow> TrialBalance(sqlite3* db, const TTrialBalanceCondi
                                  && chart[i + 1].SelfID.startsWith(row.SelfID);
         if (!hasChildren)
             FillLeaf(row, figures.value(row.SelfID));
+        else
+            NetBalances(row);
         if (row.SelfID.size() > kIdSegment) {
             const auto parent = rowOf.constFind(row.SelfID.left(row.SelfID.size() - kIdSegment));
             if (parent != rowOf.constEnd())

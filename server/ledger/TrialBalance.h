@@ -1,9 +1,9 @@
 #pragma once
 // The trial balance of a range of periods, read from the kept balances (AAAAAIM) and, when the
-// condition counts them, the lines of the finished unposted vouchers. Each account with no
-// sub-account has its opening and closing balance on one side, by its sign (debit minus
-// credit); a parent account's six figures are the sums of its children's, so the first-level
-// rows of a balanced book balance on both sides. Amounts in whole fen.
+// condition counts them, the lines of the finished unposted vouchers. Every account has its
+// opening and closing balance on one side, by its sign (debit minus credit); a parent account's
+// movement is the sum of its children's and its balances their net, so the first-level rows of
+// a balanced book balance on both sides. Amounts in whole fen.
 
 #include "platform/DataPacket.h"
 

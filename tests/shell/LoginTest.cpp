@@ -6,6 +6,7 @@
 #include "controls/XpButton.h"
 #include "platform/TransportLocalServer.h"
 #include "shell/Login.h"
+#include "shell/Services.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -144,6 +145,66 @@ TEST_F(LoginTest, LogsInAndRemembersServerAndOperator)
     again.btnNext->click();
     EXPECT_EQ(again.cbxUserList->currentIndex(), 1);
     EXPECT_EQ(ReadClientIni("LoginServerCount", "", "LoginServerLog"), "1");
+}
+
+// The date is typed as readily as picked: a click selects the part under the pointer and a
+// separator ends a part.
+TEST_F(LoginTest, TheLoginDateIsTypedInTheFormsABookkeeperWrites)
+{
+    Login->show();
+    QLineEdit* text = Login->DateTimePicker1->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    const QList<QPair<QString, QDate>> cases{{"2026-1-5", QDate(2026, 1, 5)},
+                                             {"20260215", QDate(2026, 2, 15)},
+                                             {"2026/03/31", QDate(2026, 3, 31)},
+                                             {"2025.12.1", QDate(2025, 12, 1)}};
+    for (const auto& [typed, date] : cases) {
+        SCOPED_TRACE(typed.toStdString());
+        Login->DateTimePicker1->setDate(QDate(2026, 12, 27));
+        Login->DateTimePicker1->setFocus();
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(4, text->height() / 2));
+        QTest::keyClicks(Login->DateTimePicker1, typed);
+        QTest::keyClick(Login->DateTimePicker1, Qt::Key_Tab);
+        EXPECT_EQ(Login->DateTimePicker1->date(), date);
+    }
+}
+
+// A login date outside the current period is the operator's choice, asked once before finishing.
+TEST_F(LoginTest, ALoginDateOutsideTheCurrentPeriodIsConfirmedFirst)
+{
+    const TServices saved = Services();
+    Services().Setup.CurrentPeriodDates = [](QString& start, QString& end) {
+        start = "2026-02-01";
+        end = "2026-02-28";
+        return true;
+    };
+    ReachPasswordPage();
+    Login->cbxUserList->setCurrentIndex(1);
+    Login->edtPassword->setText("pw1");
+    Login->DateTimePicker1->setDate(QDate(2026, 12, 27));
+    {
+        ScopedResponder modal;
+        modal.AnswerSystemMessage(IDNO);
+        Login->btnNext->click();
+        ASSERT_EQ(modal.Shown().size(), 1);
+        EXPECT_EQ(modal.Shown()[0].Text, "登录日期2026-12-27不在账套的当前会计期间（2026-02-01至2026-02-28）内，"
+                                         "新填制的凭证将以此日期为准。\n是否仍以此日期登录？");
+        EXPECT_EQ(Login->result(), 0);
+        EXPECT_EQ(Login->ActivePage(), TfrmLogin::kPasswordPage);
+    }
+    {
+        ScopedResponder modal;
+        modal.AnswerSystemMessage(IDYES);
+        Login->btnNext->click();
+        EXPECT_EQ(modal.Shown().size(), 1);
+        EXPECT_EQ(Login->result(), int(QDialog::Accepted));
+        EXPECT_EQ(GetLoginDate(), QDate(2026, 12, 27));
+    }
+    Login->setResult(0);
+    Login->DateTimePicker1->setDate(QDate(2026, 2, 28));  // inside: no question
+    Login->btnNext->click();
+    EXPECT_EQ(Login->result(), int(QDialog::Accepted));
+    Services() = saved;
 }
 
 TEST_F(LoginTest, AccountSetListHidesVirtualFoldersAndAltF2ShowsHiddenSets)

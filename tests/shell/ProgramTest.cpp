@@ -35,6 +35,9 @@ TEST_F(ProgramTest, PreparationFixesFormatsTitleAndMode)
     EXPECT_EQ(GetProductTitle(), "Quill翎账");
     EXPECT_EQ(QLocale().decimalPoint(), ".");
     EXPECT_EQ(QLocale().toString(1234.5, 'f', 2), "1234.50");
+    EXPECT_EQ(QLocale().toString(-1234567.0, 'f', 0), "-1234567");
+    EXPECT_EQ(QLocale().monthName(1), "一月");  // what the calendars show
+    EXPECT_EQ(QLocale().dayName(1, QLocale::ShortFormat), "周一");
     ASSERT_TRUE(PrepareProgram({"QuillCW"}));
     EXPECT_EQ(GetDeploymentMode(), u'w');
 }

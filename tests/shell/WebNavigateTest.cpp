@@ -185,6 +185,17 @@ TEST_F(WebNavigateTest, ClickingALinkOfThePageRunsItsCommand)
     QTest::mouseClick(Page->WebBrowser->viewport(), Qt::LeftButton, {}, point);
     EXPECT_EQ(Ran, QStringList{"mniCheckVoucher"});
     EXPECT_EQ(Page->WebBrowser->source(), QUrl::fromLocalFile(TfrmWebNavigate::PageFile()));
+
+    // The box around a caption answers too, beside the text as well as on it.
+    Ran.clear();
+    const QTextCursor profit = document->find("利润表");
+    ASSERT_FALSE(profit.isNull());
+    QTextCursor after(document);
+    after.setPosition(profit.selectionEnd());
+    const QPoint besideText = Page->WebBrowser->cursorRect(after).center() + QPoint(12, 0);
+    ASSERT_TRUE(Page->WebBrowser->anchorAt(besideText).isEmpty());
+    QTest::mouseClick(Page->WebBrowser->viewport(), Qt::LeftButton, {}, besideText);
+    EXPECT_EQ(Ran, QStringList{"N220"});
 }
 
 TEST_F(WebNavigateTest, RefreshMessageShowsAccountSetOperatorAndAKnownPeriod)

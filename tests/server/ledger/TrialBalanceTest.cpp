@@ -64,10 +64,11 @@ protected:
         return Posted.value(leaf)[period][side] + (withUnposted ? Unposted.value(leaf)[period][side] : 0);
     }
 
-    // A leaf's balance lies on the side of its sign; a parent sums its leaves.
+    // A parent sums its leaves' movement; every balance lies on the side of its net sign.
     TSixFigures Expected(const QString& accountId, const TTrialBalanceCondition& condition) const
     {
         TSixFigures sums;
+        qint64 openings = 0, closings = 0;
         for (const QString& leaf : kLeaves) {
             if (!Book.AccountID(leaf).startsWith(accountId))
                 continue;
@@ -78,14 +79,15 @@ protected:
                 debit += Moved(leaf, p, 0, condition.WithUnposted);
                 credit += Moved(leaf, p, 1, condition.WithUnposted);
             }
-            const qint64 closing = opening + debit - credit;
-            sums.DebitBegin += std::max<qint64>(opening, 0);
-            sums.CreditBegin += std::max<qint64>(-opening, 0);
+            openings += opening;
+            closings += opening + debit - credit;
             sums.DebitNow += debit;
             sums.CreditNow += credit;
-            sums.DebitEnd += std::max<qint64>(closing, 0);
-            sums.CreditEnd += std::max<qint64>(-closing, 0);
         }
+        sums.DebitBegin = std::max<qint64>(openings, 0);
+        sums.CreditBegin = std::max<qint64>(-openings, 0);
+        sums.DebitEnd = std::max<qint64>(closings, 0);
+        sums.CreditEnd = std::max<qint64>(-closings, 0);
         return sums;
     }
 
@@ -126,6 +128,8 @@ TEST_F(TrialBalanceTest, EveryFigureEqualsARecomputationAndTheFirstLevelBalances
                 EXPECT_EQ(row.DebitEnd - row.CreditEnd,
                           row.DebitBegin - row.CreditBegin + row.DebitNow - row.CreditNow)
                     << row.CodeName.toStdString();
+                EXPECT_FALSE(row.DebitBegin > 0 && row.CreditBegin > 0) << row.CodeName.toStdString();
+                EXPECT_FALSE(row.DebitEnd > 0 && row.CreditEnd > 0) << row.CodeName.toStdString();
                 if (!withUnposted) {  // the books agree: the closing nets to the kept balance
                     EXPECT_EQ(row.DebitEnd - row.CreditEnd, AccountFigureFen(Book.Db(), row.SelfID, 2, 0, last))
                         << row.CodeName.toStdString();
