@@ -470,6 +470,7 @@ TCheckEAForm::TPassResult TCheckEAForm::RunReviewPass(QChar mode, int firstRow, 
             continue;
         }
         handledOk = true;
+        ++result.Done;
         MainGrid->SetCells(pass.StateColumn, row, pass.Sets ? operatorId : QString());
         ColourRow(row);
     }
@@ -512,6 +513,7 @@ TCheckEAForm::TPassResult TCheckEAForm::RunSignaturePass(bool sign, int firstRow
             continue;
         }
         handledOk = true;
+        ++result.Done;
         MainGrid->SetCells(colCashier, row, sign ? operatorId : QString());
     }
     if (!examined)
@@ -528,8 +530,10 @@ void TCheckEAForm::ShowPassEnd(const QString& verb, const QString& completion, c
     QStringList lines = result.Refusals.mid(0, kRefusalsListed);
     if (result.Refusals.size() > kRefusalsListed)
         lines.append(QStringLiteral("……另有 %1 张凭证未能%2。").arg(result.Refusals.size() - kRefusalsListed).arg(verb));
-    Inform(QStringLiteral("以下 %1 张凭证未能%2，其余符合条件的凭证已经%2完成：\r").arg(result.Refusals.size()).arg(verb)
-           + lines.join(QLatin1Char('\r')));
+    // "The others are done" only when this pass did change some other voucher.
+    const QString head = result.Done > 0 ? QStringLiteral("以下 %1 张凭证未能%2，其余符合条件的凭证已经%2完成：\r")
+                                         : QStringLiteral("以下 %1 张凭证未能%2：\r");
+    Inform(head.arg(result.Refusals.size()).arg(verb) + lines.join(QLatin1Char('\r')));
 }
 
 void TCheckEAForm::RunBatchAction(QChar letter)

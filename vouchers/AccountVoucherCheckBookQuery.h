@@ -61,6 +61,7 @@ public:
 private:
     struct TPassResult {
         int Sent = 0;
+        int Done = 0;          // vouchers the server changed in this pass
         QStringList Refusals;  // one line per voucher not processed, naming it and the reason
     };
     TPassResult RunReviewPass(QChar mode, int firstRow, int lastRow);

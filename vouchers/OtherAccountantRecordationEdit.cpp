@@ -301,9 +301,13 @@ void TRecordForm::LoadMemoActionExecute()
 void TRecordForm::ExecuteRecord()
 {
     const QString word = Word();
-    const QString question = word + QStringLiteral("过程是不可逆的，我们建议您在") + word
-                             + QStringLiteral("之前首先进行数据备份！\r如果您确定要开始") + word
-                             + QStringLiteral("，请按《确认》键");
+    // The advice names only what the program offers: the backup command when it is there, and
+    // the dialog's own button.
+    const QString advice = Services().Maintenance.ShowDataBackup
+                               ? QStringLiteral("，我们建议您在") + word + QStringLiteral("之前首先进行数据备份！")
+                               : QStringLiteral("！");
+    const QString question = word + QStringLiteral("过程是不可逆的") + advice + QStringLiteral("\r如果您确定要开始")
+                             + word + QStringLiteral("，请按《确定》键");
     if (ShowMessageForm(QStringLiteral("警告"), question, QStringLiteral("myokcancel"), QStringLiteral("initiatcancel"),
                         QString())
         != QLatin1String("myok"))

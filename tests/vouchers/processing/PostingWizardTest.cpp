@@ -2,6 +2,7 @@
 // range with the counts and the refused numbers the server reported.
 #include "ProcessingFixture.h"
 #include "support/ModalResponder.h"
+#include "shell/Services.h"
 
 #include "controls/StringExGrid.h"
 #include "vouchers/OtherAccountantRecordationEdit.h"
@@ -65,7 +66,7 @@ TEST_F(PostingWizardTest, PostingTheCurrentPeriodReportsTheCountsAndTheRefusedNu
 
     const QStringList shown = Run(form);
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[0], "记账过程是不可逆的，我们建议您在记账之前首先进行数据备份！\r如果您确定要开始记账，请按《确认》键");
+    EXPECT_EQ(shown[0], "记账过程是不可逆的！\r如果您确定要开始记账，请按《确定》键");
     EXPECT_EQ(shown[1], "本次记账操作中，有凭证出错！");
     EXPECT_EQ(form.ReturnLabels[0]->text(), "本期共有凭证张数：2 张");
     EXPECT_EQ(form.ReturnLabels[1]->text(), "本次操作的凭证张数：1 张");
@@ -82,7 +83,12 @@ TEST_F(PostingWizardTest, CancellingTheWarningSendsNothing)
     const qint64 audited = SaveAudited(DateOf(1, 3), 5);
     TRecordForm form;
     Prepare(form, u'W');
-    EXPECT_EQ(Run(form, "mycancel").size(), 1);
+    // With a backup command in the program the warning advises it.
+    const TServices saved = Services();
+    Services().Maintenance.ShowDataBackup = [](const QString&) {};
+    EXPECT_EQ(Run(form, "mycancel"), QStringList{"记账过程是不可逆的，我们建议您在记账之前首先进行数据备份！\r"
+                                                 "如果您确定要开始记账，请按《确定》键"});
+    Services() = saved;
     EXPECT_EQ(form.PageNumber, 4);
     EXPECT_FALSE(form.Next_Button->isEnabled());
     EXPECT_EQ(Header(audited, "AccountE"), "");

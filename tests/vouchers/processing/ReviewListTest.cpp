@@ -127,7 +127,7 @@ TEST_F(ReviewListTest, ARefusedVoucherIsNamedAndThePassGoesOn)
     TCheckEAForm list;
     Open(list);
     const QString message = Pass(list, u'A', 1, 1);
-    EXPECT_TRUE(message.startsWith("以下 2 张凭证未能审核")) << message.toStdString();
+    EXPECT_TRUE(message.startsWith("以下 2 张凭证未能审核，其余符合条件的凭证已经审核完成：")) << message.toStdString();
     EXPECT_TRUE(message.contains("(凭证号：记_1)")) << message.toStdString();
     EXPECT_TRUE(message.contains("(凭证号：记_3)")) << message.toStdString();
     EXPECT_EQ(Header(own, "CheckE"), "");
@@ -135,6 +135,9 @@ TEST_F(ReviewListTest, ARefusedVoucherIsNamedAndThePassGoesOn)
     EXPECT_EQ(Header(first, "CheckE"), TServerFixture::kAdminId);
     EXPECT_EQ(Header(last, "CheckE"), TServerFixture::kAdminId);
     EXPECT_EQ(list.MainGrid->Cells(F::colAudit, 1), "") << "the refused voucher keeps its state";
+
+    // A pass in which only refusals happen does not speak of others done.
+    EXPECT_EQ(Pass(list, u'A', 1, 1), "以下 2 张凭证未能审核：\r" + message.section('\r', 1));
 }
 
 TEST_F(ReviewListTest, TheCashierSignsOnlyVouchersWithCashOrBankLinesEachOnce)
