@@ -59,8 +59,11 @@ void BuildBookColumns(TStringExGrid& grid, const QStringList& fixedCaptions,
             column->SetControlType(ctCurrency);
         else if (column->ColName != QStringLiteral("方;向"))
             column->SetDataTypePro(dpDecimal);
+        else
+            column->SetDataWidth(1);  // 借, 贷 or 平: one character wide
     }
     grid.SetFixedCols(3);
+    grid.PrintFixCols = 0;  // the month is a column of the book, not a row number
     grid.LoadColSetup(layoutKey);
 }
 

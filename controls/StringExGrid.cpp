@@ -585,6 +585,47 @@ void TStringExGrid::AutoSizeCol(int position)
     ColWidthsChanged();
 }
 
+namespace {
+
+// Text columns share the grid's spare width, except those that hold one character (a side mark).
+bool TakesSpareWidth(const TGridCol& c)
+{
+    const TDataTypePro k = c.DataTypePro();
+    return c.DataWidth() != 1 && (k == dpString || k == dpInteger || k == dpCode || k == dpOrderNo);
+}
+
+}  // namespace
+
+void TStringExGrid::WidenColsToText(const QList<int>& positions, int maxWidth)
+{
+    constexpr int kRowsMeasured = 1000;  // enough to fit the rows a user sees without a long wait
+    const QFontMetrics fm(font());
+    const int lastRow = qMin(RowCount() - 1, kRowsMeasured);
+    bool changed = false;
+    for (const int position : positions) {
+        if (position < 0 || position >= ColCount())
+            continue;
+        TGridCol* c = GridCols()->Items(position);
+        if (c->Width < 1)
+            continue;
+        int widest = 0;
+        for (int r = FixedRows(); r <= lastRow; ++r)
+            widest = qMax(widest, fm.horizontalAdvance(CellsPos(position, r)));
+        const int wanted = qMin(widest + 8, maxWidth);
+        if (wanted > c->Width) {
+            c->Width = wanted;
+            changed = true;
+        }
+    }
+    if (changed)
+        ColWidthsChanged();
+}
+
+void TStringExGrid::FitDateCol(int position)
+{
+    SetColWidths(position, fontMetrics().horizontalAdvance(QStringLiteral("2026-12-31")) + 12);
+}
+
 void TStringExGrid::AutoFitColWidths()
 {
     const QFontMetrics fm(font());
@@ -609,8 +650,7 @@ void TStringExGrid::AutoFitColWidths()
             continue;
         used += c->Width;
         ++visible;
-        const TDataTypePro k = c->DataTypePro();
-        if (i >= FixedCols() && (k == dpString || k == dpInteger || k == dpCode || k == dpOrderNo))
+        if (i >= FixedCols() && TakesSpareWidth(*c))
             ++textLike;
     }
     const int sb = vScroll_->isVisible() ? vScroll_->width() + 2 : 0;
@@ -618,8 +658,7 @@ void TStringExGrid::AutoFitColWidths()
     if (spare > 0 && textLike > 0)
         for (int i = FixedCols(); i < ColCount(); ++i) {
             TGridCol* c = GridCols()->Items(i);
-            const TDataTypePro k = c->DataTypePro();
-            if (c->Width >= 1 && (k == dpString || k == dpInteger || k == dpCode || k == dpOrderNo))
+            if (c->Width >= 1 && TakesSpareWidth(*c))
                 c->Width += spare / textLike + 2;
         }
     ColWidthsChanged();

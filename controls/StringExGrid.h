@@ -84,6 +84,11 @@ public:
     // Column widths.
     void AutoSizeCol(int position) override;
     void AutoFitColWidths();
+    // Widens the columns at the positions to the widest text of their first rows, up to
+    // maxWidth; a column is never narrowed.
+    void WidenColsToText(const QList<int>& positions, int maxWidth);
+    // Gives the column at the position the width of a whole date ("YYYY-MM-DD").
+    void FitDateCol(int position);
 
     // Sorting.
     TSortOptions SortOptions;

@@ -25,6 +25,9 @@
 
 namespace {
 
+constexpr int kNotPrintedTag = 99;  // a Tag from 99 to 999 keeps a control off the print
+
+
 constexpr int kTreeTimerMs = 200;
 
 struct TToolItemDef {
@@ -92,6 +95,9 @@ TfrmBaseQueryForm::TfrmBaseQueryForm(QWidget* parent, bool mdiChild) : TfrmBaseF
     edtSpeedFind->Button()->SetVisible(true);
     edtSpeedFind->OnButtonClick = [this](QObject*) { edtSpeedFindButtonClick(); };
     edtSpeedFind->installEventFilter(this);
+    // The speed find is a tool of the screen, not part of what the window prints.
+    for (QWidget* tool : {static_cast<QWidget*>(lblSpeedFind), static_cast<QWidget*>(edtSpeedFind)})
+        tool->setProperty("Tag", kNotPrintedTag);
     sb_ql_Filtrate = b.Add<QToolButton>(pnlTitle, "sb_ql_Filtrate", {}, title, &TfrmBaseQueryForm::tbFiltrateClick);
     SetTitleButtonLook(sb_ql_Filtrate, "筛选");
     sb_ql_Find = b.Add<QToolButton>(pnlTitle, "sb_ql_Find", {}, title, &TfrmBaseQueryForm::tbFindClick);
@@ -105,6 +111,7 @@ TfrmBaseQueryForm::TfrmBaseQueryForm(QWidget* parent, bool mdiChild) : TfrmBaseF
     TreeView->hide();
     connect(TreeView, &QTreeWidget::itemDoubleClicked, this, [this] { TreeViewDblClick(); });
     MainGrid = b.Add<TStringExGrid>(SplitterTree, "MainGrid");
+    MainGrid->setProperty("Hint", QStringLiteral("明细数据"));  // the dataset its rows print under
     MainGrid->GridCols()->Items(0)->SetCaption(QStringLiteral("行号"));
     MainGrid->OnHeaderDblClick = [this](int col, bool& canLock) { MainGridHeaderDblClick(col, canLock); };
     MainGrid->OnDblClick = [this](QObject*) { MainGridDblClick(); };

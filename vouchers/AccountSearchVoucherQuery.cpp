@@ -281,6 +281,7 @@ void TSearchVoucherForm::BuildResultColumns()
     }
     MainGrid->SetOptions(MainGrid->Options() | goRowSelect | goRangeSelect);
     MainGrid->SetReadOnly(true);
+    MainGrid->AutoColWidth = false;  // without a saved layout the widths above hold
     MainGrid->SetRowCount(kMinimumRows);
 }
 

@@ -58,6 +58,8 @@ QString RefusalText(int status, const QString& number)
     return text + QStringLiteral("(凭证号：") + number + QStringLiteral(")");
 }
 
+constexpr int kTextColumnMaxWidth = 240;
+
 void Inform(const QString& text)
 {
     ShowMessageForm(QStringLiteral("提示信息"), text, QStringLiteral("myok"), QString(), QString());
@@ -162,7 +164,10 @@ void TCheckEAForm::SetupCheckGrid()
         column->SetCaption(QString::fromUtf8(captions[c]));
         if (c == colDebit || c == colCredit)
             column->SetControlType(ctCurrency);
+        else if (c == colDate)
+            column->SetControlType(ctDate);  // sized to a whole date
     }
+    MainGrid->FitDateCol(colDate);
     MainGrid->SetOptions(MainGrid->Options() | goRowSelect | goRangeSelect);
     MainGrid->SetReadOnly(true);
     MainGrid->SortOptions.CanSort = false;
@@ -319,6 +324,9 @@ void TCheckEAForm::FillCheckGrid()
     } else {
         FreeOnWorker(std::exchange(listedLines_, nullptr));
     }
+    MainGrid->WidenColsToText({MainGrid->ColIndexToPos(colSummary), MainGrid->ColIndexToPos(colComment),
+                               MainGrid->ColIndexToPos(colName)},
+                              kTextColumnMaxWidth);
     MainGrid->EndUpdate();
 }
 

@@ -208,6 +208,7 @@ bool TRecordForm::PrepareRecordForm()
         Main_Grid->GridCols()->Items(c)->ColIndex = c;
         Main_Grid->GridCols()->Items(c)->SetCaption(QString::fromUtf8(captions[c]));
     }
+    Main_Grid->FitDateCol(1);
     if (!LoadRecordList())
         return false;
     FillRecordGrid();
@@ -247,6 +248,7 @@ void TRecordForm::FillRecordGrid()
         Main_Grid->SetCells(3, row, audited ? QStringLiteral("√") : QString());
         Main_Grid->SetCells(4, row, posted ? QStringLiteral("√") : QString());
     }
+    Main_Grid->WidenColsToText({5}, 320);
 }
 
 void TRecordForm::DownActionExecute()

@@ -11,6 +11,7 @@ const QString kMonthTotal = QStringLiteral("本月合计");
 const QString kCumulative = QStringLiteral("累    计");
 const QString kCurrentTotal = QStringLiteral("当前合计");
 const QString kYearTotal = QStringLiteral("本年累计");
+const QString kMonthOpening = QStringLiteral("上月结转");
 const QString kCarriedForward = QStringLiteral("见下页");
 const QString kBroughtForward = QStringLiteral("承上页");
 
@@ -24,7 +25,13 @@ TBookPrintRow EmptyRow()
     return TBookPrintRow(kBookPrintColumns);
 }
 
-// Columns 5 and 6 of a total or carry row: the side of the net movement and its amount.
+// An amount cell: empty for nothing, as the books show it on screen.
+QString AmountText(qint64 fen)
+{
+    return fen == 0 ? QString() : RoundByKind(3, double(fen) / 100);
+}
+
+// Columns 5 and 6 of a carry row: the side of the net movement and its amount.
 void SetNetMovement(TBookPrintRow& row, qint64 debit, qint64 credit)
 {
     if (debit > credit) {
@@ -39,13 +46,30 @@ void SetNetMovement(TBookPrintRow& row, qint64 debit, qint64 credit)
     }
 }
 
-TBookPrintRow TotalRow(const QString& label, qint64 debit, qint64 credit)
+void SetBalance(TBookPrintRow& row, const QString& direction, qint64 balance)
+{
+    row[5] = BalanceDirectionText(direction, 0, 0, double(balance) / 100);
+    row[6] = BalanceDirectionText(direction, 1, 0, double(balance) / 100);
+}
+
+// A total row shows its sums and, like the ledger on screen, the balance reached and its side.
+TBookPrintRow TotalRow(const QString& label, qint64 debit, qint64 credit, const QString& direction,
+                       qint64 balance)
 {
     TBookPrintRow row = EmptyRow();
     row[2] = label;
-    row[3] = RoundByKind(3, double(debit) / 100);
-    row[4] = RoundByKind(3, double(credit) / 100);
-    SetNetMovement(row, debit, credit);
+    row[3] = AmountText(debit);
+    row[4] = AmountText(credit);
+    SetBalance(row, direction, balance);
+    return row;
+}
+
+// The first row of a later month: the balance it starts from.
+TBookPrintRow MonthOpeningRow(const QString& direction, qint64 balance)
+{
+    TBookPrintRow row = EmptyRow();
+    row[2] = kMonthOpening;
+    SetBalance(row, direction, balance);
     return row;
 }
 
@@ -64,12 +88,6 @@ TBookPrintRow FillerRow()
     TBookPrintRow row = EmptyRow();
     row[1] = row[2] = QStringLiteral("-");
     return row;
-}
-
-void SetBalance(TBookPrintRow& row, const QString& direction, qint64 balance)
-{
-    row[5] = BalanceDirectionText(direction, 0, 0, double(balance) / 100);
-    row[6] = BalanceDirectionText(direction, 1, 0, double(balance) / 100);
 }
 
 }  // namespace
@@ -92,8 +110,9 @@ std::vector<TBookPrintRow> BuildBookPrintRows(const QString& direction, double o
             rows.push_back(row);
         }
         if (entry.Period != period) {
-            rows.push_back(TotalRow(kMonthTotal, monthDebit, monthCredit));
-            rows.push_back(TotalRow(kCumulative, yearDebit, yearCredit));
+            rows.push_back(TotalRow(kMonthTotal, monthDebit, monthCredit, direction, balance));
+            rows.push_back(TotalRow(kCumulative, yearDebit, yearCredit, direction, balance));
+            rows.push_back(MonthOpeningRow(direction, balance));
             monthDebit = monthCredit = 0;
             period = entry.Period;
         }
@@ -105,15 +124,15 @@ std::vector<TBookPrintRow> BuildBookPrintRows(const QString& direction, double o
         row[0] = entry.Date;
         row[1] = entry.Number;
         row[2] = entry.Comment;
-        row[3] = RoundByKind(3, entry.Debit);
-        row[4] = RoundByKind(3, entry.Credit);
+        row[3] = AmountText(debit);
+        row[4] = AmountText(credit);
         row[7] = entry.Abolish;
         balance += debitSide ? debit - credit : credit - debit;
         SetBalance(row, direction, balance);
         rows.push_back(row);
     }
-    rows.push_back(TotalRow(kCurrentTotal, monthDebit, monthCredit));
-    rows.push_back(TotalRow(kYearTotal, yearDebit, yearCredit));
+    rows.push_back(TotalRow(kCurrentTotal, monthDebit, monthCredit, direction, balance));
+    rows.push_back(TotalRow(kYearTotal, yearDebit, yearCredit, direction, balance));
     return rows;
 }
 
@@ -170,7 +189,11 @@ std::optional<TBookPages> ArrangeBookPages(const std::vector<TBookPrintRow>& row
             continue;
         }
         const QString before = label(p - 1);
-        const int start = before == kCumulative ? i - 2 : before == kCarriedForward ? i - 3 : i - 1;
+        // A month that has only begun has nothing to carry yet.
+        const int start = before == kMonthOpening ? 0
+                          : before == kCumulative ? i - 2
+                          : before == kCarriedForward ? i - 3
+                                                      : i - 1;
         const std::pair<double, double> sums = SumMonthToDate(rows, start);
         if (settings.NextTotal) {
             if (before == kMonthTotal) {

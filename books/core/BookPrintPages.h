@@ -1,7 +1,8 @@
 #pragma once
 // The rows of an account's printed ledger and their arrangement into pages. The rows: an opening
-// row, the ledger rows with the running balance, a month total and a cumulative row between the
-// periods, and the current total and the year's total at the end. The pages: a fixed number of
+// row, the ledger rows with the running balance, a month total, a cumulative row and the next
+// month's opening ("上月结转") between the periods, and the current total and the year's total at
+// the end; every total row shows the balance reached, and an amount of nothing stays empty. The pages: a fixed number of
 // rows each, a page closed by a carried-forward row ("见下页") and the next opened by a
 // brought-forward row ("承上页") with the month's sums so far, month totals kept on one page with
 // their cumulative rows, and optionally each month ending at the foot of its page.

@@ -65,6 +65,16 @@ double CellNumber(const QString& text)
     return ok ? v : 0;
 }
 
+// A number cell as the grid shows it: an empty cell, or a zero in a column that hides zeros,
+// prints empty.
+QVariant PrintedNumber(const QString& text, const TGridCol& column)
+{
+    const double value = CellNumber(text);
+    if (text.trimmed().isEmpty() || (value == 0 && !column.ShowZero))
+        return {};
+    return value;
+}
+
 TFieldDef FieldFor(const QString& name, TDataTypePro kind)
 {
     if (IsNumberKind(kind))
@@ -393,7 +403,7 @@ std::unique_ptr<TDataPacket> BuildGridDataSet(const IPrintableGrid& grid, const 
         for (const Source& s : sources) {
             const bool inside = r < s.Grid->PrintRowCount();
             const QString text = inside ? s.Grid->PrintCell(s.Position, r) : QString();
-            row.append(s.Number ? QVariant(CellNumber(text)) : QVariant(text));
+            row.append(s.Number ? PrintedNumber(text, *s.Grid->PrintCol(s.Position)) : QVariant(text));
         }
         if (goods)
             AppendGoods(row, *goods, GoodsIdOf(grid, r));

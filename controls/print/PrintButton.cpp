@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QIcon>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPixmap>
 
@@ -83,7 +84,15 @@ void TPrintPopupMenu::SetPrintIDInfo(const TPrintIDInfo& info)
     printIDInfo_.RowsPerPage = info.RowsPerPage;
 }
 
-QWidget* TPrintPopupMenu::PrintedWindow() const { return owner_ ? owner_->window() : nullptr; }
+// The form the menu belongs to: a window of its own or the form inside an MDI frame, never the
+// main window around that frame (it would print every open window's controls).
+QWidget* TPrintPopupMenu::PrintedWindow() const
+{
+    for (QWidget* w = owner_; w; w = w->parentWidget())
+        if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            return w;
+    return nullptr;
+}
 
 void TPrintPopupMenu::DoPopup()
 {

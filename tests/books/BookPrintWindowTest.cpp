@@ -5,6 +5,7 @@
 #include "books/AtypePrintConfig.h"
 #include "books/AtypePrintForm.h"
 #include "books/AtypePrintSelect.h"
+#include "books/DetailCount.h"
 #include "books/EveryDayCash.h"
 #include "books/EveryDayCashCondition.h"
 #include "controls/ExEdit.h"
@@ -19,6 +20,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -54,17 +58,18 @@ QStringList PdfPages(const QString& pdf)
     return pages;
 }
 
-// The lines of a page text holding the label, each as its numbers.
+// The lines of a page text holding the label, each as the numbers that follow the label.
 QList<QList<double>> NumbersOfLines(const QString& page, const QString& label)
 {
-    static const QRegularExpression number(QStringLiteral("-?\\d+(\\.\\d+)?"));
+    static const QRegularExpression number(QStringLiteral("-?\\d[\\d,]*(\\.\\d+)?"));
     QList<QList<double>> found;
     for (const QString& line : page.split(QLatin1Char('\n'))) {
-        if (!line.contains(label))
+        const int at = line.indexOf(label);
+        if (at < 0)
             continue;
         QList<double> values;
-        for (auto m = number.globalMatch(line); m.hasNext();)
-            values << m.next().captured().toDouble();
+        for (auto m = number.globalMatch(line.mid(at + label.size())); m.hasNext();)
+            values << m.next().captured().remove(QLatin1Char(',')).toDouble();
         found << values;
     }
     return found;
@@ -204,17 +209,19 @@ TEST_F(BookPrintWindowTest, PreparingBuildsTheYearsRowsAndPages)
     for (int r = 1; r < grid.RowCount(); ++r)
         rows << GridRow(grid, r, 7);
     const QString d1 = Book->DateOf(1, 5), d2 = Book->DateOf(2, 7), d3 = Book->DateOf(3, 9);
-    ASSERT_GE(rows.size(), 9);
+    ASSERT_GE(rows.size(), 12);
     EXPECT_EQ(rows[0].mid(2), QStringList({"期初金额", "", "", "平", ""}));
-    EXPECT_EQ(rows[1].mid(0, 1) + rows[1].mid(2), QStringList({d1, "投入", "0", "100", "贷", "100"}));
-    EXPECT_EQ(rows[2].mid(2), QStringList({"本月合计", "0", "100", "贷", "100"}));
-    EXPECT_EQ(rows[3].mid(2), QStringList({"累    计", "0", "100", "贷", "100"}));
-    EXPECT_EQ(rows[4].mid(2), QStringList({"减资", "30", "0", "贷", "70"}));
-    EXPECT_EQ(rows[5].mid(2, 1), QStringList({"本月合计"}));
-    EXPECT_EQ(rows[6].mid(2), QStringList({"累    计", "30", "100", "贷", "70"}));
-    EXPECT_EQ(rows[7].mid(2), QStringList({"追加", "0", "5.5", "贷", "75.5"}));
-    EXPECT_EQ(rows[8].mid(2), QStringList({"当前合计", "0", "5.5", "贷", "5.5"}));
-    EXPECT_EQ(rows[9].mid(2), QStringList({"本年累计", "30", "105.5", "贷", "75.5"}));
+    EXPECT_EQ(rows[1].mid(0, 1) + rows[1].mid(2), QStringList({d1, "投入", "", "100", "贷", "100"}));
+    EXPECT_EQ(rows[2].mid(2), QStringList({"本月合计", "", "100", "贷", "100"}));
+    EXPECT_EQ(rows[3].mid(2), QStringList({"累    计", "", "100", "贷", "100"}));
+    EXPECT_EQ(rows[4].mid(2), QStringList({"上月结转", "", "", "贷", "100"}));
+    EXPECT_EQ(rows[5].mid(2), QStringList({"减资", "30", "", "贷", "70"}));
+    EXPECT_EQ(rows[6].mid(2), QStringList({"本月合计", "30", "", "贷", "70"}));
+    EXPECT_EQ(rows[7].mid(2), QStringList({"累    计", "30", "100", "贷", "70"}));
+    EXPECT_EQ(rows[8].mid(2), QStringList({"上月结转", "", "", "贷", "70"}));
+    EXPECT_EQ(rows[9].mid(2), QStringList({"追加", "", "5.5", "贷", "75.5"}));
+    EXPECT_EQ(rows[10].mid(2), QStringList({"当前合计", "", "5.5", "贷", "75.5"}));
+    EXPECT_EQ(rows[11].mid(2), QStringList({"本年累计", "30", "105.5", "贷", "75.5"}));
     EXPECT_EQ(window->BeginPage_Edit->text(), "1");
     EXPECT_EQ(window->EndPage_Edit->text(), "1");
     EXPECT_EQ(window->TotalPageCount_Label->text(), "账表的总页数：1");
@@ -265,15 +272,16 @@ TEST_F(BookPrintWindowTest, TheStyleMenuOffersTheStylesTheBookPrintsWith)
     EXPECT_EQ(window->windowTitle(), accountCaption);
 }
 
-// An account without lines of the year prints its two closing rows at zero, without an opening.
+// An account without lines of the year prints its two closing rows, empty and level, without an
+// opening.
 TEST_F(BookPrintWindowTest, AnAccountWithoutLinesPrintsOnlyItsTotals)
 {
     auto window = PrintWindow("1001", "d");
     window->PrepareAction->trigger();
     ASSERT_TRUE(window->Ready);
     ASSERT_EQ(window->Pool_Grid->RowCount(), 3);
-    EXPECT_EQ(GridRow(*window->Pool_Grid, 1, 7).mid(2), QStringList({"当前合计", "0", "0", "平", "0"}));
-    EXPECT_EQ(GridRow(*window->Pool_Grid, 2, 7).mid(2), QStringList({"本年累计", "0", "0", "平", "0"}));
+    EXPECT_EQ(GridRow(*window->Pool_Grid, 1, 7).mid(2), QStringList({"当前合计", "", "", "平", ""}));
+    EXPECT_EQ(GridRow(*window->Pool_Grid, 2, 7).mid(2), QStringList({"本年累计", "", "", "平", ""}));
 }
 
 // A year's ledger of a busy account printed as the user prints it: chosen in the selection,
@@ -303,7 +311,8 @@ TEST_F(BookPrintWindowTest, AYearsLedgerPrintsWithCarryRowsOnEveryPage)
     TPrintReport::SetPrintToFile(pdf);
 
     QList<QList<double>> carried;  // the carried-forward sums of each page, from the print grid
-    int pageCount = 0;
+    int pageCount = 0, monthOpenings = 0;
+    QString finalBalance;
     ScopedResponder modal;
     modal.OnDialogOf<TAtypePrintSelectForm>([&](TAtypePrintSelectForm& dialog) {
         ScopedResponder inner;
@@ -315,9 +324,20 @@ TEST_F(BookPrintWindowTest, AYearsLedgerPrintsWithCarryRowsOnEveryPage)
             qint64 monthDebit = 0, monthCredit = 0;
             QString month;
             int ledgerRows = 0;
+            QStringList balance;  // side and amount of the last ledger row
             for (int r = 1; r < grid.RowCount(); ++r) {
                 const QString date = grid.Cells(0, r);
+                const QString label = grid.Cells(2, r);
+                if (label == "本月合计" || label == "累    计" || label == "上月结转" || label == "本年累计")
+                    EXPECT_EQ(QStringList({grid.Cells(5, r), grid.Cells(6, r)}), balance) << r;
+                if (label == "上月结转") {
+                    EXPECT_EQ(r % 40, 2) << "it opens its page after the brought-forward row";
+                    monthDebit = monthCredit = 0;
+                    ++monthOpenings;
+                }
                 if (!date.isEmpty()) {
+                    balance = QStringList({grid.Cells(5, r), grid.Cells(6, r)});
+                    finalBalance = grid.Cells(6, r);
                     if (date.mid(5, 2) != month)
                         monthDebit = monthCredit = 0, month = date.mid(5, 2);
                     monthDebit += qRound64(StrToFloatSafe(3, grid.Cells(3, r)) * 100);
@@ -369,9 +389,69 @@ TEST_F(BookPrintWindowTest, AYearsLedgerPrintsWithCarryRowsOnEveryPage)
     }
     const auto year = NumbersOfLines(pages.last(), "本年累计");
     ASSERT_EQ(year.size(), 1);
-    ASSERT_GE(year[0].size(), 2);
+    ASSERT_EQ(year[0].size(), 3);
     EXPECT_EQ(qRound64(year[0][0] * 100), yearDebit);
     EXPECT_EQ(qRound64(year[0][1] * 100), yearCredit);
+    EXPECT_EQ(qRound64(year[0][2] * 100), qRound64(finalBalance.toDouble() * 100)) << "the balance, not the movement";
+
+    // Each later month opens its page with the balance it starts from; a line prints only the
+    // amount it has.
+    EXPECT_EQ(monthOpenings, 11);
+    int printedOpenings = 0;
+    for (const QString& page : pages)
+        printedOpenings += NumbersOfLines(page, "上月结转").size();
+    EXPECT_EQ(printedOpenings, 11);
+    for (const QString& comment : {QStringLiteral("第3月1 "), QStringLiteral("第3月3 ")}) {
+        const auto line = NumbersOfLines(pages.join(QString()), comment);
+        ASSERT_EQ(line.size(), 1) << comment.toStdString();
+        EXPECT_EQ(line[0].size(), 2) << comment.toStdString() << ": one amount and the balance";
+    }
+}
+
+// A book window in the main window's work area prints its own rows with the book's title, as the
+// screen shows them, and nothing of the windows beside it.
+TEST_F(BookPrintWindowTest, ADetailLedgerPrintsItsOwnRowsAsTheScreenShowsThem)
+{
+    Book->AddVoucher(TVoucherBook::kOwnOnly, Book->DateOf(1, 5), {{"1001", 100, 0, "收现金"}, {"3001", 0, 100, "收现金"}},
+                     TBookState::Posted);
+    Book->AddVoucher(TVoucherBook::kOwnOnly, Book->DateOf(2, 9),
+                     {{"560202", 30.5, 0, "付费用"}, {"1001", 0, 30.5, "付费用"}}, TBookState::Posted);
+    QMainWindow host;
+    auto* area = new QMdiArea(&host);
+    host.setCentralWidget(area);
+    auto* other = new QLineEdit(QStringLiteral("别的窗口的内容"));
+    other->setObjectName("edtOtherWindow");
+    area->addSubWindow(other)->show();
+    Services().Books.OpenDetailLedgerForAccount(210, AccountCondition("1001", 1, 2, false), false);
+    TFrmDetailCount* ledger = OpenedWindow<TFrmDetailCount>();
+    ASSERT_TRUE(ledger);
+    area->addSubWindow(ledger)->show();
+    host.show();
+
+    const QString pdf = Folder.path() + "/ledger.pdf";
+    TPrintReport::SetPrintToFile(pdf);
+    ledger->PrintPopupMenu->MenuItemClick(ledger->PrintPopupMenu->findChild<QAction*>("MenuPrint"));
+    const QString text = PdfPages(pdf).join(QString());
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_FALSE(text.contains("别的窗口的内容"));
+    EXPECT_FALSE(text.contains(QRegularExpression("=\\S*\\."))) << "no field left unresolved:\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(ledger->windowTitle())) << text.toStdString();
+    // Each row's summary followed by its amounts, the side and the balance; an empty amount stays empty.
+    const QList<QPair<QString, QList<double>>> rows{{"收现金", {100, 100}},
+                                                   {"付费用", {30.5, 69.5}},
+                                                   {"当前累计", {100, 30.5, 69.5}}};
+    for (const auto& [summary, numbers] : rows) {
+        SCOPED_TRACE(summary.toStdString());
+        const auto lines = NumbersOfLines(text, summary);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.last(), numbers);
+    }
+    // Each entry line starts with its month and day and shows the side of its balance.
+    for (const QString& date : {Book->DateOf(1, 5), Book->DateOf(2, 9)}) {
+        const QRegularExpression monthAndDay("^\\s*" + date.mid(5, 2) + "\\s+" + date.mid(8, 2) + "\\s.*借");
+        EXPECT_EQ(text.split('\n').filter(monthAndDay).size(), 1) << date.toStdString() << "\n" << text.toStdString();
+    }
+    delete ledger;
 }
 
 // The opening is the balance before the year's first period: a line of its first day is counted
@@ -384,7 +464,7 @@ TEST_F(BookPrintWindowTest, TheOpeningLeavesOutTheLinesOfTheFirstDay)
     window->PrepareAction->trigger();
     ASSERT_TRUE(window->Ready);
     EXPECT_EQ(GridRow(*window->Pool_Grid, 1, 7).mid(2), QStringList({"期初金额", "", "", "平", ""}));
-    EXPECT_EQ(GridRow(*window->Pool_Grid, 2, 7).mid(2), QStringList({"元旦", "12", "0", "借", "12"}));
+    EXPECT_EQ(GridRow(*window->Pool_Grid, 2, 7).mid(2), QStringList({"元旦", "12", "", "借", "12"}));
 }
 
 // The books' print commands open the selection on their own kind.

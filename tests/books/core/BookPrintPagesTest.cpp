@@ -35,11 +35,13 @@ qint64 Fen(const QString& text)
 
 }  // namespace
 
+// Every total row shows the balance reached and its side, as the ledger on screen does; a later
+// month opens with the balance it starts from; an amount of nothing stays empty.
 TEST(BookPrintRows, PeriodsCloseWithTheirTotalsAndTheYearEndsTheBook)
 {
     const std::vector<TBookPrintRow> none = BuildBookPrintRows("d", 100, {});
     ASSERT_EQ(none.size(), 2u);
-    EXPECT_EQ(none[0], TBookPrintRow({"", "", "当前合计", "0", "0", "平", "0", ""}));
+    EXPECT_EQ(none[0], TBookPrintRow({"", "", "当前合计", "", "", "借", "100", ""}));
     EXPECT_EQ(none[1][2], "本年累计");
 
     std::vector<TBookPrintEntry> entries = Entries(1, 2);
@@ -47,16 +49,21 @@ TEST(BookPrintRows, PeriodsCloseWithTheirTotalsAndTheYearEndsTheBook)
         entries.insert(entries.end(), more.begin(), more.end());
     // A credit account: credits raise its balance; 1.00 opening, -1 + 0.5 - 1 + 0.5 + 3 - 1 + 0.5.
     const std::vector<TBookPrintRow> rows = BuildBookPrintRows("l", 1, entries);
-    EXPECT_EQ(Labels(rows), QStringList({"期初金额", "行", "行", "本月合计", "累    计", "行", "本月合计", "累    计",
-                                         "行", "当前合计", "本年累计"}));
+    EXPECT_EQ(Labels(rows), QStringList({"期初金额", "行", "行", "本月合计", "累    计", "上月结转", "行", "本月合计",
+                                         "累    计", "上月结转", "行", "当前合计", "本年累计"}));
     EXPECT_EQ(rows[0][5], "贷");
     EXPECT_EQ(rows[2][5], "平");
     EXPECT_EQ(rows[2][6], "");
-    EXPECT_EQ(rows[3], TBookPrintRow({"", "", "本月合计", "2", "1", "借", "1", ""}));
-    EXPECT_EQ(rows[7], TBookPrintRow({"", "", "累    计", "2", "4", "贷", "2", ""}));
-    EXPECT_EQ(rows[8][6], "2.5");
-    EXPECT_EQ(rows[9], TBookPrintRow({"", "", "当前合计", "1", "0.5", "借", "0.5", ""}));
-    EXPECT_EQ(rows[10], TBookPrintRow({"", "", "本年累计", "3", "4.5", "贷", "1.5", ""}));
+    EXPECT_EQ(rows[3], TBookPrintRow({"", "", "本月合计", "2", "1", "平", "", ""}));
+    EXPECT_EQ(rows[5], TBookPrintRow({"", "", "上月结转", "", "", "平", "", ""}));
+    EXPECT_EQ(rows[6][3], "");  // no debit
+    EXPECT_EQ(rows[6][4], "3");
+    EXPECT_EQ(rows[7], TBookPrintRow({"", "", "本月合计", "", "3", "贷", "3", ""}));
+    EXPECT_EQ(rows[8], TBookPrintRow({"", "", "累    计", "2", "4", "贷", "3", ""}));
+    EXPECT_EQ(rows[9], TBookPrintRow({"", "", "上月结转", "", "", "贷", "3", ""}));
+    EXPECT_EQ(rows[10][6], "2.5");
+    EXPECT_EQ(rows[11], TBookPrintRow({"", "", "当前合计", "1", "0.5", "贷", "2.5", ""}));
+    EXPECT_EQ(rows[12], TBookPrintRow({"", "", "本年累计", "3", "4.5", "贷", "2.5", ""}));
 }
 
 TEST(BookPrintPages, APageEndsWithTheMonthsSumsCarriedToTheNextOne)
@@ -127,6 +134,8 @@ TEST(BookPrintPages, NoRowIsLostAndEveryCarryHoldsTheMonthSoFar)
             QString month;
             for (size_t p = 0; p < pages->Rows.size(); ++p) {
                 const TBookPrintRow& row = pages->Rows[p];
+                if (row[2] == "上月结转")
+                    monthDebit = monthCredit = 0;  // a month that has only begun carries nothing
                 if (row[2] == "见下页") {
                     EXPECT_EQ((p + 1) % perPage, 0u);
                     EXPECT_EQ(Fen(row[3]), monthDebit);

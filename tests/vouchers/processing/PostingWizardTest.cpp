@@ -60,6 +60,9 @@ TEST_F(PostingWizardTest, PostingTheCurrentPeriodReportsTheCountsAndTheRefusedNu
     EXPECT_EQ(form.cbCountType->itemText(1), "记账凭证");
     EXPECT_EQ(form.Main_Grid->RowCount(), 16);
     EXPECT_EQ(form.Main_Grid->Cells(2, 1), "记_1");
+    for (const int column : {1, 5})  // the date whole, the summary fitted
+        EXPECT_GE(form.Main_Grid->ColWidths(column),
+                  QFontMetrics(form.Main_Grid->font()).horizontalAdvance(form.Main_Grid->Cells(column, 1)));
     EXPECT_EQ(form.Main_Grid->Cells(3, 1), "√");
     EXPECT_EQ(form.Main_Grid->Cells(3, 2), "");
     EXPECT_EQ(form.Main_Grid->GetRowColor(2), QColor(0, 255, 255));

@@ -70,6 +70,12 @@ TEST_F(ReviewListTest, TheVouchersOfThePeriodAreListedLineByLine)
     EXPECT_EQ(list.MainGrid->Cells(F::colCode, 3), "1001");
     EXPECT_EQ(list.MainGrid->LinkGrid()->Cells(F::linkBillID, 2), QString::number(three));
     EXPECT_EQ(list.MainGrid->Cells(F::colRowNo, 6), "");
+    // Dates are shown whole and the texts fit their columns.
+    const QFontMetrics metrics(list.MainGrid->font());
+    for (const int column : {int(F::colDate), int(F::colSummary), int(F::colName)})
+        EXPECT_GE(list.MainGrid->ColWidths(list.MainGrid->ColIndexToPos(column)),
+                  metrics.horizontalAdvance(list.MainGrid->Cells(column, 1)))
+            << column;
 
     TCheckEAForm unaudited;
     Open(unaudited, false);

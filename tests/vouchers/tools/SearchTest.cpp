@@ -18,6 +18,7 @@ protected:
         ToolsTest::SetUp();
         Window = std::make_unique<TSearchVoucherForm>();
         Window->BuildResultColumns();
+        Window->MainGrid->LoadColSetup();  // as the entry does: without a saved layout
         Window->PrepareWindow(true);
     }
     void TearDown() override
@@ -115,6 +116,9 @@ TEST_F(SearchTest, TheListShowsTheLinesFoundWithTheHeaderOnTheFirstLineOnly)
     EXPECT_TRUE(Cell(0, 4).isEmpty());
     EXPECT_EQ(Window->MainGrid->RowCount(), 15);
     EXPECT_FALSE(Window->pnlFindClient->isVisible());
+    const QFontMetrics metrics(Window->MainGrid->font());
+    for (const int column : {1, 4})  // the date whole, the description at its given width
+        EXPECT_GE(Window->MainGrid->ColWidths(column), metrics.horizontalAdvance(Cell(column, 1))) << column;
 
     // An account at class level finds the lines of every account below it.
     Window->tbRestore->trigger();
