@@ -65,6 +65,11 @@ TAccountFlags ReadAccountFlags(const QString& accountId)
 
 const QDate kDayZero(1899, 12, 30);
 
+QDate DateOfText(const QString& text)
+{
+    return QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
+}
+
 }  // namespace
 
 void TfrmBill_AccountForm::WireGrid()
@@ -181,13 +186,13 @@ void TfrmBill_AccountForm::ChooseAccount(bool byEnter)
                         QString(), QStringLiteral("info2"));
         return;
     }
-    Modified = true;
     const QChar unitKind = GetSubjectUnitKind(account.SelfID);
-    if (Line(row).AccountID != account.SelfID) {
-        LineAuxItems = TAsstAcnt();
-        WriteLineAuxItems(true);
-    }
+    const bool otherAccount = Line(row).AccountID != account.SelfID;
     const auto takeAccount = [&] {
+        if (otherAccount) {  // the items of the account the line had go with it
+            LineAuxItems = TAsstAcnt();
+            WriteLineAuxItems(true);
+        }
         Line(row).AccountID = account.SelfID;
         const QString path = GetSubjectPathText(account.SelfID);
         normal_grid->SetSubjectName(row, path);
@@ -196,15 +201,30 @@ void TfrmBill_AccountForm::ChooseAccount(bool byEnter)
         normal_grid->SetSubjectUnit(row, QString());
     };
     if (SubjectHasAuxCheck(account.SelfID) || AccountNeedsCustomItems(account.SelfID)) {
-        ReadLineAuxItems();
-        if (InputLineAuxItems(account.SelfID, check_edit->text().isEmpty(), true, LineAuxItems, 0)) {
-            takeAccount();
-            WriteLineAuxItems(false);
+        TAsstAcnt items;
+        if (!otherAccount) {
+            ReadLineAuxItems();
+            items = LineAuxItems;
+        } else {
+            const QDate voucherDay = DateOfText(date_edit->text());
+            items.JDate = voucherDay.isValid() ? double(kDayZero.daysTo(voucherDay)) : 0;
         }
-    } else {
+        if (!InputLineAuxItems(account.SelfID, check_edit->text().isEmpty(), true, items, 0)) {
+            // Escape leaves the line as it was, and the cell shows its own account again.
+            normal_grid->SetEditText(normal_grid->GetSubjectCode(row));
+            return;
+        }
+        Modified = true;
         takeAccount();
+        LineAuxItems = items;
+        WriteLineAuxItems(false);
+    } else {
+        Modified = true;
+        takeAccount();
+        ReadLineAuxItems();
     }
-    if (unitKind != u' ') {
+    // The unit is asked only when the items dialog has not named it already.
+    if (unitKind != u' ' && LineAuxItems.BTypeID.isEmpty()) {
         ReadLineAuxItems();
         TAccBaseArray units;
         if (!SelectBasicInfo(u'B', unitKind, u'1', QString(), QString(), QString(), 256, units, 0) || units.isEmpty())
@@ -416,9 +436,11 @@ void TfrmBill_AccountForm::ReadLineAuxItems()
             items.JTypeName = ticket.left(qMax(p, 0));
             items.JBillNo = ticket.mid(p + 2);
             items.JTypeID = rec.SettleID;
+            // A line without a settlement date starts from the voucher's date.
             const QString date = normal_grid->GetTicketDate(row);
+            const QDate voucherDay = DateOfText(date_edit->text());
             const QDate day = date.isEmpty() || date == QLatin1String("1899-12-31")
-                                  ? GetLoginDate()
+                                  ? (voucherDay.isValid() ? voucherDay : GetLoginDate())
                                   : QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
             items.JDate = double(kDayZero.daysTo(day));
         }

@@ -151,6 +151,24 @@ void TfrmAsstAcnt::LookupButtonClick(TExEdit* box, QChar kind)
     *slot.name = box->text();
 }
 
+bool TfrmAsstAcnt::HoldsChosenItem(const TExEdit* box) const
+{
+    const auto holds = [box](const QString& id, const QString& name) {
+        return !id.trimmed().isEmpty() && box->text() == name;
+    };
+    if (box == edtDepartment)
+        return holds(Items.DepID, Items.DepName);
+    if (box == edtEmployee)
+        return holds(Items.ETypeID, Items.ETypeName);
+    if (box == edtCustomer || box == edtSupplier)
+        return holds(Items.BTypeID, Items.BTypeName);
+    if (box == edtMType)
+        return holds(Items.MTypeID, Items.MTypeName);
+    if (box == edtJType)
+        return holds(Items.JTypeID, Items.JTypeName);
+    return false;
+}
+
 // An emptied lookup box forgets its record; typed text alone changes nothing.
 void TfrmAsstAcnt::LookupExit(TExEdit* box)
 {
@@ -439,7 +457,11 @@ bool TfrmAsstAcnt::eventFilter(QObject* watched, QEvent* event)
         auto* box = qobject_cast<TExEdit*>(watched);
         if (box && box->property("lookupKind").isValid()
             && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            LookupButtonClick(box, box->property("lookupKind").toString().at(0));
+            // A box that already holds its chosen record moves on instead of asking again.
+            if (HoldsChosenItem(box))
+                focusNextChild();
+            else
+                LookupButtonClick(box, box->property("lookupKind").toString().at(0));
             return true;
         }
     }

@@ -76,6 +76,7 @@ private:
     QWidget* AddPanel(const char* name, int height);
     TExEdit* AddLookup(QWidget* panel, const char* name, const QString& caption, QChar kind);
     void LookupButtonClick(TExEdit* box, QChar kind);
+    bool HoldsChosenItem(const TExEdit* box) const;
     void LookupExit(TExEdit* box);
     const TCustomBox* CustomBoxOf(const QObject* box) const;
     QString CustomItemSelect;

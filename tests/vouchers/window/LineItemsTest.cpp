@@ -4,9 +4,12 @@
 
 #include "controls/ExEdit.h"
 
+#include <QApplication>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -85,6 +88,52 @@ TEST_F(LineItemsTest, AFocusItemShowsOnlyItsPanelAndCustomItemsFollowTheSelectio
     ASSERT_TRUE(InputLineAuxItems(cash, true, true, items, 0));
     EXPECT_EQ(modal.Shown()[2].Text, "必须输入自定义项合同号！");
     EXPECT_EQ(items.CustomItem[1], "HT-7");
+}
+
+// An account that needs a customer asks for it once, in the items dialog: Escape there leaves the
+// line as it was, OK takes the customer without a second picker; the settlement date starts from
+// the voucher's date; Enter in a box that holds its chosen record moves on without asking again.
+TEST_F(LineItemsTest, AnAccountThatNeedsACustomerAsksForItOnce)
+{
+    const QString receivable = AccountOf("1122");
+    auto db = Fixture.OpenAccountSet();
+    db->Query("UPDATE AAAAAGE SET CheckClient = 1, CheckJType = 1 WHERE SelfID = ?", {receivable});
+    TfrmBill_AccountForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    const QString voucherDate = w->date_edit->text();
+    EnterGrid(w);
+    Type("收款");
+    Press(Qt::Key_Return);
+    Type("1122");
+    {
+        ScopedResponder modal;
+        modal.OnDialogOf<TfrmAsstAcnt>([](TfrmAsstAcnt& d) { d.reject(); });
+        Press(Qt::Key_Return);
+        EXPECT_EQ(modal.Shown().size(), 1);
+    }
+    EXPECT_TRUE(w->Line(1).AccountID.isEmpty()) << "Escape leaves the line as it was";
+    EXPECT_EQ(w->normal_grid->EditText(), "");
+    Type("1122");
+    {
+        ScopedResponder modal;
+        modal.OnDialogOf<TfrmAsstAcnt>([&](TfrmAsstAcnt& d) {
+            EXPECT_FALSE(d.pnlCustomer->isHidden());
+            EXPECT_EQ(d.dtpJDate->date().toString("yyyy-MM-dd"), voucherDate);
+            d.Items.BTypeID = "00001";
+            d.Items.BTypeName = "华东客户";
+            d.edtCustomer->setText("华东客户");
+            d.Items.JTypeID = "00001";
+            d.edtCustomer->setFocus();
+            QTest::keyClick(d.edtCustomer, Qt::Key_Return);  // holds its customer: no picker
+            EXPECT_NE(QApplication::focusWidget(), d.edtCustomer);
+            d.btnOk->click();
+        });
+        Press(Qt::Key_Return);
+        EXPECT_EQ(modal.Shown().size(), 1) << "no second picker asks for the customer";
+    }
+    EXPECT_EQ(w->Line(1).AccountID, receivable);
+    EXPECT_EQ(w->Line(1).ClientID, "00001");
+    EXPECT_EQ(w->normal_grid->GetBType(1), "华东客户");
 }
 
 TEST_F(LineItemsTest, LinesAreInsertedAndDeletedWithTheirRecords)
