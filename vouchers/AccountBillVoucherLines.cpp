@@ -4,6 +4,7 @@
 // the account rules of the voucher type.
 #include "vouchers/AccountBillVoucherForm.h"
 
+#include "controls/ExEdit.h"
 #include "platform/ClientDataSet.h"
 #include "platform/Gbk.h"
 #include "platform/QuotedStr.h"
