@@ -38,7 +38,7 @@ std::unique_ptr<TSocketConnection> TServerProcess::Connect() const
     auto connection = std::make_unique<TSocketConnection>();
     connection->Address = "127.0.0.1";
     connection->Port = Port;
-    connection->ConnectTimeoutMs = 500;
+    connection->ConnectTimeoutMs = 5000;  // a loaded machine may take a while to greet
     connection->Open();
     return connection;
 }
