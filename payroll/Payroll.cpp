@@ -6,4 +6,5 @@ void RegisterPayrollServices()
 {
     TPayrollServices& services = Services().Payroll;
     services.ShowCaleMode = ShowCaleMode;
+    services.ShowSalaryItem = ShowSalaryItem;
 }
