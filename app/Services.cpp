@@ -1,6 +1,7 @@
 #include "app/Services.h"
 
 #include "books/Books.h"
+#include "cashier/Cashier.h"
 #include "payroll/Payroll.h"
 #include "setup/Setup.h"
 #include "vouchers/Vouchers.h"
@@ -14,5 +15,6 @@ void BindServices()
     RegisterBookServices();
     RegisterVoucherServices();
     RegisterPeriodEndServices();
+    RegisterCashierServices();
     RegisterPayrollServices();
 }

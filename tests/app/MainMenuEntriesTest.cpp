@@ -123,6 +123,10 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
         // This set has no chart, so the journals find no cash or bank root to list accounts under.
         if (command.Component == "mniCashDaily" || command.Component == "mniBankDaily")
             expected = {"提示信息|数据库未能查询到符合条件的记录！"};
+        // The cashier books of this set are not enabled.
+        if (command.Component == "mniRPCashDaily" || command.Component == "mniRPBankDaily"
+            || command.Component == "mniBankCheckBill")
+            expected = {"错误|出纳账还没有启用，不能使用该模块！"};
         if (kAuxiliaryBookDialogs.contains(command.Component))
             expected = {"dialog|" + kAuxiliaryBookDialogs.value(command.Component)};
         if (kTitleOnlyBooks.contains(command.Component))

@@ -1,0 +1,8 @@
+#include "cashier/Cashier.h"
+
+#include "shell/Services.h"
+
+void RegisterCashierServices()
+{
+    Services().Cashier.OpenCashJournal = OpenCashJournal;
+}

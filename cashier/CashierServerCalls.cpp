@@ -1,0 +1,61 @@
+#include "cashier/CashierServerCalls.h"
+
+#include "platform/calls/CallMethod.h"
+#include "platform/calls/CashierCalls.h"
+#include "platform/ClientDataSet.h"
+#include "shell/DataModule1.h"
+#include "shell/MessageForm.h"
+#include "shell/ShellServerCalls.h"
+
+namespace CashierServer {
+
+int GetJournalBalance(AppServer& server, int kind, const QString& accountIds, const QString& date, double& balance)
+{
+    QVariantList args = {kind, accountIds, date, balance, -1};
+    CallMethod(server, CashierCalls::GetJournalBalance, args);
+    balance = args[3].toDouble();
+    return StatusOf(CashierCalls::GetJournalBalance, args);
+}
+
+int GetNextJournalSerial(AppServer& server, int key, const QString& date)
+{
+    QVariantList args = {key, date, 0};
+    CallMethod(server, CashierCalls::GetNextJournalSerial, args);
+    const int serial = args[2].toInt();
+    return serial > 0 ? serial : 0;
+}
+
+int GetJournalRow(AppServer& server, int kind, int lineId)
+{
+    return CallForStatus(server, CashierCalls::GetJournalRow, {kind, lineId, -1});
+}
+
+int DeleteJournalRow(AppServer& server, int kind, int lineId)
+{
+    return CallForStatus(server, CashierCalls::MaintainJournalRow,
+                         {kind, CashierCalls::kDeleteLine, lineId, 0, QString(), 0, 0, QString(), QString(), QString(),
+                          QString(), 0, 0, 0, QString(), QString(), 0, 0, 0});
+}
+
+}  // namespace CashierServer
+
+std::optional<int> OpenCashierSql(const QString& sql, TClientDataSet& dataSet)
+{
+    try {
+        dataSet.Close();
+        dataSet.SetFilter(QString());
+        dataSet.Params().Clear();
+        const int status = ShellServer::OpenSQLText(*DataModule1->GetServer(), sql);
+        if (status == 0)
+            dataSet.LoadFromDataRequest();
+        return status;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void ShowConnectionFailed()
+{
+    ShowMessageForm(QStringLiteral("错误"), QStringLiteral("连接服务器失败，请检查网络是否正确连接。"), QStringLiteral("myok"),
+                    QString(), QStringLiteral("stop"));
+}
