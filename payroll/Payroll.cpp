@@ -7,4 +7,5 @@ void RegisterPayrollServices()
     TPayrollServices& services = Services().Payroll;
     services.ShowCaleMode = ShowCaleMode;
     services.ShowSalaryItem = ShowSalaryItem;
+    services.ShowSetPay = ShowSetPay;
 }

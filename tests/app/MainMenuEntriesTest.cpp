@@ -104,8 +104,8 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
             expected = {"dialog|凭证摘要"};
         if (command.Component == "mniCaleMode")
             expected = {"dialog|核算方法"};
-        if (command.Component == "mniWageItem")
-            expected = {};  // the pay items list opens
+        if (command.Component == "mniWageItem" || command.Component == "mniBaseWage")
+            expected = {};  // the pay items list, the base wages
         if (command.Component == "mniVoucherLoopPrint")
             expected = {"dialog|凭证连续打印"};
         if (command.Component == "mniDetailClass")
