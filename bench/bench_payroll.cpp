@@ -1,0 +1,126 @@
+// What payroll users wait for with 10,000 employees: one wage amount (5117) against a bare
+// dispatch round trip of the same size, run side by side; the month's marker writing what a
+// session staged; the base-wage window from the command to the filled grid; saving 1,000 changed
+// base wages against as many bare round trips.
+#include "SetupBench.h"
+
+#include "controls/StringExGrid.h"
+#include "payroll/LaborageEmployeeBaseWage.h"
+#include "platform/calls/CallMethod.h"
+#include "platform/calls/PayrollCalls.h"
+#include "shell/DataModule1.h"
+
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kEmployees = 10000;
+
+TSetupBench& Bench()
+{
+    static TSetupBench bench([](TDatabase& db) {
+        for (int i = 1; i <= kEmployees; ++i)
+            db.Query("INSERT INTO AAAAADG (SelfID, ParentID, CodeName, LongName, NodeSum, NodeIndex, IndexID,"
+                     " Emolument, Incumbency, deleted) VALUES (?, '00000', ?, ?, 0, 1, ?, ?, 1, 0)",
+                     {QString("9%1").arg(i, 5, 10, QChar('0')), QString("E%1").arg(i), QStringLiteral("职员%1").arg(i),
+                      100000 + i, 3000 + i % 5000});
+    });
+    return bench;
+}
+
+QString FirstPeriodStart()
+{
+    return Bench().Fixture.OpenAccountSet()->Scalar("SELECT StartDate FROM AAAAAGH WHERE Period = 1").toString();
+}
+
+// Each 5117 next to a bare call (1078, the server's date) so that load changes both alike.
+void BM_WageAmountVersusBareCall(benchmark::State& state)
+{
+    Bench();
+    AppServer& server = *DataModule1->GetServer();
+    const QString date = FirstPeriodStart();
+    QElapsedTimer timer;
+    qint64 amountNs = 0, bareNs = 0;
+    int employee = 0;
+    for (auto _ : state) {
+        timer.start();
+        QVariantList args = {100001 + employee++ % kEmployees, PayrollCalls::kBaseWageItem, date, 3000.0, 0};
+        CallMethod(server, PayrollCalls::SaveWageAmount, args);
+        amountNs += timer.nsecsElapsed();
+        timer.start();
+        QVariantList bare = {QVariant()};
+        server.Call(1078, bare);
+        bareNs += timer.nsecsElapsed();
+    }
+    const double n = double(state.iterations());
+    state.counters["amount_us"] = amountNs / n / 1000.0;
+    state.counters["bare_us"] = bareNs / n / 1000.0;
+    state.counters["ratio"] = double(amountNs) / double(bareNs);
+}
+BENCHMARK(BM_WageAmountVersusBareCall)->MinTime(2.0);
+
+// The marker of a month whose 10,000 base wages this session staged: one unit of work.
+void BM_SavedMonthMarker(benchmark::State& state)
+{
+    Bench();
+    AppServer& server = *DataModule1->GetServer();
+    const QString date = FirstPeriodStart();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 1; i <= kEmployees; ++i) {
+            QVariantList args = {100000 + i, PayrollCalls::kBaseWageItem, date, 3000.0, 0};
+            CallMethod(server, PayrollCalls::SaveWageAmount, args);
+        }
+        state.ResumeTiming();
+        QVariantList marker = {PayrollCalls::kSavedMonth, PayrollCalls::kSavedMonth, date, 30000000.0, 0};
+        CallMethod(server, PayrollCalls::SaveWageAmount, marker);
+    }
+}
+BENCHMARK(BM_SavedMonthMarker)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BaseWageWindowOf10000(benchmark::State& state)
+{
+    Bench();
+    for (auto _ : state) {
+        TfrmSetPay window;
+        window.LoadEmployees();
+        benchmark::DoNotOptimize(window.MainGrid->RowCount());
+    }
+}
+BENCHMARK(BM_BaseWageWindowOf10000)->Unit(benchmark::kMillisecond);
+
+// 1,000 changed base wages saved, against 1,000 bare round trips in the same run.
+void BM_Save1000BaseWages(benchmark::State& state)
+{
+    Bench();
+    TfrmSetPay window;
+    window.LoadEmployees();
+    AppServer& server = *DataModule1->GetServer();
+    QElapsedTimer timer;
+    qint64 saveNs = 0, bareNs = 0;
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (int row = 1; row <= 1000; ++row) {
+            window.MainGrid->SetCells(3, row, QString::number(4000 + round));
+            window.CommitCell(3, row);
+        }
+        timer.start();
+        window.tbSaveClick();
+        saveNs += timer.nsecsElapsed();
+        timer.start();
+        for (int i = 0; i < 1000; ++i) {
+            QVariantList bare = {QVariant()};
+            server.Call(1078, bare);
+        }
+        bareNs += timer.nsecsElapsed();
+    }
+    const double n = double(state.iterations());
+    state.counters["save_ms"] = saveNs / n / 1e6;
+    state.counters["bare_ms"] = bareNs / n / 1e6;
+    state.counters["ratio"] = double(saveNs) / double(bareNs);
+}
+BENCHMARK(BM_Save1000BaseWages)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
