@@ -175,7 +175,7 @@ void TfrmMainWindow::FormCreate()
     setWindowTitle(GetAppTitle());
     ClosingFlag = false;
     ReadLookSettings();
-    ApplySkin();
+    ApplyStoredSkin();
     ToolBarMain->hide();
     ToolBarCashier->hide();
     ClientLook().ToolBarShown = false;
@@ -201,7 +201,7 @@ void TfrmMainWindow::ReadLookSettings()
     look.EditFlatStyle = StrToIntSafe(ReadClientIni("EditFlatStyle", "1", kClientConfig));
 }
 
-void TfrmMainWindow::ApplySkin()
+void TfrmMainWindow::ApplyStoredSkin()
 {
     const QString skin = ReadClientIni("SkinFile", "", kClientConfig);
     QString sheet;
@@ -329,7 +329,7 @@ void TfrmMainWindow::InterfaceSetup()
         return;
     }
     Services().Maintenance.ShowEditSkinSetup();
-    ApplySkin();
+    ApplyStoredSkin();
 }
 
 void TfrmMainWindow::TileWindows() { MdiArea->tileSubWindows(); }

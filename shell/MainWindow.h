@@ -53,7 +53,7 @@ public:
     void NextWindow();         // "下一窗口"
     void CloseAllWindows();    // "全部关闭"
     // Applies SkinFile of the client settings: empty or "（Windows默认界面）" means no skin.
-    void ApplySkin();
+    void ApplyStoredSkin();
 
 protected:
     void showEvent(QShowEvent* event) override;
