@@ -11,6 +11,7 @@
 #include "platform/calls/PeriodEndCalls.h"
 #include "platform/calls/SetupCalls.h"
 #include "platform/calls/ShellCalls.h"
+#include "platform/calls/StatementCalls.h"
 #include "platform/calls/VoucherCalls.h"
 
 #include <vector>
@@ -26,7 +27,8 @@ inline std::vector<TMethodCall> AllMethodCalls()
                                               std::span<const TMethodCall>(BookCalls::kMethods),
                                               std::span<const TMethodCall>(BookPrintCalls::kMethods),
                                               std::span<const TMethodCall>(CashierCalls::kMethods),
-                                              std::span<const TMethodCall>(PayrollCalls::kMethods)})
+                                              std::span<const TMethodCall>(PayrollCalls::kMethods),
+                                              std::span<const TMethodCall>(StatementCalls::kMethods)})
         all.insert(all.end(), rows.begin(), rows.end());
     return all;
 }

@@ -198,6 +198,10 @@ public:
     // Removes the period's exchange gain-and-loss voucher (while it is not posted) and its mark.
     void UndoExchangeGainLoss(int period, int year);
 
+    // --- the statements' period figures (ReportFigures.h) ---
+    void PrepareReportFigures(int month);
+    void PrepareCashFlowTotals(const QString& start, const QString& end);
+
 private:
     // A save under way: its lines wait here until the commit or replacement writes them with
     // the voucher, in one unit of work.

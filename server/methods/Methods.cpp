@@ -20,4 +20,5 @@ void RegisterAllMethods(TMethodTable& table)
     RegisterBookPrintMethods(table);
     RegisterCashierMethods(table);
     RegisterPayrollMethods(table);
+    RegisterStatementMethods(table);
 }

@@ -44,3 +44,5 @@ void RegisterBookPrintMethods(TMethodTable& table);
 void RegisterCashierMethods(TMethodTable& table);
 // Payroll: the pay items, the base wages, the month's wage records and the piece-rate totals.
 void RegisterPayrollMethods(TMethodTable& table);
+// The financial statements: the period figures of a report (3075, 5005, 5032, 5047).
+void RegisterStatementMethods(TMethodTable& table);

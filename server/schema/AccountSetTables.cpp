@@ -7,6 +7,7 @@
 #include "server/schema/MultiColumnBookTables.h"
 #include "server/schema/CashierGuards.h"
 #include "server/schema/WriteGuards.h"
+#include "server/schema/ReportFigureGuards.h"
 
 #include <cstdio>
 
@@ -465,6 +466,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           ItemIndexesMigration(),
                                                           OpeningUnitIndexMigration(),
                                                           CashierGuardsMigration(),
-                                                          ClientSwitchRowsMigration()};
+                                                          ClientSwitchRowsMigration(),
+                                                          ReportFigureGuardsMigration()};
     return migrations;
 }

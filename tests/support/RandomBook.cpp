@@ -1,5 +1,7 @@
 #include "support/RandomBook.h"
 
+#include "server/ledger/CashFlowAllocation.h"
+#include "server/ledger/PeriodClose.h"
 #include "server/storage/Statement.h"
 
 #include <random>
@@ -40,7 +42,7 @@ TRandomBook WriteRandomBook(TVoucherBook& book, unsigned seed, int vouchers, boo
             attachments = int(random() % 3);
         }
         const qint64 id = book.AddVoucher(maker, date, lines, state, 0, type, attachments);
-        written.Vouchers.push_back({id, lines, 1, period, state == TBookState::Posted});
+        written.Vouchers.push_back({id, lines, 1, period, state == TBookState::Posted, date});
         if (state != TBookState::Posted || random() % 8 != 0)
             continue;
         const int redPeriod = period + int(random() % (13 - period));
@@ -50,7 +52,49 @@ TRandomBook WriteRandomBook(TVoucherBook& book, unsigned seed, int vouchers, boo
             book.Ledger(TVoucherBook::kSupervisor).ChangeState(TReviewAction::Audit, red);
             book.Ledger(TVoucherBook::kSupervisor).ChangeState(TReviewAction::Post, red);
         }
-        written.Vouchers.push_back({red, lines, -1, redPeriod, postRed});
+        written.Vouchers.push_back({red, lines, -1, redPeriod, postRed, book.DateOf(redPeriod, 28)});
     }
     return written;
+}
+
+void WriteCarryForwards(TVoucherBook& book, TRandomBook& written, const std::vector<int>& months)
+{
+    for (const int month : months) {
+        const double amount = 111.11 * month;
+        const std::vector<TBookLine> lines = {{"3001", amount, 0, "结转损益", true}, {"560202", 0, amount, "结转损益", true}};
+        const QString date = book.DateOf(month, 28);
+        const qint64 id = book.AddVoucher(TVoucherBook::kOwnOnly, date, lines, TBookState::Posted, 0, 1, 0,
+                                          kCarryForwardModule);
+        TRandomVoucher voucher{id, lines, 1, month, true, date};
+        voucher.CarryForward = true;
+        written.Vouchers.push_back(voucher);
+    }
+}
+
+std::vector<TCashFlowAllocationWritten> AllocateCashFlows(TVoucherBook& book, const TRandomBook& written,
+                                                          unsigned seed)
+{
+    ExecSql(book.Db(), "INSERT INTO AAAAAGJ (id, ParentID, NodeSum, CodeName, ShortName, Direction) VALUES"
+                       " (1, 0, 2, '01', '经营活动', '+'), (2, 1, 0, '0101', '销售收到', '+'),"
+                       " (3, 1, 0, '0102', '购买支付', '-'), (4, 0, 1, '02', '投资活动', '+'),"
+                       " (5, 4, 0, '0201', '收回投资', '+')");
+    const std::pair<int, QString> children[] = {{2, "0101"}, {3, "0102"}, {5, "0201"}};
+    std::mt19937 random(seed);
+    std::vector<TCashFlowAllocationWritten> rows;
+    for (const TRandomVoucher& voucher : written.Vouchers) {
+        if (voucher.Sign < 0 || random() % 3 != 0)
+            continue;
+        for (int n = int(random() % 2) + 1; n > 0; --n) {
+            const auto& [item, code] = children[random() % 3];
+            TCashFlowRow row;
+            row.ItemID = item;
+            row.InflowFen = qint64(random() % 50000);
+            row.OutflowFen = random() % 2 ? qint64(random() % 50000) : 0;
+            row.Date = voucher.Date;
+            if (!book.Ledger(TVoucherBook::kSupervisor).StoreCashFlowStep(voucher.BillID, TCashFlowStep::Row, row))
+                ADD_FAILURE() << "allocation of voucher " << voucher.BillID << " refused";
+            rows.push_back({voucher.BillID, voucher.Date, code, row.InflowFen, row.OutflowFen, voucher.Posted});
+        }
+    }
+    return rows;
 }

@@ -69,7 +69,7 @@ TLedger& TVoucherBook::Ledger(const QString& operatorId)
 
 qint64 TVoucherBook::AddVoucher(const QString& maker, const QString& date,
                                 const std::vector<TBookLine>& lines, TBookState state, int number,
-                                int voucherType, int attachments)
+                                int voucherType, int attachments, int module)
 {
     TLedger& ledger = Ledger(maker);
     TVoucherHeaderInput header;
@@ -77,6 +77,7 @@ qint64 TVoucherBook::AddVoucher(const QString& maker, const QString& date,
     header.VoucherTypeID = voucherType;
     header.Number = number;
     header.Attachments = attachments;
+    header.ModuleNo = module;
     header.Summary = lines.front().Summary;
     const qint64 billId = ledger.AddVoucherHeader(header);
     for (const TBookLine& line : lines) {

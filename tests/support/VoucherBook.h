@@ -43,10 +43,10 @@ public:
     QString AccountID(const QString& code) const;
 
     // Writes a finished voucher (of type 1 unless asked) in the date's period; number 0 takes the
-    // next one.
+    // next one; module is the module number the voucher comes from (0: entered by hand).
     qint64 AddVoucher(const QString& maker, const QString& date, const std::vector<TBookLine>& lines,
                       TBookState state = TBookState::Entered, int number = 0, int voucherType = 1,
-                      int attachments = 0);
+                      int attachments = 0, int module = 0);
     // A header still being written (Draft 3), by a ledger the book keeps open.
     qint64 AddUnfinishedVoucher(const QString& maker, const QString& date);
 

@@ -1,0 +1,26 @@
+#pragma once
+// The calls of the financial statements: preparing the period figures the account functions
+// read.
+//
+// One row per call; see CallCatalogue.h for what a row holds.
+
+#include "platform/calls/CallCatalogue.h"
+
+namespace StatementCalls {
+
+// The account figures of a report month: (month, var status).
+inline constexpr TMethodCall PrepareReportPeriod{3075, "PrepareReportPeriod", 2, 1};
+// ("B" before the books are started, with month 0, or "N" with the month; var status).
+inline constexpr TMethodCall PrepareReportBalances{5005, "PrepareReportBalances", 3, 2};
+inline constexpr TMethodCall PrepareReportTotals{5047, "PrepareReportTotals", 2, 1};
+// The cash-flow items' allocated totals: (start date, end date, both empty for the year; var status).
+inline constexpr TMethodCall PrepareReportDateRange{5032, "PrepareReportDateRange", 3, 2};
+
+inline constexpr TMethodCall kMethods[] = {
+    PrepareReportPeriod,
+    PrepareReportBalances,
+    PrepareReportTotals,
+    PrepareReportDateRange,
+};
+
+}  // namespace StatementCalls

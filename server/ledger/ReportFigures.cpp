@@ -1,0 +1,263 @@
+#include "server/ledger/ReportFigures.h"
+
+#include "server/ledger/Ledger.h"
+#include "server/ledger/LedgerError.h"
+#include "server/ledger/Money.h"
+#include "server/ledger/PeriodClose.h"
+#include "server/schema/ReportFigureGuards.h"
+#include "server/schema/VoucherSideTables.h"
+#include "server/schema/WriteGuards.h"
+#include "server/storage/Statement.h"
+#include "server/storage/UnitOfWork.h"
+
+#include <QDate>
+#include <QHash>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+constexpr int kMonths = 12;
+constexpr int kOpeningColumns = kReportOpeningColumns;
+constexpr int kFigureColumns = kOpeningColumns + 4 * kMonths + 4;
+
+// The figures of one account in fen, in the order of ReportFigureColumns.
+struct TFigures {
+    std::array<TFen, kFigureColumns> Values{};
+    TFen& Opening(int i) { return Values[size_t(i)]; }
+    TFen& Debit(int month) { return Values[size_t(kOpeningColumns + month - 1)]; }
+    TFen& Lend(int month) { return Values[size_t(kOpeningColumns + kMonths + month - 1)]; }
+    TFen& DebitBalance(int month) { return Values[size_t(kOpeningColumns + 2 * kMonths + month - 1)]; }
+    TFen& LendBalance(int month) { return Values[size_t(kOpeningColumns + 3 * kMonths + month - 1)]; }
+    TFen& Tail(int i) { return Values[size_t(kOpeningColumns + 4 * kMonths + i)]; }
+};
+
+struct TFigureAccount {
+    QString Id;
+    bool DebitSide = true;
+    bool Leaf = false;
+    bool Prepared = false;  // NodeIndex > 0: the rows the statements read
+    TFigures Stored;
+    TFigures Computed;
+    std::array<TFen, kMonths + 1> Net{};  // posted debit minus credit of each month, all lines
+};
+
+class TFigureBook {
+public:
+    explicit TFigureBook(sqlite3* db) : Db(db) {}
+
+    void Load()
+    {
+        std::string columns;
+        for (const std::string& column : ReportFigureColumns())
+            columns += ", [" + column + "]";
+        TStatement accounts(Db, ("SELECT SelfID, lower(trim(Direction)), NodeSum, NodeIndex" + columns
+                                 + " FROM AAAAAGE WHERE deleted = 0").c_str());
+        while (accounts.Step()) {
+            TFigureAccount account;
+            account.Id = accounts.Text(0).trimmed();
+            account.DebitSide = accounts.Text(1) != u"l";
+            account.Leaf = accounts.Integer(2) == 0;
+            account.Prepared = accounts.Integer(3) > 0;
+            for (int i = 0; i < kFigureColumns; ++i)
+                account.Stored.Values[size_t(i)] = RoundedFen(accounts.Real(4 + i));
+            Index.insert(account.Id, int(Accounts.size()));
+            Accounts.push_back(std::move(account));
+        }
+    }
+
+    // The leaves' openings as written, into every account on their path.
+    void SumOpenings()
+    {
+        for (const TFigureAccount& leaf : Accounts) {
+            if (!leaf.Leaf)
+                continue;
+            ForPath(leaf.Id, [&leaf](TFigureAccount& account) {
+                for (int i = 0; i < kOpeningColumns; ++i)
+                    account.Computed.Opening(i) += leaf.Stored.Values[size_t(i)];
+            });
+        }
+    }
+
+    void AddKeptMovements()
+    {
+        TStatement kept(Db, "SELECT AccountID, Period, DebitTotal, LendTotal FROM AAAAAIM"
+                            " WHERE Period BETWEEN 1 AND 12");
+        while (kept.Step()) {
+            TFigureAccount* account = Find(kept.Text(0));
+            if (!account)
+                continue;
+            const int month = int(kept.Integer(1));
+            const TFen debit = RoundedFen(kept.Real(2)), credit = RoundedFen(kept.Real(3));
+            account->Computed.Debit(month) += debit;
+            account->Computed.Lend(month) += credit;
+            account->Net[size_t(month)] += debit - credit;
+        }
+    }
+
+    // The carry-forward moves the month's income and expenses, which the movements leave out so
+    // that the income statement of a closed month still shows them.
+    void TakeOutCarryForwards()
+    {
+        TStatement lines(Db, "SELECT o.AccountID, h.Period, o.DebitTotal, o.LendTotal FROM AAAAAHR h"
+                             " JOIN AAAAAHO o ON o.BillID = h.BillID"
+                             " WHERE h.ModeNo = ? AND trim(h.AccountE) <> '' AND h.Period BETWEEN 1 AND 12");
+        lines.Bind(kCarryForwardModule);
+        while (lines.Step()) {
+            const int month = int(lines.Integer(1));
+            const TFen debit = RoundedFen(lines.Real(2)), credit = RoundedFen(lines.Real(3));
+            ForPath(lines.Text(0).trimmed(), [&](TFigureAccount& account) {
+                account.Computed.Debit(month) -= debit;
+                account.Computed.Lend(month) -= credit;
+            });
+        }
+    }
+
+    void Balance(int month)
+    {
+        for (TFigureAccount& account : Accounts) {
+            TFigures& f = account.Computed;
+            TFen net = f.Opening(0) - f.Opening(1);
+            for (int m = 1; m <= kMonths; ++m) {
+                net += account.Net[size_t(m)];
+                f.DebitBalance(m) = account.DebitSide ? net : 0;
+                f.LendBalance(m) = account.DebitSide ? 0 : -net;
+            }
+            f.Tail(0) = f.DebitBalance(month);
+            f.Tail(1) = f.LendBalance(month);
+            TFen debit = account.DebitSide ? f.Opening(4) : 0;
+            TFen credit = account.DebitSide ? 0 : f.Opening(4);
+            for (int m = 1; m <= month; ++m) {
+                debit += f.Debit(m);
+                credit += f.Lend(m);
+            }
+            f.Tail(2) = debit;
+            f.Tail(3) = credit;
+        }
+    }
+
+    void WriteChanged()
+    {
+        std::string assignments;
+        for (const std::string& column : ReportFigureColumns())
+            assignments += (assignments.empty() ? "[" : ", [") + column + "] = ?";
+        TStatement update(Db, ("UPDATE AAAAAGE SET " + assignments + " WHERE SelfID = ?").c_str());
+        for (const TFigureAccount& account : Accounts) {
+            if (!account.Prepared || account.Computed.Values == account.Stored.Values)
+                continue;
+            for (TFen fen : account.Computed.Values)
+                update.Bind(FenToAmount(fen));
+            update.Bind(account.Id);
+            update.Run();
+            update.Reset();
+        }
+    }
+
+private:
+    sqlite3* Db;
+    std::vector<TFigureAccount> Accounts;
+    QHash<QString, int> Index;
+
+    TFigureAccount* Find(const QString& id)
+    {
+        const auto found = Index.constFind(id.trimmed());
+        return found == Index.constEnd() ? nullptr : &Accounts[size_t(*found)];
+    }
+
+    // The account and each of its parents (ids in segments of five characters).
+    template <typename Apply>
+    void ForPath(const QString& id, Apply apply)
+    {
+        for (qsizetype length = id.size(); length >= 5; length -= 5)
+            if (TFigureAccount* account = Find(id.left(length)))
+                apply(*account);
+    }
+};
+
+bool IsDateOrEmpty(const QString& text)
+{
+    return text.isEmpty() || QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
+}
+
+// Refusals of the preparation: the client shows its connection message for any negative status.
+[[noreturn]] void Refuse(const QString& text)
+{
+    throw ELedgerError(LedgerCode::Failed, text);
+}
+
+}  // namespace
+
+void PrepareAccountFigures(sqlite3* db, int month)
+{
+    if (month < 1 || month > kMonths)
+        Refuse(QStringLiteral("The report month %1 is not a month from 1 to 12").arg(month));
+    TUnitOfWork unit(db, "Preparing the report figures");
+    const TLedgerWriting writing(db);
+    TFigureBook book(db);
+    book.Load();
+    book.SumOpenings();
+    book.AddKeptMovements();
+    book.TakeOutCarryForwards();
+    book.Balance(month);
+    book.WriteChanged();
+    unit.Commit();
+}
+
+void PrepareCashFlowTotals(sqlite3* db, const QString& start, const QString& end)
+{
+    if (!IsDateOrEmpty(start) || !IsDateOrEmpty(end))
+        Refuse(QStringLiteral("The report dates \"%1\" and \"%2\" are not dates").arg(start, end));
+    if (!start.isEmpty() && !end.isEmpty() && end < start)
+        Refuse(QStringLiteral("The report range %1 to %2 ends before it starts").arg(start, end));
+    TUnitOfWork unit(db, "Preparing the cash-flow figures");
+    const TLedgerWriting writing(db);
+    struct TItem {
+        int Id = 0;
+        TFen In = 0, Out = 0, StoredIn = 0, StoredOut = 0;
+    };
+    QHash<QString, TItem> items;
+    QHash<int, QString> codes;
+    TStatement read(db, "SELECT id, trim(CodeName), InTotal, OutTotal FROM AAAAAGJ");
+    while (read.Step()) {
+        const TItem item{int(read.Integer(0)), 0, 0, RoundedFen(read.Real(2)), RoundedFen(read.Real(3))};
+        items.insert(read.Text(1), item);
+        codes.insert(item.Id, read.Text(1));
+    }
+    TStatement allocated(db, QStringLiteral("SELECT c.ItemID, sum(round(c.Inflow * 100)), sum(round(c.Outflow * 100))"
+                                            " FROM [%1] c JOIN AAAAAHR h ON h.BillID = c.BillID"
+                                            " WHERE trim(h.AccountE) <> '' AND (?1 = '' OR h.Date >= ?1)"
+                                            " AND (?2 = '' OR h.Date <= ?2) GROUP BY c.ItemID")
+                                 .arg(kCashFlowAllocationTable));
+    allocated.Bind(start).Bind(end);
+    while (allocated.Step()) {
+        const QString code = codes.value(int(allocated.Integer(0)));
+        // The item and each parent: codes in segments of two characters.
+        for (qsizetype length = code.size(); length >= 1; length -= 2) {
+            const auto item = items.find(code.left(length));
+            if (item == items.end())
+                continue;
+            item->In += allocated.Integer(1);
+            item->Out += allocated.Integer(2);
+        }
+    }
+    TStatement write(db, "UPDATE AAAAAGJ SET InTotal = ?, OutTotal = ? WHERE id = ?");
+    for (const TItem& item : std::as_const(items)) {
+        if (item.In == item.StoredIn && item.Out == item.StoredOut)
+            continue;
+        write.Bind(FenToAmount(item.In)).Bind(FenToAmount(item.Out)).Bind(item.Id);
+        write.Run();
+        write.Reset();
+    }
+    unit.Commit();
+}
+
+void TLedger::PrepareReportFigures(int month)
+{
+    PrepareAccountFigures(Db, month);
+}
+
+void TLedger::PrepareCashFlowTotals(const QString& start, const QString& end)
+{
+    ::PrepareCashFlowTotals(Db, start, end);
+}

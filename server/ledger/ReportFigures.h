@@ -1,0 +1,30 @@
+#pragma once
+// The period figures the statements' account functions read, derived from the kept balances as
+// they are: the prepared columns of AAAAAGE for every live account with NodeIndex > 0, and the
+// allocated totals of the cash-flow items (AAAAAGJ InTotal, OutTotal). Only posted vouchers
+// count. Per account, from its own kept rows (which carry its descendants' lines) and its own
+// direction:
+//   DebitTTL00, LendTTL00, Debit00, Lend00, DebitLend  the leaves' as the opening entry wrote
+//                                  them, summed into every parent;
+//   Debitmm, Lendmm                the posted movements of month mm without the lines of the
+//                                  profit-and-loss carry-forward;
+//   DebitTTLmm, LendTTLmm          the balance at the end of month mm on the account's side (a
+//                                  debit account's net balance in DebitTTLmm and 0 in LendTTLmm,
+//                                  the mirror for a credit account);
+//   DebitTTL, LendTTL              those of the month asked;
+//   Debit, Lend                    Debit01 … that month (Lend01 …), with DebitLend on the
+//                                  account's side.
+// Every preparation fills all twelve months, and writes only the rows whose figures changed.
+// The columns are the ledger's: the database refuses them to every other writer.
+
+#include <QString>
+
+struct sqlite3;
+
+// Month 1 to 12; anything else is refused (ELedgerError) and nothing is written.
+void PrepareAccountFigures(sqlite3* db, int month);
+
+// The allocations of the posted vouchers dated from start to end ("YYYY-MM-DD"; both empty: the
+// whole year), each item with the sums of the items below it. A date that is no date or a range
+// that ends before it starts is refused and nothing is written.
+void PrepareCashFlowTotals(sqlite3* db, const QString& start, const QString& end);

@@ -1,0 +1,233 @@
+// The period figures of the statements on a seeded random book with openings, carry-forwards in
+// some months and cash-flow allocations: every prepared column of every account and month, and
+// the cash-flow totals of several ranges, against a plain recomputation from what the test wrote;
+// the refusals of the preparation, and the prepared columns refused to client SQL.
+#include "support/RandomBook.h"
+
+#include "server/ledger/CashFlowAllocation.h"
+#include "server/ledger/ReportFigures.h"
+#include "server/storage/Statement.h"
+
+#include <gtest/gtest.h>
+
+#include <QHash>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+qint64 Fen(double amount)
+{
+    return std::llround(amount * 100);
+}
+
+QString Month(const char* prefix, int month)
+{
+    return QString::fromLatin1(prefix) + QString::number(month).rightJustified(2, u'0');
+}
+
+// Debit and credit by leaf code and period.
+using TMoves = QHash<QString, std::array<std::array<qint64, 2>, 13>>;
+
+class ReportFiguresTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Written = WriteRandomBook(Book, 20261228, 160, false);
+        WriteCarryForwards(Book, Written, {2, 6, 11});
+        // The year before a start in a later month, on one leaf of each side.
+        ExecSql(Book.Db(), "UPDATE AAAAAGE SET Debit00 = 120, Lend00 = 20.5, DebitLend = 33.1 WHERE CodeName = '1122';"
+                           "UPDATE AAAAAGE SET Debit00 = 7, Lend00 = 70, DebitLend = 44 WHERE CodeName = '3001'");
+        YearBefore = {{"1122", {12000, 2050, 3310}}, {"3001", {700, 7000, 4400}}};
+        for (const TRandomVoucher& voucher : Written.Vouchers)
+            for (const TBookLine& line : voucher.Lines) {
+                if (!voucher.Posted)
+                    continue;
+                auto& moves = voucher.CarryForward ? Carried : Posted;
+                moves[line.AccountCode][voucher.Period][0] += voucher.Sign * Fen(line.Debit);
+                moves[line.AccountCode][voucher.Period][1] += voucher.Sign * Fen(line.Credit);
+            }
+    }
+
+    void TearDown() override
+    {
+        const QStringList differences = TLedger(Book.Db(), TVoucherBook::kSupervisor).CheckBalances();
+        EXPECT_TRUE(differences.isEmpty()) << differences.join("\n").toStdString();
+    }
+
+    struct TAccount {
+        QString Id, Code;
+        bool DebitSide;
+    };
+
+    std::vector<TAccount> PreparedAccounts() const
+    {
+        std::vector<TAccount> accounts;
+        TStatement select(Book.Db(), "SELECT SelfID, CodeName, lower(Direction) FROM AAAAAGE"
+                                     " WHERE deleted = 0 AND NodeIndex > 0 ORDER BY SelfID");
+        while (select.Step())
+            accounts.push_back({select.Text(0), select.Text(1), select.Text(2) != "l"});
+        return accounts;
+    }
+
+    // The columns of one account as the recomputation gives them.
+    QHash<QString, qint64> Expected(const TAccount& account, int asked) const
+    {
+        qint64 open[5] = {};
+        std::array<std::array<qint64, 2>, 13> moved{}, all{};
+        for (const QString& leaf : RandomBookLeaves()) {
+            if (!Book.AccountID(leaf).startsWith(account.Id))
+                continue;
+            const qint64 opening = Written.Opening.value(leaf);
+            open[0] += std::max<qint64>(opening, 0);
+            open[1] += std::max<qint64>(-opening, 0);
+            const auto before = YearBefore.value(leaf);
+            for (int i = 0; i < 3; ++i)
+                open[2 + i] += before[size_t(i)];
+            for (int p = 1; p <= 12; ++p)
+                for (int side = 0; side < 2; ++side) {
+                    moved[p][side] += Posted.value(leaf)[p][side];
+                    all[p][side] += Posted.value(leaf)[p][side] + Carried.value(leaf)[p][side];
+                }
+        }
+        QHash<QString, qint64> columns{{"DebitTTL00", open[0]}, {"LendTTL00", open[1]}, {"Debit00", open[2]},
+                                       {"Lend00", open[3]}, {"DebitLend", open[4]}};
+        qint64 net = open[0] - open[1];
+        qint64 yearDebit = account.DebitSide ? open[4] : 0, yearCredit = account.DebitSide ? 0 : open[4];
+        for (int m = 1; m <= 12; ++m) {
+            net += all[m][0] - all[m][1];
+            columns[Month("Debit", m)] = moved[m][0];
+            columns[Month("Lend", m)] = moved[m][1];
+            columns[Month("DebitTTL", m)] = account.DebitSide ? net : 0;
+            columns[Month("LendTTL", m)] = account.DebitSide ? 0 : -net;
+            if (m <= asked) {
+                yearDebit += moved[m][0];
+                yearCredit += moved[m][1];
+            }
+        }
+        columns["DebitTTL"] = columns[Month("DebitTTL", asked)];
+        columns["LendTTL"] = columns[Month("LendTTL", asked)];
+        columns["Debit"] = yearDebit;
+        columns["Lend"] = yearCredit;
+        return columns;
+    }
+
+    qint64 Stored(const QString& id, const QString& column) const
+    {
+        TStatement select(Book.Db(), QStringLiteral("SELECT [%1] FROM AAAAAGE WHERE SelfID = ?").arg(column));
+        select.Bind(id);
+        return select.Step() ? Fen(select.Real(0)) : -1;
+    }
+
+    TServerFixture Fixture;
+    TVoucherBook Book{Fixture};
+    TRandomBook Written;
+    TMoves Posted, Carried;
+    QHash<QString, std::array<qint64, 3>> YearBefore;
+};
+
+}  // namespace
+
+TEST_F(ReportFiguresTest, EveryPreparedColumnEqualsARecomputationFromTheLines)
+{
+    const std::vector<TAccount> accounts = PreparedAccounts();
+    ASSERT_GT(accounts.size(), 20u);
+    for (const int month : {1, 2, 6, 12}) {
+        SCOPED_TRACE(month);
+        Book.Ledger(TVoucherBook::kOwnOnly).PrepareReportFigures(month);
+        for (const TAccount& account : accounts) {
+            const QHash<QString, qint64> expected = Expected(account, month);
+            for (auto column = expected.begin(); column != expected.end(); ++column)
+                EXPECT_EQ(Stored(account.Id, column.key()), column.value())
+                    << account.Code.toStdString() << " " << column.key().toStdString();
+        }
+    }
+}
+
+TEST_F(ReportFiguresTest, CashFlowTotalsAreThePostedAllocationsOfTheRangeWithTheirChildren)
+{
+    const std::vector<TCashFlowAllocationWritten> allocations = AllocateCashFlows(Book, Written, 20261229);
+    ASSERT_FALSE(allocations.empty());
+    const std::pair<QString, QString> ranges[] = {
+        {"", ""}, {Book.DateOf(1), Book.DateOf(3, 31)}, {Book.DateOf(6, 15), Book.DateOf(6, 15)}, {Book.DateOf(7), ""}};
+    for (const auto& [start, end] : ranges) {
+        SCOPED_TRACE((start + " " + end).toStdString());
+        Book.Ledger(TVoucherBook::kOwnOnly).PrepareCashFlowTotals(start, end);
+        QHash<QString, std::array<qint64, 2>> expected;
+        for (const TCashFlowAllocationWritten& a : allocations) {
+            if (!a.Posted || (!start.isEmpty() && a.Date < start) || (!end.isEmpty() && a.Date > end))
+                continue;
+            for (qsizetype length = a.ItemCode.size(); length > 0; length -= 2) {
+                expected[a.ItemCode.left(length)][0] += a.InflowFen;
+                expected[a.ItemCode.left(length)][1] += a.OutflowFen;
+            }
+        }
+        TStatement items(Book.Db(), "SELECT CodeName, InTotal, OutTotal FROM AAAAAGJ ORDER BY CodeName");
+        int count = 0;
+        while (items.Step()) {
+            ++count;
+            EXPECT_EQ(Fen(items.Real(1)), expected.value(items.Text(0))[0]) << items.Text(0).toStdString();
+            EXPECT_EQ(Fen(items.Real(2)), expected.value(items.Text(0))[1]) << items.Text(0).toStdString();
+        }
+        EXPECT_GT(count, 3);
+    }
+}
+
+TEST_F(ReportFiguresTest, BadMonthsAndRangesAreRefusedAndWriteNothing)
+{
+    Book.Ledger(TVoucherBook::kOwnOnly).PrepareReportFigures(4);
+    const QString account = Book.AccountID("1122");
+    const qint64 before = Stored(account, "DebitTTL");
+    Fixture.Start();
+    auto client = Fixture.LoggedInClient();
+    AppServer& server = *client->GetAppServer();
+    const struct {
+        int Id;
+        QVariantList Args;
+        bool Refused;
+    } calls[] = {
+        {3075, {0, 9}, true},   {3075, {13, 9}, true},       {5047, {-1, 9}, true},
+        {5005, {"X", 4, 9}, true}, {5005, {"N", 0, 9}, true}, {5032, {Book.DateOf(5), Book.DateOf(4), 9}, true},
+        {5032, {"2026-13-01", "", 9}, true}, {3075, {4, 9}, false}, {5005, {"N", 4, 9}, false},
+        {5005, {"B", 0, 9}, false}, {5047, {4, 9}, false}, {5032, {"", "", 9}, false},
+    };
+    for (const auto& call : calls) {
+        QVariantList args = call.Args;
+        server.Call(call.Id, args);
+        const int status = args.last().toInt();
+        EXPECT_EQ(status < 0, call.Refused) << call.Id << " " << args.first().toString().toStdString();
+        if (call.Id != 5005 || call.Args.first() != "B") {
+            EXPECT_EQ(Stored(account, "DebitTTL"), before) << call.Id;
+        }
+    }
+}
+
+// Client text may read the prepared figures and may not write them; the ledger's own preparation
+// is the one writer.
+TEST_F(ReportFiguresTest, ClientSqlReadsThePreparedColumnsAndCannotWriteThem)
+{
+    Book.Ledger(TVoucherBook::kOwnOnly).PrepareReportFigures(12);
+    const QString account = Book.AccountID("1122");
+    const qint64 before = Stored(account, "Debit03");
+    Fixture.Start();
+    auto client = Fixture.LoggedInClient();
+    AppServer& server = *client->GetAppServer();
+    QVariantList read{"Select * from AAAAAGE where Deleted=0 and NodeIndex>0 ORDER BY CodeName", 9};
+    server.Call(5011, read);
+    EXPECT_EQ(read[1].toInt(), 0);
+    for (const QString& text : {QString("update AAAAAGE set Debit03 = Debit03 + 1 where SelfID = '%1'").arg(account),
+                                QString("update AAAAAGE set DebitTTL = 1"),
+                                QString("update AAAAAGJ set InTotal = 5")}) {
+        QVariantList args{text, 9};
+        server.Call(5011, args);
+        EXPECT_LT(args[1].toInt(), 0) << text.toStdString();
+    }
+    EXPECT_EQ(Stored(account, "Debit03"), before);
+    // Any writer other than the ledger, on the database itself.
+    ExecSql(Book.Db(), "INSERT INTO AAAAAGJ (id, CodeName, ShortName) VALUES (9, '09', '其他')");
+    EXPECT_THROW(ExecSql(Book.Db(), "INSERT INTO AAAAAGJ (id, CodeName, ShortName, InTotal) VALUES (8, '08', '其他', 1)"),
+                 std::exception);
+    EXPECT_THROW(ExecSql(Book.Db(), "UPDATE AAAAAGE SET Lend05 = 1"), std::exception);
+    EXPECT_THROW(ExecSql(Book.Db(), "UPDATE AAAAAGJ SET OutTotal = 1"), std::exception);
+}
