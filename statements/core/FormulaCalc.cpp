@@ -529,7 +529,7 @@ private:
 
     double NamePrimary()
     {
-        const QString name = Name.toLower();
+        const QString name = Name;  // the text is lower-cased already
         Next();
         double value = 0;
         if (Token == tkOpen) {

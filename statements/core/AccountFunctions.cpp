@@ -1,0 +1,310 @@
+#include "statements/core/AccountFunctions.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+struct TKeyword {
+    const char* Function;
+    const char* Keyword;
+    int Kind;
+};
+
+constexpr TKeyword kKeywords[] = {
+    {"sy", "本期借方累计", 5}, {"sy", "本期贷方累计", 6}, {"sy", "本年借方累计", 7}, {"sy", "本年贷方累计", 8},
+    {"xjll", "期初借方", 1}, {"xjll", "期初贷方", 2}, {"xjll", "期末借方", 3}, {"xjll", "期末贷方", 4},
+    {"xjll", "流入", 9}, {"xjll", "流出", 10},
+    {"zcfz", "期初借方", 1}, {"zcfz", "期初贷方", 2}, {"zcfz", "期末借方", 3}, {"zcfz", "期末贷方", 4},
+};
+
+QString TwoDigits(int month)
+{
+    return QString::number(month).rightJustified(2, u'0');
+}
+
+}  // namespace
+
+int FigureKind(QLatin1String function, const QString& keyword)
+{
+    // Per function, its keywords' kinds.
+    static const QHash<QString, QHash<QString, int>> kinds = [] {
+        QHash<QString, QHash<QString, int>> table;
+        for (const TKeyword& entry : kKeywords)
+            table[QLatin1String(entry.Function)].insert(QString::fromUtf8(entry.Keyword), entry.Kind);
+        return table;
+    }();
+    const auto keywords = kinds.constFind(function);
+    return keywords == kinds.constEnd() ? 0 : keywords->value(keyword, 0);
+}
+
+int TAccountFunctions::TRecords::Column(const QString& field) const
+{
+    const auto exact = FieldIndex.constFind(field);
+    return exact != FieldIndex.constEnd() ? *exact : FieldIndex.value(field.toLower(), -1);
+}
+
+double TAccountFunctions::TRecords::Number(int row, const QString& field) const
+{
+    const int column = Column(field);
+    return column < 0 ? 0 : Packet.Rows.at(row).at(column).toDouble();
+}
+
+QString TAccountFunctions::TRecords::Text(int row, const QString& field) const
+{
+    const int column = Column(field);
+    return column < 0 ? QString() : Packet.Rows.at(row).at(column).toString().trimmed();
+}
+
+void TAccountFunctions::Load(TRecords& records, const TDataPacket& packet, const char* key, const char* name)
+{
+    records = TRecords();
+    records.Packet.Fields = packet.Fields;
+    // Each field by its own name and lower-cased, so the usual spelling needs no conversion.
+    for (int i = int(packet.Fields.size()) - 1; i >= 0; --i) {
+        records.FieldIndex.insert(packet.Fields.at(i).Name.toLower(), i);
+        records.FieldIndex.insert(packet.Fields.at(i).Name, i);
+    }
+    const int keyColumn = records.FieldIndex.value(QString::fromLatin1(key).toLower(), -1);
+    std::vector<int> order(size_t(packet.Rows.size()));
+    std::iota(order.begin(), order.end(), 0);
+    if (keyColumn >= 0)
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return packet.Rows.at(a).at(keyColumn).toString().trimmed()
+                   < packet.Rows.at(b).at(keyColumn).toString().trimmed();
+        });
+    for (int source : order)
+        records.Packet.Rows.append(packet.Rows.at(source));
+    for (int row = 0; row < records.Packet.Rows.size(); ++row) {
+        TUseRow use;
+        use.NodeSum = records.Text(row, "NodeSum");
+        use.Code = records.Text(row, "CodeName");
+        use.Name = records.Text(row, name);
+        use.Key = records.Text(row, key);
+        records.ByKey.insert(use.Key, row);
+        records.ByCode.insert(use.Code, row);
+        records.Uses.append(use);
+    }
+}
+
+void TAccountFunctions::LoadAccounts(const TDataPacket& accounts)
+{
+    Load(Accounts, accounts, "SelfID", "LongName");
+    AccountNumbers.assign(size_t(Accounts.Packet.Rows.size()), {});
+    const QString opening[5] = {"DebitTTL00", "LendTTL00", "Debit00", "Lend00", "DebitLend"};
+    for (int row = 0; row < Accounts.Packet.Rows.size(); ++row) {
+        TNumbers& n = AccountNumbers[size_t(row)];
+        const QString direction = Accounts.Text(row, "Direction").toLower();
+        n.Direction = direction.isEmpty() ? QChar() : direction.at(0);
+        for (int i = 0; i < 5; ++i)
+            n.Opening[i] = Accounts.Number(row, opening[i]);
+        for (int month = 0; month <= 12; ++month) {
+            const QString suffix = month == 0 ? QString() : TwoDigits(month);
+            n.Debit[month] = Accounts.Number(row, "Debit" + suffix);
+            n.Lend[month] = Accounts.Number(row, "Lend" + suffix);
+            n.DebitTTL[month] = Accounts.Number(row, "DebitTTL" + suffix);
+            n.LendTTL[month] = Accounts.Number(row, "LendTTL" + suffix);
+        }
+    }
+}
+
+void TAccountFunctions::LoadCashFlowItems(const TDataPacket& items)
+{
+    Load(Items, items, "CodeName", "ShortName");
+    ItemNumbers.assign(size_t(Items.Packet.Rows.size()), {});
+    for (int row = 0; row < Items.Packet.Rows.size(); ++row) {
+        TNumbers& n = ItemNumbers[size_t(row)];
+        n.Debit[0] = Items.Number(row, "InTotal");
+        n.Lend[0] = Items.Number(row, "OutTotal");
+        for (int month = 1; month <= 12; ++month) {
+            n.Debit[month] = Items.Number(row, "D_ttl" + TwoDigits(month));
+            n.Lend[month] = Items.Number(row, "L_ttl" + TwoDigits(month));
+        }
+    }
+}
+
+TAccountHooks TAccountFunctions::Hooks()
+{
+    using namespace std::placeholders;
+    return {std::bind(&TAccountFunctions::SyFunction, this, _1, _2, _3),
+            std::bind(&TAccountFunctions::XjllFunction, this, _1, _2, _3),
+            std::bind(&TAccountFunctions::ZcfzFunction, this, _1, _2, _3)};
+}
+
+namespace {
+
+// The hook of a function: its keyword's kind, the account or the cash-flow reader.
+template <typename Functions>
+bool ReadByKeyword(Functions& functions, const char* function, double& value, const QString& code,
+                   const QString& keyword)
+{
+    value = 0;
+    const int kind = FigureKind(QLatin1String(function), keyword);
+    if (kind == 0)
+        return false;
+    return kind <= 8 ? functions.ReadAccountFigure(code, value, kind)
+                     : functions.ReadCashFlowFigure(code, value, kind);
+}
+
+}  // namespace
+
+bool TAccountFunctions::SyFunction(double& value, const QString& code, const QString& keyword)
+{
+    return ReadByKeyword(*this, "sy", value, code, keyword);
+}
+
+bool TAccountFunctions::XjllFunction(double& value, const QString& code, const QString& keyword)
+{
+    return ReadByKeyword(*this, "xjll", value, code, keyword);
+}
+
+bool TAccountFunctions::ZcfzFunction(double& value, const QString& code, const QString& keyword)
+{
+    return ReadByKeyword(*this, "zcfz", value, code, keyword);
+}
+
+bool TAccountFunctions::ReadAccountFigure(QString code, double& value, int kind)
+{
+    if (CollectMode) {
+        if (DisplayCode)
+            DisplayCode(code, false);
+        return true;
+    }
+    ResolveAccountCode(code);
+    CountAccountUse(code, kind);
+    const int row = Accounts.Find(code);
+    if (row < 0)
+        return true;
+    const TNumbers& n = AccountNumbers[size_t(row)];
+    const int month = std::clamp(ReportMonth.toInt(), 1, 12);
+    const int field = ReportMonth == CurrentMonth ? 0 : month;  // the closing and year columns read
+    const double d0 = n.Opening[0], l0 = n.Opening[1], year = n.Opening[2], yearCredit = n.Opening[3];
+    switch (kind) {
+    case 1: value = n.Direction == u'l' ? 0 : (d0 - l0) - year + yearCredit; break;
+    case 2: value = n.Direction == u'd' ? 0 : (l0 - d0) - yearCredit + year; break;
+    case 3: value = n.DebitTTL[field]; break;
+    case 4: value = n.LendTTL[field]; break;
+    case 5: value = n.Debit[month]; break;
+    case 6: value = n.Lend[month]; break;
+    default: {
+        const double(&side)[13] = kind == 7 ? n.Debit : n.Lend;
+        if (field == 0) {
+            value = side[0];
+            break;
+        }
+        double sum = 0;
+        for (int m = 1; m <= month; ++m)
+            sum += side[m];
+        if (n.Direction == (kind == 7 ? u'd' : u'l'))
+            sum += n.Opening[4];
+        value = sum;
+    }
+    }
+    return true;
+}
+
+bool TAccountFunctions::ReadCashFlowFigure(const QString& code, double& value, int kind)
+{
+    if (CollectMode) {
+        if (DisplayCode)
+            DisplayCode(code, true);
+        return true;
+    }
+    CountCashFlowUse(code, kind - 8);
+    const int row = Items.Find(code);
+    if (row < 0)
+        return true;
+    const TNumbers& n = ItemNumbers[size_t(row)];
+    const double(&side)[13] = kind == 9 ? n.Debit : n.Lend;
+    double sum = side[0];
+    if (WholeYear) {
+        for (int month = 1; month <= 12; ++month)
+            sum += side[month];
+    } else {
+        sum += side[std::clamp(ReportMonth.toInt(), 1, 12)];
+    }
+    value = sum;
+    return true;
+}
+
+void TAccountFunctions::ResolveAccountCode(QString& code)
+{
+    if (code.size() >= 10 && code.size() % 5 == 0 && RootIds.contains(code.left(5)))
+        return;
+    const int row = Accounts.ByCode.value(code, -1);
+    if (row < 0)
+        return;
+    const QString id = Accounts.Uses.at(row).Key;
+    if (Pool && CurrentCol < Pool->ColCount() && CurrentRow + 1 < Pool->RowCount()) {
+        QString cell = RemoveBlanks(Pool->Cell(CurrentCol, CurrentRow + 1));
+        cell.replace("(" + code + ",", "(" + id + ",", Qt::CaseInsensitive);
+        Pool->SetCell(CurrentCol, CurrentRow + 1, cell);
+    }
+    code = id;
+}
+
+void TAccountFunctions::AddCell(TUseRow& row) const
+{
+    if (row.Cells.isEmpty())
+        row.Cells = CurrentCellName;
+    else if (!row.Cells.contains(CurrentCellName))
+        row.Cells += "," + CurrentCellName;
+}
+
+void TAccountFunctions::CountUse(TRecords& records, const QString& code, int kind)
+{
+    const int first = records.Find(code);
+    if (first < 0) {
+        RecordUnknownAccount(code);
+        return;
+    }
+    auto count = [this, kind](TUseRow& row) {
+        QString& cell = row.Counts[kind - 1];
+        cell = QString::number(cell.toInt() + 1);
+        AddCell(row);
+    };
+    count(records.Uses[first]);
+    if (records.Uses.at(first).NodeSum.toInt() <= 0)
+        return;
+    for (int row = first + 1; row < records.Uses.size() && records.Uses.at(row).Key.startsWith(code); ++row)
+        count(records.Uses[row]);
+}
+
+void TAccountFunctions::CountAccountUse(const QString& code, int kind)
+{
+    CountUse(Accounts, code, kind);
+}
+
+void TAccountFunctions::CountCashFlowUse(const QString& code, int kind)
+{
+    CountUse(Items, code, kind);
+}
+
+void TAccountFunctions::RecordUnknownAccount(const QString& code)
+{
+    for (TUnknownCode& unknown : Unknown)
+        if (unknown.Code == code) {
+            unknown.Cells += "," + CurrentCellName;
+            return;
+        }
+    Unknown.append({code, CurrentCellName});
+}
+
+void TAccountFunctions::ClearUseCounts()
+{
+    Unknown.clear();
+    for (QList<TUseRow>* uses : {&Accounts.Uses, &Items.Uses})
+        for (TUseRow& row : *uses)
+            std::fill(std::begin(row.Counts), std::end(row.Counts), QString());
+}
+
+QString TAccountFunctions::AccountCodeOf(const QString& id) const
+{
+    const int row = Accounts.Find(id);
+    return row < 0 ? QString() : Accounts.Uses.at(row).Code;
+}
+
+bool TAccountFunctions::HasCashFlowItem(const QString& code) const
+{
+    return Items.Find(code) >= 0;
+}
