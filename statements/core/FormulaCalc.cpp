@@ -592,23 +592,16 @@ private:
     }
 };
 
-// The text upper-cased in ASCII letters only.
-QString UpperAscii(const QString& text)
+// The text with its ASCII letters in one case; Chinese and other characters stay.
+QString AsciiCase(const QString& text, bool upper)
 {
-    QString upper = text;
-    for (QChar& c : upper)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - 32);
-    return upper;
-}
-
-QString LowerAscii(const QString& text)
-{
-    QString lower = text;
-    for (QChar& c : lower)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + 32);
-    return lower;
+    const char16_t from = upper ? u'a' : u'A';
+    const int shift = upper ? -32 : 32;
+    QString result = text;
+    for (QChar& c : result)
+        if (c.unicode() >= from && c.unicode() <= from + 25)
+            c = QChar(c.unicode() + shift);
+    return result;
 }
 
 // The characters after which a letter and digits are a reference, and which may follow one.
@@ -650,7 +643,7 @@ bool EvaluateFormula(const QString& text, double& value, const TAccountHooks* ho
     value = 0;
     if (tInsideHook)
         throw ECalculate(QStringLiteral("An account function may not evaluate a formula"));
-    const QString formula = LowerAscii(RemoveBlanks(text));
+    const QString formula = AsciiCase(RemoveBlanks(text), false);
     if (formula.isEmpty())
         return false;
     value = TFormulaEvaluator(formula, hooks).Run();
@@ -661,7 +654,7 @@ bool ScanCellReferences(const QString& formula, int colCount, int rowCount,
                         QList<TCellReference>& references, const TFormulaContext& context)
 {
     references.clear();
-    const QString upper = UpperAscii(formula);
+    const QString upper = AsciiCase(formula, true);
     const int size = int(upper.size());
     for (int i = 1; i < size; ++i) {
         const char16_t c = upper.at(i).unicode();
@@ -705,7 +698,7 @@ QString CalcCell(const TFormulaCells& grid, const QString& cellText, const TForm
     QList<TCellReference> references;
     if (!ScanCellReferences(formula, grid.ColCount(), grid.RowCount(), references, context))
         return cellText;
-    QString substituted = UpperAscii(formula);
+    QString substituted = AsciiCase(formula, true);
     for (auto ref = references.crbegin(); ref != references.crend(); ++ref)
         substituted.replace(ref->Position, ref->Length,
                             RoundByKind(3, StrToFloatSafe(3, grid.Cell(ref->Col, ref->Row))));

@@ -120,8 +120,17 @@ protected:
         return select.Step() ? Fen(select.Real(0)) : -1;
     }
 
+    // The server on the book, and a client logged in to it.
+    AppServer& StartServer()
+    {
+        Fixture.Start();
+        Client = Fixture.LoggedInClient();
+        return *Client->GetAppServer();
+    }
+
     TServerFixture Fixture;
     TVoucherBook Book{Fixture};
+    std::unique_ptr<TSocketConnection> Client;
     TRandomBook Written;
     TMoves Posted, Carried;
     QHash<QString, std::array<qint64, 3>> YearBefore;
@@ -179,9 +188,7 @@ TEST_F(ReportFiguresTest, BadMonthsAndRangesAreRefusedAndWriteNothing)
     Book.Ledger(TVoucherBook::kOwnOnly).PrepareReportFigures(4);
     const QString account = Book.AccountID("1122");
     const qint64 before = Stored(account, "DebitTTL");
-    Fixture.Start();
-    auto client = Fixture.LoggedInClient();
-    AppServer& server = *client->GetAppServer();
+    AppServer& server = StartServer();
     const struct {
         int Id;
         QVariantList Args;
@@ -210,9 +217,7 @@ TEST_F(ReportFiguresTest, ClientSqlReadsThePreparedColumnsAndCannotWriteThem)
     Book.Ledger(TVoucherBook::kOwnOnly).PrepareReportFigures(12);
     const QString account = Book.AccountID("1122");
     const qint64 before = Stored(account, "Debit03");
-    Fixture.Start();
-    auto client = Fixture.LoggedInClient();
-    AppServer& server = *client->GetAppServer();
+    AppServer& server = StartServer();
     QVariantList read{"Select * from AAAAAGE where Deleted=0 and NodeIndex>0 ORDER BY CodeName", 9};
     server.Call(5011, read);
     EXPECT_EQ(read[1].toInt(), 0);
