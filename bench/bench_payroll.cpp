@@ -29,6 +29,15 @@ TSetupBench& Bench()
     return bench;
 }
 
+// The two times of a side-by-side run per iteration, and how they compare.
+void SetComparison(benchmark::State& state, const char* measured, qint64 measuredNs, qint64 bareNs, double unitNs)
+{
+    const double n = double(state.iterations());
+    state.counters[measured] = measuredNs / n / unitNs;
+    state.counters["bare"] = bareNs / n / unitNs;
+    state.counters["ratio"] = double(measuredNs) / double(bareNs);
+}
+
 QString FirstPeriodStart()
 {
     return Bench().Fixture.OpenAccountSet()->Scalar("SELECT StartDate FROM AAAAAGH WHERE Period = 1").toString();
@@ -53,10 +62,7 @@ void BM_WageAmountVersusBareCall(benchmark::State& state)
         server.Call(1078, bare);
         bareNs += timer.nsecsElapsed();
     }
-    const double n = double(state.iterations());
-    state.counters["amount_us"] = amountNs / n / 1000.0;
-    state.counters["bare_us"] = bareNs / n / 1000.0;
-    state.counters["ratio"] = double(amountNs) / double(bareNs);
+    SetComparison(state, "amount_us", amountNs, bareNs, 1000.0);
 }
 BENCHMARK(BM_WageAmountVersusBareCall)->MinTime(2.0);
 
@@ -116,10 +122,7 @@ void BM_Save1000BaseWages(benchmark::State& state)
         }
         bareNs += timer.nsecsElapsed();
     }
-    const double n = double(state.iterations());
-    state.counters["save_ms"] = saveNs / n / 1e6;
-    state.counters["bare_ms"] = bareNs / n / 1e6;
-    state.counters["ratio"] = double(saveNs) / double(bareNs);
+    SetComparison(state, "save_ms", saveNs, bareNs, 1e6);
 }
 BENCHMARK(BM_Save1000BaseWages)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -15,6 +15,16 @@ namespace {
 
 constexpr int kOk = 0;
 
+// A money argument: a number (or its text), never a Boolean the variant would read as one.
+double AmountArgument(const QVariant& value, int code, const char* what)
+{
+    bool isNumber = false;
+    const double amount = value.toDouble(&isNumber);
+    if (!isNumber || value.typeId() == QMetaType::Bool)
+        throw ELedgerError(code, QString("%1 is a number").arg(QLatin1String(what)));
+    return amount;
+}
+
 // 5108 GetWageAmounts (employee or marker, start, end, var status).
 QVariant WageAmounts(TSession& session, QVariantList& args)
 {
@@ -45,10 +55,7 @@ QVariant PieceRateTotal(TSession& session, QVariantList& args)
 QVariant BaseWage(TSession& session, QVariantList& args)
 {
     try {
-        bool isNumber = false;
-        const double wage = args[1].toDouble(&isNumber);
-        if (!isNumber || args[1].typeId() == QMetaType::Bool)
-            throw ELedgerError(Codes::BadBaseWage, "A base wage is a number");
+        const double wage = AmountArgument(args[1], Codes::BadBaseWage, "A base wage");
         session.Payroll().SaveBaseWage(args[0].toInt(), wage, args[2].toInt());
         args[3] = kOk;
     } catch (const ELedgerError& refusal) {
@@ -61,10 +68,7 @@ QVariant BaseWage(TSession& session, QVariantList& args)
 QVariant WageAmount(TSession& session, QVariantList& args)
 {
     try {
-        bool isNumber = false;
-        const double amount = args[3].toDouble(&isNumber);
-        if (!isNumber || args[3].typeId() == QMetaType::Bool)
-            throw ELedgerError(Codes::AmountNotInFen, "A wage amount is a number");
+        const double amount = AmountArgument(args[3], Codes::AmountNotInFen, "A wage amount");
         session.Payroll().SaveWageAmount(args[0].toInt(), args[1].toInt(), args[2].toString(), amount);
         args[4] = kOk;
     } catch (const ELedgerError& refusal) {
