@@ -149,6 +149,7 @@ void JournalBench(benchmark::State& state, int kind, bool wholeYear)
         window.Conditions = Conditions(busiest.AccountID, busiest.StartDate, busiest.EndDate);
         if (wholeYear) {
             std::unique_ptr<TDatabase> db = TDatabase::Open(JournalBook().FilePath, true);
+            PrepareAccountSetConnection(db->Handle());
             TStatement year(db->Handle(), "SELECT min(StartDate), max(EndDate) FROM AAAAAGH WHERE Period BETWEEN 1 AND 12");
             year.Step();
             window.Conditions = Conditions(busiest.AccountID, year.Text(0), year.Text(1));
@@ -219,7 +220,10 @@ void BM_SaveLineThroughTheEditor(benchmark::State& state)
 {
     try {
         const TBusiest busiest = Busiest(1);
-        const TLargeBook copy = CopyOfLargeBook(JournalBook(), QDir::temp().filePath("cashier-bench-save"));
+        const QString folder = QDir::temp().filePath("cashier-bench-save");
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        const TLargeBook copy = CopyOfLargeBook(JournalBook(), folder);
         TLargeBookClient client(copy);
         TfrmDailyAccount window(405, 1, false);
         window.SetupJournalGrid();

@@ -130,7 +130,7 @@ void TfrmDailyAccount::SetJournalCaptions()
 void TfrmDailyAccount::SetupJournalGrid()
 {
     const TDailyColumns& c = DailyColumns(Kind);
-    SetupCashierGrid(*MainGrid, DailyCaptions(Kind), {}, {c.Debit, c.Credit, c.Balance});
+    SetupCashierGrid(*MainGrid, DailyCaptions(Kind), DailyWidths(Kind), {c.Debit, c.Credit, c.Balance});
     MainGrid->LinkGrid()->SetColCount(5);
     if (Kind != kCashJournal)
         MainGrid->GridCols()->Items(c.Date)->IsSystemID = true;

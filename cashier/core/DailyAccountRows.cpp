@@ -2,6 +2,8 @@
 
 #include "shell/core/Conversions.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace {
@@ -53,6 +55,18 @@ QStringList DailyCaptions(int kind)
         return {"行号", "日期", "序号", "期间", "摘要", "凭证号", "对方科目编号", "借方金额", "贷方金额", "余额",
                 "经办人"};
     }
+}
+
+QList<int> DailyWidths(int kind)
+{
+    static const QHash<QString, int> widths = {
+        {"行号", 40},     {"勾兑", 36},   {"日期", 80},     {"结算日期", 80}, {"序号", 40},
+        {"期间", 40},     {"摘要", 180},  {"凭证号", 64},   {"对方科目编号", 110}, {"结算方式", 80},
+        {"结算号", 90},   {"借方金额", 100}, {"贷方金额", 100}, {"余额", 110},    {"经办人", 70}};
+    QList<int> list;
+    for (const QString& caption : DailyCaptions(kind))
+        list << widths.value(caption, 80);
+    return list;
 }
 
 std::vector<TDailyLine> ReadDailyLines(int kind, const TDataPacket& rows)

@@ -16,8 +16,9 @@ struct TDailyColumns {
     int Date = 0, Summary = 0, Debit = 0, Credit = 0, Balance = 0, Person = 0, Period = 0;
 };
 const TDailyColumns& DailyColumns(int kind);
-// The header captions of a kind, by logical column.
+// The header captions of a kind, by logical column, and the columns' widths.
 QStringList DailyCaptions(int kind);
+QList<int> DailyWidths(int kind);
 
 // A line as the list procedure gives it.
 struct TDailyLine {

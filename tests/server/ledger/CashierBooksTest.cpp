@@ -149,7 +149,12 @@ TEST_F(CashierBooksTest, TwoConnectionsNeverKeepOneSerial)
         TLedger ledger(other, kMaker);
         TCashierBooks books(ledger);
         for (int i = 0; i < 15; ++i) {
-            TCashierLine line = Line(kCash, "2026-03-09", 1, 0, 0);
+            TCashierLine line;
+            line.Kind = kCash;
+            line.Date = "2026-03-09";
+            line.Period = 3;
+            line.AccountID = cash;
+            line.Debit = 1;
             line.SerialNo = books.NextSerial(kCash, false, line.Date);
             try {
                 books.SaveLine(line);
