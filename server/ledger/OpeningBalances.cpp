@@ -100,9 +100,12 @@ bool AnyVoucherPosted(sqlite3* db)
     return posted.Step();
 }
 
+// Opened, the books record the period they were opened in, which is the ledger's from then on.
 void MarkOpened(sqlite3* db, bool opened)
 {
     WriteSystemValue(db, "INIOVER", opened ? "1" : "0");
+    if (opened)
+        WriteSystemValue(db, "OpenPeriod", ReadSystemValue(db, "period").trimmed());
 }
 
 } // namespace

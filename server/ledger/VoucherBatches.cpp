@@ -54,11 +54,19 @@ QString BatchCaption(TReviewAction action)
     }
 }
 
+// The right of the menu command that runs the batch: unauditing a range is a command of its own
+// (反审核, 218), apart from unauditing one voucher in the review window.
+int BatchRight(TReviewAction action)
+{
+    constexpr int kBatchUnauditRight = 218;
+    return action == TReviewAction::Unaudit ? kBatchUnauditRight : TransitionOf(action).Right;
+}
+
 } // namespace
 
 TBatchOutcome TLedger::ChangeStates(TReviewAction action, const TBatchRange& range)
 {
-    RequireRight(TransitionOf(action).Right, BatchCaption(action));
+    RequireRight(BatchRight(action), BatchCaption(action));
     struct TCandidate {
         qint64 BillID;
         QString Number;

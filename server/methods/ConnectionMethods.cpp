@@ -3,6 +3,7 @@
 
 #include "server/accountset/AccountSet.h"
 #include "server/accountset/LoginOperators.h"
+#include "server/ledger/LedgerSystemValues.h"
 #include "platform/calls/ShellCalls.h"
 #include "server/methods/MethodTable.h"
 #include "server/session/ClientSql.h"
@@ -134,7 +135,8 @@ QVariant GetSysValue(TSession& session, QVariantList& args)
     return QVariant();
 }
 
-// 5061 SetSysValue (name, value, description, var status).
+// 5061 SetSysValue (name, value, description, var status). The values the ledger's rules read are
+// refused where only the ledger may change them.
 QVariant SetSysValue(TSession& session, QVariantList& args)
 {
     const QString name = args[0].toString().trimmed();
@@ -142,7 +144,14 @@ QVariant SetSysValue(TSession& session, QVariantList& args)
         args[3] = kStatusFailed;
         return QVariant();
     }
-    WriteSystemValue(session.AccountSet()->Handle(), name, args[1].toString(), args[2].toString());
+    sqlite3* set = session.AccountSet()->Handle();
+    const QString refusal = SystemValueRefusal(set, name, args[1].toString());
+    if (!refusal.isEmpty()) {
+        qCWarning(lcMethods) << "SetSysValue refused:" << refusal;
+        args[3] = kStatusFailed;
+        return QVariant();
+    }
+    WriteSystemValue(set, name, args[1].toString(), args[2].toString());
     args[3] = kStatusOk;
     return QVariant();
 }

@@ -5,6 +5,7 @@
 #include "server/procedures/Procedures.h"
 
 #include "platform/calls/SetupCalls.h"
+#include "server/ledger/Ledger.h"
 #include "server/procedures/ProcedureTable.h"
 #include "server/session/Session.h"
 #include "server/setupdata/BasicRecords.h"
@@ -26,9 +27,13 @@ int Answer(TProcedureCall& call, const SetupData::TRefusal& refusal)
 
 TDatabase& Set(TProcedureCall& call) { return *call.Session.AccountSet(); }
 
-// AAAABFM (@prm_ModuleNo, @prm_ConID, @prm_Stats): one switch.
+// AAAABFM (@prm_ModuleNo, @prm_ConID, @prm_Stats): one switch, for an operator with the right of
+// the configuration window that writes them.
 int WriteSwitch(TProcedureCall& call)
 {
+    constexpr int kConfigurationRight = 216;
+    if (!call.Session.Ledger().Operator().HasRight(kConfigurationRight))
+        return kRefused;
     return SetupData::WriteSwitch(Set(call), call.Int("@prm_ConID"), call.Int("@prm_Stats")) ? kOk
                                                                                              : kRefused;
 }

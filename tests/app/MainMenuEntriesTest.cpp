@@ -139,7 +139,7 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
 
 TEST_F(MainMenuEntriesTest, AssetAdditionsAndDecreasesOpenOnceTheAccountSetIsStarted)
 {
-    ASSERT_TRUE(SetSysValue("iniover", "1", ""));
+    Fixture.WriteSetValue("INIOVER", "1");
     EXPECT_EQ(Run("mniFixAdd"), QStringList{kUnderConstruction});
     EXPECT_EQ(Run("mniFixDec"), QStringList{kUnderConstruction});
 }

@@ -367,24 +367,60 @@ TEST_F(ConnectionMethodsTest, SystemValuesIgnoreCaseOfNames)
 {
     auto client = Fixture.LoggedInClient();
     AppServer& server = *client->GetAppServer();
-    EXPECT_EQ(Status(server, 5061, {"INIOVER", "1", "开账标志", 99}, 3), 0);
-    for (const QString& name : {QString("INIOVER"), QString("Iniover"), QString("iniover")}) {
+    EXPECT_EQ(Status(server, 5061, {"JXCAndCW", "1", "进销存和财务结合", 99}, 3), 0);
+    for (const QString& name : {QString("JXCAndCW"), QString("JxcAndCw"), QString("jxcandcw")}) {
         SCOPED_TRACE(name.toStdString());
         QVariantList args{name, QVariant()};
         server.Call(5060, args);
         EXPECT_EQ(args[1].toString(), "1");
     }
-    EXPECT_EQ(Status(server, 5061, {"iniover", "0", "", 99}, 3), 0);
-    QVariantList again{"IniOver", QVariant()};
+    EXPECT_EQ(Status(server, 5061, {"jxcandcw", "0", "", 99}, 3), 0);
+    QVariantList again{"JxcAndCw", QVariant()};
     server.Call(5060, again);
     EXPECT_EQ(again[1].toString(), "0");
     QVariantList missing{"NoSuchValue", "stale"};
     server.Call(5060, missing);
     EXPECT_EQ(missing[1].toString(), "");
     EXPECT_EQ(Fixture.OpenAccountSet()
-                  ->Scalar("SELECT count(*) FROM AAAAAHJ WHERE lower(SysName) = 'iniover'")
+                  ->Scalar("SELECT count(*) FROM AAAAAHJ WHERE lower(SysName) = 'jxcandcw'")
                   .toInt(),
               1);
+}
+
+// The values the ledger's rules read: the opening flag and the year-end mark only the ledger
+// writes; the set-up windows write the others until the books are opened. A value written as it
+// stands (the opening window writes its period again once opened) changes nothing and passes.
+TEST_F(ConnectionMethodsTest, SetSysValueLeavesTheLedgersValuesToTheLedger)
+{
+    auto client = Fixture.LoggedInClient();
+    AppServer& server = *client->GetAppServer();
+    const auto set = Fixture.OpenAccountSet();
+    set->Exec("INSERT INTO AAAAAHJ (SysName, SysValue, Comment) VALUES ('INIOVER', '0', ''), ('period', '3', ''),"
+              " ('CheckOut12', '0', '')");
+    struct Case {
+        const char* Name;
+        const char* Value;
+        bool Opened;
+        int Status;
+    };
+    const Case cases[] = {
+        {"period", "4", false, 0},          {"OpenPeriod", "4", false, 0},     {"inidate", "2026-04-01", false, 0},
+        {"INIOVER", "1", false, -1},        {"iniover", "1", false, -1},       {"CheckOut12", "1", false, -1},
+        {"INIOVER", "0", false, 0},         {"period", "5", true, -1},         {"Period", "4", true, 0},
+        {"OpenPeriod", "1", true, -1},      {"inidate", "2026-01-01", true, -1}, {"vtGroupNo", "2", true, -1},
+        {"JXCAndCW", "1", true, -1},        {"INIOVER", "0", true, -1},        {"CheckOut12", "1", true, -1},
+        {"CO_LongName", "新名称", true, 0}, {"AutoBackupDay", "7", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Name << " = " << c.Value << (c.Opened ? " opened" : ""));
+        set->Exec(QStringLiteral("UPDATE AAAAAHJ SET SysValue = '%1' WHERE SysName = 'INIOVER'").arg(c.Opened ? 1 : 0));
+        QVariantList before{c.Name, QVariant()};
+        server.Call(5060, before);
+        EXPECT_EQ(Status(server, 5061, {c.Name, QString::fromUtf8(c.Value), "", 99}, 3), c.Status);
+        QVariantList after{c.Name, QVariant()};
+        server.Call(5060, after);
+        EXPECT_EQ(after[1].toString(), c.Status == 0 ? QString::fromUtf8(c.Value) : before[1].toString());
+    }
 }
 
 TEST_F(ConnectionMethodsTest, ReconnectionKeepsTheOperatorAlsoAcrossARestart)

@@ -111,3 +111,25 @@ TEST_F(SetupMethodsTest, AccountTreeAndCashAndBank)
 }
 
 }  // namespace
+
+namespace {
+
+// The configuration window writes the switches one by one (AAAABFM); the server asks the window's
+// right (216) of the operator, as the menu does.
+TEST_F(SetupMethodsTest, SwitchesAreWrittenOnlyWithTheConfigurationRight)
+{
+    QString rights(500, QLatin1Char('1'));
+    rights[216 - 1] = QLatin1Char('0');
+    Fixture.AddOperator(TServerFixture::kDbName, "00001", "会计", "clerk-pw", false, rights);
+    auto clerk = Fixture.Connect();
+    ASSERT_EQ(Fixture.Login(*clerk, TServerFixture::kDbName, "00001", "clerk-pw"), 0);
+    const auto stats = [this] { return Fixture.OpenAccountSet()->Scalar("SELECT Stats FROM AAAAAHK WHERE ConID = 91").toInt(); };
+    const int before = stats();
+    const QList<QPair<QString, QVariant>> flip = {{"@prm_ModuleNo", 0}, {"@prm_ConID", 91}, {"@prm_Stats", 1 - before}};
+    EXPECT_LT(ReturnValue(CallProcedure(*clerk->GetAppServer(), "AAAABFM", flip)), 0);
+    EXPECT_EQ(stats(), before);
+    EXPECT_EQ(ReturnValue(CallProcedure(Server(), "AAAABFM", flip)), 0);
+    EXPECT_EQ(stats(), 1 - before);
+}
+
+}  // namespace

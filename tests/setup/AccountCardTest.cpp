@@ -215,7 +215,7 @@ TEST_F(AccountCardTest, ChangingKeepsSystemDirectionsAndLocksUsedAuxiliaryBoxes)
     EXPECT_FALSE(card->DriectionBox->isEnabled());
     EXPECT_TRUE(card->CheckDepBox->isEnabled());
 
-    ASSERT_TRUE(SetSysValue("iniover", "1", ""));
+    Fixture.WriteSetValue("INIOVER", "1");
     Sql("INSERT INTO AAAAAHO (BillID, AccountID) VALUES (1, ?)", {kBank});
     card = Card('M');
     for (QWidget* w : std::initializer_list<QWidget*>{card->CheckDepBox, card->CheckEtypeBox,

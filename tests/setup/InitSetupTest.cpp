@@ -148,7 +148,7 @@ TEST_F(InitSetupTest, ARefusedChartLeavesTheSystemItWas)
 
 TEST_F(InitSetupTest, OnceTheBooksAreStartedOnlyTheCompanyIsSaved)
 {
-    ASSERT_TRUE(SetSysValue("Iniover", "1", ""));
+    Fixture.WriteSetValue("INIOVER", "1");
     QMainWindow main;
     main.setWindowTitle("总账【旧公司】");
     auto wizard = Open();

@@ -99,7 +99,7 @@ TEST_F(InitialAccountDataInputTest, EditingWritesThroughTheServerAndClassesAreRe
     EXPECT_EQ(Value("SELECT Debit00 FROM AAAAAGE WHERE CodeName = '101201'").toDouble(), 0);
 
     // Once the books are opened the server refuses and the dialog stays open.
-    ASSERT_TRUE(SetSysValue("iniover", "1", ""));
+    Fixture.WriteSetValue("INIOVER", "1");
     w->MainGrid->SetRow(RowOf(*w, "101201"));
     {
         ScopedResponder modal;

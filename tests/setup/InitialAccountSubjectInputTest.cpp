@@ -141,7 +141,7 @@ TEST_F(InitialAccountSubjectInputTest, BadRowsAreRefusedAndTheDialogStaysOpen)
     });
     EXPECT_EQ(Chart->MainGrid->Cells(10, RowOf("1403")), "");
 
-    ASSERT_TRUE(SetSysValue("iniover", "1", ""));
+    Fixture.WriteSetValue("INIOVER", "1");
     OnRows([](TFrmBeginData_InputD& w) {
         EXPECT_FALSE(w.tbAdd->isEnabled());
         EXPECT_FALSE(w.tbEdit->isEnabled());
@@ -184,7 +184,7 @@ TEST_F(InitialAccountSubjectInputTest, OpeningCheckPullsTheFixedAssetFigures)
         d.btnFixGet->click();
         EXPECT_TRUE(inner.Shown().last().Text.contains("请在“期初账务数据”模块中进行数据录入。"));
     });
-    ASSERT_TRUE(SetSysValue("iniover", "1", ""));
+    Fixture.WriteSetValue("INIOVER", "1");
     check([](TFrmBeginData4& d) {
         EXPECT_FALSE(d.btnFixGet->isEnabled());
         EXPECT_FALSE(d.btnHispGet->isEnabled());

@@ -229,7 +229,7 @@ TEST_F(PeriodDialogTest, ARefusedPeriodIsNamedAndNothingIsReportedSaved)
 
 TEST_F(PeriodDialogTest, AStartedAccountSetOnlyShowsItsPeriods)
 {
-    ASSERT_TRUE(SetSysValue("iniover", "1", ""));
+    Fixture.WriteSetValue("INIOVER", "1");
     Window->PrepareWindow();
     for (QWidget* w : std::initializer_list<QWidget*>{Window->bbYes, Window->bbAutCreate, Window->cbx1,
                                                       Window->GridMain})

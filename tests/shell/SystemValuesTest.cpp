@@ -104,9 +104,13 @@ TEST(FunctionRight, GrantsEveryFunctionNumber)
 
 TEST_F(DataModuleTest, SystemValuesRoundTripWithNamesInAnyCase)
 {
-    EXPECT_TRUE(SetSysValue("IniOver", "1", "开账"));
-    EXPECT_EQ(GetSysValue("INIOVER"), "1");
+    EXPECT_TRUE(SetSysValue("AutoBackupDay", "7", "自动备份"));
+    EXPECT_EQ(GetSysValue("AUTOBACKUPDAY"), "7");
+    EXPECT_EQ(GetSysValue("autobackupday"), "7");
+    Fixture.WriteSetValue("INIOVER", "1");
     EXPECT_EQ(GetSysValue("iniover"), "1");
+    EXPECT_FALSE(IsInitNotOver());
+    EXPECT_FALSE(SetSysValue("IniOver", "0", "")) << "the opening flag is the ledger's";
     EXPECT_FALSE(IsInitNotOver());
     EXPECT_EQ(GetSysValue("NoSuchValue"), "");
 }

@@ -100,6 +100,11 @@ void TServerFixture::AddOperator(const QString& dbName, const QString& personId,
     PasswordStore::SetHash(*PasswordStore::Open(DataDir()), dbName, personId, LowCostHash(password));
 }
 
+void TServerFixture::WriteSetValue(const QString& name, const QString& value, const QString& dbName) const
+{
+    WriteSystemValue(OpenAccountSet(dbName)->Handle(), name, value);
+}
+
 void TServerFixture::CreateSampleLines(const QString& table, int rows) const
 {
     auto set = OpenAccountSet();

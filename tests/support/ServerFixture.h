@@ -43,6 +43,9 @@ public:
                      const QString& password, bool manager = false, const QString& rights = "");
     // Direct access to an account set's file (seeding rows, checking what a call wrote).
     std::unique_ptr<TDatabase> OpenAccountSet(const QString& dbName = kDbName) const;
+    // A system value written into the set's file as the server's engines write it: the values the
+    // ledger keeps (the opening flag) are not the client's to write.
+    void WriteSetValue(const QString& name, const QString& value, const QString& dbName = kDbName) const;
     // A table of `rows` generated ledger-like lines of ten columns (ID, Code, Name, Debit,
     // Credit, Qty, Period, Date, Memo, Flag) with Chinese texts, indexed by ID, in the test set.
     void CreateSampleLines(const QString& table, int rows) const;

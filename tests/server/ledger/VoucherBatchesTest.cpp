@@ -157,4 +157,19 @@ TEST_F(VoucherBatches, WithoutTheRightNothingRuns)
     EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAHR WHERE trim(AccountE) <> ''"), "0");
 }
 
+// Unauditing a range is the command 反审核 (218): the right to audit one voucher is not enough.
+TEST_F(VoucherBatches, UnauditingARangeAsksTheRightOfItsCommand)
+{
+    const QString auditorWithout218 = QStringLiteral("00004");
+    QString rights(500, QLatin1Char('1'));
+    rights[218 - 1] = QLatin1Char('0');
+    AddOperator(auditorWithout218, rights);
+    const qint64 id = SaveTransfer("2026-01-05", 1);
+    Ledger(auditorWithout218).ChangeState(A::Audit, id);
+    EXPECT_EQ(CodeOf([&] { Run(A::Unaudit, {}, auditorWithout218); }), NoRight);
+    EXPECT_EQ(HeaderField(id, "CheckE"), "00004");
+    Ledger(auditorWithout218).ChangeState(A::Unaudit, id);
+    EXPECT_EQ(HeaderField(id, "trim(CheckE)"), "");
+}
+
 } // namespace
