@@ -216,12 +216,13 @@ void TLedger::CommitVoucher(qint64 billId)
         header->Period = PeriodOfDate(header->Date);
         WritePendingLines(*header);
         CheckFinishable(*header, nullptr);
-        Cached("UPDATE AAAAAHR SET Draft = 2, Period = ?, VoucherNo = ? WHERE BillID = ?")
-            .Bind(header->Period).Bind(header->VoucherNo).Bind(billId).Run();
-        // A stored draft's lines carry the dates they were copied with.
+        // A stored draft's lines carry the dates they were copied with; they take the voucher's
+        // before it is finished, so that its lines never disagree with a finished header.
         if (header->Draft == kDraftStored)
             Cached("UPDATE AAAAAHO SET date = ?, period = ? WHERE BillID = ?")
                 .Bind(header->Date).Bind(header->Period).Bind(billId).Run();
+        Cached("UPDATE AAAAAHR SET Draft = 2, Period = ?, VoucherNo = ? WHERE BillID = ?")
+            .Bind(header->Period).Bind(header->VoucherNo).Bind(billId).Run();
         unit.Commit();
         Forget(billId);
         LoadedVersions.insert(billId, header->RowVersion);
@@ -335,14 +336,16 @@ void TLedger::ReplaceVoucher(qint64 oldId, qint64 newId)
             remove.Bind(oldId);
             remove.Run();
         }
-        TStatement move(Db, "UPDATE AAAAAHO SET BillID = ?, date = ?, period = ? WHERE BillID = ?");
-        move.Bind(oldId).Bind(fresh->Date).Bind(fresh->Period).Bind(newId);
-        move.Run();
+        // The header takes the copy's date before the copy's lines move under it, so that no line
+        // of the finished voucher disagrees with it on the way.
         TStatement take(Db, "UPDATE AAAAAHR SET Date = ?, VoucherNo = ?, CountType = ?, Summary = ?,"
                               " Period = ?, AdjunctCount = ?, RowVersion = RowVersion + 1 WHERE BillID = ?");
         take.Bind(fresh->Date).Bind(fresh->VoucherNo).Bind(fresh->CountType).Bind(fresh->Summary)
             .Bind(fresh->Period).Bind(fresh->AdjunctCount).Bind(oldId);
         take.Run();
+        TStatement move(Db, "UPDATE AAAAAHO SET BillID = ?, date = ?, period = ? WHERE BillID = ?");
+        move.Bind(oldId).Bind(fresh->Date).Bind(fresh->Period).Bind(newId);
+        move.Run();
         DeleteVoucherRows(Db, newId);
         unit.Commit();
         Forget(newId);

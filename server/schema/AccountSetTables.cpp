@@ -467,6 +467,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           OpeningUnitIndexMigration(),
                                                           CashierGuardsMigration(),
                                                           ClientSwitchRowsMigration(),
-                                                          ReportFigureGuardsMigration()};
+                                                          ReportFigureGuardsMigration(),
+                                                          ClosedByDateGuardsMigration()};
     return migrations;
 }

@@ -54,10 +54,23 @@ std::string PostedHeader(const std::string& billId)
     return "EXISTS (SELECT 1 FROM AAAAAHR WHERE BillID = " + billId + " AND trim(AccountE) <> '')";
 }
 
-std::string ClosedHeader(const std::string& billId)
+// The last day of the closed periods (NULL while none is closed): a finished voucher dated on or
+// before it lies in a closed period, whatever its period column says.
+const char* kLastClosedDay = "(SELECT max(EndDate) FROM AAAAAGH WHERE Period < "
+    "((SELECT CAST(SysValue AS INTEGER) FROM AAAAAHJ WHERE SysName = 'period')"
+    " + coalesce((SELECT trim(SysValue) = '1' FROM AAAAAHJ WHERE SysName = 'CheckOut12'), 0)))";
+
+// The row's period, or with byDate its date as well, lies in a closed period.
+std::string InClosedPeriod(const std::string& period, const std::string& date, bool byDate)
 {
-    return "EXISTS (SELECT 1 FROM AAAAAHR WHERE BillID = " + billId + " AND Draft = 2 AND Period < "
-           + kCurrentPeriod + ")";
+    const std::string byPeriod = period + " < " + kCurrentPeriod;
+    return byDate ? "(" + byPeriod + " OR " + date + " <= " + kLastClosedDay + ")" : byPeriod;
+}
+
+std::string ClosedHeader(const std::string& billId, bool byDate)
+{
+    return "EXISTS (SELECT 1 FROM AAAAAHR WHERE BillID = " + billId + " AND Draft = 2 AND "
+           + InClosedPeriod("Period", "[Date]", byDate) + ")";
 }
 
 std::string LineOfSerial(const std::string& serial, const std::string& condition)
@@ -127,29 +140,29 @@ std::string PostedHeaderTriggers()
     return sql;
 }
 
-std::string ClosedHeaderTriggers()
+std::string ClosedHeaderTriggers(bool byDate)
 {
-    const std::string current = kCurrentPeriod;
+    auto closed = [byDate](const std::string& row) {
+        return row + ".Draft = 2 AND " + InClosedPeriod(row + ".Period", row + ".[Date]", byDate);
+    };
     std::string sql;
     sql += "CREATE TRIGGER [AAAAAHR_closed_insert] BEFORE INSERT ON [AAAAAHR]"
-           " WHEN NEW.Draft = 2 AND NEW.Period < " + current
+           " WHEN " + closed("NEW")
            + Refuse("The period of the voucher is closed");
     sql += "CREATE TRIGGER [AAAAAHR_closed_update] BEFORE UPDATE ON [AAAAAHR]"
-           " WHEN ((OLD.Draft = 2 AND OLD.Period < " + current + ") OR (NEW.Draft = 2 AND NEW.Period < "
-           + current + ")) AND (" + AnyChanged(kHeaderContent) + " OR " + AnyChanged(kLedgerOnlyHeader)
-           + ")" + Refuse("The period of the voucher is closed");
+           " WHEN ((" + closed("OLD") + ") OR (" + closed("NEW") + ")) AND (" + AnyChanged(kHeaderContent) + " OR "
+           + AnyChanged(kLedgerOnlyHeader) + ")" + Refuse("The period of the voucher is closed");
     sql += "CREATE TRIGGER [AAAAAHR_closed_delete] BEFORE DELETE ON [AAAAAHR]"
-           " WHEN OLD.Draft = 2 AND OLD.Period < " + current
+           " WHEN " + closed("OLD")
            + Refuse("The period of the voucher is closed");
     return sql;
 }
 
 // A line of a posted voucher or of a closed period.
-std::string LockedLine(const std::string& row)
+std::string LockedLine(const std::string& row, bool byDate)
 {
-    const std::string current = kCurrentPeriod;
-    return PostedHeader(row + ".BillID") + " OR " + ClosedHeader(row + ".BillID")
-           + " OR (" + row + ".period < " + current + " AND EXISTS (SELECT 1 FROM AAAAAHR WHERE"
+    return PostedHeader(row + ".BillID") + " OR " + ClosedHeader(row + ".BillID", byDate)
+           + " OR (" + InClosedPeriod(row + ".period", row + ".date", byDate) + " AND EXISTS (SELECT 1 FROM AAAAAHR WHERE"
            " BillID = " + row + ".BillID AND Draft = 2))";
 }
 
@@ -160,9 +173,9 @@ const char* kLineContent[] = {"BillID", "BillSerial", "AccountID", "DebitTotal",
                               "ReadOnly", "SumTo", "memo", "vchtype", "Abolish", "date", "period",
                               "DebitForeignTotal", "LendForeignTotal", "ForeignRate"};
 
-std::string LineTriggers()
+std::string LineTriggers(bool byDate)
 {
-    auto lineGuard = [](const std::string& row) { return LockedLine(row); };
+    auto lineGuard = [byDate](const std::string& row) { return LockedLine(row, byDate); };
     // Custom values belong to a line by its serial.
     auto customGuard = [lineGuard](const std::string& row) {
         return LineOfSerial(row + ".BillSerial", "(" + lineGuard("o") + ")");
@@ -223,7 +236,7 @@ std::string LedgerGuardsMigration()
     // session's change is refused instead of overwriting it.
     return "ALTER TABLE [AAAAAHR] ADD COLUMN [RowVersion] INTEGER NOT NULL DEFAULT 0;\n"
            "CREATE INDEX [AAAAAHR_draft] ON [AAAAAHR] ([Draft]);\n"
-           + BalanceTriggers() + PostedHeaderTriggers() + ClosedHeaderTriggers() + LineTriggers();
+           + BalanceTriggers() + PostedHeaderTriggers() + ClosedHeaderTriggers(false) + LineTriggers(false);
 }
 
 std::string ClosedYearEndGuardsMigration()
@@ -233,7 +246,7 @@ std::string ClosedYearEndGuardsMigration()
                                 "AAAAAHO_guard_insert", "AAAAAHO_guard_update", "AAAAAHO_guard_delete",
                                 "AAAAAHM_guard_insert", "AAAAAHM_guard_update", "AAAAAHM_guard_delete"})
         sql += std::string("DROP TRIGGER IF EXISTS [") + trigger + "];\n";
-    return sql + ClosedHeaderTriggers() + LineTriggers();
+    return sql + ClosedHeaderTriggers(false) + LineTriggers(false);
 }
 
 std::string RenumberPostedGuardMigration()
@@ -241,12 +254,54 @@ std::string RenumberPostedGuardMigration()
     return "DROP TRIGGER IF EXISTS [AAAAAHR_posted_update];\n" + PostedHeaderUpdateTrigger();
 }
 
-std::string ReconcileGroupGuardMigration()
+namespace {
+
+// The line guard on updates that leaves a line's reconciliation group free.
+std::string LineUpdateTrigger(bool byDate)
 {
     return "DROP TRIGGER IF EXISTS [AAAAAHO_guard_update];\n"
-           "CREATE TRIGGER [AAAAAHO_guard_update] BEFORE UPDATE ON [AAAAAHO] WHEN ((" + LockedLine("OLD")
-           + ") OR (" + LockedLine("NEW") + ")) AND " + AnyChanged(kLineContent)
+           "CREATE TRIGGER [AAAAAHO_guard_update] BEFORE UPDATE ON [AAAAAHO] WHEN ((" + LockedLine("OLD", byDate)
+           + ") OR (" + LockedLine("NEW", byDate) + ")) AND " + AnyChanged(kLineContent)
            + Refuse("The lines of a posted voucher or of a closed period cannot be changed");
+}
+
+// A finished voucher's lines carry its date and period: a line that disagrees with its header is
+// refused, and so is a header change that would leave its lines disagreeing. The ledger, which
+// moves both in one unit of work, writes them in an order that never disagrees.
+std::string AgreementTriggers()
+{
+    const std::string message = "The date and period of a voucher line must be those of its voucher";
+    auto lineDisagrees = [](const std::string& row) {
+        return "EXISTS (SELECT 1 FROM AAAAAHR h WHERE h.BillID = " + row + ".BillID AND h.Draft = 2 AND (h.[Date] IS NOT "
+               + row + ".date OR h.Period IS NOT " + row + ".period))";
+    };
+    return "CREATE TRIGGER [AAAAAHO_agree_insert] BEFORE INSERT ON [AAAAAHO] WHEN " + lineDisagrees("NEW")
+           + Refuse(message)
+           + "CREATE TRIGGER [AAAAAHO_agree_update] BEFORE UPDATE OF BillID, date, period ON [AAAAAHO] WHEN "
+           + lineDisagrees("NEW") + Refuse(message)
+           + "CREATE TRIGGER [AAAAAHR_agree_update] BEFORE UPDATE OF Draft, [Date], Period ON [AAAAAHR] WHEN NEW.Draft = 2"
+             " AND EXISTS (SELECT 1 FROM AAAAAHO o WHERE o.BillID = NEW.BillID AND (o.date IS NOT NEW.[Date]"
+             " OR o.period IS NOT NEW.Period))" + Refuse(message);
+}
+
+} // namespace
+
+std::string ReconcileGroupGuardMigration()
+{
+    return LineUpdateTrigger(false);
+}
+
+std::string ClosedByDateGuardsMigration()
+{
+    std::string sql;
+    for (const char* trigger : {"AAAAAHR_closed_insert", "AAAAAHR_closed_update", "AAAAAHR_closed_delete",
+                                "AAAAAHO_guard_insert", "AAAAAHO_guard_delete", "AAAAAHM_guard_insert",
+                                "AAAAAHM_guard_update", "AAAAAHM_guard_delete", "AAAAAHO_agree_insert",
+                                "AAAAAHO_agree_update", "AAAAAHR_agree_update"})
+        sql += std::string("DROP TRIGGER IF EXISTS [") + trigger + "];\n";
+    // LineTriggers makes the old line update guard too; the one that frees the group replaces it.
+    return sql + "DROP TRIGGER IF EXISTS [AAAAAHO_guard_update];\n" + ClosedHeaderTriggers(true) + LineTriggers(true)
+           + LineUpdateTrigger(true) + AgreementTriggers();
 }
 
 std::string ClientSwitchRowsMigration()

@@ -57,6 +57,11 @@ std::string RenumberPostedGuardMigration();
 // a reconciliation group (DetailGroup); every other change of such a line stays refused.
 std::string ReconcileGroupGuardMigration();
 
+// Recreates the closed-period guards so that a finished voucher or line dated in a closed period is
+// locked whatever its period column says, and adds the guards that keep a finished voucher's
+// lines on its date and period.
+std::string ClosedByDateGuardsMigration();
+
 // Client SQL text changes no switch but the one the set-up wizard's own text writes (73); the
 // others are written through the configuration window's call, which checks the right.
 std::string ClientSwitchRowsMigration();

@@ -44,4 +44,43 @@ TEST_F(WriteGuards, NoFormOfWriteChangesAPostedVoucher)
     EXPECT_EQ(Vouchers(), before);
 }
 
+// A closed period is closed by its dates too: a voucher or line dated in it is locked whatever its
+// period column says, and a finished voucher's lines keep its date and period.
+TEST_F(WriteGuards, AClosedPeriodIsClosedByDateAndLinesKeepTheirVouchersDate)
+{
+    const std::string january = std::to_string(SaveTransfer("2026-01-20", 40));
+    const std::string february = std::to_string(SaveTransfer("2026-02-03", 5));
+    const std::string account = AccountId("1122").toStdString();
+    SetCurrentPeriod(2);
+    const struct {
+        const char* What;
+        std::string Sql;
+    } writes[] = {
+        {"header dated in the closed period, filed in an open one",
+         "INSERT INTO AAAAAHR (Date, Period, Draft) VALUES ('2026-01-15', 2, 2)"},
+        {"open voucher's date moved into the closed period", "UPDATE AAAAAHR SET Date = '2026-01-31' WHERE BillID = " + february},
+        {"closed voucher filed in an open period", "UPDATE AAAAAHR SET Period = 2 WHERE BillID = " + january},
+        {"line dated in the closed period", "INSERT INTO AAAAAHO (BillID, AccountID, DebitTotal, LendTotal, date, period)"
+                                            " VALUES (" + february + ", '" + account + "', 1, 0, '2026-01-15', 2)"},
+        {"line's date moved into the closed period", "UPDATE AAAAAHO SET date = '2026-01-20' WHERE BillID = " + february},
+        {"line filed in another period than its voucher", "UPDATE AAAAAHO SET period = 3 WHERE BillID = " + february},
+        {"line dated apart from its voucher", "INSERT INTO AAAAAHO (BillID, AccountID, DebitTotal, LendTotal, date, period)"
+                                              " VALUES (" + february + ", '" + account + "', 0, 0, '2026-02-09', 2)"},
+        {"voucher moved away from its lines", "UPDATE AAAAAHR SET Date = '2026-03-02', Period = 3 WHERE BillID = " + february},
+    };
+    const std::string before = Vouchers();
+    for (const auto& write : writes) {
+        SCOPED_TRACE(write.What);
+        EXPECT_ANY_THROW(db->Exec(write.Sql));
+    }
+    EXPECT_EQ(Vouchers(), before);
+    // The ledger moves an open voucher to another open period, header and lines together.
+    TLedger& maker = Ledger();
+    maker.NoteVoucherLoaded(std::stoll(february));
+    const qint64 copy = Write(maker, Header("2026-03-04"), {{"560202", 5, 0}, {"1122", 0, 5, "00001"}});
+    maker.ReplaceVoucher(std::stoll(february), copy);
+    EXPECT_EQ(Scalar("SELECT group_concat(DISTINCT date || '/' || period) FROM AAAAAHO WHERE BillID = " + february),
+              "2026-03-04/3");
+}
+
 }  // namespace
