@@ -5,6 +5,8 @@
 // headers with the balance upsert.
 #include "support/ServerFixture.h"
 
+#include "LedgerBench.h"
+
 #include "server/accountset/AccountSet.h"
 #include "server/accountset/ChartOfAccounts.h"
 #include "server/ledger/Ledger.h"
@@ -33,19 +35,6 @@ void Report(benchmark::State& state, Clock::duration bare, Clock::duration ledge
     state.counters[bareName] = std::chrono::duration<double, std::micro>(bare).count() / n;
     state.counters[ledgerName] = std::chrono::duration<double, std::micro>(ledger).count() / n;
     state.counters["ratio"] = double(ledger.count()) / double(bare.count());
-}
-
-// A new account set file of 2026 with the server's own connection settings.
-std::unique_ptr<TDatabase> NewBook(const QString& path)
-{
-    std::unique_ptr<TDatabase> db = TDatabase::Open(path, true);
-    PrepareAccountSetConnection(db->Handle());
-    NewAccountSetOptions options;
-    options.year = 2026;
-    TUnitOfWork unit(db->Handle(), "create the bench book");
-    InitializeAccountSet(db->Handle(), options, LoadChart(DefaultResourceDir(), "小企业会计准则"));
-    unit.Commit();
-    return db;
 }
 
 QString AccountId(TDatabase& db, const char* code)
@@ -103,7 +92,7 @@ void BM_SaveTenLineVoucherVersusBareCommit(benchmark::State& state)
     const QString cash = AccountId(*set, "1001");
     const QString bank = AccountId(*set, "1002");
     QTemporaryDir folder;
-    std::unique_ptr<TDatabase> bare = NewBook(folder.filePath("bare.db"));
+    std::unique_ptr<TDatabase> bare = NewLedgerBenchBook(folder.filePath("bare.db"));
     // Argument 1: the bare commit waits until its rows are on the disk (synchronous FULL);
     // argument 0: it commits as the server's connections do.
     if (state.range(0) == 1)
@@ -131,7 +120,7 @@ struct TPostingBooks {
 
     TPostingBooks()
     {
-        Ledger = NewBook(Folder.filePath("ledger.db"));
+        Ledger = NewLedgerBenchBook(Folder.filePath("ledger.db"));
         const QString expense = AccountId(*Ledger, "560202");
         const QString bank = AccountId(*Ledger, "1002");
         Ledger->Query("INSERT INTO AAAAAHA (PersonID, LongName, [Limit]) VALUES ('00001', '审核员', ?)",
