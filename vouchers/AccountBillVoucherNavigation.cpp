@@ -9,6 +9,7 @@
 #include "shell/SystemValues.h"
 #include "vouchers/AccountSearchVoucherQuery.h"
 #include "vouchers/AccountVoucherFindLocalizer.h"
+#include "vouchers/VLAccountGrid.h"
 #include "vouchers/VoucherServerCalls.h"
 
 #include <QAction>
@@ -48,6 +49,10 @@ void TfrmBill_AccountForm::acLastExecute() { acPrevExecute(acLast); }
 
 void TfrmBill_AccountForm::acPrevExecute(QAction* sender)
 {
+    // The cell being typed in is ended first: its text counts as a change of this voucher and is
+    // not left drawn over the next one.
+    StoreEditedSummary();
+    normal_grid->HideCellEditor();
     if (!SaveBeforeLeaving(QStringLiteral("myokcancel"), true))
         return;
     MoveToNextControl();

@@ -96,6 +96,8 @@ public:
     // The text in the summary/account cell editor.
     QString EditText() const;
     void SetEditText(const QString& text);
+    // Ends the summary/account cell editor: its exit hands the typed text to the owner.
+    void HideCellEditor();
     int TopRow() const { return topRow_; }
     void SetTopRow(int row);
     int CurrentRow() const { return currentRow_; }
@@ -193,7 +195,6 @@ private:
     void FocusCurrentCell();
     void CoverTextCell(int visualRow, int col);
     void ShowCellEditor();
-    void HideCellEditor();
     void UpdateReadOnlyState();
     void TextCellActivate(TVoucherTextCell* cell);
     void MoneyCellActivate(TKivVoucherEdit* cell);

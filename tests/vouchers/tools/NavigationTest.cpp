@@ -3,8 +3,13 @@
 #include "ToolsFixture.h"
 
 #include "controls/ExEdit.h"
+#include "support/TypeText.h"
 #include "vouchers/AccountVoucherFindLocalizer.h"
+#include "vouchers/KivBtnEdit.h"
+#include "vouchers/VLAccountGrid.h"
 
+#include <QApplication>
+#include <QTest>
 #include <QComboBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -64,6 +69,24 @@ TEST_F(NavigationTest, AChangedVoucherAsksAndIsDroppedUnlessSaved)
     window->acPrev->trigger();
     EXPECT_EQ(Value("SELECT COUNT(*) FROM AAAAAHR WHERE SUMMARY = '要保存的备注' AND Draft = 2").toInt(), 1);
     EXPECT_FALSE(window->Modified);
+}
+
+// Leaving a voucher while a cell is being typed in ends the cell editor first: the typed text
+// counts as a change, and nothing typed is left over the next voucher.
+TEST_F(NavigationTest, LeavingAVoucherEndsTheCellBeingTypedFirst)
+{
+    TfrmBill_AccountForm* window = Open();
+    ASSERT_NE(window, nullptr);
+    QTest::mouseClick(window->normal_grid->SummaryCell(1), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(window->normal_grid->CellEditor()->isVisible());
+    TypeText(window->normal_grid->CellEditor()->EditBox(), "打了一半的摘要");
+    ScopedResponder modal;
+    modal.AnswerMessage("mycancel");
+    window->acPrev->trigger();
+    EXPECT_EQ(Texts(modal), QStringList{"凭证内容已经修改，是否要保存?"});
+    EXPECT_EQ(window->BillID, int(Ids[2]));
+    EXPECT_FALSE(window->normal_grid->CellEditor()->isVisible());
+    EXPECT_NE(window->normal_grid->GetAbstract(1), "打了一半的摘要");
 }
 
 TEST_F(NavigationTest, LocatingByTypeAndNumberLoadsThatVoucher)
