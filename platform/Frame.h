@@ -30,6 +30,12 @@ inline const QString kServerName = QStringLiteral("VelaServerAll.DataModuleServe
 inline const QString kServerClassId = QStringLiteral("{6B1F3C52-0E4D-4A8B-9C27-51D2A4E07F31}");
 constexpr qint32 kProtocolVersion = 1;
 
+// A TLS connection begins with a handshake record (type 22). A frame begins with the top byte of
+// its length, which the frame limit keeps far below that, so the first byte tells the two apart.
+constexpr char kTlsHandshakeRecord = 0x16;
+// The refusal a server listening with TLS answers to a plain hello.
+inline const QString kTlsRequired = QStringLiteral("This server accepts encrypted (TLS) connections only");
+
 enum class TRequestKind : quint8 {
     Hello = 1,       // Name = server name; Args = [class id, session token, protocol version]
     CallById = 2,    // DispId; Args = the method's arguments

@@ -1,8 +1,12 @@
 #include "platform/SocketConnection.h"
 
+#include "platform/TlsFingerprint.h"
 #include "platform/calls/CallCatalogue.h"
 
-#include <QTcpSocket>
+#include <QHostAddress>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
 
 using Frame::TProviderOp;
 using Frame::TRequestKind;
@@ -27,6 +31,16 @@ QString ProcedureParamsKey(const QString& providerName, const QVariant& ownerDat
     return owner[0].toString() + QLatin1Char('\n') + owner[1].toString().trimmed().toUpper();
 }
 
+// A fingerprint as people copy it: the hex digits alone, whatever separators and case.
+QString FingerprintDigits(const QString& fingerprint)
+{
+    QString digits;
+    for (const QChar c : fingerprint)
+        if (c.isLetterOrNumber())
+            digits += c.toUpper();
+    return digits;
+}
+
 }  // namespace
 
 TSocketConnection::TSocketConnection()
@@ -42,7 +56,7 @@ void TSocketConnection::Open()
     const QString host = !Address.trimmed().isEmpty() ? Address.trimmed()
                          : !Host.trimmed().isEmpty()  ? Host.trimmed()
                                                       : QStringLiteral("127.0.0.1");
-    Socket = std::make_unique<QTcpSocket>();
+    Socket = std::make_unique<QSslSocket>();
     Socket->connectToHost(host, quint16(Port));
     if (!Socket->waitForConnected(ConnectTimeoutMs))
         Broken(QString("Cannot connect to the application server %1:%2 (%3)")
@@ -50,15 +64,75 @@ void TSocketConnection::Open()
     Socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     Socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
     Socket->setReadBufferSize(kReadBufferBytes);
+    // Decided by the address connected to, so that a name the system resolves to this computer
+    // counts as loopback and any other as the network.
+    if (Encryption == TlsAlways || !Socket->peerAddress().isLoopback())
+        StartTls(host);
 
     QVariantList hello{ServerGUID, Token, Frame::kProtocolVersion};
     try {
         Request(TRequestKind::Hello, 0, ServerName, hello, ConnectTimeoutMs);
     } catch (const EServerError& e) {
+        if (QString::fromStdString(e.what()) == Frame::kTlsRequired)
+            Refuse(ETlsRefused::ServerWantsTls, QString(),
+                   "The application server accepts encrypted (TLS) connections only");
         Close();
         throw EConnectionError(std::string("The application server refused the connection: ") +
                                e.what());
     }
+}
+
+void TSocketConnection::StartTls(const QString& host)
+{
+    auto& socket = static_cast<QSslSocket&>(*Socket);
+    QSslConfiguration configuration = socket.sslConfiguration();
+    configuration.setProtocol(QSsl::TlsV1_2OrLater);
+    // The certificate is judged below, after the handshake and before anything is sent.
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    socket.setSslConfiguration(configuration);
+    socket.startClientEncryption();
+    if (!socket.waitForEncrypted(ConnectTimeoutMs)) {
+        const QString seen = socket.peerCertificate().isNull() ? QString() : CertificateFingerprint(socket.peerCertificate());
+        if (socket.error() == QAbstractSocket::SocketTimeoutError)
+            Refuse(ETlsRefused::HandshakeFailed, seen,
+                   "The application server did not finish the TLS handshake in time");
+        if (seen.isEmpty() && (socket.error() == QAbstractSocket::RemoteHostClosedError ||
+                               socket.error() == QAbstractSocket::SslHandshakeFailedError))
+            Refuse(ETlsRefused::NoTls, seen,
+                   "The application server did not answer with TLS: " + socket.errorString());
+        Refuse(ETlsRefused::HandshakeFailed, seen, "The TLS handshake failed: " + socket.errorString());
+    }
+    CheckCertificate(socket.peerCertificate(),
+                     QSslCertificate::verify(socket.peerCertificateChain(), host).isEmpty());
+}
+
+void TSocketConnection::CheckCertificate(const QSslCertificate& certificate, bool systemTrusted)
+{
+    if (certificate.isNull())
+        Refuse(ETlsRefused::NoTls, QString(), "The application server presented no certificate");
+    const QString seen = CertificateFingerprint(certificate);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (now < certificate.effectiveDate() || now > certificate.expiryDate())
+        Refuse(ETlsRefused::Expired, seen,
+               QString("The application server's certificate is valid from %1 to %2 only")
+                   .arg(certificate.effectiveDate().toString(Qt::ISODate),
+                        certificate.expiryDate().toString(Qt::ISODate)));
+    if (systemTrusted)
+        return;
+    if (TrustedFingerprint.trimmed().isEmpty())
+        Refuse(ETlsRefused::Untrusted, seen,
+               "The application server's certificate is not trusted by this computer; its SHA-256 fingerprint is " + seen);
+    if (FingerprintDigits(TrustedFingerprint) != FingerprintDigits(seen))
+        Refuse(ETlsRefused::Changed, seen,
+               QString("The application server's certificate has changed: the trusted one has the SHA-256 "
+                       "fingerprint %1, the server now presents %2")
+                   .arg(TrustedFingerprint, seen));
+}
+
+void TSocketConnection::Refuse(ETlsRefused::TReason reason, const QString& seen, const QString& text)
+{
+    Close();
+    throw ETlsRefused(reason, seen, TrustedFingerprint, text);
 }
 
 void TSocketConnection::Close()

@@ -1,7 +1,9 @@
 #pragma once
 // The client's socket connection to the application server: one blocking TCP connection, used
 // from the caller's thread without an event loop. It is the RemoteServer of every client dataset
-// and hands out the server's dispatch interface (AppServer).
+// and hands out the server's dispatch interface (AppServer). A server that is not on loopback is
+// spoken to over TLS: its certificate must be trusted by the system, or be the one whose
+// fingerprint the user chose to trust; nothing is sent before it is.
 
 #include "platform/AppServer.h"
 #include "platform/Frame.h"
@@ -10,7 +12,29 @@
 #include <QString>
 #include <memory>
 
+class QSslCertificate;
 class QTcpSocket;
+
+// Raised by Open when the TLS connection cannot be trusted or does not come about. Seen is the
+// fingerprint of the certificate the server presented (empty when none arrived).
+class ETlsRefused : public EConnectionError {
+public:
+    enum TReason {
+        Untrusted,        // neither the system nor the kept fingerprint vouches for it: ask the user
+        Changed,          // another certificate than the kept one
+        Expired,          // outside its validity dates
+        ServerWantsTls,   // this connection was plain and the server accepts TLS only
+        NoTls,            // the server answered the handshake without TLS
+        HandshakeFailed,  // any other failure of the handshake
+    };
+    ETlsRefused(TReason reason, const QString& seen, const QString& kept, const QString& text)
+        : EConnectionError(text.toStdString()), Reason(reason), Seen(seen), Kept(kept)
+    {
+    }
+    TReason Reason;
+    QString Seen;
+    QString Kept;
+};
 
 class TSocketConnection : public TCustomRemoteServer, private AppServer {
 public:
@@ -29,6 +53,11 @@ public:
     int ConnectTimeoutMs = 10000;  // connecting and the handshake
     int CallTimeoutMs = 300000;    // waiting for the answer of one call
     quint32 MaxFrameBytes = Frame::kDefaultMaxFrameBytes;
+    // TLS for every server not on loopback; Always asks for it on loopback too.
+    enum TEncryption { TlsUnlessLoopback, TlsAlways };
+    TEncryption Encryption = TlsUnlessLoopback;
+    // The SHA-256 fingerprint of a certificate the user trusts for this server (empty: none).
+    QString TrustedFingerprint;
 
     // Connects and checks the remote data module. Raises EConnectionError on failure.
     void Open();
@@ -62,6 +91,10 @@ private:
     // One provider call on the named provider; by-reference arguments come back in args.
     QVariant ProviderRequest(Frame::TProviderOp op, const QString& providerName, QVariantList& args);
     [[noreturn]] void Broken(const QString& why);
+    // The TLS handshake on the connected socket, then the check of the server's certificate.
+    void StartTls(const QString& host);
+    void CheckCertificate(const QSslCertificate& certificate, bool systemTrusted);
+    [[noreturn]] void Refuse(ETlsRefused::TReason reason, const QString& seen, const QString& text);
 
     std::unique_ptr<QTcpSocket> Socket;
     QString Token;

@@ -1,12 +1,14 @@
 // QuillServerCW: the application server. Options: --data DIR, --port N (211), --listen ADDR
-// (127.0.0.1), and the limits of kLimits below.
+// (127.0.0.1), --tls, --tls-cert FILE, --tls-key FILE, and the limits of kLimits below.
 #include "platform/TransportLocalServer.h"
 #include "server/transport/QuillServer.h"
+#include "server/transport/TlsCredentials.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QStandardPaths>
 #include <QTimer>
 #include <csignal>
@@ -75,7 +77,17 @@ int main(int argc, char* argv[])
     const QCommandLineOption portOption("port", "TCP port (default 211).", "N", "211");
     const QCommandLineOption listenOption("listen", "Address to listen on (default 127.0.0.1).",
                                           "ADDR", "127.0.0.1");
-    parser.addOptions({dataOption, portOption, listenOption});
+    const QCommandLineOption tlsOption(
+        "tls", "Speak TLS on a loopback address too (any other address always speaks TLS).");
+    const QCommandLineOption certificateOption(
+        "tls-cert",
+        QString("TLS certificate (PEM). Without --tls-cert and --tls-key the server makes a self-signed "
+                "certificate on its first start with TLS: %1 (key %2, readable by the server's user "
+                "only), and prints its SHA-256 fingerprint at every start.")
+            .arg(GeneratedCertificatePath("DIR"), GeneratedKeyPath("DIR")),
+        "FILE");
+    const QCommandLineOption keyOption("tls-key", "Private key (PEM, no passphrase) of --tls-cert.", "FILE");
+    parser.addOptions({dataOption, portOption, listenOption, tlsOption, certificateOption, keyOption});
     TServerSettings settings;
     QList<QCommandLineOption> limitOptions;
     for (const TLimitOption& limit : kLimits) {
@@ -106,6 +118,13 @@ int main(int argc, char* argv[])
         return 2;
     }
     settings.ListenAddress = parser.value(listenOption);
+    if (QHostAddress(settings.ListenAddress).isNull()) {
+        fprintf(stderr, "QuillServerCW: invalid listen address %s\n", qPrintable(settings.ListenAddress));
+        return 2;
+    }
+    settings.Tls = parser.isSet(tlsOption);
+    settings.TlsCertificateFile = parser.value(certificateOption);
+    settings.TlsKeyFile = parser.value(keyOption);
     settings.AdminPassword = qEnvironmentVariable("QUILL_ADMIN_PASSWORD", "");
 
     const TLocalServerLock lock(QFileInfo(QCoreApplication::applicationFilePath()).fileName());

@@ -10,6 +10,11 @@ struct TServerSettings {
     QString DataDir;
     QString ListenAddress = QStringLiteral("127.0.0.1");
     int Port = 211;  // 0 = any free port (tests)
+    // TLS: always when ListenAddress is not a loopback address, on loopback when asked. The
+    // certificate and key files (PEM), or both empty for the self-signed pair of the data folder.
+    bool Tls = false;
+    QString TlsCertificateFile;
+    QString TlsKeyFile;
     // A frame larger than this closes the session that sent it.
     quint32 MaxFrameBytes = Frame::kDefaultMaxFrameBytes;
     // Once a frame has begun, the whole of it must arrive within this time.

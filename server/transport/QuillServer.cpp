@@ -2,10 +2,14 @@
 
 #include "server/methods/Methods.h"
 #include "server/procedures/Procedures.h"
+#include "platform/TlsFingerprint.h"
 #include "server/transport/SessionConnection.h"
+#include "server/transport/TlsCredentials.h"
 
 #include <QHostAddress>
 #include <QLoggingCategory>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -65,11 +69,13 @@ int SessionsWithin(rlim_t descriptors, int wanted)
 }
 
 // Answers a connection over the session limit: its hello gets an error reply, then it is closed.
-void RefuseConnection(qintptr descriptor, const QString& why, const std::atomic<bool>& stopping)
+void RefuseConnection(qintptr descriptor, const QString& why, const std::atomic<bool>& stopping,
+                      const QSslConfiguration* tls)
 {
-    QTcpSocket socket;
-    if (!socket.setSocketDescriptor(descriptor))
+    const std::unique_ptr<QTcpSocket> connection = TakeConnection(descriptor, tls, kRefusalWaitMs, stopping);
+    if (!connection)
         return;
+    QTcpSocket& socket = *connection;
     QByteArray hello;
     Frame::ReadFrame(socket, hello, 4096, kRefusalWaitMs, &stopping);
     Frame::TReply refusal;
@@ -88,6 +94,31 @@ TQuillServer::TQuillServer(const TServerSettings& settings)
 {
 }
 
+// Loads (or makes) the certificate when the settings call for TLS, and says which one it is: the
+// administrator gives the fingerprint to the users, whose clients ask them to compare it.
+void TQuillServer::PrepareTls()
+{
+    const TServerSettings& settings = Shared->Settings;
+    Tls.reset();
+    Fingerprint.clear();
+    if (!settings.Tls && QHostAddress(settings.ListenAddress).isLoopback())
+        return;
+    if (!QSslSocket::supportsSsl())
+        throw std::runtime_error("TLS is not available: the OpenSSL library or Qt's TLS plugin is missing");
+    const TTlsCredentials credentials =
+        LoadTlsCredentials(settings.TlsCertificateFile, settings.TlsKeyFile, Shared->Storage.DataDir());
+    const QSslCertificate& certificate = credentials.Chain.first();
+    Fingerprint = ::CertificateFingerprint(certificate);
+    Tls = std::make_unique<QSslConfiguration>(ServerTlsConfiguration(credentials));
+    if (credentials.Generated)
+        qCInfo(lcServer).noquote() << "made a self-signed TLS certificate" << credentials.CertificateFile;
+    qCInfo(lcServer).noquote() << "TLS certificate" << credentials.CertificateFile << "SHA-256 fingerprint"
+                               << Fingerprint;
+    if (certificate.expiryDate() < QDateTime::currentDateTimeUtc())
+        qCWarning(lcServer) << "the TLS certificate expired on" << certificate.expiryDate()
+                            << "; clients will refuse it";
+}
+
 TQuillServer::~TQuillServer()
 {
     Stop();
@@ -100,6 +131,7 @@ void TQuillServer::Start()
     const TServerSettings& settings = Shared->Settings;
     if (Shared->Storage.Initialise(settings.CreateDemoOnFirstStart, settings.AdminPassword))
         qCInfo(lcServer) << "first start: created the demo account set DEMO";
+    PrepareTls();
     if (Shared->Methods.Count() == 0) {
         RegisterAllMethods(Shared->Methods);
         RegisterAllProcedures(Shared->Procedures);
@@ -135,8 +167,8 @@ void TQuillServer::Start()
         Listener = nullptr;
         throw std::runtime_error(error.toStdString());
     }
-    qCInfo(lcServer) << "listening on" << settings.ListenAddress << BoundPort << "data"
-                     << Shared->Storage.DataDir();
+    qCInfo(lcServer) << "listening on" << settings.ListenAddress << BoundPort << (Tls ? "with TLS" : "without TLS")
+                     << "data" << Shared->Storage.DataDir();
 }
 
 void TQuillServer::Stop()
@@ -167,7 +199,7 @@ void TQuillServer::Accept(qintptr descriptor)
     ReapFinished(Refusals);
     if (Sessions.size() < SessionLimit) {
         Sessions.append(QThread::create([this, descriptor] {
-            RunSessionConnection(*Shared, descriptor, Stopping);
+            RunSessionConnection(*Shared, descriptor, Stopping, Tls.get());
         }));
         Sessions.last()->start();
         return;
@@ -179,7 +211,7 @@ void TQuillServer::Accept(qintptr descriptor)
     }
     const QString why = QString("The server is serving its limit of %1 sessions; try again later")
                             .arg(SessionLimit);
-    Refusals.append(QThread::create([this, descriptor, why] { RefuseConnection(descriptor, why, Stopping); }));
+    Refusals.append(QThread::create([this, descriptor, why] { RefuseConnection(descriptor, why, Stopping, Tls.get()); }));
     Refusals.last()->start();
 }
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <memory>
 
+class QSslConfiguration;
 class QThread;
 
 class TQuillServer {
@@ -28,12 +29,18 @@ public:
     // The port listened on (the one chosen when the settings asked for port 0).
     quint16 Port() const { return BoundPort; }
     TServerContext& Context() { return *Shared; }
+    // Whether connections speak TLS, and the SHA-256 fingerprint of the certificate then.
+    bool UsesTls() const { return bool(Tls); }
+    QString CertificateFingerprint() const { return Fingerprint; }
 
 private:
     void Accept(qintptr descriptor);
+    void PrepareTls();
     static void ReapFinished(QList<QThread*>& threads);  // under SessionsLock
 
     std::unique_ptr<TServerContext> Shared;
+    std::unique_ptr<QSslConfiguration> Tls;  // null: plain TCP
+    QString Fingerprint;
     QThread* Listener = nullptr;
     quint16 BoundPort = 0;
     std::atomic<bool> Stopping{false};

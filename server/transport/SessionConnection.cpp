@@ -5,9 +5,15 @@
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QLoggingCategory>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpSocket>
 
+#include <memory>
 #include <poll.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcConnection, "quill.server.connection")
 
@@ -60,23 +66,144 @@ QByteArray EncodeWithinLimit(const Frame::TReply& reply, quint32 maxBytes)
     return Frame::EncodeReply(refusal);
 }
 
-}  // namespace
+// The peer as the log names it, read before any socket object owns the descriptor.
+QString PeerText(qintptr descriptor)
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return QStringLiteral("?");
+    const QHostAddress host(reinterpret_cast<const sockaddr*>(&address));
+    const quint16 port = address.ss_family == AF_INET6
+                             ? ntohs(reinterpret_cast<const sockaddr_in6*>(&address)->sin6_port)
+                             : ntohs(reinterpret_cast<const sockaddr_in*>(&address)->sin_port);
+    return host.toString() + ":" + QString::number(port);
+}
 
-void RunSessionConnection(TServerContext& context, qintptr descriptor,
-                          const std::atomic<bool>& stopping)
+enum class TFirstByte { Arrived, Closed, TooLate };
+
+// Waits for the connection's first byte without reading it, so that the TLS layer still finds it.
+TFirstByte PeekFirstByte(qintptr descriptor, char& first, const QDeadlineTimer& deadline,
+                         const std::atomic<bool>& stopping)
+{
+    for (;;) {
+        if (stopping)
+            return TFirstByte::Closed;
+        if (deadline.hasExpired())
+            return TFirstByte::TooLate;
+        pollfd entry{int(descriptor), POLLIN, 0};
+        const int ready = ::poll(&entry, 1, int(qMin<qint64>(kStopPollMs, deadline.remainingTime())));
+        if (ready < 0 && errno != EINTR)
+            return TFirstByte::Closed;
+        if (ready > 0)
+            return ::recv(int(descriptor), &first, 1, MSG_PEEK) == 1 ? TFirstByte::Arrived : TFirstByte::Closed;
+    }
+}
+
+// Tells a client that greeted without TLS why it is refused, in the frames it speaks.
+void RefusePlainClient(qintptr descriptor)
 {
     QTcpSocket socket;
-    if (!socket.setSocketDescriptor(descriptor)) {
-        qCWarning(lcConnection) << "cannot take over a connection:" << socket.errorString();
+    if (!socket.setSocketDescriptor(descriptor))
         return;
+    Frame::TReply refusal;
+    refusal.Ok = false;
+    refusal.Error = Frame::kTlsRequired;
+    Frame::WriteFrame(socket, Frame::EncodeReply(refusal), 1000);
+    socket.disconnectFromHost();
+    if (socket.state() != QAbstractSocket::UnconnectedState)
+        socket.waitForDisconnected(1000);
+}
+
+// The connection after its TLS handshake, or null (logged, and the connection closed) when the
+// first bytes are no TLS handshake or the handshake fails or does not end within the frame time.
+std::unique_ptr<QTcpSocket> AcceptTls(qintptr descriptor, const QSslConfiguration& tls, int limitMs,
+                                      const std::atomic<bool>& stopping, const QString& peer)
+{
+    const QDeadlineTimer deadline(limitMs);
+    char first = 0;
+    const TFirstByte arrival = PeekFirstByte(descriptor, first, deadline, stopping);
+    if (arrival != TFirstByte::Arrived) {
+        if (arrival == TFirstByte::TooLate)
+            qCWarning(lcConnection) << "closing connection of" << peer << ": no TLS handshake within"
+                                    << limitMs / 1000 << "s";
+        ::close(int(descriptor));
+        return nullptr;
     }
-    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    if (first != Frame::kTlsHandshakeRecord) {
+        qCWarning(lcConnection) << "closing connection of" << peer
+                                << ": it does not begin with a TLS handshake (a client without TLS?)";
+        RefusePlainClient(descriptor);
+        return nullptr;
+    }
+    auto socket = std::make_unique<QSslSocket>();
+    socket->setSslConfiguration(tls);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        qCWarning(lcConnection) << "cannot take over a connection:" << socket->errorString();
+        ::close(int(descriptor));
+        return nullptr;
+    }
+    socket->startServerEncryption();
+    while (!socket->isEncrypted()) {
+        if (stopping)
+            return nullptr;
+        if (deadline.hasExpired()) {
+            qCWarning(lcConnection) << "closing connection of" << peer << ": TLS handshake not complete within"
+                                    << limitMs / 1000 << "s";
+            return nullptr;
+        }
+        if (!socket->waitForEncrypted(int(qMin<qint64>(kStopPollMs, deadline.remainingTime()))) &&
+            (socket->state() != QAbstractSocket::ConnectedState ||
+             socket->error() != QAbstractSocket::SocketTimeoutError)) {
+            qCWarning(lcConnection) << "closing connection of" << peer << ": TLS handshake failed ("
+                                    << socket->errorString() << ")";
+            return nullptr;
+        }
+    }
+    return socket;
+}
+
+std::unique_ptr<QTcpSocket> AcceptPlain(qintptr descriptor)
+{
+    auto socket = std::make_unique<QTcpSocket>();
+    if (!socket->setSocketDescriptor(descriptor)) {
+        qCWarning(lcConnection) << "cannot take over a connection:" << socket->errorString();
+        ::close(int(descriptor));
+        return nullptr;
+    }
+    return socket;
+}
+
+// True when a connection to a server without TLS begins with a TLS handshake.
+bool BeginsWithTlsHandshake(QTcpSocket& socket)
+{
+    char first = 0;
+    return socket.peek(&first, 1) == 1 && first == Frame::kTlsHandshakeRecord;
+}
+
+}  // namespace
+
+std::unique_ptr<QTcpSocket> TakeConnection(qintptr descriptor, const QSslConfiguration* tls,
+                                           int limitMs, const std::atomic<bool>& stopping)
+{
+    return tls ? AcceptTls(descriptor, *tls, limitMs, stopping, PeerText(descriptor)) : AcceptPlain(descriptor);
+}
+
+void RunSessionConnection(TServerContext& context, qintptr descriptor,
+                          const std::atomic<bool>& stopping, const QSslConfiguration* tls)
+{
     const TServerSettings& settings = context.Settings;
+    const std::unique_ptr<QTcpSocket> connection =
+        TakeConnection(descriptor, tls, settings.FrameReadTimeoutMs, stopping);
+    if (!connection)
+        return;
+    QTcpSocket& socket = *connection;
+    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     const QString peer = socket.peerAddress().toString() + ":" + QString::number(socket.peerPort());
     TSession session(context);
     session.Peer = socket.peerAddress().toString();
     session.Abandoned = [&stopping, descriptor] { return stopping || PeerHungUp(descriptor); };
-    for (;;) {
+    for (bool first = true;; first = false) {
         const TWait wait = WaitForRequest(socket, stopping,
                                           session.LoggedIn() ? -1 : settings.IdleBeforeLoginMs);
         if (wait == TWait::IdleTooLong)
@@ -84,6 +211,11 @@ void RunSessionConnection(TServerContext& context, qintptr descriptor,
                                  << settings.IdleBeforeLoginMs / 1000 << "s";
         if (wait != TWait::Request)
             break;
+        if (first && !tls && BeginsWithTlsHandshake(socket)) {
+            qCWarning(lcConnection) << "closing session of" << peer
+                                    << ": it begins a TLS handshake, but this server listens without TLS";
+            break;
+        }
         QByteArray payload;
         const Frame::TReadResult read = Frame::ReadFrame(socket, payload, settings.MaxFrameBytes,
                                                          settings.FrameReadTimeoutMs, &stopping);

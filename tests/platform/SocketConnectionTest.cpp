@@ -13,9 +13,9 @@
 
 namespace {
 
-class SocketConnectionTest : public ServerTest {};
+class SocketConnectionTest : public WireTest {};
 
-TEST_F(SocketConnectionTest, DefaultsNameThePortAndTheRemoteDataModule)
+TEST_P(SocketConnectionTest, DefaultsNameThePortAndTheRemoteDataModule)
 {
     TSocketConnection connection;
     EXPECT_EQ(connection.Port, 211);
@@ -26,7 +26,7 @@ TEST_F(SocketConnectionTest, DefaultsNameThePortAndTheRemoteDataModule)
     EXPECT_THROW(connection.GetAppServer(), EConnectionError);
 }
 
-TEST_F(SocketConnectionTest, RefusedOpeningsLeaveItClosed)
+TEST_P(SocketConnectionTest, RefusedOpeningsLeaveItClosed)
 {
     QTcpServer unused;
     ASSERT_TRUE(unused.listen(QHostAddress::LocalHost));
@@ -46,29 +46,28 @@ TEST_F(SocketConnectionTest, RefusedOpeningsLeaveItClosed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TSocketConnection connection;
-        connection.Address = "127.0.0.1";
-        connection.Port = c.port;
-        connection.ServerName = c.serverName;
-        connection.ServerGUID = c.classId;
-        connection.ConnectTimeoutMs = 2000;
-        EXPECT_THROW(connection.Open(), EConnectionError);
-        EXPECT_FALSE(connection.Connected());
+        const auto connection = Fixture.NewConnection();
+        connection->Port = c.port;
+        connection->ServerName = c.serverName;
+        connection->ServerGUID = c.classId;
+        connection->ConnectTimeoutMs = 2000;
+        EXPECT_THROW(connection->Open(), EConnectionError);
+        EXPECT_FALSE(connection->Connected());
     }
 }
 
-TEST_F(SocketConnectionTest, HostNameIsResolvedWhenNoAddressIsGiven)
+TEST_P(SocketConnectionTest, HostNameIsResolvedWhenNoAddressIsGiven)
 {
-    TSocketConnection connection;
-    connection.Host = "localhost";
-    connection.Port = Fixture.Port();
-    ASSERT_NO_THROW(connection.Open());
-    EXPECT_TRUE(connection.Connected());
-    connection.Close();
-    EXPECT_FALSE(connection.Connected());
+    const auto connection = Fixture.NewConnection();
+    connection->Address.clear();
+    connection->Host = "localhost";
+    ASSERT_NO_THROW(connection->Open());
+    EXPECT_TRUE(connection->Connected());
+    connection->Close();
+    EXPECT_FALSE(connection->Connected());
 }
 
-TEST_F(SocketConnectionTest, ABrokenConnectionRaisesAndStaysDown)
+TEST_P(SocketConnectionTest, ABrokenConnectionRaisesAndStaysDown)
 {
     auto client = Fixture.LoggedInClient();
     AppServer* server = client->GetAppServer();
@@ -84,7 +83,7 @@ TEST_F(SocketConnectionTest, ABrokenConnectionRaisesAndStaysDown)
     EXPECT_EQ(args[1].toInt(), 0);
 }
 
-TEST_F(SocketConnectionTest, CallsAreNotHeldBackByNagle)
+TEST_P(SocketConnectionTest, CallsAreNotHeldBackByNagle)
 {
     auto client = Fixture.Connect();
     AppServer& server = *client->GetAppServer();
@@ -100,7 +99,7 @@ TEST_F(SocketConnectionTest, CallsAreNotHeldBackByNagle)
 
 // A procedure's parameter list is asked of the server once per connection: the second request
 // is answered while the server is down, and a new connection asks again.
-TEST_F(SocketConnectionTest, AProcedureParameterListIsFetchedOncePerConnection)
+TEST_P(SocketConnectionTest, AProcedureParameterListIsFetchedOncePerConnection)
 {
     auto client = Fixture.LoggedInClient();
     AppServer& server = *client->GetAppServer();
@@ -131,7 +130,7 @@ protected:
     QVariant RequestOwnerData() override { return QVariantList{"TQueryDataSet", Procedure}; }
 };
 
-TEST_F(SocketConnectionTest, ClientDataSetsLoadThroughTheConnection)
+TEST_P(SocketConnectionTest, ClientDataSetsLoadThroughTheConnection)
 {
     auto client = Fixture.LoggedInClient();
     QVariantList sql{"SELECT PersonID, LongName FROM AAAAAHA", 99};
@@ -156,6 +155,8 @@ TEST_F(SocketConnectionTest, ClientDataSetsLoadThroughTheConnection)
     ASSERT_EQ(procedure.RecordCount(), 1);
     EXPECT_EQ(procedure.FieldByName("PersonID")->AsString(), "00000");
 }
+
+INSTANTIATE_WIRE_TESTS(SocketConnectionTest);
 
 TEST(LocalServerLock, HeldWhileTheLockObjectLives)
 {

@@ -10,7 +10,7 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QTcpSocket>
+#include <QSslSocket>
 #include <QThread>
 #include <QtEndian>
 
@@ -177,9 +177,9 @@ TEST(FrameValues, HostilePayloadsAreRefusedWithoutAllocatingTheirClaims)
     }
 }
 
-class TransportTest : public ServerTest {};
+class TransportTest : public WireTest {};
 
-TEST_F(TransportTest, ByReferenceArgumentsComeBackAndInputsStay)
+TEST_P(TransportTest, ByReferenceArgumentsComeBackAndInputsStay)
 {
     auto client = Fixture.Connect();
     QVariantList version{"CW", "9.31", 45000.5, 7};
@@ -196,7 +196,7 @@ TEST_F(TransportTest, ByReferenceArgumentsComeBackAndInputsStay)
     EXPECT_EQ(master[1].toInt(), 0);
 }
 
-TEST_F(TransportTest, UnknownIdsNamesAndProceduresRaiseClearErrors)
+TEST_P(TransportTest, UnknownIdsNamesAndProceduresRaiseClearErrors)
 {
     auto client = Fixture.LoggedInClient();
     AppServer& server = *client->GetAppServer();
@@ -219,7 +219,7 @@ TEST_F(TransportTest, UnknownIdsNamesAndProceduresRaiseClearErrors)
     EXPECT_TRUE(client->Connected()) << "an error answer keeps the connection";
 }
 
-TEST_F(TransportTest, DataSetProviderRunsTheProcedureOfItsOwnerData)
+TEST_P(TransportTest, DataSetProviderRunsTheProcedureOfItsOwnerData)
 {
     auto client = Fixture.LoggedInClient();
     AppServer& server = *client->GetAppServer();
@@ -257,7 +257,7 @@ TEST_F(TransportTest, DataSetProviderRunsTheProcedureOfItsOwnerData)
     EXPECT_THROW(server.AS_GetParams("DataSetProvider", noOwner), EServerError);
 }
 
-TEST_F(TransportTest, EveryFieldTypeWithChineseTextArrivesTyped)
+TEST_P(TransportTest, EveryFieldTypeWithChineseTextArrivesTyped)
 {
     auto set = Fixture.OpenAccountSet();
     set->Exec("CREATE TABLE Probe (Name varchar(20), Qty INTEGER, Amount REAL, Flag BIT, "
@@ -288,7 +288,7 @@ TEST_F(TransportTest, EveryFieldTypeWithChineseTextArrivesTyped)
     EXPECT_TRUE(row[5].isNull());
 }
 
-TEST_F(TransportTest, LargeResultComesWhole)
+TEST_P(TransportTest, LargeResultComesWhole)
 {
     auto set = Fixture.OpenAccountSet();
     set->Exec("CREATE TABLE Big (ID INTEGER, Name varchar(40))");
@@ -314,13 +314,19 @@ TEST_F(TransportTest, LargeResultComesWhole)
     EXPECT_EQ(packet.Rows.last()[1].toString(), QString("科目名称100000"));
 }
 
-// A raw socket that speaks frames by hand.
+// A raw socket that speaks frames by hand, over TLS when the server speaks it.
 class RawClient {
 public:
-    explicit RawClient(quint16 port)
+    explicit RawClient(TServerFixture& server)
     {
-        Socket.connectToHost("127.0.0.1", port);
-        EXPECT_TRUE(Socket.waitForConnected(5000));
+        if (server.Server().UsesTls()) {
+            Socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+            Socket.connectToHostEncrypted("127.0.0.1", server.Port());
+            EXPECT_TRUE(Socket.waitForEncrypted(5000));
+        } else {
+            Socket.connectToHost("127.0.0.1", server.Port());
+            EXPECT_TRUE(Socket.waitForConnected(5000));
+        }
     }
     void SendFrame(const QByteArray& payload, quint32 declaredLength)
     {
@@ -338,7 +344,7 @@ public:
         Socket.readAll();
         return Socket.state() != QAbstractSocket::ConnectedState;
     }
-    QTcpSocket Socket;
+    QSslSocket Socket;
 };
 
 QByteArray Hello()
@@ -347,7 +353,7 @@ QByteArray Hello()
                                  {Frame::kServerClassId, QString(), Frame::kProtocolVersion}});
 }
 
-TEST_F(TransportTest, BadFramesCloseOnlyTheirOwnSession)
+TEST_P(TransportTest, BadFramesCloseOnlyTheirOwnSession)
 {
     Fixture.Stop();
     Fixture.Settings().MaxFrameBytes = 4096;
@@ -373,7 +379,7 @@ TEST_F(TransportTest, BadFramesCloseOnlyTheirOwnSession)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RawClient raw(Fixture.Port());
+        RawClient raw(Fixture);
         if (c.greet) {
             raw.SendFrame(Hello());
             raw.Socket.waitForReadyRead(2000);
@@ -387,7 +393,7 @@ TEST_F(TransportTest, BadFramesCloseOnlyTheirOwnSession)
     EXPECT_EQ(args[1].toInt(), 0) << "the other session keeps working";
 }
 
-TEST_F(TransportTest, ConnectionsBeyondTheSessionLimitAreRefusedWithAReason)
+TEST_P(TransportTest, ConnectionsBeyondTheSessionLimitAreRefusedWithAReason)
 {
     Fixture.Stop();
     Fixture.Settings().MaxSessions = 3;
@@ -424,7 +430,7 @@ TEST_F(TransportTest, ConnectionsBeyondTheSessionLimitAreRefusedWithAReason)
     EXPECT_TRUE(late);
 }
 
-TEST_F(TransportTest, SlowFramesAndConnectionsThatNeverLogInAreClosed)
+TEST_P(TransportTest, SlowFramesAndConnectionsThatNeverLogInAreClosed)
 {
     Fixture.Stop();
     Fixture.Settings().FrameReadTimeoutMs = 600;
@@ -433,7 +439,7 @@ TEST_F(TransportTest, SlowFramesAndConnectionsThatNeverLogInAreClosed)
     auto loggedIn = Fixture.LoggedInClient();
 
     // A byte every 200 ms keeps each read short, yet the frame as a whole takes too long.
-    RawClient dripping(Fixture.Port());
+    RawClient dripping(Fixture);
     dripping.SendFrame(Hello());
     dripping.Socket.waitForReadyRead(2000);
     dripping.Socket.readAll();
@@ -451,7 +457,7 @@ TEST_F(TransportTest, SlowFramesAndConnectionsThatNeverLogInAreClosed)
     EXPECT_TRUE(dripping.ClosedByServer());
     EXPECT_LT(timer.elapsed(), 3000) << "closed at the frame's deadline, not at its last byte";
 
-    RawClient idle(Fixture.Port());
+    RawClient idle(Fixture);
     idle.SendFrame(Hello());
     timer.restart();
     EXPECT_TRUE(idle.ClosedByServer());
@@ -463,14 +469,14 @@ TEST_F(TransportTest, SlowFramesAndConnectionsThatNeverLogInAreClosed)
     EXPECT_EQ(args[1].toInt(), 0) << "a logged-in session may stay idle";
 }
 
-TEST_F(TransportTest, AFrameTakesMemoryForTheBytesThatArriveNotForItsClaim)
+TEST_P(TransportTest, AFrameTakesMemoryForTheBytesThatArriveNotForItsClaim)
 {
     constexpr int kSenders = 8;
     constexpr quint32 kClaimed = 60u * 1024 * 1024;  // under the frame limit
     const size_t before = mallinfo2().hblkhd;
     std::vector<std::unique_ptr<RawClient>> senders;
     for (int i = 0; i < kSenders; ++i) {
-        senders.push_back(std::make_unique<RawClient>(Fixture.Port()));
+        senders.push_back(std::make_unique<RawClient>(Fixture));
         senders.back()->SendFrame(Hello());
         senders.back()->Socket.waitForReadyRead(2000);
         senders.back()->Socket.readAll();
@@ -484,5 +490,7 @@ TEST_F(TransportTest, AFrameTakesMemoryForTheBytesThatArriveNotForItsClaim)
     bystander->GetAppServer()->Call(5011, args);
     EXPECT_EQ(args[1].toInt(), 0);
 }
+
+INSTANTIATE_WIRE_TESTS(TransportTest);
 
 }  // namespace

@@ -130,11 +130,21 @@ std::unique_ptr<TDatabase> TServerFixture::OpenAccountSet(const QString& dbName)
     return set;
 }
 
-std::unique_ptr<TSocketConnection> TServerFixture::Connect() const
+std::unique_ptr<TSocketConnection> TServerFixture::NewConnection() const
 {
     auto connection = std::make_unique<TSocketConnection>();
     connection->Address = "127.0.0.1";
     connection->Port = ServerPort;
+    if (ServerObject && ServerObject->UsesTls()) {
+        connection->Encryption = TSocketConnection::TlsAlways;
+        connection->TrustedFingerprint = ServerObject->CertificateFingerprint();
+    }
+    return connection;
+}
+
+std::unique_ptr<TSocketConnection> TServerFixture::Connect() const
+{
+    std::unique_ptr<TSocketConnection> connection = NewConnection();
     connection->Open();
     return connection;
 }
@@ -188,6 +198,18 @@ void ServerTest::SetUp()
 {
     Fixture.Start();
     Fixture.CreateAccountSet();
+}
+
+void WireTest::SetUp()
+{
+    Fixture.Settings().Tls = GetParam() == TWire::Tls;
+    Fixture.Start();
+    Fixture.CreateAccountSet();
+}
+
+std::string WireName(const ::testing::TestParamInfo<TWire>& info)
+{
+    return info.param == TWire::Tls ? "Tls" : "Plain";
 }
 
 QString ServerProgramPath()

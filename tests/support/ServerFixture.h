@@ -50,8 +50,11 @@ public:
     // Credit, Qty, Period, Date, Memo, Flag) with Chinese texts, indexed by ID, in the test set.
     void CreateSampleLines(const QString& table, int rows) const;
 
-    // A connection to the server, opened.
+    // A connection to the server, opened; over TLS trusting the server's certificate when the
+    // server speaks TLS.
     std::unique_ptr<TSocketConnection> Connect() const;
+    // The same settings, not opened.
+    std::unique_ptr<TSocketConnection> NewConnection() const;
     // The login path: 1206, 1207 "Master", 1207 dbName, AAAABDT. Returns AAAABDT's return value.
     int Login(TSocketConnection& connection, const QString& dbName = kDbName,
               const QString& operatorId = kAdminId, const QString& password = kAdminPassword) const;
@@ -81,3 +84,16 @@ protected:
     void SetUp() override;
     TServerFixture Fixture;
 };
+
+// The same run once over plain loopback TCP and once over TLS: instantiate a suite of it with
+// INSTANTIATE_WIRE_TESTS(Suite).
+enum class TWire { Plain, Tls };
+class WireTest : public ::testing::TestWithParam<TWire> {
+protected:
+    void SetUp() override;
+    TServerFixture Fixture;
+};
+std::string WireName(const ::testing::TestParamInfo<TWire>& info);
+inline void PrintTo(TWire wire, std::ostream* out) { *out << (wire == TWire::Tls ? "TLS" : "plain TCP"); }
+#define INSTANTIATE_WIRE_TESTS(suite) \
+    INSTANTIATE_TEST_SUITE_P(Wire, suite, ::testing::Values(TWire::Plain, TWire::Tls), WireName)
