@@ -1,7 +1,8 @@
 // The whole login without the windows, on loopback: connect, version handshake, system check,
 // account-set list, opening the account set, the operator list and the password check, each as
 // the login wizard sends it. Against a set whose password hash uses libsodium's lowest limits,
-// and against a newly created set whose hash uses the limits the server stores.
+// and against a newly created set whose hash uses the limits the server stores; and the first of
+// these over TLS, handshake included.
 #include "support/ServerFixture.h"
 
 #include "platform/ClientDataSet.h"
@@ -25,12 +26,22 @@ TServerFixture& SharedServer()
     return *fixture;
 }
 
-void Login(const QString& dbName)
+TServerFixture& TlsServer()
 {
-    TSocketConnection connection;
-    connection.Address = "127.0.0.1";
-    connection.Port = SharedServer().Port();
-    connection.Open();
+    static TServerFixture* fixture = [] {
+        auto* f = new TServerFixture;
+        f->Settings().Tls = true;
+        f->Start();
+        f->CreateAccountSet();
+        return f;
+    }();
+    return *fixture;
+}
+
+void Login(const QString& dbName, const TServerFixture& at = SharedServer())
+{
+    const std::unique_ptr<TSocketConnection> opened = at.Connect();
+    TSocketConnection& connection = *opened;
     AppServer* server = connection.GetAppServer();
     QVariantList version{"CW", "9.31", QDateTime::currentDateTime(), 0};
     if (server->Call(1224, version).toInt() == 1)
@@ -80,5 +91,13 @@ void BM_LoginStoredHash(benchmark::State& state)
         Login("STD");
 }
 BENCHMARK(BM_LoginStoredHash)->Unit(benchmark::kMillisecond);
+
+void BM_TlsHandshakeAndLoginLowCostHash(benchmark::State& state)
+{
+    TlsServer();
+    for (auto _ : state)
+        Login(TServerFixture::kDbName, TlsServer());
+}
+BENCHMARK(BM_TlsHandshakeAndLoginLowCostHash)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -131,6 +131,48 @@ void BM_DispatchVersusBareEcho(benchmark::State& state)
 }
 BENCHMARK(BM_DispatchVersusBareEcho)->MinTime(3.0);
 
+// The same call to a server on loopback over TLS and to one over plain TCP, interleaved; the
+// ratio is what TLS costs a round trip.
+void BM_TlsVersusPlainDispatch(benchmark::State& state)
+{
+    static TServerFixture* tlsServer = [] {
+        auto* f = new TServerFixture;
+        f->Settings().Tls = true;
+        f->Start();
+        f->CreateAccountSet();
+        return f;
+    }();
+    auto plainClient = SharedServer().Connect();
+    auto tlsClient = tlsServer->Connect();
+    AppServer& plain = *plainClient->GetAppServer();
+    AppServer& tls = *tlsClient->GetAppServer();
+    QElapsedTimer timer;
+    qint64 plainNs = 0;
+    qint64 tlsNs = 0;
+    const auto call = [&timer](AppServer& server, qint64& total) {
+        timer.start();
+        QVariantList args = kSmallArgs;
+        server.Call(1206, args);
+        total += timer.nsecsElapsed();
+    };
+    bool tlsFirst = true;
+    for (auto _ : state) {
+        if (tlsFirst) {
+            call(tls, tlsNs);
+            call(plain, plainNs);
+        } else {
+            call(plain, plainNs);
+            call(tls, tlsNs);
+        }
+        tlsFirst = !tlsFirst;
+    }
+    const double n = double(state.iterations());
+    state.counters["tls_us"] = tlsNs / n / 1000.0;
+    state.counters["plain_us"] = plainNs / n / 1000.0;
+    state.counters["ratio"] = double(tlsNs) / double(plainNs);
+}
+BENCHMARK(BM_TlsVersusPlainDispatch)->MinTime(3.0);
+
 void BM_LargeResultIntoClientDataSet(benchmark::State& state)
 {
     auto client = SharedServer().LoggedInClient();

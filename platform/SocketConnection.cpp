@@ -17,6 +17,7 @@ namespace {
 // passes through the same megabyte, warm in the cache, instead of megabytes of fresh memory the
 // system must hand out and clear for each answer; the rest waits in the kernel meanwhile.
 constexpr qint64 kReadBufferBytes = 1 << 20;
+constexpr int kGoodbyeMs = 200;
 
 // The key of a procedure's parameter list: the procedure provider and owner data naming the
 // dataset class and the procedure; empty for every other parameter request.
@@ -67,7 +68,7 @@ void TSocketConnection::Open()
     // Decided by the address connected to, so that a name the system resolves to this computer
     // counts as loopback and any other as the network.
     if (Encryption == TlsAlways || !Socket->peerAddress().isLoopback())
-        StartTls(host);
+        StartTls();
 
     QVariantList hello{ServerGUID, Token, Frame::kProtocolVersion};
     try {
@@ -82,13 +83,14 @@ void TSocketConnection::Open()
     }
 }
 
-void TSocketConnection::StartTls(const QString& host)
+void TSocketConnection::StartTls()
 {
     auto& socket = static_cast<QSslSocket&>(*Socket);
     QSslConfiguration configuration = socket.sslConfiguration();
     configuration.setProtocol(QSsl::TlsV1_2OrLater);
-    // The certificate is judged below, after the handshake and before anything is sent.
-    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    // The handshake verifies the certificate against the system's trust store and the host name
+    // but goes on whatever it finds: the certificate is judged below, before anything is sent.
+    configuration.setPeerVerifyMode(QSslSocket::QueryPeer);
     socket.setSslConfiguration(configuration);
     socket.startClientEncryption();
     if (!socket.waitForEncrypted(ConnectTimeoutMs)) {
@@ -102,8 +104,7 @@ void TSocketConnection::StartTls(const QString& host)
                    "The application server did not answer with TLS: " + socket.errorString());
         Refuse(ETlsRefused::HandshakeFailed, seen, "The TLS handshake failed: " + socket.errorString());
     }
-    CheckCertificate(socket.peerCertificate(),
-                     QSslCertificate::verify(socket.peerCertificateChain(), host).isEmpty());
+    CheckCertificate(socket.peerCertificate(), socket.sslHandshakeErrors().isEmpty());
 }
 
 void TSocketConnection::CheckCertificate(const QSslCertificate& certificate, bool systemTrusted)
@@ -131,6 +132,12 @@ void TSocketConnection::CheckCertificate(const QSslCertificate& certificate, boo
 
 void TSocketConnection::Refuse(ETlsRefused::TReason reason, const QString& seen, const QString& text)
 {
+    // Said goodbye rather than cut, so that the server sees a client that left, not a broken line.
+    if (Socket && Socket->state() == QAbstractSocket::ConnectedState) {
+        Socket->disconnectFromHost();
+        if (Socket->state() != QAbstractSocket::UnconnectedState)
+            Socket->waitForDisconnected(kGoodbyeMs);
+    }
     Close();
     throw ETlsRefused(reason, seen, TrustedFingerprint, text);
 }

@@ -92,7 +92,7 @@ private:
     QVariant ProviderRequest(Frame::TProviderOp op, const QString& providerName, QVariantList& args);
     [[noreturn]] void Broken(const QString& why);
     // The TLS handshake on the connected socket, then the check of the server's certificate.
-    void StartTls(const QString& host);
+    void StartTls();
     void CheckCertificate(const QSslCertificate& certificate, bool systemTrusted);
     [[noreturn]] void Refuse(ETlsRefused::TReason reason, const QString& seen, const QString& text);
 

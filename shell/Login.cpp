@@ -41,6 +41,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrlQuery>
+#include <optional>
 
 namespace {
 
@@ -126,6 +127,40 @@ int ConnectTimeoutMs()
 }
 
 QString SignInService() { return ReadClientIni("CloudLoginService", "http://127.0.0.1:8080", kClientConfig); }
+
+// The client setting that keeps, per server and port, the fingerprint of the certificate the user
+// chose to trust.
+QString TrustedCertificateKey(const QString& name, int port)
+{
+    return "ServerFingerprint_" + name.toLower() + "_" + QString::number(port);
+}
+
+bool AskToTrustCertificate(const QString& name, const QString& fingerprint)
+{
+    return ShowSystemMessageBox("服务器 " + name + " 的证书不是本机信任的证书，这是第一次连接它。\r\r"
+                                "证书指纹（SHA-256）：\r" + fingerprint + "\r\r"
+                                "请向服务器管理员核对这个指纹（服务器启动时显示它）。相同才信任。\r"
+                                "确定信任这台服务器吗？",
+                                "安全连接", MB_YESNO, MB_ICONQUESTION) == IDYES;
+}
+
+QString TlsRefusalText(const ETlsRefused& refusal, const QString& name)
+{
+    switch (refusal.Reason) {
+    case ETlsRefused::Changed:
+        return "服务器 " + name + " 的证书已经改变，连接被拒绝。\r\r"
+               "信任的证书指纹：\r" + refusal.Kept + "\r现在的证书指纹：\r" + refusal.Seen + "\r\r"
+               "若服务器确实换了证书，请向管理员核对新的指纹，再从客户端设置文件删除这台服务器信任的指纹后重新连接。";
+    case ETlsRefused::Expired:
+        return "服务器 " + name + " 的证书已过期或尚未生效，连接被拒绝。请服务器管理员更换证书。";
+    case ETlsRefused::ServerWantsTls:
+        return "服务器 " + name + " 只接受加密（TLS）连接。";
+    case ETlsRefused::NoTls:
+        return "服务器 " + name + " 没有用加密（TLS）连接应答，连接被拒绝。\r请确认服务器程序的版本和地址。";
+    default:
+        return "与服务器 " + name + " 的加密（TLS）连接没有建立：\r" + QString::fromStdString(refusal.what());
+    }
+}
 
 QString FieldText(const TClientDataSet& dataSet, const QString& name)
 {
@@ -531,17 +566,10 @@ bool TfrmLogin::ConnectToServer(const QString& serverName)
     else
         connection->Host = name;
     connection->Port = ServerPort();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool opened = false;
-    try {
-        connection->Open();
-        opened = connection->Connected();
-    } catch (const std::exception&) {
-        opened = false;
-    }
-    QApplication::restoreOverrideCursor();
-    if (!opened) {
-        ShowSystemMessageBox("连接失败，请确认输入正确的服务器名！", "错误", MB_OK, MB_ICONSTOP);
+    const TOpening opening = OpenConnection(name);
+    if (opening != TOpening::Connected) {
+        if (opening == TOpening::Failed)
+            ShowSystemMessageBox("连接失败，请确认输入正确的服务器名！", "错误", MB_OK, MB_ICONSTOP);
         return false;
     }
     WriteClientIni("SERVERNAME", name, kClientConfig);
@@ -583,6 +611,47 @@ bool TfrmLogin::ConnectToServer(const QString& serverName)
         connection->Close();
         ShowSystemMessageBox("连接失败，请确认输入正确的服务器名！", "错误", MB_OK, MB_ICONSTOP);
         return false;
+    }
+}
+
+// A certificate that neither the system nor the settings vouch for is shown with its fingerprint
+// and trusted from then on when the user says so; a server on this computer that asks for TLS is
+// spoken to with TLS; every other refusal of the TLS connection is told as it is.
+TfrmLogin::TOpening TfrmLogin::OpenConnection(const QString& name)
+{
+    TSocketConnection* connection = DataModule1->ComConnect;
+    const QString trustKey = TrustedCertificateKey(name, connection->Port);
+    connection->Encryption = TSocketConnection::TlsUnlessLoopback;
+    connection->TrustedFingerprint = ReadClientIni(trustKey, "", kClientConfig);
+    for (;;) {
+        std::optional<ETlsRefused> refusal;
+        bool opened = false;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            connection->Open();
+            opened = connection->Connected();
+        } catch (const ETlsRefused& e) {
+            refusal = e;
+        } catch (const std::exception&) {
+        }
+        QApplication::restoreOverrideCursor();
+        if (opened)
+            return TOpening::Connected;
+        if (!refusal)
+            return TOpening::Failed;
+        if (refusal->Reason == ETlsRefused::ServerWantsTls && connection->Encryption != TSocketConnection::TlsAlways) {
+            connection->Encryption = TSocketConnection::TlsAlways;
+            continue;
+        }
+        if (refusal->Reason == ETlsRefused::Untrusted) {
+            if (!AskToTrustCertificate(name, refusal->Seen))
+                return TOpening::Told;
+            WriteClientIni(trustKey, refusal->Seen, kClientConfig);
+            connection->TrustedFingerprint = refusal->Seen;
+            continue;
+        }
+        ShowSystemMessageBox(TlsRefusalText(*refusal, name), "安全连接", MB_OK, MB_ICONSTOP);
+        return TOpening::Told;
     }
 }
 

@@ -149,6 +149,9 @@ private:
     bool ExecServerSQL(const QString& sql);
     QString AccountTable() const;
     void OpenServiceLink(const QString& path);
+    // Opening ComConnect; Told when the user has been told why it did not open (or declined).
+    enum class TOpening { Connected, Failed, Told };
+    TOpening OpenConnection(const QString& name);
 
     bool CodeMode = false;
     bool ListingHidden = false;

@@ -209,6 +209,9 @@ void RunSessionConnection(TServerContext& context, qintptr descriptor,
         if (wait == TWait::IdleTooLong)
             qCInfo(lcConnection) << "closing session of" << peer << ": no login within"
                                  << settings.IdleBeforeLoginMs / 1000 << "s";
+        // A client that does not trust the server's certificate leaves before it says anything.
+        if (wait == TWait::Closed && first && !stopping)
+            qCInfo(lcConnection) << "connection of" << peer << "closed by the client before its first request";
         if (wait != TWait::Request)
             break;
         if (first && !tls && BeginsWithTlsHandshake(socket)) {

@@ -18,9 +18,8 @@
 
 namespace {
 
-constexpr long kValidSeconds = 10L * 366 * 24 * 3600;
-// A client whose clock is somewhat behind must not find a new certificate not yet valid.
-constexpr long kBackdateSeconds = 24L * 3600;
+constexpr int kValidYears = 10;
+constexpr int kBackdateDays = 1;
 
 struct TFreeKey { void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); } };
 struct TFreeCertificate { void operator()(X509* certificate) const { X509_free(certificate); } };
@@ -78,8 +77,16 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes, mode_t mo
     }
 }
 
-TCertificate SelfSignedCertificate(EVP_PKEY* key)
+bool SetTime(ASN1_TIME* field, const QDateTime& when)
 {
+    return ASN1_TIME_set(field, time_t(when.toSecsSinceEpoch())) != nullptr;
+}
+
+TCertificate SelfSignedCertificate(EVP_PKEY* key, const TCertificateTerms& terms)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime from = terms.ValidFrom.isValid() ? terms.ValidFrom : now.addDays(-kBackdateDays);
+    const QDateTime until = terms.ValidUntil.isValid() ? terms.ValidUntil : now.addYears(kValidYears);
     TCertificate certificate(X509_new());
     unsigned char serial[16];
     if (!certificate || RAND_bytes(serial, sizeof serial) != 1)
@@ -88,12 +95,13 @@ TCertificate SelfSignedCertificate(EVP_PKEY* key)
     BIGNUM* number = BN_bin2bn(serial, sizeof serial, nullptr);
     const bool serialSet = number && BN_to_ASN1_INTEGER(number, X509_get_serialNumber(certificate.get()));
     BN_free(number);
-    const QByteArray commonName = ("QuillServerCW " + QHostInfo::localHostName()).toUtf8().left(64);
+    const QByteArray commonName =
+        (terms.CommonName.isEmpty() ? "QuillServerCW " + QHostInfo::localHostName() : terms.CommonName).toUtf8().left(64);
     X509_NAME* name = X509_get_subject_name(certificate.get());
     const bool made =
         serialSet && X509_set_version(certificate.get(), 2) == 1 &&
-        X509_gmtime_adj(X509_getm_notBefore(certificate.get()), -kBackdateSeconds) &&
-        X509_gmtime_adj(X509_getm_notAfter(certificate.get()), kValidSeconds) &&
+        SetTime(X509_getm_notBefore(certificate.get()), from) &&
+        SetTime(X509_getm_notAfter(certificate.get()), until) &&
         X509_set_pubkey(certificate.get(), key) == 1 &&
         X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
                                    reinterpret_cast<const unsigned char*>(commonName.constData()),
@@ -103,24 +111,6 @@ TCertificate SelfSignedCertificate(EVP_PKEY* key)
     if (!made)
         Fail("Cannot make a TLS certificate");
     return certificate;
-}
-
-// Makes an EC P-256 key and a self-signed certificate for it, and stores both (the key first,
-// so that a certificate on disk always has its key beside it).
-void MakeSelfSignedPair(const QString& certificatePath, const QString& keyPath)
-{
-    const TKey key(EVP_EC_gen("P-256"));
-    if (!key)
-        Fail("Cannot make a TLS key");
-    const TCertificate certificate = SelfSignedCertificate(key.get());
-    const TBio keyPem(BIO_new(BIO_s_mem()));
-    const TBio certificatePem(BIO_new(BIO_s_mem()));
-    if (!keyPem || !certificatePem ||
-        PEM_write_bio_PrivateKey(keyPem.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1 ||
-        PEM_write_bio_X509(certificatePem.get(), certificate.get()) != 1)
-        Fail("Cannot encode the TLS certificate");
-    WriteFileAtomically(keyPath, BioBytes(keyPem.get()), 0600);
-    WriteFileAtomically(certificatePath, BioBytes(certificatePem.get()), 0644);
 }
 
 QSsl::KeyAlgorithm KeyAlgorithm(EVP_PKEY* key)
@@ -160,6 +150,24 @@ TTlsCredentials ReadPair(const QString& certificatePath, const QString& keyPath)
 }
 
 }  // namespace
+
+// The key is stored first, so that a certificate on disk always has its key beside it.
+void MakeSelfSignedPair(const QString& certificatePath, const QString& keyPath,
+                        const TCertificateTerms& terms)
+{
+    const TKey key(EVP_EC_gen("P-256"));
+    if (!key)
+        Fail("Cannot make a TLS key");
+    const TCertificate certificate = SelfSignedCertificate(key.get(), terms);
+    const TBio keyPem(BIO_new(BIO_s_mem()));
+    const TBio certificatePem(BIO_new(BIO_s_mem()));
+    if (!keyPem || !certificatePem ||
+        PEM_write_bio_PrivateKey(keyPem.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1 ||
+        PEM_write_bio_X509(certificatePem.get(), certificate.get()) != 1)
+        Fail("Cannot encode the TLS certificate");
+    WriteFileAtomically(keyPath, BioBytes(keyPem.get()), 0600);
+    WriteFileAtomically(certificatePath, BioBytes(certificatePem.get()), 0644);
+}
 
 QString GeneratedCertificatePath(const QString& dataDir)
 {

@@ -2,6 +2,7 @@
 // The certificate and key the server speaks TLS with: the files the command line names, or a
 // self-signed pair the server makes in its data folder on its first start and keeps using.
 
+#include <QDateTime>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -13,6 +14,18 @@ struct TTlsCredentials {
     QString CertificateFile;
     bool Generated = false;  // made just now
 };
+
+// What a self-signed certificate says of itself.
+struct TCertificateTerms {
+    QString CommonName;  // empty: "QuillServerCW" and this computer's name
+    QDateTime ValidFrom;  // invalid: a day ago, so that a client whose clock lags accepts it
+    QDateTime ValidUntil;  // invalid: ten years on
+};
+
+// Makes an EC P-256 key and a self-signed certificate for it and stores both, the key readable by
+// its owner only. Throws std::runtime_error when they cannot be made or written.
+void MakeSelfSignedPair(const QString& certificatePath, const QString& keyPath,
+                        const TCertificateTerms& terms = {});
 
 // Where the made certificate and its key lie in a data folder.
 QString GeneratedCertificatePath(const QString& dataDir);

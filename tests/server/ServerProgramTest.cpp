@@ -1,6 +1,7 @@
 // QuillServerCW as a program: its command line, its single-instance lock and a clean stop, also
 // while client SQL runs.
 #include "platform/SocketConnection.h"
+#include "platform/TlsFingerprint.h"
 #include "support/ServerFixture.h"
 #include "platform/TransportLocalServer.h"
 
@@ -8,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSslCertificate>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -65,10 +67,10 @@ protected:
         PrivateRuntime.emplace(Runtime.path());
         Environment.insert("XDG_RUNTIME_DIR", Runtime.path());
     }
-    void Launch(QProcess& process, quint16 port)
+    void Launch(QProcess& process, quint16 port, const QStringList& more = {})
     {
         process.setProcessEnvironment(Environment);
-        process.start(ServerProgramPath(), {"--data", Data.path(), "--port", QString::number(port)});
+        process.start(ServerProgramPath(), QStringList{"--data", Data.path(), "--port", QString::number(port)} + more);
     }
     QTemporaryDir Runtime;
     QTemporaryDir Data;
@@ -151,13 +153,40 @@ TEST_F(ServerProgram, RefusesABadPortOrLimit)
 {
     for (const QStringList& bad : {QStringList{"--port", "0"}, QStringList{"--port", "70000"},
                                    QStringList{"--port", "abc"}, QStringList{"--max-sessions", "0"},
-                                   QStringList{"--statement-seconds", "9999999999"}}) {
+                                   QStringList{"--statement-seconds", "9999999999"},
+                                   QStringList{"--listen", "no-such-address"}}) {
         SCOPED_TRACE(bad.join(' ').toStdString());
         QProcess server;
         server.start(ServerProgramPath(), QStringList{"--data", Data.path()} + bad);
         ASSERT_TRUE(server.waitForFinished(10000));
         EXPECT_EQ(server.exitCode(), 2);
     }
+}
+
+// The administrator learns the fingerprint the clients will ask about from the start's log, and
+// where the certificate lies from the help.
+TEST_F(ServerProgram, PrintsItsCertificatesFingerprintAtStart)
+{
+    QProcess help;
+    help.start(ServerProgramPath(), {"--help"});
+    ASSERT_TRUE(help.waitForFinished(10000));
+    EXPECT_TRUE(help.readAllStandardOutput().simplified().contains("DIR/server-certificate.pem"));
+
+    QProcess server;
+    server.setProcessChannelMode(QProcess::MergedChannels);
+    Launch(server, FreeLoopbackPort(), {"--tls"});
+    ASSERT_TRUE(server.waitForStarted(5000));
+    QByteArray output;
+    for (int i = 0; i < 100 && !output.contains("listening on"); ++i) {
+        server.waitForReadyRead(100);
+        output += server.readAll();
+    }
+    const QList<QSslCertificate> made = QSslCertificate::fromPath(Data.path() + "/server-certificate.pem");
+    ASSERT_EQ(made.size(), 1) << output.constData();
+    EXPECT_TRUE(output.contains("SHA-256 fingerprint " + CertificateFingerprint(made.first()).toLatin1()))
+        << output.constData();
+    server.terminate();
+    EXPECT_TRUE(server.waitForFinished(10000));
 }
 
 }  // namespace

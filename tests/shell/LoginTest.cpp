@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -308,6 +309,58 @@ TEST(LoginNames, IsIPAddressNeedsExactlyThreeDotsAndOnlyDigits)
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(IsIPAddress(text), expected);
     }
+}
+
+// A server that asks for TLS: the wizard speaks TLS to it, shows the certificate's fingerprint the
+// first time and keeps it when trusted; a declined certificate, and later a changed one, are not
+// connected to, the change told with both fingerprints.
+TEST_F(LoginTest, TrustsAServersCertificateOnceAndRefusesAChangedOne)
+{
+    Fixture.Stop();
+    Fixture.Settings().Tls = true;
+    Fixture.Start();
+    const QString fingerprint = Fixture.Server().CertificateFingerprint();
+    const QString trustKey = "ServerFingerprint_localhost_" + QString::number(Fixture.Port());
+    {
+        ScopedResponder modal;
+        modal.AnswerSystemMessage(IDNO);
+        Login->btnNext->click();
+        ASSERT_EQ(modal.Shown().size(), 1) << "declined: nothing more to say";
+        EXPECT_TRUE(modal.Shown()[0].Text.contains(fingerprint));
+        EXPECT_EQ(modal.Shown()[0].SystemButtons, MB_YESNO);
+        EXPECT_FALSE(DataModule1->ComConnect->Connected());
+        EXPECT_EQ(Login->ActivePage(), TfrmLogin::kServerPage);
+        EXPECT_EQ(ReadClientIni(trustKey, "", "ClientConfig"), "");
+    }
+    {
+        ScopedResponder modal;
+        modal.AnswerSystemMessage(IDYES);
+        ReachPasswordPage();
+        EXPECT_EQ(ReadClientIni(trustKey, "", "ClientConfig"), fingerprint);
+    }
+    TfrmLogin again;  // no question the second time
+    again.PrepareForMode();
+    again.btnNext->click();
+    EXPECT_EQ(again.ActivePage(), TfrmLogin::kAccountSetPage);
+    EXPECT_TRUE(DataModule1->ComConnect->Connected());
+
+    Fixture.Stop();
+    QFile::remove(Fixture.DataDir() + "/server-certificate.pem");
+    Fixture.Start();
+    const QString changed = Fixture.Server().CertificateFingerprint();
+    ASSERT_NE(changed, fingerprint);
+    TfrmLogin afterChange;
+    afterChange.PrepareForMode();
+    ScopedResponder modal;
+    modal.AnswerSystemMessage(IDOK);
+    afterChange.btnNext->click();
+    ASSERT_EQ(modal.Shown().size(), 1);
+    EXPECT_TRUE(modal.Shown()[0].Text.contains(fingerprint));
+    EXPECT_TRUE(modal.Shown()[0].Text.contains(changed));
+    EXPECT_EQ(modal.Shown()[0].SystemButtons, MB_OK);
+    EXPECT_FALSE(DataModule1->ComConnect->Connected());
+    EXPECT_EQ(afterChange.lblErrMsg->text(), "连接失败，请输入正确的服务器名！");
+    EXPECT_EQ(ReadClientIni(trustKey, "", "ClientConfig"), fingerprint) << "never replaced silently";
 }
 
 // Servers that fail the wizard: one that never answers, one that answers garbage, one that
