@@ -85,7 +85,7 @@ void TSocketConnection::Open()
 
 void TSocketConnection::StartTls()
 {
-    auto& socket = static_cast<QSslSocket&>(*Socket);
+    QSslSocket& socket = *Socket;
     QSslConfiguration configuration = socket.sslConfiguration();
     configuration.setProtocol(QSsl::TlsV1_2OrLater);
     // The handshake verifies the certificate against the system's trust store and the host name

@@ -13,7 +13,7 @@
 #include <memory>
 
 class QSslCertificate;
-class QTcpSocket;
+class QSslSocket;
 
 // Raised by Open when the TLS connection cannot be trusted or does not come about. Seen is the
 // fingerprint of the certificate the server presented (empty when none arrived).
@@ -96,7 +96,7 @@ private:
     void CheckCertificate(const QSslCertificate& certificate, bool systemTrusted);
     [[noreturn]] void Refuse(ETlsRefused::TReason reason, const QString& seen, const QString& text);
 
-    std::unique_ptr<QTcpSocket> Socket;
+    std::unique_ptr<QSslSocket> Socket;  // plain TCP until StartTls
     QString Token;
     // A stored procedure's parameter list stays what it is while a connection lasts, and every
     // dataset that prepares a procedure asks for it: each is fetched once per connection. The

@@ -143,6 +143,8 @@ std::unique_ptr<QTcpSocket> AcceptTls(qintptr descriptor, const QSslConfiguratio
         ::close(int(descriptor));
         return nullptr;
     }
+    // Set on the TLS socket itself: it passes the option on to the connection underneath.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket->startServerEncryption();
     while (!socket->isEncrypted()) {
         if (stopping)
@@ -171,6 +173,7 @@ std::unique_ptr<QTcpSocket> AcceptPlain(qintptr descriptor)
         ::close(int(descriptor));
         return nullptr;
     }
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     return socket;
 }
 
@@ -198,7 +201,6 @@ void RunSessionConnection(TServerContext& context, qintptr descriptor,
     if (!connection)
         return;
     QTcpSocket& socket = *connection;
-    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     const QString peer = socket.peerAddress().toString() + ":" + QString::number(socket.peerPort());
     TSession session(context);
     session.Peer = socket.peerAddress().toString();
