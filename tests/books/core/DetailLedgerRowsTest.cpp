@@ -93,6 +93,26 @@ TEST(DetailLedgerRows, TotalsAreExactAndOnTheAccountsSide)
     EXPECT_TRUE(total.BillID.isEmpty());
 }
 
+// Each period's total holds that period's lines alone; the accumulated row runs on over the year.
+TEST(DetailLedgerRows, EachPeriodsTotalStartsAfreshAndTheAccumulationRunsOn)
+{
+    TDetailLedgerInput input;
+    input.Direction = "d";
+    input.CurrentPeriod = 4;
+    input.Entries = {Entry(1, "2026-01-05", 50, 0), Entry(1, "2026-01-20", 0, 20), Entry(2, "2026-02-07", 30, 0),
+                     Entry(3, "2026-03-03", 0, 5)};
+    QStringList totals, accumulated;
+    for (const TLedgerRow& row : BuildDetailLedgerRows(input)) {
+        const QString figures = row.Cells.value("月") + "/" + row.Cells.value("借方|金额") + "/" + row.Cells.value("贷方|金额");
+        if (row.Cells.value("摘要") == "本月合计")
+            totals << figures;
+        else if (row.Cells.value("摘要") == "本月累计")
+            accumulated << figures;
+    }
+    EXPECT_EQ(totals, QStringList({"01/50/20", "02/30/0", "03/0/5"}));
+    EXPECT_EQ(accumulated, QStringList({"01/50/20", "02/80/20", "03/80/25"}));
+}
+
 TEST(DetailLedgerRows, QuantityFormatShowsUnitPrices)
 {
     TDetailLedgerInput input;

@@ -129,7 +129,8 @@ protected:
         return nullptr;
     }
 
-    const std::vector<QString> kLeaves = {"101201", "101202", "560202", "560203", "1122"};
+    // 2241 is a credit account: its balance is credit less debit.
+    const std::vector<QString> kLeaves = {"101201", "101202", "560202", "560203", "1122", "2241"};
     TServerFixture Fixture;
     TVoucherBook Book{Fixture};
     TWritten Written;
@@ -141,7 +142,7 @@ protected:
 TEST_F(BookQueries, DetailLedgerFiguresEqualARecomputationFromTheLines)
 {
     BuildRandomBook();
-    for (const QString code : {"101201", "1012", "5602", "1122"})
+    for (const QString code : {"101201", "1012", "5602", "1122", "2241"})
         for (const bool withUnposted : {false, true})
             for (const auto& [first, last] : std::vector<std::pair<int, int>>{{1, 12}, {4, 4}, {3, 9}}) {
                 SCOPED_TRACE(QStringLiteral("%1 periods %2-%3 unposted %4").arg(code).arg(first)
@@ -152,7 +153,8 @@ TEST_F(BookQueries, DetailLedgerFiguresEqualARecomputationFromTheLines)
                 const auto before = Movement(code, 1, first - 1, withUnposted);
                 EXPECT_EQ(opening.Debit, before[0]);
                 EXPECT_EQ(opening.Credit, before[1]);
-                EXPECT_EQ(opening.Balance, before[0] - before[1]);  // every one a debit account
+                const int side = code == "2241" ? -1 : 1;
+                EXPECT_EQ(opening.Balance, side * (before[0] - before[1]));
 
                 const TDataPacket entries =
                     DetailLedgerEntries(Book.Db(), {id, first, last, withUnposted});

@@ -160,6 +160,33 @@ TEST_F(PeriodClose, CarryForwardBringsProfitAndLossToZeroSoTheClosePasses)
     EXPECT_EQ(Period(), 3);
 }
 
+// An expense kept by department with lines on the period's last day: after the carry-forward no
+// income or expense account keeps a balance, and the close passes.
+TEST_F(PeriodClose, CarryForwardTakesTheLastDaysLinesOfAccountsKeptByItems)
+{
+    db->Exec("UPDATE AAAAAGE SET CheckDep = 1 WHERE CodeName = '560202'");
+    const auto officeCost = [&](const QString& date, double amount, const QString& department) {
+        const qint64 id = Ledger().AddVoucherHeader(Header(date));
+        TVoucherLineInput cost = Line(id, {"560202", amount, 0});
+        cost.DepartmentID = department;
+        Ledger().AddVoucherLine(cost);
+        Ledger().AddVoucherLine(Line(id, {"1002", 0, amount}));
+        Ledger().CommitVoucher(id);
+        Post(id);
+    };
+    officeCost("2026-01-12", 25, "00001");
+    officeCost("2026-01-31", 40, "00001");
+    officeCost("2026-01-31", 15, "00002");
+    Post(Save("2026-01-31", {{"1002", 100, 0}, {"5001", 0, 100}}));
+    Ledger().CarryForwardProfitLoss(true);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM (SELECT i.AccountID FROM AAAAAIM i JOIN AAAAAGE a ON a.SelfID = i.AccountID"
+                     " WHERE a.CodeName LIKE '5%' AND i.Period <= 1 GROUP BY i.AccountID"
+                     " HAVING sum(round(i.DebitTotal * 100)) <> sum(round(i.LendTotal * 100)))"),
+              "0");
+    EXPECT_EQ(BalanceFen("3103", 1), -2000);
+    EXPECT_EQ(CodeOf([&] { Ledger().CloseMonth(); }), 0);
+}
+
 TEST_F(PeriodClose, CarryForwardLeftUnpostedBlocksTheClose)
 {
     PostIncomeAndExpense("2026-01-08", 100, 30);
@@ -335,6 +362,20 @@ TEST_F(YearClose, ClosingBalancesBecomeTheNextYearsOpenings)
     // The new year takes vouchers as any other.
     Post(SaveCash("2027-01-05", 10));
     EXPECT_NE(CodeOf([&] { SaveCash("2026-12-05", 10); }), 0);  // no period of the set holds the old year
+}
+
+// A draft at the close is no part of the year: next year's openings by item are the closing
+// balances of the finished vouchers alone, and the draft stays a draft.
+TEST_F(YearClose, DraftsAtTheCloseStayOutOfNextYearsOpeningsByItem)
+{
+    PostTheYear();
+    const qint64 paid = std::stoll(Scalar("SELECT BillID FROM AAAAAHO WHERE trim(ClientID) = '00001'"));
+    const qint64 draft = Ledger().CopyToDrafts(paid);
+    Ledger().CloseYear([] {});
+    EXPECT_EQ(Scalar(std::string("SELECT group_concat(client2id || ' ' || DebitTTL00 || ' ' || LendTTL00) FROM ")
+                     + kOpeningItemTable),
+              "00001 70.0 0.0");
+    EXPECT_EQ(HeaderField(draft, "Draft"), "1");
 }
 
 TEST_F(YearClose, RefusalsAndAFailedBackupLeaveTheYearAsItWas)

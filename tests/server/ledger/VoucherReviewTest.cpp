@@ -179,6 +179,11 @@ TEST_F(RedReversal, RefusesWithTheCodeTheClientShows)
         EXPECT_EQ(CodeOf([&] { Ledger(c.who).RedReverse(c.id, c.today); }), c.code);
     }
     EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAHR WHERE OldAbolish = 'T'"), "0");
+
+    // The month's first day is inside the month.
+    const qint64 firstDay = SavePosted("2026-03-01", 7);
+    EXPECT_EQ(CodeOf([&] { Ledger(kAuditor).RedReverse(firstDay, "2026-03-10"); }), 0);
+    EXPECT_EQ(HeaderField(firstDay, "OldAbolish"), "T");
 }
 
 TEST_F(RedReversal, TheExchangeGainVoucherIsNeitherReversedNorDeleted)

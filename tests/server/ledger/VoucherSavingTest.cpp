@@ -21,6 +21,16 @@ TEST_F(VoucherSaving, CommitNumbersPerTypeAndPeriodAndKeepsTheLinesAsSent)
     EXPECT_EQ(HeaderField(first, "VoucherNo || '/' || Period || '/' || Draft || '/' || AuditingMan"), "1/1/2/00001");
     EXPECT_EQ(HeaderField(second, "VoucherNo || '/' || Period"), "2/1");
     EXPECT_EQ(HeaderField(february, "VoucherNo || '/' || Period"), "1/2");
+    // Another voucher type counts on its own: it may carry a number the first type has taken.
+    TVoucherHeaderInput otherType = Header("2026-01-20", 1);
+    otherType.VoucherTypeID = 2;
+    const qint64 sameNumber = Write(Ledger(), otherType, {{"1002", 3, 0}, {"1001", 0, 3}});
+    Ledger().CommitVoucher(sameNumber);
+    otherType.Number = 0;
+    const qint64 nextOfType = Write(Ledger(), otherType, {{"1002", 4, 0}, {"1001", 0, 4}});
+    Ledger().CommitVoucher(nextOfType);
+    EXPECT_EQ(HeaderField(sameNumber, "VoucherNo || '/' || CountType || '/' || Period"), "1/2/1");
+    EXPECT_EQ(HeaderField(nextOfType, "VoucherNo || '/' || CountType"), "2/2");
 
     TVoucherLineInput line = Line(0, {"1002", 12.34, 0});
     const qint64 id = Ledger().AddVoucherHeader(Header("2026-03-03"));
@@ -43,6 +53,7 @@ TEST_F(VoucherSaving, CommitNumbersPerTypeAndPeriodAndKeepsTheLinesAsSent)
 TEST_F(VoucherSaving, EachRefusalNamesTheLineAndTheReasonAndLeavesNothing)
 {
     SaveCash("2026-02-10", 1);
+    db->Exec("UPDATE AAAAAGE SET CheckJType = 1 WHERE CodeName = '2241'");
     const struct {
         const char* name;
         QString date;
@@ -58,6 +69,7 @@ TEST_F(VoucherSaving, EachRefusalNamesTheLineAndTheReasonAndLeavesNothing)
         {"class account", "2026-02-10", 0, {{"1001", 5, 0}, {"1012", 0, 5}}, -134, "第 2 行：科目 1012 是类科目"},
         {"unknown account", "2026-02-10", 0, {{"9999", 5, 0}, {"1001", 0, 5}}, -134, "第 1 行：科目“9999”不存在"},
         {"customer missing", "2026-02-10", 0, {{"1001", 5, 0}, {"1122", 0, 5}}, CustomerMissing, "第 2 行：科目 1122 要求录入客户"},
+        {"settlement method missing", "2026-02-10", 0, {{"2241", 5, 0}, {"1001", 0, 5}}, SettlementMissing, "第 1 行：科目 2241 要求录入结算方式"},
         {"outside the year", "2027-01-02", 0, {{"1002", 5, 0}, {"1001", 0, 5}}, Failed, "不在本年度的会计期间内"},
         {"not a date", "2026-02-30", 0, {{"1002", 5, 0}, {"1001", 0, 5}}, Failed, "不是有效日期"},
         {"duplicate number", "2026-02-11", 1, {{"1002", 5, 0}, {"1001", 0, 5}}, Failed, "第 2 期已有这一类型的第 1 号凭证"},
