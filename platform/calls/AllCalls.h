@@ -5,6 +5,7 @@
 #include "platform/calls/BookCalls.h"
 #include "platform/calls/BookPrintCalls.h"
 #include "platform/calls/CashierCalls.h"
+#include "platform/calls/FixedAssetCalls.h"
 #include "platform/calls/MultiColumnBookCalls.h"
 #include "platform/calls/OpeningCalls.h"
 #include "platform/calls/PayrollCalls.h"
@@ -28,7 +29,8 @@ inline std::vector<TMethodCall> AllMethodCalls()
                                               std::span<const TMethodCall>(BookPrintCalls::kMethods),
                                               std::span<const TMethodCall>(CashierCalls::kMethods),
                                               std::span<const TMethodCall>(PayrollCalls::kMethods),
-                                              std::span<const TMethodCall>(StatementCalls::kMethods)})
+                                              std::span<const TMethodCall>(StatementCalls::kMethods),
+                                              std::span<const TMethodCall>(FixedAssetCalls::kMethods)})
         all.insert(all.end(), rows.begin(), rows.end());
     return all;
 }
@@ -45,7 +47,8 @@ inline std::vector<TStoredProcedure> AllProcedureCalls()
           std::span<const TStoredProcedure>(OpeningCalls::kProcedures),
           std::span<const TStoredProcedure>(PeriodEndCalls::kProcedures),
           std::span<const TStoredProcedure>(CashierCalls::kProcedures),
-          std::span<const TStoredProcedure>(PayrollCalls::kProcedures)})
+          std::span<const TStoredProcedure>(PayrollCalls::kProcedures),
+          std::span<const TStoredProcedure>(FixedAssetCalls::kProcedures)})
         all.insert(all.end(), rows.begin(), rows.end());
     return all;
 }

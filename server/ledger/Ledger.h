@@ -78,6 +78,10 @@ struct TVoucherSaveResult {
     QString Text;
 };
 
+// Who changes or removes a finished voucher: the voucher window, or the module whose own
+// commands make, remake and withdraw the voucher (the voucher window may not touch those).
+enum class TVoucherCaller { VoucherWindow, FixedAssets };
+
 class TLedger {
 public:
     // Opens the ledger on a prepared account-set connection for the operator (an id of the
@@ -108,9 +112,16 @@ public:
     // One result per voucher, in order.
     QList<TVoucherSaveResult> SaveVouchers(const QList<TWholeVoucher>& vouchers);
     // The written voucher newId takes the place of the finished voucher oldId, keeping its id.
-    void ReplaceVoucher(qint64 oldId, qint64 newId);
-    // Deletes a finished voucher that is neither audited nor posted.
-    void DeleteVoucher(qint64 billId);
+    // A module's own voucher is replaced only by that module, which may remake the vouchers of
+    // other operators and business vouchers locked against editing.
+    void ReplaceVoucher(qint64 oldId, qint64 newId, TVoucherCaller caller = TVoucherCaller::VoucherWindow);
+    // Deletes a finished voucher that is neither audited nor posted; a module's own voucher only
+    // for that module.
+    void DeleteVoucher(qint64 billId, TVoucherCaller caller = TVoucherCaller::VoucherWindow);
+    // True while billId is a voucher this ledger is writing and has not committed.
+    bool IsWritingVoucher(qint64 billId) const { return Pending.contains(billId); }
+    // Gives up a voucher this ledger is writing: its rows are removed.
+    void AbandonVoucher(qint64 billId) { RemovePending(billId); }
 
     // --- numbering ---
     // The next free number of the voucher type in the period of the date.
@@ -245,6 +256,8 @@ private:
     void CheckFinishable(THeaderRow& header, const THeaderRow* replaced) const;
     // The refusals of changing or deleting a finished voucher.
     void CheckChangeable(const THeaderRow& header, const QString& what) const;
+    // A module's own voucher is changed or removed only by that module.
+    void CheckOwnedByCaller(const THeaderRow& header, TVoucherCaller caller, const QString& what) const;
     void Forget(qint64 billId);
     void RemovePending(qint64 billId);
 

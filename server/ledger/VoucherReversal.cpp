@@ -23,6 +23,7 @@ constexpr int kBusinessModeNo = 11;
 namespace RedCode {
 constexpr int NoVoucher = -9;
 constexpr int BusinessVoucher = -100;
+constexpr int FixedAssetAddition = -130;
 constexpr int BeforeThisMonth = -114;
 constexpr int AlreadyReversed = -116;
 constexpr int NotInThisYear = -129;
@@ -54,6 +55,8 @@ qint64 TLedger::RedReverse(qint64 billId, const QString& today)
     if (!original || original->Draft != kDraftFinished)
         throw ELedgerError(RedCode::NoVoucher, QStringLiteral("凭证 %1 不存在！").arg(billId));
     const QString name = VoucherText(*original);
+    if (IsFixedAssetVoucher(*original))
+        throw ELedgerError(RedCode::FixedAssetAddition, name + QStringLiteral("是固定资产增加产生的凭证，不能红冲！"));
     if (original->VchType != kHandMadeKind || original->ModeNo == kBusinessModeNo || original->OriginVchcode > 0)
         throw ELedgerError(RedCode::BusinessVoucher, name + QStringLiteral("是业务单据产生的凭证，请在业务单据中红冲！"));
     if (original->InReversal())
@@ -139,6 +142,8 @@ void TLedger::DeleteDraftOrReversal(qint64 billId)
     if (Op.Id != kAdministratorId)
         throw ELedgerError(Failed, QStringLiteral("此项功能只有系统管理员才能使用！"));
     const QString name = VoucherText(*header);
+    if (IsFixedAssetVoucher(*header))
+        throw ELedgerError(Failed, name + QStringLiteral("是固定资产产生的凭证，只能在固定资产中删除！"));
     const bool posted = !header->Poster.trimmed().isEmpty();
     if (posted && !header->InReversal())
         throw ELedgerError(Failed, name + QStringLiteral("不是红冲凭证，不能删除，请先红冲再继续。"));

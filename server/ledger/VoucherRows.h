@@ -43,6 +43,13 @@ struct THeaderRow {
     TVoucherState State() const;
 };
 
+// The module number that the fixed-asset vouchers carry, with the asset code in OriginVchcode.
+inline constexpr int kFixedAssetModeNo = 2;
+inline bool IsFixedAssetVoucher(const THeaderRow& header)
+{
+    return header.ModeNo == kFixedAssetModeNo && header.OriginVchcode > 0;
+}
+
 std::optional<THeaderRow> ReadHeader(sqlite3* db, qint64 billId);
 
 // The vouchers a set-based change acts on, listed in temp.LedgerBatch (BillID): filled anew from

@@ -300,7 +300,15 @@ void TLedger::CheckChangeable(const THeaderRow& header, const QString& what) con
                                              + what + QStringLiteral("！"));
 }
 
-void TLedger::ReplaceVoucher(qint64 oldId, qint64 newId)
+void TLedger::CheckOwnedByCaller(const THeaderRow& header, TVoucherCaller caller, const QString& what) const
+{
+    if (IsFixedAssetVoucher(header) && caller != TVoucherCaller::FixedAssets)
+        throw ELedgerError(AuditedOrPosted, QStringLiteral("凭证（%1 第 %2 号）是固定资产产生的凭证，只能在固定资产中")
+                                                .arg(header.Date).arg(header.VoucherNo)
+                                                + what + QStringLiteral("！"));
+}
+
+void TLedger::ReplaceVoucher(qint64 oldId, qint64 newId, TVoucherCaller caller)
 {
     try {
         RequireRight(kVoucherRight, QStringLiteral("修改凭证"));
@@ -315,15 +323,18 @@ void TLedger::ReplaceVoucher(qint64 oldId, qint64 newId)
         if (!old || old->Draft != kDraftFinished)
             throw ELedgerError(Failed, QStringLiteral("凭证 %1 已经被其他用户删除，修改未能保存！").arg(oldId));
         CheckChangeable(*old, QStringLiteral("修改"));
-        if (LoadedVersions.contains(oldId) && LoadedVersions[oldId] != old->RowVersion)
+        CheckOwnedByCaller(*old, caller, QStringLiteral("修改"));
+        // A module remakes its voucher from its own record, not from a voucher it loaded.
+        const bool moduleRemake = caller != TVoucherCaller::VoucherWindow;
+        if (!moduleRemake && LoadedVersions.contains(oldId) && LoadedVersions[oldId] != old->RowVersion)
             throw ELedgerError(Failed, QStringLiteral("凭证（%1 第 %2 号）在您打开之后已经被其他用户修改，"
                                                       "修改未能保存，请重新打开这张凭证！")
                                            .arg(old->Date).arg(old->VoucherNo));
         const bool othersVoucher = old->VchType == kHandMadeKind
                                    && old->Maker.trimmed().compare(Op.Id, Qt::CaseInsensitive) != 0;
-        if (othersVoucher && !(IsSwitchOn(Db, kSupervisorMayEditSwitch) && (Op.Manager || Op.Id == kAdministratorId)))
+        if (othersVoucher && !moduleRemake && !(IsSwitchOn(Db, kSupervisorMayEditSwitch) && (Op.Manager || Op.Id == kAdministratorId)))
             throw ELedgerError(Failed, QStringLiteral("不能修改其他操作员录入的凭证！"));
-        if (old->OriginVchcode > 0 && IsSwitchOn(Db, kBusinessVoucherLockedSwitch))
+        if (old->OriginVchcode > 0 && !moduleRemake && IsSwitchOn(Db, kBusinessVoucherLockedSwitch))
             throw ELedgerError(Failed, QStringLiteral("业务单据自动产生的凭证不能修改！"));
         fresh->Period = PeriodOfDate(fresh->Date);
         WritePendingLines(*fresh);
@@ -356,7 +367,7 @@ void TLedger::ReplaceVoucher(qint64 oldId, qint64 newId)
     }
 }
 
-void TLedger::DeleteVoucher(qint64 billId)
+void TLedger::DeleteVoucher(qint64 billId, TVoucherCaller caller)
 {
     RequireRight(kVoucherRight, QStringLiteral("删除凭证"));
     TUnitOfWork unit(Db, "Deleting a voucher");
@@ -364,6 +375,7 @@ void TLedger::DeleteVoucher(qint64 billId)
     if (!header)
         throw ELedgerError(Failed, QStringLiteral("凭证 %1 不存在，可能已经被其他用户删除！").arg(billId));
     CheckChangeable(*header, QStringLiteral("删除"));
+    CheckOwnedByCaller(*header, caller, QStringLiteral("删除"));
     if (!header->ErrorMarker.trimmed().isEmpty()
         && header->Maker.trimmed().compare(Op.Id, Qt::CaseInsensitive) != 0)
         throw ELedgerError(Failed, QStringLiteral("不是您的凭证，您不能删除！"));

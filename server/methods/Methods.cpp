@@ -21,4 +21,5 @@ void RegisterAllMethods(TMethodTable& table)
     RegisterCashierMethods(table);
     RegisterPayrollMethods(table);
     RegisterStatementMethods(table);
+    RegisterFixedAssetMethods(table);
 }

@@ -46,3 +46,6 @@ void RegisterCashierMethods(TMethodTable& table);
 void RegisterPayrollMethods(TMethodTable& table);
 // The financial statements: the period figures of a report (3075, 5005, 5032, 5047).
 void RegisterStatementMethods(TMethodTable& table);
+// The fixed assets: basic items, equipment and the withdrawal of a card's voucher (5081, 5087,
+// 5088, 5093, 5094).
+void RegisterFixedAssetMethods(TMethodTable& table);

@@ -17,4 +17,5 @@ void RegisterAllProcedures(TProcedureTable& table)
     RegisterPeriodEndProcedures(table);
     RegisterCashierProcedures(table);
     RegisterPayrollProcedures(table);
+    RegisterFixedAssetProcedures(table);
 }

@@ -38,3 +38,6 @@ void RegisterPeriodEndProcedures(TProcedureTable& table);
 void RegisterCashierProcedures(TProcedureTable& table);
 // Payroll: the pay items, the base wages, the month's wage records and the piece-rate totals.
 void RegisterPayrollProcedures(TProcedureTable& table);
+// The fixed assets: basic items, cards and addition vouchers (AAAABKC, AAAABKS, AAAABKD,
+// AAAABKF, AAAABKT, AAAABFS).
+void RegisterFixedAssetProcedures(TProcedureTable& table);

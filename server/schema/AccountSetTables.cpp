@@ -8,6 +8,7 @@
 #include "server/schema/CashierGuards.h"
 #include "server/schema/WriteGuards.h"
 #include "server/schema/ReportFigureGuards.h"
+#include "server/schema/FixedAssetTables.h"
 
 #include <cstdio>
 
@@ -468,6 +469,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           CashierGuardsMigration(),
                                                           ClientSwitchRowsMigration(),
                                                           ReportFigureGuardsMigration(),
-                                                          ClosedByDateGuardsMigration()};
+                                                          ClosedByDateGuardsMigration(),
+                                                          FixedAssetTablesMigration()};
     return migrations;
 }

@@ -115,8 +115,7 @@ std::string RowTriggers(const char* table, const char* name,
 
 std::string BalanceTriggers()
 {
-    return RowTriggers("AAAAAIM", "ledger", [](const std::string&) { return "NOT QUILL_LEDGER_WRITING()"; },
-                       "The kept balances change only by posting");
+    return EngineOnlyTableTriggers("AAAAAIM", "The kept balances change only by posting");
 }
 
 std::string PostedHeaderUpdateTrigger()
@@ -186,6 +185,12 @@ std::string LineTriggers(bool byDate)
 }
 
 } // namespace
+
+std::string EngineOnlyTableTriggers(const char* table, const std::string& message)
+{
+    return RowTriggers(table, "ledger", [](const std::string&) { return "NOT QUILL_LEDGER_WRITING()"; },
+                       message);
+}
 
 void RegisterWriteGuardFunctions(sqlite3* db)
 {

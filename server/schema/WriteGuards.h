@@ -44,6 +44,10 @@ private:
     sqlite3* Db;
 };
 
+// BEFORE INSERT, UPDATE and DELETE triggers that refuse every write to the table unless an
+// engine writes it (a TLedgerWriting of the connection alive).
+std::string EngineOnlyTableTriggers(const char* table, const std::string& message);
+
 // The account-set migration with the version column of the voucher header and the triggers.
 std::string LedgerGuardsMigration();
 

@@ -2,6 +2,7 @@
 // chart's opening-figures window against the server: the rows' columns, adding, refusing and
 // deleting rows with the account following their sum, and the fixed-asset figures pulled in.
 #include "SetupFixture.h"
+#include "server/schema/WriteGuards.h"
 #include "support/ModalResponder.h"
 
 #include "controls/ExEdit.h"
@@ -151,8 +152,13 @@ TEST_F(InitialAccountSubjectInputTest, BadRowsAreRefusedAndTheDialogStaysOpen)
 
 TEST_F(InitialAccountSubjectInputTest, OpeningCheckPullsTheFixedAssetFigures)
 {
-    Sql("INSERT INTO AAAAAID (CodeName, LongName, OriTotal, Hisdep, isStart, Deleted) VALUES"
-        " ('A1', '车床', 5000, 1200.5, 0, 0)");
+    {
+        // A card as the fixed-asset engine keeps it; only its writers may write the cards.
+        const auto set = Fixture.OpenAccountSet();
+        const TLedgerWriting engine(set->Handle());
+        set->Exec("INSERT INTO AAAAAID (CodeName, LongName, OriTotal, Hisdep, isStart, Deleted) VALUES"
+                  " ('A1', '车床', 5000, 1200.5, 0, 0)");
+    }
     auto check = [&](std::function<void(TFrmBeginData4&)> act) {
         ScopedResponder modal;
         modal.OnDialogOf<TFrmBeginData4>([&](TFrmBeginData4& d) {

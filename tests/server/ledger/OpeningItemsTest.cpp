@@ -6,6 +6,7 @@
 #include "server/ledger/OpeningBalances.h"
 #include "server/ledger/OpeningCheck.h"
 #include "server/ledger/OpeningItems.h"
+#include "server/schema/WriteGuards.h"
 
 namespace {
 
@@ -121,9 +122,13 @@ TEST_F(OpeningItemsTest, BadRowsAreRefusedWithTheirReason)
 
 TEST_F(OpeningItemsTest, BusinessFiguresOfTheOpeningCardsAgainstTheirAccounts)
 {
-    db->Exec("INSERT INTO AAAAAID (CodeName, LongName, OriTotal, Hisdep, isStart, Deleted) VALUES"
-             " ('A1', '车床', 5000, 1200.5, 0, 0), ('A2', '铣床', 3000, 300, 0, 0),"
-             " ('A3', '新车', 9000, 0, 1, 0), ('A4', '旧车', 700, 70, 0, 1)");
+    {
+        // Cards as the fixed-asset engine keeps them; only its writers may write them.
+        const TLedgerWriting engine(*db);
+        db->Exec("INSERT INTO AAAAAID (CodeName, LongName, OriTotal, Hisdep, isStart, Deleted) VALUES"
+                 " ('A1', '车床', 5000, 1200.5, 0, 0), ('A2', '铣床', 3000, 300, 0, 0),"
+                 " ('A3', '新车', 9000, 0, 1, 0), ('A4', '旧车', 700, 70, 0, 1)");
+    }
     auto business = [&](const char* code, int column) {
         const TDataPacket rows = OpeningBusinessComparison(*db);
         for (const QVariantList& row : rows.Rows)

@@ -1,0 +1,132 @@
+#pragma once
+// The calls of the fixed assets: the basic items (categories, modes of addition and decrease, use
+// states), the asset cards with their attached equipment, and the addition vouchers.
+//
+// One row per call; see CallCatalogue.h for what a row holds.
+
+#include "platform/calls/CallCatalogue.h"
+
+namespace FixedAssetCalls {
+
+// (IndexID, var status): -1 failed, -10 used by an asset.
+inline constexpr TMethodCall DeleteAssetItem{5081, "DeleteAssetItem", 2, 1};
+// (op "S" list / "D" delete all / "I" insert, BillID, name, specification, unit, quantity,
+// amount, date of use (a whole-day number for "I"), remark, var status).
+inline constexpr TMethodCall MaintainAssetEquipment{5087, "MaintainAssetEquipment", 10, 9};
+// (kind 'C' / 'A' / 'U', var status): the kind's items on BasicProvider.
+inline constexpr TMethodCall ListAssetItems{5088, "ListAssetItems", 2, 1};
+// ("dly", voucher code, var status): the voucher of a card given up withdrawn (-1 refused).
+inline constexpr TMethodCall CancelNewAssetItems{5093, "CancelNewAssetItems", 3, 2};
+// (voucher code, var status): the voucher being written for a card given up withdrawn.
+inline constexpr TMethodCall CancelNewAssetCard{5094, "CancelNewAssetCard", 2, 1};
+
+inline constexpr TMethodCall kMethods[] = {
+    DeleteAssetItem, MaintainAssetEquipment, ListAssetItems, CancelNewAssetItems, CancelNewAssetCard,
+};
+
+// Adds a basic item: the new IndexID, -1 failed, -2 the name exists.
+inline constexpr TCallParam kAddItemParams[] = {
+    {"@szDbName", TFieldType::ftString, ptInput},
+    {"@szFullname", TFieldType::ftString, ptInput},
+    {"@szcomment", TFieldType::ftString, ptInput},
+    {"@lntype", TFieldType::ftInteger, ptInput},
+    {"@sATypeID", TFieldType::ftString, ptInput},
+};
+inline constexpr TStoredProcedure AddAssetItem{"AAAABKC", kAddItemParams};
+
+// Changes a basic item: 0 done, -1 failed, -2 the name exists.
+inline constexpr TCallParam kChangeItemParams[] = {
+    {"@lorderno", TFieldType::ftInteger, ptInput},
+    {"@szFullname", TFieldType::ftString, ptInput},
+    {"@szcomment", TFieldType::ftString, ptInput},
+    {"@lntype", TFieldType::ftInteger, ptInput},
+    {"@sAtypeID", TFieldType::ftString, ptInput},
+};
+inline constexpr TStoredProcedure ChangeAssetItem{"AAAABKS", kChangeItemParams};
+
+// Writes an asset card ("A"): its BillID, -1 failed, -2 the code exists.
+inline constexpr TCallParam kSaveCardParams[] = {
+    {"@szType", TFieldType::ftString, ptInput},
+    {"@BillID", TFieldType::ftInteger, ptInput},
+    {"@CodeName", TFieldType::ftString, ptInput},
+    {"@Date", TFieldType::ftDateTime, ptInput},
+    {"@LongName", TFieldType::ftString, ptInput},
+    {"@FixTypeID", TFieldType::ftInteger, ptInput},
+    {"@Stand", TFieldType::ftString, ptInput},
+    {"@DepartmentID", TFieldType::ftInteger, ptInput},
+    {"@Addminus", TFieldType::ftInteger, ptInput},
+    {"@StateID", TFieldType::ftInteger, ptInput},
+    {"@OriTotal", TFieldType::ftFloat, ptInput},
+    {"@Hisdep", TFieldType::ftFloat, ptInput},
+    {"@Netvalue", TFieldType::ftFloat, ptInput},
+    {"@Pvalrate", TFieldType::ftFloat, ptInput},
+    {"@Pvalue", TFieldType::ftFloat, ptInput},
+    {"@Deptype", TFieldType::ftString, ptInput},
+    {"@Pmonth", TFieldType::ftInteger, ptInput},
+    {"@Amonth", TFieldType::ftInteger, ptInput},
+    {"@Gunite", TFieldType::ftString, ptInput},
+    {"@Monthrate", TFieldType::ftFloat, ptInput},
+    {"@Monthdep", TFieldType::ftFloat, ptInput},
+    {"@Depatypeid", TFieldType::ftString, ptInput},
+    {"@Stockplace", TFieldType::ftString, ptInput},
+    {"@period", TFieldType::ftInteger, ptInput},
+    {"@Deleted", TFieldType::ftInteger, ptInput},
+    {"@WorkUnite", TFieldType::ftString, ptInput},
+    {"@acountcode", TFieldType::ftInteger, ptInput},
+    {"@LessFix", TFieldType::ftFloat, ptInput},
+    {"@isStart", TFieldType::ftInteger, ptInput, "1"},
+    {"@DoFixDep", TFieldType::ftInteger, ptInput, "1"},
+    {"@ClientID", TFieldType::ftString, ptInput},
+    {"@PersonID", TFieldType::ftString, ptInput},
+    {"@ProjectID", TFieldType::ftString, ptInput},
+    {"@ItemsID", TFieldType::ftString, ptInput},
+    {"@debitqty", TFieldType::ftFloat, ptInput},
+    {"@Lendqty", TFieldType::ftFloat, ptInput},
+    {"@SumTo", TFieldType::ftFloat, ptInput},
+};
+inline constexpr TStoredProcedure SaveAssetCard{"AAAABKD", kSaveCardParams};
+
+// The figures of an addition voucher; AAAABKT names the mode @Addminus and starts with the code.
+inline constexpr TCallParam kVoucherHead[] = {
+    {"@cType", TFieldType::ftString, ptInput},
+    {"@Date", TFieldType::ftString, ptInput},
+    {"@Period", TFieldType::ftInteger, ptInput},
+    {"@AuditingMan", TFieldType::ftString, ptInput},
+    {"@AccountID", TFieldType::ftString, ptInput},
+    {"@SumTo", TFieldType::ftFloat, ptInput},
+    {"@szTmp", TFieldType::ftString, ptInput},
+    {"@lTmp", TFieldType::ftFloat, ptInput},
+    {"@lClearnin", TFieldType::ftFloat, ptInput},
+    {"@lClearnout", TFieldType::ftFloat, ptInput},
+    {"@Projectid", TFieldType::ftString, ptInput},
+};
+inline constexpr TCallParam kMakeVoucherTail[] = {
+    {"@Addmins", TFieldType::ftInteger, ptInput},
+    {"@ErrorMessage", TFieldType::ftString, ptInputOutput},
+};
+inline constexpr TCallParam kRemakeVoucherCode[] = {
+    {"@BillID", TFieldType::ftInteger, ptInput},
+};
+inline constexpr TCallParam kRemakeVoucherTail[] = {
+    {"@Addminus", TFieldType::ftInteger, ptInput},
+    {"@ErrorMessage", TFieldType::ftString, ptInputOutput},
+};
+// The new voucher's code; -1 refused (@ErrorMessage says why), -200 the mode has no account.
+inline constexpr auto kMakeVoucherParams = JoinParams(kVoucherHead, kMakeVoucherTail);
+inline constexpr TStoredProcedure MakeAdditionVoucher{"AAAABKF", kMakeVoucherParams};
+inline constexpr auto kRemakeVoucherParams = JoinParams(kRemakeVoucherCode, kVoucherHead, kRemakeVoucherTail);
+inline constexpr TStoredProcedure RemakeAdditionVoucher{"AAAABKT", kRemakeVoucherParams};
+
+// The finished voucher of a module's code: its BillID, 0 when none.
+inline constexpr TCallParam kVoucherOfCodeParams[] = {
+    {"@oldVchcode", TFieldType::ftInteger, ptInput},
+    {"@nMode", TFieldType::ftInteger, ptInput, "2"},
+};
+inline constexpr TStoredProcedure VoucherOfAssetCode{"AAAABFS", kVoucherOfCodeParams};
+
+inline constexpr TStoredProcedure kProcedures[] = {
+    AddAssetItem, ChangeAssetItem, SaveAssetCard, MakeAdditionVoucher, RemakeAdditionVoucher,
+    VoucherOfAssetCode,
+};
+
+}  // namespace FixedAssetCalls
