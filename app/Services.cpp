@@ -3,6 +3,7 @@
 #include "books/Books.h"
 #include "cashier/Cashier.h"
 #include "payroll/Payroll.h"
+#include "fixedassets/FixedAssets.h"
 #include "setup/Setup.h"
 #include "vouchers/Vouchers.h"
 #include "vouchers/PeriodEnd.h"
@@ -17,4 +18,5 @@ void BindServices()
     RegisterPeriodEndServices();
     RegisterCashierServices();
     RegisterPayrollServices();
+    RegisterFixedAssetServices();
 }

@@ -6,6 +6,7 @@
 #include "server/ledger/Ledger.h"
 #include "server/ledger/LedgerError.h"
 #include "server/accountset/Bopomofo.h"
+#include "server/accountset/DemoFixedAssets.h"
 #include "server/accountset/ChartOfAccounts.h"
 #include "server/ledger/CashFlowAllocation.h"
 #include "server/ledger/SummaryPhrases.h"
@@ -135,9 +136,11 @@ public:
         WriteOpenings(demo["openings"].toArray());
         WriteCashFlowItems(demo["cashFlowItems"].toArray());
         WritePhrases(demo["summaryPhrases"].toArray());
-        WriteVouchers(ReadJsonFile(resourceDir_ + "/demo/vouchers.json"));
+        const QJsonObject vouchers = ReadJsonFile(resourceDir_ + "/demo/vouchers.json");
+        WriteVouchers(vouchers);
         WriteDemoCashier(db_);
         WriteDemoPayroll(db_);
+        WriteDemoFixedAssets(db_, !vouchers["vouchers"].toArray().isEmpty());
         if (!currentPeriod.isEmpty())
             WriteSystemValue(db_, "period", currentPeriod);
         const QStringList differences = TLedger(db_, QString(kAdministratorId)).CheckBalances();

@@ -165,7 +165,8 @@ TEST_F(DemoAccountSet, VouchersAreInEveryState)
         "SELECT group_concat(Period || ':' || state || ':' || n) FROM (SELECT Period, CASE"
         " WHEN length(trim(AccountE)) >= 5 THEN 'posted' WHEN trim(CheckE) <> '' THEN 'audited'"
         " ELSE 'entered' END AS state, count(*) AS n FROM AAAAAHR GROUP BY 1, 2 ORDER BY 1, 2)";
-    EXPECT_EQ(set->Scalar(states), "1:posted:24,2:audited:5,2:entered:8,2:posted:7");
+    // The entered ones include the voucher of the February asset addition.
+    EXPECT_EQ(set->Scalar(states), "1:posted:24,2:audited:5,2:entered:9,2:posted:7");
     EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAHR WHERE [checke] = '' AND length(accounte) >= 5"),
               "0");
     EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAHR WHERE length(accounte) >= 5 AND CasherID = ''"
@@ -231,3 +232,26 @@ TEST_F(DemoAccountSet, PostedTotalsAgreeWithThePostedLines)
 }
 
 } // namespace
+
+// The demo's fixed assets agree with its books: the opening cards add up to the openings of the
+// cost and accumulated-depreciation accounts, every method has a card and every card equipment,
+// and the February addition has its one voucher.
+TEST_F(DemoAccountSet, FixedAssetsAgreeWithTheBooks)
+{
+    EXPECT_EQ(set->Scalar("SELECT sum(OriTotal) || '|' || sum(Hisdep) FROM AAAAAID WHERE isStart = 0"),
+              "320000.0|64000.0");
+    EXPECT_EQ(set->Scalar("SELECT DebitTTL00 || '|' || (SELECT LendTTL00 FROM AAAAAGE WHERE CodeName = '1602')"
+                          " FROM AAAAAGE WHERE CodeName = '1601'"),
+              "320000.0|64000.0");
+    EXPECT_EQ(set->Scalar("SELECT count(DISTINCT Deptype) FROM AAAAAID WHERE isStart = 0"), "4");
+    EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAID c WHERE NOT EXISTS"
+                          " (SELECT 1 FROM AssetEquipment e WHERE e.BillID = c.BillID)"),
+              "0");
+    EXPECT_EQ(set->Scalar("SELECT count(*) || '|' || group_concat(mode) FROM (SELECT DISTINCT mode FROM AAAAAIA)"),
+              "3|1,2,3");
+    EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAIA WHERE mode = 2 AND ntype = 0 AND AccountID IS NULL"), "0");
+    EXPECT_EQ(set->Scalar("SELECT h.Date || '|' || h.ModeNo || '|' || (SELECT sum(DebitTotal) FROM AAAAAHO o"
+                          " WHERE o.BillID = h.BillID) FROM AAAAAHR h JOIN AAAAAID c ON c.acountcode = h.OriginVchcode"
+                          " WHERE h.ModeNo = 2 AND h.Draft = 2"),
+              "2026-02-10|2|8000.0");
+}

@@ -1,0 +1,9 @@
+#include "fixedassets/FixedAssets.h"
+
+#include "shell/Services.h"
+
+void RegisterFixedAssetServices()
+{
+    TFixedAssetServices& services = Services().FixedAssets;
+    services.ShowFixBasic = &ShowFixBasic;
+}
