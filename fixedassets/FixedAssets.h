@@ -1,6 +1,7 @@
 #pragma once
 // Fixed assets: what other subsystems and the menu call. The basic-item lists and their picker,
 // and the asset addition card.
+#include "fixedassets/FixAddEdit.h"
 #include "fixedassets/FixBasic.h"
 #include "fixedassets/FixSelectBasicInfo.h"
 

@@ -98,6 +98,9 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
             expected = {"提示|系统还未开账，不能使用该模块。"};
         if (command.Component == "mniInputVoucher")
             expected = {};  // the voucher window opens
+        if (command.Component == "mniFixType" || command.Component == "mniFixMode"
+            || command.Component == "mniFixUseStatus")
+            expected = {};  // the list of the asset basic items opens
         if (command.Component == "mniSearchVoucher")
             expected = {"错误|系统还未开账，不能使用该模块！"};
         if (command.Component == "mniAbstractSet")

@@ -1,0 +1,110 @@
+#pragma once
+// The asset addition card: one fixed asset entered or corrected (a new asset of the year, an
+// opening asset, or a stored card edited or only viewed), with its attached equipment on a second
+// tab, its live depreciation figures, and for an addition that is not an opening asset the
+// voucher that the server makes from the card before it is saved.
+#include "fixedassets/core/CardValues.h"
+#include "shell/BaseEditForm.h"
+
+#include <QDate>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class TClientDataSet;
+class TExEdit;
+class TStringExGrid;
+
+// What the card hands back to its caller: all zero and empty when nothing was saved.
+struct TFixCardResult {
+    int BillID = 0;
+    QString CodeName, LongName, Stand;
+    double Date = 0;
+    QString Pmonth, OriTotal, Hisdep, Pvalrate;
+    int Period = 0;
+};
+
+class TfrmFixAddEdit : public TfrmBaseEditForm {
+    Q_OBJECT
+public:
+    explicit TfrmFixAddEdit(QWidget* parent = nullptr);
+    ~TfrmFixAddEdit() override;
+
+    QTabWidget* PageControl1;
+    TExEdit *mkUserCode, *mkfullName, *mkTypeName, *mkStand, *mkDepartName, *mkAddMinus, *mkState;
+    TExEdit *mkOriTotal, *mkHisdep, *REditLess, *mkNetValue, *mkStockPlace, *mkPvalrate, *mkPvalue;
+    TExEdit *mkPMonth, *mkAMonth, *mkJobUnit, *mkMonthrate, *mkMonthdep, *mkDepatype;
+    QCheckBox* CbxIsDec;
+    QDateEdit* dtpDate;
+    QComboBox* cbxDeptype;
+    QLabel *lblPMonth, *lblAMonth, *lblJobUnit;
+    TStringExGrid* sgdFixing;
+    QPushButton *bbYes, *bbCancel, *bbVoucher;
+    TClientDataSet *cdsFixAdd, *cdsName;
+
+    int BillID = 0;
+    bool ReadOnly = false;
+    bool IsOpening = false;
+    int FixTypeID = 0, DepartmentID = 0, Addminus = 0, StateID = 0;
+    QString DepartmentSelfID, Depatypeid;
+    int AcountCode = 0;
+    int Period = 0;
+    int CurrentPeriod = 0;
+    int VoucherWindowState = 0;
+    // The stored figures, for the unchanged tests of the voucher.
+    long double StoredOriTotal = 0, StoredHisdep = 0;
+    int StoredAddminus = 0;
+    // Remembered on entry to a box and by the derivation from the net value.
+    TCardValues Values;
+    TFixCardResult Result;
+
+    // Initialisation before the card is shown.
+    void Init(int billId, bool readOnly, bool isOpening);
+    void cbxDeptypeChange();
+    void bbYesClick();
+    void bbCancelClick();
+    void bbVoucherClick();
+    void ChooseItem(TExEdit* box);
+    void ChooseDepartment();
+    void ChooseAccount();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void ClearCard();
+    void ApplyReadOnly();
+    void LoadCard();
+    QString LookUpName(const QString& sql);
+    void LoadEquipment();
+    // The card's value boxes into the record the card routines work on, and back.
+    TCardValues& CardValues();
+    void TakeCardValues();
+    void Derive(QChar mode);
+    void Recalc();
+    void CheckMonths();
+    void BoxLeft(QObject* box);
+    void BoxEntered(QObject* box);
+    bool FirstChecks();
+    bool SecondChecks();
+    bool VoucherStep();
+    bool Unchanged(bool withMode) const;
+    int SaveCard();
+    bool SaveEquipment(int billId);
+    bool NormaliseEquipmentCell(int col, int row);
+    int CallVoucherProcedure(bool remake, QString& error);
+    QString DateText() const;
+    int WholeDays(const QDate& date) const;
+
+    bool Shown = false;
+    int LastCol = 1, LastRow = 1;
+};
+
+// Runs the card for a new (BillID 0) or stored card, editable or read-only, an opening asset or
+// not, and copies its result record into result.
+void ShowFixAddEdit(int billId, bool readOnly, bool isOpening, TFixCardResult& result);
