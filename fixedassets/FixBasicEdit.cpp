@@ -43,6 +43,7 @@ TfrmFixBasicEdit::TfrmFixBasicEdit(QWidget* parent) : TfrmBaseEditForm(parent)
     reAType->setReadOnly(true);
     reAType->Button()->SetVisible(true);
     reAType->OnButtonClick = [this](QObject*) { ChooseSubject(); };
+    reAType->installEventFilter(this);
     connect(tdtName, &QLineEdit::textChanged, this, [this] { bbOk->setEnabled(!tdtName->text().isEmpty()); });
     connect(rbAdd, &QRadioButton::toggled, this, [this] { ShowSubjectBox(); });
     connect(rbMinus, &QRadioButton::toggled, this, [this](bool on) {
@@ -105,6 +106,15 @@ void TfrmFixBasicEdit::bbOkClick()
     }
     Confirmed = 1;
     accept();
+}
+
+bool TfrmFixBasicEdit::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == reAType && e->type() == QEvent::MouseButtonDblClick) {
+        ChooseSubject();
+        return true;
+    }
+    return TfrmBaseEditForm::eventFilter(watched, e);
 }
 
 void TfrmFixBasicEdit::keyPressEvent(QKeyEvent* e)

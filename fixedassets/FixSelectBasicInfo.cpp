@@ -70,9 +70,9 @@ void TfrmFixSelectBasicInfo::LoadCards()
 
 void TfrmFixSelectBasicInfo::tbSelectClick()
 {
-    if (!tbSelect->isEnabled())
-        return;
     const int row = MainGrid->Row();
+    if (MainGrid->Cells(colRowNo, row).trimmed().isEmpty())
+        return;  // a filler row chooses nothing
     if (Kind == u'A' && MainGrid->LinkGrid()->Cells(linkNType, row).trimmed() == QLatin1String("0")
         && MainGrid->LinkGrid()->Cells(linkAccountId, row).trimmed().isEmpty()) {
         ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("此增加方式没有设置对应科目，不能选择！"),
