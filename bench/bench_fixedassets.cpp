@@ -111,9 +111,9 @@ void BM_SaveAdditionCardWithVoucherAndFiveEquipmentRows(benchmark::State& state)
 {
     const TAssetBench& seeded = Bench().Assets;
     AppServer& server = *DataModule1->GetServer();
-    int n = 0;
+    static int saved = 0;  // the benchmark's runs go on numbering the codes
     for (auto _ : state) {
-        const QString code = QStringLiteral("B%1").arg(++n);
+        const QString code = QStringLiteral("B%1").arg(++saved);
         const int voucherCode = ReturnValue(CallProcedure(
             server, "AAAABKF",
             {{"@cType", "A"}, {"@Date", seeded.Date}, {"@Period", 1}, {"@AuditingMan", "00000"}, {"@AccountID", ""},
@@ -134,8 +134,11 @@ void BM_SaveAdditionCardWithVoucherAndFiveEquipmentRows(benchmark::State& state)
             QVariantList insert = {"I", billId, QStringLiteral("附件%1").arg(i), "X", "件", 1.0, 100.0, 46000, "", 0};
             server.Call(5087, insert);
         }
-        if (billId <= 0 || voucherCode <= 0)
-            state.SkipWithError("the card was not saved");
+        if (billId <= 0 || voucherCode <= 0) {
+            const std::string error = "the card was not saved: " + std::to_string(voucherCode) + " "
+                                      + std::to_string(billId);
+            state.SkipWithError(error.c_str());
+        }
     }
 }
 BENCHMARK(BM_SaveAdditionCardWithVoucherAndFiveEquipmentRows)->Unit(benchmark::kMillisecond);

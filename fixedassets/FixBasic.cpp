@@ -89,12 +89,25 @@ void TfrmFixBasic::SetKind(QChar kind)
                                        : Kind == u'N' ? QStringList{"行号", "资产编号", "资产名称"}
                                                       : QStringList{"行号", "名称"};
     MainGrid->SetColCount(int(captions.size()));
-    const int share = std::max(40, MainGrid->width() - 65);
     for (int c = 0; c < captions.size(); ++c) {
         MainGrid->GridCols()->Items(c)->ColIndex = c;
         MainGrid->GridCols()->Items(c)->SetCaption(captions[c]);
-        MainGrid->SetColWidths(c, c == colRowNo ? 35 : captions.size() == 2 ? share : share / 2);
     }
+    SizeColumns();
+}
+
+void TfrmFixBasic::SizeColumns()
+{
+    const int columns = MainGrid->ColCount();
+    const int share = std::max(40, MainGrid->width() - 65);
+    for (int c = 0; c < columns; ++c)
+        MainGrid->SetColWidths(c, c == colRowNo ? 35 : columns == 2 ? share : share / 2);
+}
+
+void TfrmFixBasic::resizeEvent(QResizeEvent* e)
+{
+    TfrmBaseQueryForm::resizeEvent(e);
+    SizeColumns();
 }
 
 bool TfrmFixBasic::Listed(int ntype) const

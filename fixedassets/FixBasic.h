@@ -38,6 +38,9 @@ public:
     virtual void UpdateCommands();
 
 protected:
+    void resizeEvent(QResizeEvent* e) override;
+    // The row-number column 35 wide; the others share the grid's width less 65.
+    void SizeColumns();
     // The hidden values of a row.
     QString IndexIdOf(int row) const;
     void SetItemRow(int row, const QString& name, int ntype, const QString& accountName,
