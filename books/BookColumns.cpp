@@ -67,6 +67,13 @@ void BuildBookColumns(TStringExGrid& grid, const QStringList& fixedCaptions,
     grid.LoadColSetup(layoutKey);
 }
 
+std::optional<QColor> BookRowBackground(TLedgerRowKind kind, bool lastRow)
+{
+    if (kind == TLedgerRowKind::Entry)
+        return std::nullopt;
+    return lastRow ? kLastRowColor : kTotalRowColor;
+}
+
 void WriteBookRows(TStringExGrid& grid, const std::vector<TLedgerRow>& rows, int minimumRows)
 {
     grid.BeginUpdate();
@@ -83,8 +90,8 @@ void WriteBookRows(TStringExGrid& grid, const std::vector<TLedgerRow>& rows, int
         }
         if (grid.LinkGrid())
             grid.LinkGrid()->SetCells(1, gridRow, row.BillID);
-        if (row.Kind != TLedgerRowKind::Entry)
-            grid.SetRowColor(gridRow, n + 1 == int(rows.size()) ? kLastRowColor : kTotalRowColor);
+        if (const std::optional<QColor> background = BookRowBackground(row.Kind, n + 1 == int(rows.size())))
+            grid.SetRowColor(gridRow, *background);
         if (row.Red)
             grid.SetRowFontColor(gridRow, Qt::red);
     }

@@ -5,7 +5,9 @@
 #include "books/core/DetailLedgerRows.h"
 #include "platform/gui/BusyCursor.h"
 
+#include <QColor>
 #include <QString>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -32,6 +34,10 @@ QString BookYearCaption();
 // captions, then the value columns; three fixed columns; the saved layout of the key.
 void BuildBookColumns(TStringExGrid& grid, const QStringList& fixedCaptions,
                       const std::vector<TBookColumn>& values, const QString& layoutKey);
+
+// The background of a book's row of the kind: the opening, total and accumulated rows have one,
+// the last row of the book another; entry rows none.
+std::optional<QColor> BookRowBackground(TLedgerRowKind kind, bool lastRow);
 
 // The rows from row 1; at least rows + 1 (and minimumRows) grid rows.
 void WriteBookRows(TStringExGrid& grid, const std::vector<TLedgerRow>& rows, int minimumRows = 2);

@@ -52,33 +52,100 @@ TLedgerFormat FormatOf(const QString& text)
     return TLedgerFormat::Amount;
 }
 
-double Number(TQueryDataSet& dataSet, const char* name)
+// A number of an entry row, as the ledger reads it (to four places); a zero, the most common
+// value of every figure but one, costs no conversion.
+double Number(const TField& field)
 {
-    return StrToFloatSafe(1, FieldString(dataSet, name));
+    const QVariant value = field.Value();
+    if (value.typeId() == QMetaType::Double && value.toDouble() == 0)
+        return 0;
+    return StrToFloatSafe(1, field.AsString());
 }
 
-std::vector<TLedgerEntry> ReadEntries(TQueryDataSet& dataSet)
+// The entry rows of mode "D" into the ledger: each field is found once, then read by its place.
+void AddEntries(TQueryDataSet& dataSet, TDetailLedger& ledger)
 {
-    std::vector<TLedgerEntry> entries;
+    const TField& period = *dataSet.FieldByName(QStringLiteral("PERIOD"));
+    const TField& date = *dataSet.FieldByName(QStringLiteral("DATE"));
+    const TField& abolish = *dataSet.FieldByName(QStringLiteral("Abolish"));
+    const TField& number = *dataSet.FieldByName(QStringLiteral("comment"));
+    const TField& summary = *dataSet.FieldByName(QStringLiteral("summary"));
+    const TField& accountName = *dataSet.FieldByName(QStringLiteral("AccountName"));
+    const TField& debit = *dataSet.FieldByName(QStringLiteral("debittotal"));
+    const TField& debitQty = *dataSet.FieldByName(QStringLiteral("debitqty"));
+    const TField& debitForeign = *dataSet.FieldByName(QStringLiteral("wdebittotal"));
+    const TField& credit = *dataSet.FieldByName(QStringLiteral("lendtotal"));
+    const TField& creditQty = *dataSet.FieldByName(QStringLiteral("lendqty"));
+    const TField& creditForeign = *dataSet.FieldByName(QStringLiteral("wlendtotal"));
+    const TField& billId = *dataSet.FieldByName(QStringLiteral("BillID"));
     for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
         TLedgerEntry entry;
-        entry.Period = StrToIntSafe(FieldString(dataSet, "PERIOD"));
-        entry.Date = FieldString(dataSet, "DATE");
-        entry.Red = FieldString(dataSet, "Abolish").trimmed() == QLatin1String("T");
-        entry.Number = FieldString(dataSet, "comment");
-        entry.Summary = FieldString(dataSet, "summary");
-        entry.AccountName = FieldString(dataSet, "AccountName");
-        entry.Debit = Number(dataSet, "debittotal");
-        entry.DebitQty = Number(dataSet, "debitqty");
-        entry.DebitForeign = Number(dataSet, "wdebittotal");
-        entry.Credit = Number(dataSet, "lendtotal");
-        entry.CreditQty = Number(dataSet, "lendqty");
-        entry.CreditForeign = Number(dataSet, "wlendtotal");
-        entry.BillID = FieldString(dataSet, "BillID");
-        entries.push_back(entry);
+        entry.Period = StrToIntSafe(period.AsString());
+        entry.Date = date.AsString();
+        entry.Red = abolish.AsString().trimmed() == QLatin1String("T");
+        entry.Number = number.AsString();
+        entry.Summary = summary.AsString();
+        entry.AccountName = accountName.AsString();
+        entry.Debit = Number(debit);
+        entry.DebitQty = Number(debitQty);
+        entry.DebitForeign = Number(debitForeign);
+        entry.Credit = Number(credit);
+        entry.CreditQty = Number(creditQty);
+        entry.CreditForeign = Number(creditForeign);
+        entry.BillID = billId.AsString();
+        ledger.Add(std::move(entry));
     }
-    return entries;
 }
+
+// The ledger's rows as the grid takes them: a row's texts are made when it is first drawn (or
+// read), in the columns of the grid's format, with its colours.
+class TDetailLedgerTexts : public TGridRowSource {
+public:
+    TDetailLedgerTexts(std::shared_ptr<const TDetailLedger> ledger, const TStringExGrid& grid)
+        : Ledger(std::move(ledger))
+    {
+        for (int position = 0; position < grid.ColCount(); ++position) {
+            const TGridCol* column = grid.GridCols()->Items(position);
+            if (column->ColIndex < 0)
+                continue;
+            if (size_t(column->ColIndex) >= Columns.size())
+                Columns.resize(size_t(column->ColIndex) + 1, TLedgerColumn::None);
+            Columns[size_t(column->ColIndex)] = LedgerColumnOf(column->ColName);
+        }
+    }
+
+    void RowTexts(int row, std::vector<QString>& texts) const override
+    {
+        texts.resize(Columns.size());
+        for (size_t index = 0; index < Columns.size(); ++index)
+            texts[index] = Ledger->Cell(row, Columns[index]);
+    }
+
+    void RowColours(int row, std::optional<QColor>& background, std::optional<QColor>& text) const override
+    {
+        background = BookRowBackground(Ledger->Kind(row), row + 1 == Ledger->RowCount());
+        if (Ledger->Red(row))
+            text = QColor(Qt::red);
+    }
+
+private:
+    std::shared_ptr<const TDetailLedger> Ledger;
+    std::vector<TLedgerColumn> Columns;  // by logical column
+};
+
+// The linked grid's column 1: the voucher of each entry row.
+class TDetailLedgerVouchers : public TGridRowSource {
+public:
+    explicit TDetailLedgerVouchers(std::shared_ptr<const TDetailLedger> ledger) : Ledger(std::move(ledger)) {}
+    void RowTexts(int row, std::vector<QString>& texts) const override
+    {
+        texts.assign(2, QString());
+        texts[1] = Ledger->BillID(row);
+    }
+
+private:
+    std::shared_ptr<const TDetailLedger> Ledger;
+};
 
 // AAAABEM: the account's balances on the day before the first period and the year before it.
 TLedgerOpening ReadOpening(const TEveryRecord& condition)
@@ -216,19 +283,54 @@ void TFrmDetailCount::FillDetailLedger()
     Atype_Edit->setText(Condition.code + " " + Condition.LongName);
     Edit_AccPath->setText(GetSubjectPathText(Condition.SAtypeId));
 
+    MainGrid->BeginUpdate();
     MainGrid->ClearRows();
+    MainGrid->ClearRowStyles();
     MainGrid->SetRowCount(2);
+    MainGrid->EndUpdate();
+    std::shared_ptr<TDetailLedger> ledger;
+    try {
+        ledger = ReadLedger();
+    } catch (const std::bad_alloc&) {
+        ShowReadFailure(QStringLiteral("内存不足，无法容纳这个科目的全部分录"));
+        return;
+    } catch (const std::exception& error) {
+        ShowReadFailure(QString::fromUtf8(error.what()));
+        return;
+    }
+    if (ledger)
+        ShowLedger(std::move(ledger));
+}
+
+// The entry rows and the opening figures; none when the server refused the query. A read that
+// breaks off raises its error before anything is shown.
+std::shared_ptr<TDetailLedger> TFrmDetailCount::ReadLedger()
+{
     std::unique_ptr<TQueryDataSet> entries = NewProcedureDataSet();
     if (!OpenDetailLedgerQuery(u'D', Condition, *entries))
-        return;
-    TDetailLedgerInput input;
-    input.Format = FormatOf(DisMode_Box->currentText());
-    input.Direction = Condition.direction;
-    input.CurrentPeriod = StrToIntSafe(GetAccountPeriod());
-    input.Opening = ReadOpening(Condition);
-    input.Entries = ReadEntries(*entries);
+        return nullptr;
+    auto ledger = std::make_shared<TDetailLedger>(FormatOf(DisMode_Box->currentText()), Condition.direction,
+                                                  StrToIntSafe(GetAccountPeriod()), ReadOpening(Condition));
+    AddEntries(*entries, *ledger);
+    entries.reset();
+    ledger->Finish();
+    return ledger;
+}
 
-    WriteBookRows(*MainGrid, BuildDetailLedgerRows(input));
+void TFrmDetailCount::ShowReadFailure(const QString& reason)
+{
+    ShowMessageForm(QStringLiteral("错误"),
+                    QStringLiteral("明细账“%1”没有读完，账簿未显示：%2").arg(Condition.code + " " + Condition.LongName, reason),
+                    QStringLiteral("myok"), QString(), QStringLiteral("stop"));
+}
+
+void TFrmDetailCount::ShowLedger(std::shared_ptr<const TDetailLedger> ledger)
+{
+    MainGrid->BeginUpdate();
+    MainGrid->SetRowCount(std::max(2, ledger->RowCount() + 1));
+    MainGrid->SetRowSource(std::make_shared<TDetailLedgerTexts>(ledger, *MainGrid), 1, ledger->RowCount());
+    MainGrid->LinkGrid()->SetRowSource(std::make_shared<TDetailLedgerVouchers>(ledger), 1, ledger->RowCount());
+    MainGrid->EndUpdate();
 }
 
 void TFrmDetailCount::tbRefreshClick()

@@ -11,6 +11,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class TExEdit;
+class TDetailLedger;
 class TStringExGrid;
 
 class TFrmDetailCount : public TfrmBaseQueryForm {
@@ -49,6 +50,9 @@ public:
 
 private:
     bool RunCondition(bool rebuildFormats);
+    std::shared_ptr<TDetailLedger> ReadLedger();
+    void ShowLedger(std::shared_ptr<const TDetailLedger> ledger);
+    void ShowReadFailure(const QString& reason);
 };
 
 // The menu's entry: the condition dialog, then the ledger of the first account of its range.

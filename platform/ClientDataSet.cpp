@@ -192,6 +192,23 @@ void TClientDataSet::LoadFromDataRequest()
     SetData(PacketOf(answer, objectName()));
 }
 
+void TClientDataSet::LoadInPackets(int records)
+{
+    Close();
+    TDataPacket all;
+    for (int options = kGetRecordsFromFirst;; options = 0) {
+        int sent = 0;
+        QVariant noParams;
+        TDataPacket packet = PacketOf(DoGetRecords(records, sent, options, QString(), noParams), objectName());
+        if (options != 0)
+            all.Fields = std::move(packet.Fields);
+        all.Rows.append(std::move(packet.Rows));
+        if (sent < records)
+            break;
+    }
+    SetData(std::move(all));
+}
+
 // ---- opening and closing --------------------------------------------------------------------
 
 void TClientDataSet::Open()

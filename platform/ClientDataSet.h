@@ -50,6 +50,10 @@ public:
     virtual void Execute();
     // Loads the provider's answer to a data request with an empty argument.
     void LoadFromDataRequest();
+    // Loads the rows the provider holds in packets of `records` rows (AS_GetRecords with a record
+    // count), so that no reply need hold them all; the rows are kept only once every packet has
+    // come, and a read broken off raises its error with the dataset left closed.
+    void LoadInPackets(int records);
     // Sends a row request to the provider and returns its answer.
     QVariant RowRequest(const QVariant& row, int requestType);
 

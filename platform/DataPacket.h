@@ -54,3 +54,7 @@ TDataPacket DecodeDataPacket(const QByteArray& bytes);
 
 // The AS_GetRecords option bit by which a client asks for its rows in the RepeatsAbove form.
 constexpr int kGetRecordsRepeatsAbove = 0x10000;
+// AS_GetRecords with a record count above zero reads one packet of the rows the provider holds,
+// from where the provider's last packet ended, or with this bit from the first row; it sends
+// fewer rows than asked only with the last packet.
+constexpr int kGetRecordsFromFirst = 0x2;

@@ -84,7 +84,9 @@ int ProcedureReturnValue(const TQueryDataSet& dataSet)
 
 void LoadProcedureRows(TQueryDataSet& dataSet)
 {
-    dataSet.LoadFromDataRequest();
+    // A year's lines of a busy account are more than one reply may hold.
+    constexpr int kRowsPerPacket = 10000;
+    dataSet.LoadInPackets(kRowsPerPacket);
     dataSet.First();
 }
 

@@ -26,7 +26,7 @@ std::unique_ptr<TQueryDataSet> NewProcedureDataSet(QObject* owner = nullptr);
 void PrepareProcedure(TQueryDataSet& dataSet, const QString& procedureName);
 // Parameter 0 after Execute; -1 when the list holds none.
 int ProcedureReturnValue(const TQueryDataSet& dataSet);
-// Loads the rows of the procedure executed last (an empty data request) and moves to the first.
+// Loads the rows of the procedure executed last, in packets, and moves to the first.
 void LoadProcedureRows(TQueryDataSet& dataSet);
 // Runs a SELECT through the generic select procedure and loads its rows; false when it found
 // none (-2).

@@ -5,6 +5,10 @@
 #include "server/ledger/VoucherRows.h"
 #include "server/storage/Statement.h"
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 namespace {
 
 const char* kAccountFields =
@@ -158,40 +162,89 @@ TDataPacket BookAccountRange(sqlite3* db, const QString& firstId, const QString&
     return accounts.Packet();
 }
 
+namespace {
+
+// The place of an entry row in the ledger: by period, date, voucher type, number and voucher,
+// then in the voucher's order of lines; a null comes first, as in SQL.
+struct TEntryOrder {
+    using TNumber = std::pair<bool, qint64>;  // (not null, value)
+    TNumber Period;
+    bool DateGiven = false;
+    QString Date;
+    std::array<TNumber, 4> Rest;  // voucher type, number, voucher, line
+
+    bool operator<(const TEntryOrder& other) const
+    {
+        if (Period != other.Period)
+            return Period < other.Period;
+        if (DateGiven != other.DateGiven)
+            return DateGiven < other.DateGiven;
+        if (const int dates = QString::compare(Date, other.Date); dates != 0)
+            return dates < 0;
+        return Rest < other.Rest;
+    }
+};
+
+std::pair<bool, qint64> OrderNumber(const QVariant& value)
+{
+    return {!value.isNull(), value.toLongLong()};
+}
+
+}  // namespace
+
 TDataPacket DetailLedgerEntries(sqlite3* db, const TBookPeriods& condition)
 {
     TBookSummaries summaries(db, condition.SummaryOptions, condition.AccountID);
     // The voucher types and the accounts' names are read once, not joined to every line: the
     // query reads the lines and their headers only. comment and AccountName come back as the
-    // voucher type and the account id, and are named below.
+    // voucher type and the account id, and are named below. The rows are put in order here: a
+    // sort of the keys alone costs a fraction of the database's sort of whole rows.
     TStatement entries(db, QStringLiteral(
         "SELECT h.Period AS PERIOD, h.Date AS DATE, h.Abolish AS Abolish, h.CountType AS comment,"
         " CASE WHEN trim(o.Comment) <> '' THEN o.Comment ELSE h.Summary END AS summary,"
         " o.AccountID AS AccountName,"
         " o.DebitTotal AS debittotal, o.debitqty, o.DebitForeignTotal AS wdebittotal,"
-        " o.LendTotal AS lendtotal, o.lendqty, o.LendForeignTotal AS wlendtotal, h.BillID, h.VoucherNo%3"
+        " o.LendTotal AS lendtotal, o.lendqty, o.LendForeignTotal AS wlendtotal, h.BillID, h.VoucherNo,"
+        " o.BillSerial%3"
         " FROM AAAAAHO o CROSS JOIN AAAAAHR h ON h.BillID = o.BillID%4"
         " WHERE %1 AND h.Period BETWEEN ?2 AND ?3 AND h.Draft = %2"
-        " AND (?4 = 1 OR trim(h.AccountE) <> '')"
-        " ORDER BY h.Period, h.Date, h.CountType, h.VoucherNo, h.BillID, o.BillSerial")
+        " AND (?4 = 1 OR trim(h.AccountE) <> '')")
         .arg(Below("o.AccountID")).arg(kDraftFinished).arg(summaries.ItemColumns(), summaries.CustomItemJoin()));
     entries.Bind(condition.AccountID).Bind(condition.StartPeriod).Bind(condition.EndPeriod)
         .Bind(condition.WithUnposted ? 1 : 0);
     TDataPacket packet = entries.Packet();
     const QHash<qint64, QString> typeNames = VoucherTypeShortNames(db);
     const QHash<QString, QString> accountNames = AccountNamesBelow(db, condition.AccountID);
-    constexpr int kComment = 3, kSummary = 4, kAccountName = 5, kEntryFields = 13, kVoucherNo = 13,
-                  kFirstItem = 14;
-    packet.Fields[kComment] = {QStringLiteral("comment"), TFieldType::ftString, 30};
-    packet.Fields[kAccountName] = {QStringLiteral("AccountName"), TFieldType::ftString, 100};
-    packet.Fields.resize(kEntryFields);
-    for (QVector<QVariant>& row : packet.Rows) {
+    constexpr int kPeriod = 0, kDate = 1, kComment = 3, kSummary = 4, kAccountName = 5, kBillID = 12,
+                  kEntryFields = 13, kVoucherNo = 13, kBillSerial = 14, kFirstItem = 15;
+
+    std::vector<std::pair<TEntryOrder, qsizetype>> order;
+    order.reserve(size_t(packet.Rows.size()));
+    for (qsizetype n = 0; n < packet.Rows.size(); ++n) {
+        const QVector<QVariant>& row = packet.Rows[n];
+        TEntryOrder key{OrderNumber(row[kPeriod]), !row[kDate].isNull(), row[kDate].toString(),
+                        {OrderNumber(row[kComment]), OrderNumber(row[kVoucherNo]), OrderNumber(row[kBillID]),
+                         OrderNumber(row[kBillSerial])}};
+        order.emplace_back(std::move(key), n);
+    }
+    std::sort(order.begin(), order.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    QList<QVector<QVariant>> rows;
+    rows.reserve(packet.Rows.size());
+    for (const auto& [key, n] : order) {
+        QVector<QVariant>& row = packet.Rows[n];
         row[kComment] = typeNames.value(row[kComment].toLongLong()) + u'-'
                         + QStringLiteral("%1").arg(row[kVoucherNo].toLongLong(), 4, 10, QLatin1Char('0'));
         row[kSummary] = u' ' + summaries.Compose(row[kSummary].toString(), row.constData() + kFirstItem);
         row[kAccountName] = accountNames.value(row[kAccountName].toString());
         row.resize(kEntryFields);
+        rows.append(std::move(row));
     }
+    packet.Rows = std::move(rows);
+    packet.Fields[kComment] = {QStringLiteral("comment"), TFieldType::ftString, 30};
+    packet.Fields[kAccountName] = {QStringLiteral("AccountName"), TFieldType::ftString, 100};
+    packet.Fields.resize(kEntryFields);
     return packet;
 }
 

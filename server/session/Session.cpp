@@ -245,6 +245,33 @@ const TPreparedResult& TSession::Prepared(const QString& provider) const
     return it == Results.constEnd() ? empty : *it;
 }
 
+// A packet of the rows a provider holds (the last procedure's on "DataSetProvider"); running
+// nothing, it reads a result larger than one reply in as many packets as it takes.
+QByteArray TSession::NextPacket(const QString& provider, int records, int options, int& sent)
+{
+    qsizetype& position = PacketPositions[provider];
+    if ((options & kGetRecordsFromFirst) != 0)
+        position = 0;
+    const TDataPacket* rows = &LastProcedureRows;
+    if (provider != kDataSetProvider) {
+        TPreparedResult& prepared = Results[provider];
+        if (!prepared.Encoded.Bytes.isEmpty()) {  // decoded once for all its packets
+            prepared.Rows = prepared.Packet();
+            prepared.Encoded = TEncodedPacket();
+        }
+        rows = &prepared.Rows;
+    }
+    position = std::min(position, rows->Rows.size());
+    TDataPacket packet;
+    packet.Fields = rows->Fields;
+    packet.Rows = rows->Rows.mid(position, records);
+    position += packet.Rows.size();
+    sent = int(packet.Rows.size());
+    const TPacketForm form =
+        (options & kGetRecordsRepeatsAbove) != 0 ? TPacketForm::RepeatsAbove : TPacketForm::Plain;
+    return EncodeDataPacket(packet, form);
+}
+
 const TProcedureDef& TSession::ProcedureFor(const QString& code) const
 {
     const TProcedureDef* procedure = Context.Procedures.Find(code);
@@ -391,6 +418,12 @@ TReply TSession::HandleProvider(const TRequest& request)
         break;
     case TProviderOp::GetRecords:
         needArgs(6);
+        if (args[0].toInt() > 0) {
+            int sent = 0;
+            reply.Result = NextPacket(provider, args[0].toInt(), args[2].toInt(), sent);
+            args[1] = sent;
+            break;
+        }
         if (procedures) {
             TParams sent;
             sent.FromVariant(args[4]);

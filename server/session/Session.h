@@ -106,6 +106,7 @@ private:
     Frame::TReply HandleMethod(const Frame::TRequest& request);
     Frame::TReply HandleProvider(const Frame::TRequest& request);
     void Keep(const QString& provider, TPreparedResult result);
+    QByteArray NextPacket(const QString& provider, int records, int options, int& sent);
     const TProcedureDef& ProcedureFor(const QString& code) const;
     void KeepTokenAlive();
     bool OperatorExists(const QString& operatorId) const;
@@ -126,5 +127,6 @@ private:
     qint64 LastTouch = 0;  // when the token's last use was last recorded
     std::optional<TTokenLogin> PendingRestore;
     QHash<QString, TPreparedResult> Results;
+    QHash<QString, qsizetype> PacketPositions;  // the first row of each provider's next packet
     QList<TPreparedResult> Replaced;  // results waiting for ReleaseReplacedResults
 };

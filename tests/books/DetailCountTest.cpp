@@ -65,3 +65,4 @@ TEST_F(BooksTest, DetailLedgerOpensTheVoucherOfAnEntryRow)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0], (QVariantList{1000, int(id), QChar('D'), QChar('I'), QChar('N')}));
 }
+

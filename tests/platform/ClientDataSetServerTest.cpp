@@ -104,3 +104,47 @@ TEST_F(ClientDataSetServer, ProviderRequestsNeedAProviderAndAServer)
     EXPECT_THROW(unknown.Open(), EServerError);
     EXPECT_FALSE(unknown.Active());
 }
+
+// A result larger than one reply may hold is read whole in packets, the last one short (or
+// empty when the rows fill the packets exactly), from a provider's prepared rows and from a
+// procedure's alike; the rows come in their order, and a new read starts again at the first.
+TEST(ClientDataSetPackets, ReadEveryRowOfAResultLargerThanOneReply)
+{
+    TServerFixture fixture;
+    fixture.Settings().MaxReplyBytes = 64 * 1024;
+    fixture.Start();
+    fixture.CreateAccountSet();
+    auto client = fixture.LoggedInClient();
+    const QString rows = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+                         " SELECT i AS Number, printf('第%05d行的摘要文字', i) AS Memo FROM n";
+    QVariantList args{rows, 0};
+    client->GetAppServer()->Call(5011, args);
+    ASSERT_EQ(args[1].toInt(), 0);
+
+    TClientDataSet prepared;
+    prepared.SetProviderName("QueryProvider2");
+    prepared.SetRemoteServer(client.get());
+    EXPECT_THROW(prepared.LoadFromDataRequest(), std::exception) << "one reply cannot hold the rows";
+    ProcedureDataSet procedure;
+    procedure.SetProviderName("DataSetProvider");
+    procedure.SetRemoteServer(client.get());
+    procedure.ProcedureName = "AAAABED";
+    procedure.FetchParams();
+    procedure.Params().ParamByName("@szSql")->SetAsString(rows);
+    procedure.Execute();
+
+    for (TClientDataSet* dataSet : std::initializer_list<TClientDataSet*>{&prepared, &procedure}) {
+        for (const int records : {700, 1000, 1200}) {
+            SCOPED_TRACE(dataSet->ProviderName().toStdString() + " by " + std::to_string(records));
+            dataSet->LoadInPackets(records);
+            ASSERT_EQ(dataSet->RecordCount(), 3000);
+            int expected = 0;
+            for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
+                if (dataSet->FieldByName("Number")->AsInteger() != ++expected)
+                    break;
+            EXPECT_EQ(expected, 3000);
+            dataSet->Last();
+            EXPECT_EQ(dataSet->FieldByName("Memo")->AsString(), "第03000行的摘要文字");
+        }
+    }
+}

@@ -418,3 +418,44 @@ TEST(ClientDataSet, DataRoundTripsThroughThePacket)
     copy.SetRecNo(3);
     EXPECT_TRUE(copy.FieldByName("Qty")->IsNull());
 }
+
+namespace {
+
+// A provider that sends the subjects two by two and breaks off before the packet `breakAt`.
+class TPacketProvider : public TClientDataSet {
+public:
+    int BreakAt = -1;
+    int Packets = 0;
+
+protected:
+    QVariant DoGetRecords(int count, int& recsOut, int options, const QString&, QVariant&) override
+    {
+        if ((options & kGetRecordsFromFirst) != 0)
+            Next = 0;
+        if (Packets++ == BreakAt)
+            throw std::runtime_error("the connection to the application server broke");
+        TDataPacket packet = Subjects();
+        packet.Rows = packet.Rows.mid(Next, count);
+        Next += packet.Rows.size();
+        recsOut = int(packet.Rows.size());
+        return EncodeDataPacket(packet);
+    }
+
+private:
+    qsizetype Next = 0;
+};
+
+}  // namespace
+
+// Packets are read until one comes short; a read broken off keeps none of its rows, not even
+// those of an earlier read.
+TEST(ClientDataSet, LoadInPacketsReadsUntilAShortPacketOrKeepsNothing)
+{
+    TPacketProvider ds;
+    ds.LoadInPackets(2);
+    EXPECT_EQ(Column(ds, "CodeName"), (std::vector<QString>{"1001", "1002", "100201", "2202"}));
+    EXPECT_EQ(ds.Packets, 3) << "two full packets, then an empty one";
+    ds.BreakAt = ds.Packets + 1;
+    EXPECT_THROW(ds.LoadInPackets(2), std::runtime_error);
+    EXPECT_FALSE(ds.Active());
+}

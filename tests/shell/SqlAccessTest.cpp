@@ -108,7 +108,7 @@ TEST_F(SqlAccessTest, OpenSQLNeverRaisesOnALostRequest)
     EXPECT_FALSE(OpenSQL("SELECT 1 AS One", Module->QueryDataSet));
 }
 
-TEST_F(SqlAccessTest, ProcedureRequestsCarryClassAndProcedureButTheDataRequestNothing)
+TEST_F(SqlAccessTest, ProcedureRequestsCarryClassAndProcedure)
 {
     TRecordingServer recorder(*Module->ComConnect);
     TQueryDataSet dataSet;
@@ -148,7 +148,8 @@ TEST_F(SqlAccessTest, ProcedureRequestsCarryClassAndProcedureButTheDataRequestNo
             EXPECT_EQ(directions, (QList<int>{ptResult, ptInput, ptUnknown, ptOutput, ptInputOutput}));
         }
     }
-    EXPECT_EQ(kinds, (QStringList{"GetParams", "Execute", "DataRequest", "GetRecords", "RowRequest"}));
+    // The rows come in packets, the last one short; then the open and the row request.
+    EXPECT_EQ(kinds, (QStringList{"GetParams", "Execute", "GetRecords", "GetRecords", "RowRequest"}));
 }
 
 TEST_F(SqlAccessTest, GenericSelectThatFindsNothingGivesMinusTwoAndNoRows)
