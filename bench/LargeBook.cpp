@@ -2,12 +2,15 @@
 
 #include "server/accountset/AccountSet.h"
 #include "server/accountset/ChartOfAccounts.h"
+#include "server/accountset/PasswordStore.h"
 #include "server/ledger/Ledger.h"
 #include "server/schema/Schema.h"
 #include "server/storage/Database.h"
 #include "server/storage/Statement.h"
 #include "server/storage/Storage.h"
 #include "server/storage/UnitOfWork.h"
+#include "server/transport/QuillServer.h"
+#include "support/ServerFixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +27,7 @@ namespace {
 const QString kDbName = QStringLiteral("LARGE");
 const QString kMaker = QStringLiteral("00001");
 const QString kReviewer = QStringLiteral("00000");
+const QString kPassword = QStringLiteral("bench");
 constexpr int kVouchersPerUnit = 1000;
 
 [[noreturn]] void Fail(const QString& message)
@@ -114,7 +118,7 @@ QString OptionsOf(const QString& code)
         {"1121", "customer"},     {"1122", "customer"},     {"2203", "customer"},
         {"1123", "supplier"},     {"2201", "supplier"},     {"2202", "supplier"},
         {"1221", "employee"},     {"2241", "dept"},         {"5601", "dept"},
-        {"5602", "dept project"},
+        {"5602", "dept"},
     };
     return options.value(code.left(4));
 }
@@ -167,7 +171,7 @@ QString ChartText(const QString& chartCsv)
 // -------------------------------------------------------------------------------- records ---
 
 struct TRecords {
-    QStringList Customers, Suppliers, Employees, Departments, Projects;
+    QStringList Customers, Suppliers, Employees, Departments;
 };
 
 const QString kRoot = QStringLiteral("00000");
@@ -221,8 +225,6 @@ TRecords WriteRecords(sqlite3* db)
     records.Suppliers = AddRecords(db, "AAAAABY", {"联创原料有限公司", "鼎盛包装有限公司",
                                                    "新天设备有限公司", "安泰服务有限公司"},
                                    kRoot, int(customers.size()) + 1, 2);
-    const QStringList projectClass = AddRecords(db, "AAAAAIJ", {"日常项目"});
-    records.Projects = AddRecords(db, "AAAAAIJ", {"项目一", "项目二", "项目三"}, projectClass.front());
     return records;
 }
 
@@ -230,18 +232,18 @@ TRecords WriteRecords(sqlite3* db)
 
 struct TAccountUse {
     QString SelfID;
-    bool Customer = false, Supplier = false, Employee = false, Department = false, Project = false;
+    bool Customer = false, Supplier = false, Employee = false, Department = false;
 };
 
 QHash<QString, TAccountUse> AccountUses(sqlite3* db)
 {
     QHash<QString, TAccountUse> uses;
-    TStatement accounts(db, "SELECT CodeName, SelfID, CheckClient, CheckBType, CheckEType, CheckDep,"
-                            " CheckMType FROM AAAAAGE WHERE CodeName <> ''");
+    TStatement accounts(db, "SELECT CodeName, SelfID, CheckClient, CheckBType, CheckEType, CheckDep"
+                            " FROM AAAAAGE WHERE CodeName <> ''");
     while (accounts.Step())
         uses.insert(accounts.Text(0), {accounts.Text(1), accounts.Integer(2) == 1,
                                        accounts.Integer(3) == 1, accounts.Integer(4) == 1,
-                                       accounts.Integer(5) == 1, accounts.Integer(6) == 1});
+                                       accounts.Integer(5) == 1});
     return uses;
 }
 
@@ -254,15 +256,40 @@ QString Pick(const QStringList& ids, int voucherNo, int lineNo)
 struct TFileVoucher {
     int Number = 0;
     QString Date;
-    QString Summary;
-    QList<TVoucherLineInput> Lines;
+    QVariantList Lines;  // as the import call takes them
 };
 
+// The login path of a client: the system, the master list, the set, the operator's password.
+std::unique_ptr<TSocketConnection> LoggedIn(quint16 port, const QString& operatorId)
+{
+    auto connection = std::make_unique<TSocketConnection>();
+    connection->Address = QStringLiteral("127.0.0.1");
+    connection->Port = port;
+    connection->Open();
+    AppServer& server = *connection->GetAppServer();
+    QVariantList system{"CW", 0};
+    server.Call(1206, system);
+    QVariantList master{"Master", 0, "CW9.31"};
+    server.Call(1207, master);
+    QVariantList open{kDbName, 0, "CW9.31"};
+    server.Call(1207, open);
+    if (open[1].toInt() != 0
+        || ReturnValue(CallProcedure(server, "AAAABDT", {{"@szOperatorID", operatorId}, {"@szPassword", kPassword}}))
+               != 0)
+        Fail("The operator " + operatorId + " cannot log in to the large book");
+    return connection;
+}
+
+// The vouchers go to a server on the set through its import call, a thousand a call as an
+// import sends them; each call's vouchers are then audited and posted in one unit of work by
+// the reviewer's ledger, as the batch runs do.
 class TVoucherLoader {
 public:
-    TVoucherLoader(sqlite3* db, const TRecords& records)
-        : Db(db), Records(records), Uses(AccountUses(db)), Maker(db, kMaker), Reviewer(db, kReviewer)
+    TVoucherLoader(const QString& dataDir, sqlite3* db, const TRecords& records)
+        : Db(db), Records(records), Uses(AccountUses(db)), Server(ServerSettingsFor(dataDir)), Reviewer(db, kReviewer)
     {
+        Server.Start();
+        Maker = LoggedIn(Server.Port(), kMaker);
     }
 
     void Add(const QStringList& fields)
@@ -270,87 +297,85 @@ public:
         const int number = fields[0].toInt();
         if (number != Current.Number) {
             Flush();
-            Current = {number, fields[1], fields[4], {}};
+            Current = {number, fields[1], {}};
         }
         const auto use = Uses.constFind(fields[3]);
         if (use == Uses.constEnd())
             Fail("The data set's line " + fields[2] + " of voucher " + fields[0]
                  + " names the unknown account " + fields[3]);
         const int lineNo = fields[2].toInt();
-        TVoucherLineInput line;
-        line.AccountID = use->SelfID;
-        line.Debit = fields[5].toDouble();
-        line.Credit = fields[6].toDouble();
-        line.Comment = fields[4];
+        QString unit;
         if (use->Customer)
-            line.ClientID = Pick(Records.Customers, number, lineNo);
+            unit = Pick(Records.Customers, number, lineNo);
         if (use->Supplier)
-            line.ClientID = Pick(Records.Suppliers, number, lineNo);
-        if (use->Employee)
-            line.PersonID = Pick(Records.Employees, number, lineNo);
-        if (use->Department)
-            line.DepartmentID = Pick(Records.Departments, number, lineNo);
-        if (use->Project)
-            line.ItemsID = Pick(Records.Projects, number, lineNo);
-        Current.Lines.append(line);
+            unit = Pick(Records.Suppliers, number, lineNo);
+        const QString person = use->Employee ? Pick(Records.Employees, number, lineNo) : QString();
+        const QString department = use->Department ? Pick(Records.Departments, number, lineNo) : QString();
+        Current.Lines.append(QVariant(QVariantList{use->SelfID, unit, person, department, fields[5].toDouble(),
+                                                   fields[6].toDouble(), 0.0, fields[4]}));
         ++LineCount;
-    }
-
-    // Saves the voucher read last; every thousand vouchers the batch is audited and posted and
-    // the enclosing unit committed.
-    void Flush()
-    {
-        if (Current.Lines.isEmpty())
-            return;
-        if (!Unit)
-            Unit = std::make_unique<TUnitOfWork>(Db, "load the large book");
-        TVoucherHeaderInput header;
-        header.Date = Current.Date;
-        header.Summary = Current.Summary.left(50);
-        header.VoucherTypeID = 1;
-        const qint64 id = Maker.AddVoucherHeader(header);
-        for (TVoucherLineInput& line : Current.Lines) {
-            line.BillID = id;
-            Maker.AddVoucherLine(line);
-        }
-        Maker.CommitVoucher(id);
-        Reviewer.ChangeState(TReviewAction::Audit, id);
-        Batch.append(id);
-        Current.Lines.clear();
-        if (Batch.size() >= kVouchersPerUnit)
-            PostBatch();
     }
 
     void Finish()
     {
         Flush();
-        PostBatch();
+        SendBatch();
     }
 
     int VoucherCount = 0;
     int LineCount = 0;
 
 private:
-    void PostBatch()
+    static TServerSettings ServerSettingsFor(const QString& dataDir)
     {
-        if (!Batch.isEmpty())
-            Reviewer.PostVouchers(Batch);
-        VoucherCount += int(Batch.size());
-        Batch.clear();
-        if (Unit) {
-            Unit->Commit();
-            Unit.reset();
+        TServerSettings settings;
+        settings.DataDir = dataDir;
+        settings.ListenAddress = QStringLiteral("127.0.0.1");
+        settings.Port = 0;
+        settings.CreateDemoOnFirstStart = false;
+        return settings;
+    }
+
+    void Flush()
+    {
+        if (Current.Lines.isEmpty())
+            return;
+        Batch.append(QVariant(QVariantList{Current.Date, 0, Current.Lines}));
+        Current.Lines.clear();
+        if (Batch.size() >= kVouchersPerUnit)
+            SendBatch();
+    }
+
+    void SendBatch()
+    {
+        if (Batch.isEmpty())
+            return;
+        QVariantList args{Batch, QVariant()};
+        Maker->GetAppServer()->CallByName(QStringLiteral("SaveImportedVouchers"), args);
+        QList<qint64> ids;
+        for (const QVariant& answer : args[1].toList()) {
+            const QVariantList values = answer.toList();
+            if (values.value(0).toLongLong() <= 0)
+                Fail("The import refused a voucher: " + values.value(1).toString());
+            ids.append(values.value(0).toLongLong());
         }
+        TUnitOfWork unit(Db, "audit and post the large book");
+        for (const qint64 id : ids)
+            Reviewer.ChangeState(TReviewAction::Audit, id);
+        Reviewer.PostVouchers(ids);
+        unit.Commit();
+        VoucherCount += int(ids.size());
+        Batch.clear();
     }
 
     sqlite3* Db;
     const TRecords& Records;
     QHash<QString, TAccountUse> Uses;
-    TLedger Maker;
+    TQuillServer Server;
+    std::unique_ptr<TSocketConnection> Maker;
     TLedger Reviewer;
     TFileVoucher Current;
-    QList<qint64> Batch;
-    std::unique_ptr<TUnitOfWork> Unit;
+    QVariantList Batch;
 };
 
 }  // namespace
@@ -401,16 +426,20 @@ TLargeBook LoadLargeBook(const TLargeBookFiles& files, const QString& dataDir)
     options.dbName = kDbName;
     options.companyName = QStringLiteral("大账套测试公司");
     options.year = 2026;
-    options.adminPassword = QStringLiteral("bench");
+    options.adminPassword = kPassword;
     TRecords records;
     const CreatedAccountSet created =
         CreateAccountSetWith(master->Handle(), dataDir, options, [&](sqlite3* db, const Chart&) {
             ReplaceChart(db, chart);
             records = WriteRecords(db);
         });
+    {
+        const std::unique_ptr<TDatabase> passwords = PasswordStore::Open(dataDir);
+        PasswordStore::SetPassword(*passwords, kDbName, kMaker, kPassword);
+    }
     std::unique_ptr<TDatabase> set = TDatabase::Open(created.filePath, false);
     PrepareAccountSetConnection(set->Handle());
-    TVoucherLoader loader(set->Handle(), records);
+    TVoucherLoader loader(dataDir, set->Handle(), records);
     ReadCsv(files.Lines, 7, [&](const QStringList& fields) { loader.Add(fields); });
     loader.Finish();
     return {dataDir, kDbName, created.filePath, loader.VoucherCount, loader.LineCount};

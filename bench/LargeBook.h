@@ -2,8 +2,9 @@
 // The large account set of the benchmarks: the shared voucher data set (308 accounts, 100,000
 // vouchers, about 1,000,000 lines; 1,000 vouchers in its small form) generated into a cache
 // folder at bench time, on a chart made from its account list with auxiliary items on the
-// accounts of customers, suppliers, staff, departments and projects, and loaded through the
-// ledger engine: every voucher saved, audited and posted as the client's calls would do it.
+// accounts of customers, suppliers, staff and departments, and loaded as a user's import would
+// load it: every voucher saved through the server's import call, then audited and posted in
+// batches by the ledger engine.
 //
 // The generator is ../shared/bench-data/gen_vouchers.py beside the source tree, or the one
 // QUILL_BENCH_DATA names; the cache is QUILL_BENCH_CACHE or bench-cache in the build folder.
@@ -30,7 +31,7 @@ struct TLargeBook {
 };
 
 // Creates the account set in a new data folder and loads every voucher of the files through the
-// ledger engine.
+// import call of a server on it.
 TLargeBook LoadLargeBook(const TLargeBookFiles& files, const QString& dataDir);
 
 // A loaded set kept in the cache for the book benchmarks, loaded on first use.
