@@ -369,6 +369,9 @@ QString TCheckEAForm::NumberText(int row) const
 
 bool TCheckEAForm::HasCashOrBankLine(int row) const
 {
+    // Any line of the voucher counts, also one above the row asked about.
+    while (row > 1 && SameVoucher(row - 1, row))
+        --row;
     for (int r = row; r == row || SameVoucher(r, row); ++r)
         if (HoldsLine(r) && IsCashOrBankSubject(MainGrid->LinkGrid()->Cells(linkSelfID, r)))
             return true;
@@ -485,22 +488,20 @@ TCheckEAForm::TPassResult TCheckEAForm::RunReviewPass(QChar mode, int firstRow, 
     return result;
 }
 
-TCheckEAForm::TPassResult TCheckEAForm::RunSignaturePass(bool sign, int firstRow, int lastRow, bool& lastExaminedHadCash)
+TCheckEAForm::TPassResult TCheckEAForm::RunSignaturePass(bool sign, int firstRow, int lastRow, bool& anyQualified)
 {
     const QString operatorId = GetCurrentUserID();
     TPassResult result;
-    lastExaminedHadCash = false;
-    bool examined = false;
+    anyQualified = false;
     int handledRow = -1;
     bool handledOk = false;
     for (int row = firstRow; row <= lastRow; ++row) {
         if (!HoldsLine(row) || !MainGrid->Cells(colAudit, row).trimmed().isEmpty()
             || !MainGrid->Cells(colPost, row).trimmed().isEmpty())
             continue;
-        examined = true;
-        lastExaminedHadCash = HasCashOrBankLine(row);
-        if (!lastExaminedHadCash)
+        if (!HasCashOrBankLine(row))
             continue;
+        anyQualified = true;
         // One request per voucher: its other rows take the state the request gave.
         if (handledRow >= 0 && SameVoucher(handledRow, row)) {
             if (handledOk)
@@ -524,8 +525,6 @@ TCheckEAForm::TPassResult TCheckEAForm::RunSignaturePass(bool sign, int firstRow
         ++result.Done;
         MainGrid->SetCells(colCashier, row, sign ? operatorId : QString());
     }
-    if (!examined)
-        lastExaminedHadCash = false;
     return result;
 }
 
@@ -556,10 +555,10 @@ void TCheckEAForm::RunBatchAction(QChar letter)
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (letter == u'S' || letter == u'C') {
-        bool lastHadCash = false;
-        const TPassResult result = RunSignaturePass(letter == u'S', firstRow, lastRow, lastHadCash);
+        bool anyQualified = false;
+        const TPassResult result = RunSignaturePass(letter == u'S', firstRow, lastRow, anyQualified);
         QApplication::restoreOverrideCursor();
-        if (letter == u'S' && !lastHadCash && result.Refusals.isEmpty())
+        if (letter == u'S' && !anyQualified)
             Inform(QStringLiteral("出纳签字只能对包含现金银行的凭证进行签字！"));
         else if (letter == u'S')
             ShowPassEnd(QStringLiteral("签字"), QStringLiteral("所有符合出纳签字条件的凭证已经签字完成！"), result);

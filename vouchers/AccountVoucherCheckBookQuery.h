@@ -65,7 +65,8 @@ private:
         QStringList Refusals;  // one line per voucher not processed, naming it and the reason
     };
     TPassResult RunReviewPass(QChar mode, int firstRow, int lastRow);
-    TPassResult RunSignaturePass(bool sign, int firstRow, int lastRow, bool& lastExaminedHadCash);
+    // anyQualified: some voucher of the rows has a cash or bank line.
+    TPassResult RunSignaturePass(bool sign, int firstRow, int lastRow, bool& anyQualified);
     // The audit's checks of a voucher before it is sent: the refusal text, empty when it passes.
     QString AuditCheckProblem(int row, const QString& number);
     bool CustomItemMissing(int billId);

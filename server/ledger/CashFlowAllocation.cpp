@@ -105,3 +105,12 @@ bool HasCashFlowAllocation(sqlite3* db, qint64 billId)
     rows.Bind(billId);
     return rows.Step();
 }
+
+void RemoveCashFlowAllocation(sqlite3* db, qint64 billId)
+{
+    TUnitOfWork::RequireOpen(db, "Removing a cash-flow allocation");
+    for (const char* table : {kCashFlowAllocationTable, kCashFlowDoneTable}) {
+        TStatement remove(db, QStringLiteral("DELETE FROM [%1] WHERE BillID = ?").arg(QLatin1String(table)));
+        remove.Bind(billId).Run();
+    }
+}

@@ -258,6 +258,8 @@ private:
     void CheckChangeable(const THeaderRow& header, const QString& what) const;
     // A module's own voucher is changed or removed only by that module.
     void CheckOwnedByCaller(const THeaderRow& header, TVoucherCaller caller, const QString& what) const;
+    // What deleting a finished voucher outside a red reversal asks, on every road.
+    void CheckDeletable(const THeaderRow& header) const;
     void Forget(qint64 billId);
     void RemovePending(qint64 billId);
 

@@ -14,6 +14,7 @@ using namespace LedgerCode;
 
 constexpr int kAccountUnusable = -134;  // the client's "科目已经删除或分类"
 constexpr int kBothSides = -161;
+constexpr int kBothSidesSwitch = 31;
 
 // In the order of the account's flags CheckDep, CheckClient, CheckBType, CheckEType, CheckMType,
 // CheckJType and of the line's columns ProjectID, ClientID, ClientID, PersonID, ItemsID, SettleID.
@@ -86,6 +87,7 @@ std::optional<TLineProblem> FirstLineProblem(sqlite3* db, qint64 billId)
     int line = 0;
     TFen debit = 0;
     TFen credit = 0;
+    bool anyAmount = false;
     while (lines.Step()) {
         ++line;
         const QString account = lines.Text(0).trimmed();
@@ -105,14 +107,18 @@ std::optional<TLineProblem> FirstLineProblem(sqlite3* db, qint64 billId)
             return TLineProblem{kBothSides, LineText(line, QStringLiteral("借方和贷方不能同时有金额"))};
         debit += lineDebit;
         credit += lineCredit;
+        anyAmount = anyAmount || lineDebit != 0 || lineCredit != 0;
     }
     if (line == 0)
-        return TLineProblem{Failed, QStringLiteral("凭证没有分录")};
-    if (debit == 0 && credit == 0)
-        return TLineProblem{kBothSides, QStringLiteral("凭证没有金额")};
+        return TLineProblem{Failed, QStringLiteral("没有分录")};
+    if (!anyAmount)
+        return TLineProblem{kBothSides, QStringLiteral("没有金额")};
     if (debit != credit)
         return TLineProblem{NotBalanced, QStringLiteral("借方合计 %1 与贷方合计 %2 不等")
                                              .arg(FenText(debit), FenText(credit))};
+    // Lines that cancel out on one side balance at zero; the switch asks for amounts on both.
+    if ((debit == 0 || credit == 0) && IsSwitchOn(db, kBothSidesSwitch))
+        return TLineProblem{kBothSides, QStringLiteral("借贷方必须都要有金额")};
     return FirstMissingItem(db, billId);
 }
 

@@ -3,6 +3,7 @@
 #include "server/ledger/Ledger.h"
 
 #include "platform/RecordIds.h"
+#include "server/ledger/CashFlowAllocation.h"
 #include "server/storage/Statement.h"
 #include "server/ledger/KeptBalances.h"
 #include "server/ledger/LedgerError.h"
@@ -129,6 +130,10 @@ qint64 TLedger::CopyToDrafts(qint64 billId)
 
 void TLedger::DeleteDraftOrReversal(qint64 billId)
 {
+    // The search list asks for the counterpart of every voucher it deletes; one without a
+    // recorded counterpart has none to delete.
+    if (billId == 0)
+        return;
     TUnitOfWork unit(Db, "Deleting a draft or a reversed voucher");
     const std::optional<THeaderRow> header = ReadHeader(Db, billId);
     if (!header || header->Draft == kDraftWriting)
@@ -147,6 +152,13 @@ void TLedger::DeleteDraftOrReversal(qint64 billId)
     const bool posted = !header->Poster.trimmed().isEmpty();
     if (posted && !header->InReversal())
         throw ELedgerError(Failed, name + QStringLiteral("不是红冲凭证，不能删除，请先红冲再继续。"));
+    if (!header->InReversal()) {
+        CheckDeletable(*header);
+        DeleteVoucherRows(Db, billId);
+        unit.Commit();
+        LoadedVersions.remove(billId);
+        return;
+    }
     if (header->Period < FirstOpenPeriod())
         throw ELedgerError(PeriodClosed, name + QStringLiteral("所在的期间已经结账，不能删除！"));
     if (IsExchangeGainVoucher(Db, billId))
@@ -159,6 +171,7 @@ void TLedger::DeleteDraftOrReversal(qint64 billId)
         unpost.Bind(billId);
         unpost.Run();
     }
+    RemoveCashFlowAllocation(Db, billId);
     DeleteVoucherRows(Db, billId);
     unit.Commit();
     LoadedVersions.remove(billId);

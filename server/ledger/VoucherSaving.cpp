@@ -367,6 +367,20 @@ void TLedger::ReplaceVoucher(qint64 oldId, qint64 newId, TVoucherCaller caller)
     }
 }
 
+void TLedger::CheckDeletable(const THeaderRow& header) const
+{
+    CheckChangeable(header, QStringLiteral("删除"));
+    if (!header.ErrorMarker.trimmed().isEmpty()
+        && header.Maker.trimmed().compare(Op.Id, Qt::CaseInsensitive) != 0)
+        throw ELedgerError(Failed, QStringLiteral("不是您的凭证，您不能删除！"));
+    if (header.ModeNo == kBusinessModeNo && !IsSwitchOn(Db, kBusinessVoucherDeletableSwitch))
+        throw ELedgerError(Failed, QStringLiteral("该凭证不能删除，系统配置为不能删除业务产生的凭证！"));
+    if (IsExchangeGainVoucher(Db, header.BillID))
+        throw ELedgerError(Failed, QStringLiteral("此凭证是汇兑损益产生凭证，不能删除！"));
+    if (HasCashFlowAllocation(Db, header.BillID))
+        throw ELedgerError(CashFlowAllocated, QStringLiteral("该凭证已经分配现金流量，不能删除！"));
+}
+
 void TLedger::DeleteVoucher(qint64 billId, TVoucherCaller caller)
 {
     RequireRight(kVoucherRight, QStringLiteral("删除凭证"));
@@ -374,17 +388,8 @@ void TLedger::DeleteVoucher(qint64 billId, TVoucherCaller caller)
     const std::optional<THeaderRow> header = ReadHeader(Db, billId);
     if (!header)
         throw ELedgerError(Failed, QStringLiteral("凭证 %1 不存在，可能已经被其他用户删除！").arg(billId));
-    CheckChangeable(*header, QStringLiteral("删除"));
     CheckOwnedByCaller(*header, caller, QStringLiteral("删除"));
-    if (!header->ErrorMarker.trimmed().isEmpty()
-        && header->Maker.trimmed().compare(Op.Id, Qt::CaseInsensitive) != 0)
-        throw ELedgerError(Failed, QStringLiteral("不是您的凭证，您不能删除！"));
-    if (header->ModeNo == kBusinessModeNo && !IsSwitchOn(Db, kBusinessVoucherDeletableSwitch))
-        throw ELedgerError(Failed, QStringLiteral("该凭证不能删除，系统配置为不能删除业务产生的凭证！"));
-    if (IsExchangeGainVoucher(Db, billId))
-        throw ELedgerError(Failed, QStringLiteral("此凭证是汇兑损益产生凭证，不能删除！"));
-    if (HasCashFlowAllocation(Db, billId))
-        throw ELedgerError(CashFlowAllocated, QStringLiteral("该凭证已经分配现金流量，不能删除！"));
+    CheckDeletable(*header);
     DeleteVoucherRows(Db, billId);
     unit.Commit();
     LoadedVersions.remove(billId);

@@ -225,9 +225,29 @@ TEST_F(RedReversal, TheAdministratorDeletesAReversedPairAndTheBalancesFollow)
     EXPECT_EQ(CodeOf([&] { Ledger(kAuditor).DeleteDraftOrReversal(original); }, &text), Failed);
     EXPECT_EQ(CodeOf([&] { Ledger(kAdmin).DeleteDraftOrReversal(plainPosted); }, &text), Failed);
     EXPECT_TRUE(text.contains("请先红冲")) << text.toStdString();
+    ExecSql(*db, "INSERT INTO AAAAAGJ (id, ParentID, NodeSum, CodeName, ShortName) VALUES (1, 0, 0, '01', '经营')");
+    ASSERT_TRUE(Ledger(kAdmin).StoreCashFlowStep(red, TCashFlowStep::Row, {1, 0, 8000, "2026-01-25"}));
+    ASSERT_TRUE(Ledger(kAdmin).StoreCashFlowStep(red, TCashFlowStep::Balanced));
     Ledger(kAdmin).DeleteDraftOrReversal(original);
     Ledger(kAdmin).DeleteDraftOrReversal(red);
     EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAHR"), "1");
+    EXPECT_EQ(Scalar("SELECT (SELECT count(*) FROM CashFlowAllocation) + (SELECT count(*) FROM CashFlowDone)"), "0");
+    Ledger(kAdmin).DeleteDraftOrReversal(0);  // a voucher without a recorded counterpart
+}
+
+// Outside a red reversal the search list deletes only what the voucher window may delete.
+TEST_F(RedReversal, TheSearchListDeletesAnUnreversedVoucherAsTheWindowDoes)
+{
+    const qint64 audited = SaveTransfer("2026-01-05", 5);
+    Ledger(kAuditor).ChangeState(TReviewAction::Audit, audited);
+    const qint64 entered = SaveTransfer("2026-01-06", 6);
+    QString text;
+    EXPECT_EQ(CodeOf([&] { Ledger().DeleteVoucher(audited); }), DatabaseError);
+    EXPECT_EQ(CodeOf([&] { Ledger(kAdmin).DeleteDraftOrReversal(audited); }, &text), DatabaseError);
+    EXPECT_TRUE(text.contains("已经审核或记账，不能删除")) << text.toStdString();
+    Ledger(kAdmin).DeleteDraftOrReversal(entered);
+    EXPECT_EQ(HeaderField(entered, "BillID"), "");
+    EXPECT_EQ(HeaderField(audited, "CheckE"), "00002");
 }
 
 } // namespace

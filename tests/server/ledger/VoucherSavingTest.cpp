@@ -63,9 +63,9 @@ TEST_F(VoucherSaving, EachRefusalNamesTheLineAndTheReasonAndLeavesNothing)
         const char* text;
     } cases[] = {
         {"unbalanced", "2026-02-10", 0, {{"1002", 100, 0}, {"1001", 0, 99.99}}, NotBalanced, "借方合计 100.00 与贷方合计 99.99 不等"},
-        {"no amount", "2026-02-10", 0, {{"1002", 0, 0}, {"1001", 0, 0}}, -161, "凭证没有金额"},
+        {"no amount", "2026-02-10", 0, {{"1002", 0, 0}, {"1001", 0, 0}}, -161, "凭证没有金额，不能保存"},
         {"both sides", "2026-02-10", 0, {{"1002", 5, 5}, {"1001", 0, 0}}, -161, "第 1 行：借方和贷方不能同时有金额"},
-        {"no lines", "2026-02-10", 0, {}, Failed, "凭证没有分录"},
+        {"no lines", "2026-02-10", 0, {}, Failed, "凭证没有分录，不能保存"},
         {"class account", "2026-02-10", 0, {{"1001", 5, 0}, {"1012", 0, 5}}, -134, "第 2 行：科目 1012 是类科目"},
         {"unknown account", "2026-02-10", 0, {{"9999", 5, 0}, {"1001", 0, 5}}, -134, "第 1 行：科目“9999”不存在"},
         {"customer missing", "2026-02-10", 0, {{"1001", 5, 0}, {"1122", 0, 5}}, CustomerMissing, "第 2 行：科目 1122 要求录入客户"},
@@ -82,9 +82,24 @@ TEST_F(VoucherSaving, EachRefusalNamesTheLineAndTheReasonAndLeavesNothing)
         QString text;
         EXPECT_EQ(CodeOf([&] { Ledger().CommitVoucher(id); }, &text), c.code);
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.text))) << text.toStdString();
+        EXPECT_FALSE(text.contains("凭证凭证")) << text.toStdString();
         EXPECT_EQ(DraftsBeingWritten(), 0);
     }
     EXPECT_EQ(FinishedVouchers(), 1);
+
+    // Lines that cancel out on the debit side balance at zero: kept unless switch 31 asks for
+    // amounts on both sides.
+    const QList<TLedgerLine> cancelling = {{"1002", 100, 0}, {"1001", -100, 0}};
+    Ledger().CommitVoucher(Write(Ledger(), Header("2026-02-10"), cancelling));
+    EXPECT_EQ(FinishedVouchers(), 2);
+    TStatement bothSides(*db, "UPDATE AAAAAHK SET Stats = 1 WHERE ConID = 31");
+    bothSides.Run();
+    QString zero;
+    EXPECT_EQ(CodeOf([&] { Ledger().CommitVoucher(Write(Ledger(), Header("2026-02-10"), cancelling)); }, &zero), -161);
+    EXPECT_TRUE(zero.contains("借贷方必须都要有金额")) << zero.toStdString();
+    EXPECT_EQ(FinishedVouchers(), 2);
+    TStatement bothSidesOff(*db, "UPDATE AAAAAHK SET Stats = 0 WHERE ConID = 31");
+    bothSidesOff.Run();
 
     // With switch 42 off the sales-income account is kept from vouchers.
     TStatement off(*db, "UPDATE AAAAAHK SET Stats = 0 WHERE ConID = 42");

@@ -150,10 +150,16 @@ TEST_F(ReviewListTest, TheCashierSignsOnlyVouchersWithCashOrBankLinesEachOnce)
 {
     const qint64 transfer = Save(DateOf(1, 3), {{"560202", 5, 0}, {"2241", 0, 5}});
     const qint64 bankSecond = Save(DateOf(1, 4), {{"560202", 6, 0}, {"1002", 0, 6}});
+    const qint64 bankFirst = Save(DateOf(1, 5), {{"1002", 7, 0}, {"560202", 0, 7}});
+    Save(DateOf(1, 6), {{"560202", 8, 0}, {"2241", 0, 8}});
     TCheckEAForm list;
     Open(list);
     EXPECT_EQ(Pass(list, u'S', 1, 2), "出纳签字只能对包含现金银行的凭证进行签字！");
     EXPECT_EQ(Header(transfer, "CasherID"), "");
+    // The pass ends on lines without cash or bank, but one voucher of it was signed.
+    EXPECT_EQ(Pass(list, u'S', 5, 8), "所有符合出纳签字条件的凭证已经签字完成！");
+    EXPECT_EQ(Header(bankFirst, "CasherID"), TServerFixture::kAdminId);
+    EXPECT_EQ(list.MainGrid->Cells(F::colCashier, 6), TServerFixture::kAdminId) << "every line of the voucher";
     EXPECT_EQ(Pass(list, u'S', 1, 4), "所有符合出纳签字条件的凭证已经签字完成！");
     EXPECT_EQ(Header(bankSecond, "CasherID"), TServerFixture::kAdminId);
     EXPECT_EQ(list.MainGrid->Cells(F::colCashier, 4), TServerFixture::kAdminId);
