@@ -47,7 +47,7 @@ BENCHMARK(BM_NewAccountSetWithFullChart)->Unit(benchmark::kMillisecond);
 void BM_DemoAccountSet(benchmark::State& state)
 {
     RunCreation(state, [](sqlite3* master, const QString& dataDir) {
-        CreateDemoAccountSet(master, dataDir, "bench");
+        CreateDemoAccountSet(master, dataDir, {"bench", "bench"});
     });
 }
 BENCHMARK(BM_DemoAccountSet)->Unit(benchmark::kMillisecond);

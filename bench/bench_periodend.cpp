@@ -87,7 +87,7 @@ void BM_CloseYear(benchmark::State& state)
             ledger.CarryForwardProfitLoss(true);
             state.ResumeTiming();
             ledger.CloseYear([&] {
-                if (WriteAccountSetBackup(db, copy->Folder.path(), QStringLiteral("YLARGE"), true) != BackupStatus::Done)
+                if (WriteNewAccountSetBackup(db, copy->Folder.path(), QStringLiteral("YLARGE")) != BackupStatus::Done)
                     throw std::runtime_error("the backup failed");
             });
         }

@@ -126,6 +126,7 @@ int main(int argc, char* argv[])
     settings.TlsCertificateFile = parser.value(certificateOption);
     settings.TlsKeyFile = parser.value(keyOption);
     settings.AdminPassword = qEnvironmentVariable("QUILL_ADMIN_PASSWORD", "");
+    settings.DemoPassword = qEnvironmentVariable("QUILL_DEMO_PASSWORD", "");
 
     const TLocalServerLock lock(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     if (!lock.Acquired()) {

@@ -381,7 +381,7 @@ CreatedAccountSet CreateAccountSetWith(sqlite3* master, const QString& dataDir,
     }
     try {
         PasswordStore::GiveFirstPasswords(*PasswordStore::Open(dataDir), options.dbName, operators,
-                                          options.adminPassword);
+                                          options.adminPassword, options.operatorPassword);
         masterTransaction.Commit();
     } catch (...) {
         RemoveDatabaseFiles(created.filePath);

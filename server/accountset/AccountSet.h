@@ -19,6 +19,7 @@ struct NewAccountSetOptions {
     QString chartName = QStringLiteral("小企业会计准则"); // a file of <resourceDir>/charts/
     int year = 0;             // accounting year of the periods; 0 = the current year
     QString adminPassword;    // first password of "00000": a server setting, never a literal
+    QString operatorPassword; // first password of the other operators: a setting of its own
     bool hidden = false;      // SetHide 1
     QString resourceDir;      // folder holding charts/ and demo/; empty = DefaultResourceDir()
 };

@@ -6,9 +6,16 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include <cstdio>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
+
+constexpr const char* kPartSuffix = ".part";
+constexpr int kMaxSameNames = 1000;
 
 // Every page of the main database of source into a new file at path, as one file without a log.
 bool CopyDatabaseFrom(sqlite3* source, const QString& path, QString& why)
@@ -85,27 +92,52 @@ QString BackupPath(const QString& dataDir, const QString& backupName)
     return BackupFolder(dataDir) + "/" + backupName + QStringLiteral(".bak");
 }
 
-int WriteAccountSetBackup(sqlite3* source, const QString& dataDir, const QString& backupName, bool replace,
-                          QString* error)
+int WriteAccountSetBackup(sqlite3* source, const QString& dataDir, const QString& backupName, QString* error)
 {
     const QString path = BackupPath(dataDir, backupName);
     if (path.isEmpty())
         return Fail(error, QStringLiteral("备份名称“%1”不能用作文件名").arg(backupName));
-    if (!replace && QFile::exists(path))
+    if (QFile::exists(path))
         return BackupStatus::Exists;
     if (!QDir().mkpath(BackupFolder(dataDir)))
         return Fail(error, QStringLiteral("不能建立备份文件夹 %1").arg(BackupFolder(dataDir)));
-    const QString part = path + QStringLiteral(".part");
-    QFile::remove(part);
+    // A part of its own, so that two sessions writing one name do not write into one file.
+    const QString part = QStringLiteral("%1.%2%3").arg(path).arg(QRandomGenerator::global()->generate64(), 16, 16,
+                                                                 QLatin1Char('0')).arg(QLatin1String(kPartSuffix));
     QString why;
     if (!CopyDatabase(source, part, why)) {
         QFile::remove(part);
         return Fail(error, QStringLiteral("备份 %1 未能写入：%2").arg(path, why));
     }
-    // rename() replaces an existing backup in one step.
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(part);
-        return Fail(error, QStringLiteral("备份 %1 未能写入").arg(path));
-    }
+    // link() gives the copy its name in one step and fails when the name was taken meanwhile.
+    const int linked = ::link(QFile::encodeName(part).constData(), QFile::encodeName(path).constData());
+    const int reason = errno;
+    QFile::remove(part);
+    if (linked != 0 && reason == EEXIST)
+        return BackupStatus::Exists;
+    if (linked != 0)
+        return Fail(error, QStringLiteral("备份 %1 未能写入：%2").arg(path, QString::fromLocal8Bit(std::strerror(reason))));
     return BackupStatus::Done;
+}
+
+int WriteNewAccountSetBackup(sqlite3* source, const QString& dataDir, const QString& baseName, QString* written,
+                             QString* error)
+{
+    for (int n = 1; n <= kMaxSameNames; ++n) {
+        const QString name = n == 1 ? baseName : QStringLiteral("%1-%2").arg(baseName).arg(n);
+        const int status = WriteAccountSetBackup(source, dataDir, name, error);
+        if (status == BackupStatus::Exists)
+            continue;
+        if (written)
+            *written = name;
+        return status;
+    }
+    return Fail(error, QStringLiteral("已有 %1 个名为“%2”的备份").arg(kMaxSameNames).arg(baseName));
+}
+
+void RemoveUnfinishedBackups(const QString& dataDir)
+{
+    QDir folder(BackupFolder(dataDir));
+    for (const QString& part : folder.entryList({QStringLiteral("*") + QLatin1String(kPartSuffix)}, QDir::Files))
+        folder.remove(part);
 }

@@ -618,7 +618,7 @@ void FillDemoAccountSet(sqlite3* db, const QString& resourceDir)
 }
 
 CreatedAccountSet CreateDemoAccountSet(sqlite3* master, const QString& dataDir,
-                                       const QString& adminPassword, const QString& resourceDir)
+                                       const TDemoPasswords& passwords, const QString& resourceDir)
 {
     const QString resources = resourceDir.isEmpty() ? DefaultResourceDir() : resourceDir;
     const QJsonObject demo = ReadJsonFile(resources + "/demo/DEMO.json");
@@ -628,20 +628,21 @@ CreatedAccountSet CreateDemoAccountSet(sqlite3* master, const QString& dataDir,
     options.companyName = demo["systemValues"].toObject()["CO_LongName"].toString();
     options.chartName = demo["chart"].toString();
     options.year = demo["year"].toInt();
-    options.adminPassword = adminPassword;
+    options.adminPassword = passwords.Admin;
+    options.operatorPassword = passwords.Operators;
     options.resourceDir = resources;
     return CreateAccountSetWith(master, dataDir, options, [&](sqlite3* db, const Chart&) {
         FillDemoAccountSet(db, resources);
     });
 }
 
-bool CreateDemoOnFirstStart(sqlite3* master, const QString& dataDir, const QString& adminPassword,
+bool CreateDemoOnFirstStart(sqlite3* master, const QString& dataDir, const TDemoPasswords& passwords,
                             const QString& resourceDir)
 {
     TStatement count(master, "SELECT count(*) FROM QuillDataBaseCW");
     count.Step();
     if (count.Integer(0) > 0)
         return false;
-    CreateDemoAccountSet(master, dataDir, adminPassword, resourceDir);
+    CreateDemoAccountSet(master, dataDir, passwords, resourceDir);
     return true;
 }

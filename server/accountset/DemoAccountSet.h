@@ -10,10 +10,16 @@
 
 #include <QString>
 
-// Creates "DEMO" in the master list and the data folder (refused when it exists). The operators
-// of the demo all start with the administrator's first password, each with a hash of its own.
+// The first passwords of the demo's operators: the administrator's, and the one the other
+// operators share (each with a hash of its own).
+struct TDemoPasswords {
+    QString Admin;
+    QString Operators;
+};
+
+// Creates "DEMO" in the master list and the data folder (refused when it exists).
 CreatedAccountSet CreateDemoAccountSet(sqlite3* master, const QString& dataDir,
-                                       const QString& adminPassword,
+                                       const TDemoPasswords& passwords,
                                        const QString& resourceDir = {});
 
 // Adds the demo's records, accounts, openings and vouchers to an account set just initialised
@@ -23,5 +29,5 @@ void FillDemoAccountSet(sqlite3* db, const QString& resourceDir);
 
 // On the server's first start: creates the demo set when the master list holds no account set.
 // Returns true when it created it.
-bool CreateDemoOnFirstStart(sqlite3* master, const QString& dataDir, const QString& adminPassword,
+bool CreateDemoOnFirstStart(sqlite3* master, const QString& dataDir, const TDemoPasswords& passwords,
                             const QString& resourceDir = {});

@@ -1,5 +1,7 @@
 #include "server/accountset/PasswordStore.h"
 
+#include "platform/RecordIds.h"
+
 #include "server/accountset/Passwords.h"
 #include "server/storage/UnitOfWork.h"
 
@@ -58,11 +60,11 @@ bool Verify(TDatabase& store, const QString& dbName, const QString& operatorId, 
 }
 
 void GiveFirstPasswords(TDatabase& store, const QString& dbName, const QStringList& operatorIds,
-                        const QString& password)
+                        const QString& adminPassword, const QString& operatorPassword)
 {
     QStringList hashes;
-    for (qsizetype i = 0; i < operatorIds.size(); ++i)
-        hashes << HashPassword(password);  // hashed before the write lock is taken
+    for (const QString& id : operatorIds)  // hashed before the write lock is taken
+        hashes << HashPassword(id.trimmed() == kAdministratorId ? adminPassword : operatorPassword);
     TUnitOfWork unit(store.Handle(), "store the first passwords of a new account set");
     store.Query("DELETE FROM QuillOperatorPassword WHERE DBName = ?", {Key(dbName)});
     for (qsizetype i = 0; i < operatorIds.size(); ++i)

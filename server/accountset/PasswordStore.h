@@ -22,10 +22,11 @@ void SetPassword(TDatabase& store, const QString& dbName, const QString& operato
 // True when the operator has a stored hash and the password matches it.
 bool Verify(TDatabase& store, const QString& dbName, const QString& operatorId, const QString& password);
 
-// Gives each operator of a new account set a hash of its own of the first password, replacing
-// whatever an earlier set of that name left.
+// Gives each operator of a new account set a hash of its own of its first password (the
+// administrator's, or the one of the other operators), replacing whatever an earlier set of that
+// name left.
 void GiveFirstPasswords(TDatabase& store, const QString& dbName, const QStringList& operatorIds,
-                        const QString& password);
+                        const QString& adminPassword, const QString& operatorPassword);
 
 // Account-set files of an earlier version kept the hashes in AAAAAHA.Password: they move here
 // when the store has none for that set yet, and the column is emptied either way.

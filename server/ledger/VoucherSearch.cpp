@@ -1,9 +1,9 @@
 #include "server/ledger/VoucherSearch.h"
 
-#include "server/session/ClientSql.h"
 #include "server/sql/ClientSqlAuthorizer.h"
 #include "server/sql/SqlTokenizer.h"
 #include "server/sql/SqlTranslator.h"
+#include "server/storage/ReadOnlyScope.h"
 #include "server/storage/Statement.h"
 
 namespace {
@@ -92,7 +92,7 @@ TDataPacket SearchVoucherLines(sqlite3* db, const TVoucherViewer& viewer, const 
                  QString::fromLatin1(kVisibleLines).arg(VisibleVoucherCondition("h")),
                  TranslatedCondition(condition));
     try {
-        TClientReadOnlyScope readOnly(db);
+        TReadOnlyScope readOnly(db);
         ClientSqlAuthorizerGuard limits(db);
         TStatement search(db, sql);
         return BindVoucherViewer(search, viewer).Packet();

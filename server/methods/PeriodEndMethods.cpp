@@ -58,12 +58,13 @@ QVariant BackupAccountSet(TSession& session, QVariantList& args)
         return {};
     }
     args[4] = WriteAccountSetBackup(ledger.Database(), session.Context.Storage.DataDir(),
-                                    args.value(2).toString().trimmed(), false);
+                                    args.value(2).toString().trimmed());
     return {};
 }
 
 // 5058: (mode 0, var status). The close writes its own backup of the year first, whatever became
-// of the client's: the year's vouchers leave the set, so it never runs without a copy.
+// of the client's: the year's vouchers leave the set, so it never runs without a copy. The copy
+// takes a name of its own, since an earlier close of the day holds the only copy of its year.
 QVariant CloseYear(TSession& session, QVariantList& args)
 {
     TLedger& ledger = session.Ledger();
@@ -72,7 +73,8 @@ QVariant CloseYear(TSession& session, QVariantList& args)
     try {
         ledger.CloseYear([&] {
             QString error;
-            if (WriteAccountSetBackup(ledger.Database(), session.Context.Storage.DataDir(), backupName, true, &error)
+            if (WriteNewAccountSetBackup(ledger.Database(), session.Context.Storage.DataDir(), backupName,
+                                         nullptr, &error)
                 != BackupStatus::Done)
                 throw ELedgerError(PeriodCode::BackupFailed, error);
         });

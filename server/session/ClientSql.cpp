@@ -6,6 +6,7 @@
 #include "server/sql/ClientSqlAuthorizer.h"
 #include "server/sql/SqlText.h"
 #include "server/storage/Database.h"
+#include "server/storage/ReadOnlyScope.h"
 #include "server/storage/Statement.h"
 
 #include <sqlite3.h>
@@ -34,25 +35,6 @@ SqlExecResult RunExec(TSession& session, const QString& procedure, const QVarian
     result.Rows = call->Rows;
     return result;
 }
-
-}  // namespace
-
-TClientReadOnlyScope::TClientReadOnlyScope(sqlite3* db) : Db(db)
-{
-    TStatement state(Db, "PRAGMA query_only");
-    WasReadOnly = state.Scalar().toInt() != 0;
-    if (sqlite3_exec(Db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw EStorageError(std::string("Cannot make the connection read-only: ") + sqlite3_errmsg(Db));
-}
-
-// A scope inside another (a procedure called from read-only text) leaves the connection read-only.
-TClientReadOnlyScope::~TClientReadOnlyScope()
-{
-    if (!WasReadOnly)
-        sqlite3_exec(Db, "PRAGMA query_only = 0", nullptr, nullptr, nullptr);
-}
-
-namespace {
 
 ClientSqlRules RulesOf(TSession& session, TDatabase& db)
 {
@@ -92,7 +74,7 @@ TClientSqlResult RunClientSql(TSession& session, TDatabase& db, const QString& t
     options.MaxTextBytes = session.Context.Settings.MaxSqlTextBytes;
     options.Statements = &db.ClientStatements();
     const TClientSqlLimits limits(session, db);
-    std::optional<TClientReadOnlyScope> readOnly;
+    std::optional<TReadOnlyScope> readOnly;
     if (access == TClientSqlAccess::ReadOnly)
         readOnly.emplace(db.Handle());
     const SqlTextResult run = RunSqlText(

@@ -20,20 +20,6 @@ struct TClientSqlResult {
 
 enum class TClientSqlAccess { ReadWrite, ReadOnly };
 
-// query_only for its lifetime: the client's own text cannot change it back, since the client
-// authorizer refuses every PRAGMA that sets something. Scopes nest: the outermost one ends it.
-class TClientReadOnlyScope {
-public:
-    explicit TClientReadOnlyScope(sqlite3* db);
-    ~TClientReadOnlyScope();
-    TClientReadOnlyScope(const TClientReadOnlyScope&) = delete;
-    TClientReadOnlyScope& operator=(const TClientReadOnlyScope&) = delete;
-
-private:
-    sqlite3* Db;
-    bool WasReadOnly = false;
-};
-
 // The limits every client text of a session runs under while the scope lives: the client rules
 // of the authorizer and of result sizes, and the statement time limit.
 class TClientSqlLimits {

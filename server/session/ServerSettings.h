@@ -41,6 +41,9 @@ struct TServerSettings {
     // The first password of the administrator "00000" in account sets the server creates
     // (QUILL_ADMIN_PASSWORD for QuillServerCW; empty when not set).
     QString AdminPassword;
+    // The first password of the demo set's other operators (QUILL_DEMO_PASSWORD; empty when not
+    // set).
+    QString DemoPassword;
     // On the first start with an empty data folder, create the demo account set "DEMO".
     bool CreateDemoOnFirstStart = true;
 };

@@ -18,6 +18,7 @@ sqlite3_stmt* TStatementCache::Take(const QByteArray& sql, const QByteArray& sco
         return nullptr;
     }
     sqlite3_stmt* stmt = entry->Statement;
+    bytes_ -= entry->Bytes;
     index_.erase(found);
     order_.erase(entry);
     return stmt;
@@ -30,9 +31,15 @@ void TStatementCache::Give(const QByteArray& sql, const QByteArray& scope, sqlit
     sqlite3_clear_bindings(stmt);
     if (const auto found = index_.constFind(sql); found != index_.constEnd())
         Drop(found.value());
-    order_.push_front({sql, scope, stmt});
+    const qint64 bytes = sql.size() + scope.size() + sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_MEMUSED, 0);
+    if (bytes > kCapacityBytes) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    order_.push_front({sql, scope, stmt, bytes});
     index_.insert(sql, order_.begin());
-    while (order_.size() > size_t(kCapacity))
+    bytes_ += bytes;
+    while (order_.size() > size_t(kCapacity) || bytes_ > kCapacityBytes)
         Drop(std::prev(order_.end()));
 }
 
@@ -42,11 +49,13 @@ void TStatementCache::Clear()
         sqlite3_finalize(entry.Statement);
     order_.clear();
     index_.clear();
+    bytes_ = 0;
 }
 
 void TStatementCache::Drop(std::list<Entry>::iterator entry)
 {
     sqlite3_finalize(entry->Statement);
+    bytes_ -= entry->Bytes;
     index_.remove(entry->Sql);
     order_.erase(entry);
 }

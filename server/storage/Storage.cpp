@@ -1,6 +1,5 @@
 #include "server/storage/Storage.h"
 
-#include "server/accountset/DemoAccountSet.h"
 #include "server/schema/Schema.h"
 #include "server/sql/SqlServerFunctions.h"
 
@@ -36,20 +35,13 @@ QString TStorage::AccountSetPath(const QString& dbName) const
     return Dir + "/" + dbName + ".db";
 }
 
-bool TStorage::Initialise(bool createDemo, const QString& demoAdminPassword) const
+bool TStorage::Initialise() const
 {
     if (!QDir().mkpath(Dir))
         throw EStorageError(("Cannot create the data folder " + Dir).toStdString());
     const bool firstStart = !QFile::exists(MasterPath());
-    std::unique_ptr<TDatabase> master = OpenMaster();
-    if (!firstStart || !createDemo)
-        return false;
-    try {
-        CreateDemoAccountSet(master->Handle(), Dir, demoAdminPassword);
-    } catch (const std::exception& e) {
-        throw EStorageError(std::string("Cannot create the demo account set: ") + e.what());
-    }
-    return true;
+    OpenMaster();
+    return firstStart;
 }
 
 std::unique_ptr<TDatabase> TStorage::OpenSessionStore() const

@@ -24,10 +24,9 @@ public:
     // password store passwords.db.
     static bool IsServerFileName(const QString& dbName);
 
-    // Creates the data folder and the master database when missing. On the first start (no
-    // master database yet) and when asked, it also creates the demo account set "DEMO" whose
-    // operators start with that password. True when the demo was created.
-    bool Initialise(bool createDemo = false, const QString& demoAdminPassword = QString()) const;
+    // Creates the data folder and the master database when missing. True on the first start,
+    // when there was no master database yet.
+    bool Initialise() const;
     // The server's own session records (sessions.db), out of reach of client SQL text.
     std::unique_ptr<TDatabase> OpenSessionStore() const;
     // A prepared connection to the master database.

@@ -1,5 +1,7 @@
 #include "server/transport/QuillServer.h"
 
+#include "server/accountset/AccountSetBackup.h"
+#include "server/accountset/DemoAccountSet.h"
 #include "server/methods/Methods.h"
 #include "server/procedures/Procedures.h"
 #include "platform/TlsFingerprint.h"
@@ -87,6 +89,18 @@ void RefuseConnection(qintptr descriptor, const QString& why, const std::atomic<
         socket.waitForDisconnected(stopping ? 0 : kRefusalWaitMs);
 }
 
+// The demo set of the first start; its failure stops the start with the reason.
+void CreateDemo(const TServerSettings& settings, const TStorage& storage)
+{
+    try {
+        CreateDemoOnFirstStart(storage.OpenMaster()->Handle(), storage.DataDir(),
+                               {settings.AdminPassword, settings.DemoPassword});
+    } catch (const std::exception& e) {
+        throw EStorageError(std::string("Cannot create the demo account set: ") + e.what());
+    }
+    qCInfo(lcServer) << "first start: created the demo account set DEMO";
+}
+
 }  // namespace
 
 TQuillServer::TQuillServer(const TServerSettings& settings)
@@ -129,8 +143,9 @@ void TQuillServer::Start()
     if (Listener)
         return;
     const TServerSettings& settings = Shared->Settings;
-    if (Shared->Storage.Initialise(settings.CreateDemoOnFirstStart, settings.AdminPassword))
-        qCInfo(lcServer) << "first start: created the demo account set DEMO";
+    if (Shared->Storage.Initialise() && settings.CreateDemoOnFirstStart)
+        CreateDemo(settings, Shared->Storage);
+    RemoveUnfinishedBackups(Shared->Storage.DataDir());
     PrepareTls();
     if (Shared->Methods.Count() == 0) {
         RegisterAllMethods(Shared->Methods);

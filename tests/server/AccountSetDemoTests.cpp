@@ -28,7 +28,7 @@ protected:
         dir = new QTemporaryDir;
         master = new TestDb(dir->filePath("master.db"));
         PrepareMasterConnection(*master);
-        created = CreateDemoAccountSet(*master, dir->filePath("data"), "demo-secret");
+        created = CreateDemoAccountSet(*master, dir->filePath("data"), {"demo-secret", "clerk-secret"});
         set = new TestDb(created.filePath);
         PrepareAccountSetConnection(*set);
     }
@@ -54,9 +54,9 @@ TEST_F(DemoAccountSet, IsListedAsDemo)
     EXPECT_EQ(set->Scalar("SELECT SysValue FROM AAAAAHJ WHERE SysName = 'period'"), "2");
     EXPECT_EQ(set->Scalar("SELECT SysValue FROM AAAAAHJ WHERE SysName = 'AdminName'"), "李娜");
     // A second demo is refused and leaves the first alone.
-    const std::string error = ErrorOf([] { CreateDemoAccountSet(*master, dir->filePath("data"), "x"); });
+    const std::string error = ErrorOf([] { CreateDemoAccountSet(*master, dir->filePath("data"), {"x", "x"}); });
     EXPECT_NE(error.find("\"DEMO\" already exists"), std::string::npos) << error;
-    EXPECT_FALSE(CreateDemoOnFirstStart(*master, dir->filePath("data"), "x"));
+    EXPECT_FALSE(CreateDemoOnFirstStart(*master, dir->filePath("data"), {"x", "x"}));
     EXPECT_EQ(master->Scalar("SELECT count(*) FROM QuillDataBaseCW"), "1");
 }
 
@@ -65,11 +65,12 @@ TEST(DemoOnFirstStart, CreatesTheDemoInAnEmptyMasterList)
     QTemporaryDir dir;
     TestDb master(dir.filePath("master.db"));
     PrepareMasterConnection(master);
-    EXPECT_TRUE(CreateDemoOnFirstStart(master, dir.filePath("data"), "first"));
+    EXPECT_TRUE(CreateDemoOnFirstStart(master, dir.filePath("data"), {"first", ""}));
     EXPECT_EQ(master.Scalar("SELECT DBName FROM QuillDataBaseCW"), "DEMO");
     EXPECT_TRUE(QFile::exists(dir.filePath("data/DEMO.db")));
 }
 
+// The administrator starts with the administrator's password, the other operators with theirs.
 TEST_F(DemoAccountSet, EveryOperatorHasAHashOfItsOwn)
 {
     const auto store = PasswordStore::Open(dir->filePath("data"));
@@ -81,7 +82,9 @@ TEST_F(DemoAccountSet, EveryOperatorHasAHashOfItsOwn)
     for (const QVariantList& row : hashes) {
         SCOPED_TRACE(row[0].toString().toStdString());
         distinct.insert(row[1].toString());
-        EXPECT_TRUE(PasswordStore::Verify(*store, "DEMO", row[0].toString(), "demo-secret"));
+        const bool admin = row[0].toString() == "00000";
+        EXPECT_TRUE(PasswordStore::Verify(*store, "DEMO", row[0].toString(), admin ? "demo-secret" : "clerk-secret"));
+        EXPECT_FALSE(PasswordStore::Verify(*store, "DEMO", row[0].toString(), admin ? "clerk-secret" : "demo-secret"));
     }
     EXPECT_EQ(distinct.size(), hashes.size()) << "no two operators share a hash";
     EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAHA WHERE ifnull(Password, '') <> ''"), "0");

@@ -23,7 +23,7 @@ protected:
         fresh.year = 2025;
         fresh.adminPassword = TServerFixture::kAdminPassword;
         CreateAccountSet(master->Handle(), Fixture.DataDir(), fresh);
-        CreateDemoAccountSet(master->Handle(), Fixture.DataDir(), TServerFixture::kAdminPassword);
+        CreateDemoAccountSet(master->Handle(), Fixture.DataDir(), {TServerFixture::kAdminPassword, TServerFixture::kAdminPassword});
         Fixture.Start();
     }
 

@@ -37,6 +37,28 @@ TEST(FirstStart, CreatesTheDemoSetOnceAndItsAdministratorLogsIn)
     EXPECT_EQ(ListedDatabases(*client->GetAppServer()), QStringList{"DEMO"});
 }
 
+// The demo's other operators start with a password of their own, not the administrator's.
+TEST(FirstStart, TheDemoOperatorsLogInWithTheirOwnFirstPassword)
+{
+    TServerFixture fixture;
+    fixture.Settings().CreateDemoOnFirstStart = true;
+    fixture.Settings().DemoPassword = QStringLiteral("clerk-first");
+    fixture.Start();
+    auto client = fixture.Connect();
+    ASSERT_EQ(fixture.Login(*client, "DEMO", "00000", TServerFixture::kAdminPassword), 0);
+    QVariantList others{"SELECT PersonID FROM AAAAAHA WHERE PersonID <> '00000' ORDER BY PersonID", 99};
+    client->GetAppServer()->Call(5011, others);
+    const TDataPacket operators =
+        DecodeDataPacket(client->GetAppServer()->AS_DataRequest("QueryProvider", QVariant()).toByteArray());
+    ASSERT_EQ(operators.Rows.size(), 3);
+    for (const QVariantList& row : operators.Rows) {
+        const QString id = row[0].toString();
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_NE(fixture.Login(*fixture.Connect(), "DEMO", id, TServerFixture::kAdminPassword), 0);
+        EXPECT_EQ(fixture.Login(*fixture.Connect(), "DEMO", id, "clerk-first"), 0);
+    }
+}
+
 TEST(FirstStart, AStandardAccountSetAnswersTheStartUpReads)
 {
     TServerFixture fixture;

@@ -7,6 +7,7 @@
 #include "server/accountset/AccountSet.h"
 #include "server/storage/Database.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -103,6 +104,27 @@ TEST_F(PeriodEndMethods, BackupOfTheOpenSetAndTheYearEndClose)
     // The close kept its own copy of the year it closed.
     const QString own = "Y" + TServerFixture::kDbName + QDate::currentDate().toString("yyyyMMdd") + "-close";
     EXPECT_EQ(VouchersIn(BackupFile(own)), 2);
+
+    // A second close on the same day keeps the first one's copy, the only one of its year.
+    WriteSystemValue(Book.Db(), "period", "12");
+    EXPECT_EQ(CloseYear(), 0);
+    EXPECT_EQ(VouchersIn(BackupFile(own)), 2);
+    EXPECT_EQ(VouchersIn(BackupFile(own + "-2")), 0);
+}
+
+TEST(Backups, APartLeftByAStoppedServerGoesAtTheNextStart)
+{
+    TServerFixture fixture;
+    QDir().mkpath(fixture.DataDir() + "/Backup");
+    const QString part = fixture.DataDir() + "/Backup/YBOOK20261227.bak.0123456789abcdef.part";
+    const QString kept = fixture.DataDir() + "/Backup/YBOOK20261226.bak";
+    for (const QString& path : {part, kept}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    fixture.Start();
+    EXPECT_FALSE(QFile::exists(part));
+    EXPECT_TRUE(QFile::exists(kept));
 }
 
 } // namespace

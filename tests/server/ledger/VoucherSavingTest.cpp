@@ -87,19 +87,19 @@ TEST_F(VoucherSaving, EachRefusalNamesTheLineAndTheReasonAndLeavesNothing)
     }
     EXPECT_EQ(FinishedVouchers(), 1);
 
-    // Lines that cancel out on the debit side balance at zero: kept unless switch 31 asks for
-    // amounts on both sides.
+    // Lines that cancel out on the debit side balance at zero: refused while switch 31 asks for
+    // amounts on both sides, kept when it is off.
     const QList<TLedgerLine> cancelling = {{"1002", 100, 0}, {"1001", -100, 0}};
-    Ledger().CommitVoucher(Write(Ledger(), Header("2026-02-10"), cancelling));
-    EXPECT_EQ(FinishedVouchers(), 2);
     TStatement bothSides(*db, "UPDATE AAAAAHK SET Stats = 1 WHERE ConID = 31");
     bothSides.Run();
     QString zero;
     EXPECT_EQ(CodeOf([&] { Ledger().CommitVoucher(Write(Ledger(), Header("2026-02-10"), cancelling)); }, &zero), -161);
     EXPECT_TRUE(zero.contains("借贷方必须都要有金额")) << zero.toStdString();
-    EXPECT_EQ(FinishedVouchers(), 2);
+    EXPECT_EQ(FinishedVouchers(), 1);
     TStatement bothSidesOff(*db, "UPDATE AAAAAHK SET Stats = 0 WHERE ConID = 31");
     bothSidesOff.Run();
+    Ledger().CommitVoucher(Write(Ledger(), Header("2026-02-10"), cancelling));
+    EXPECT_EQ(FinishedVouchers(), 2);
 
     // With switch 42 off the sales-income account is kept from vouchers.
     TStatement off(*db, "UPDATE AAAAAHK SET Stats = 0 WHERE ConID = 42");

@@ -29,7 +29,7 @@ protected:
     {
         master = std::make_unique<TestDb>(dir.filePath("master.db"));
         PrepareMasterConnection(*master);
-        const CreatedAccountSet created = CreateDemoAccountSet(*master, dir.filePath("data"), "demo-secret");
+        const CreatedAccountSet created = CreateDemoAccountSet(*master, dir.filePath("data"), {"demo-secret", "demo-secret"});
         set = std::make_unique<TestDb>(created.filePath);
         PrepareAccountSetConnection(*set);
         TStatement auditor(*set, "INSERT INTO AAAAAHA (PersonID, ShortName, CodeName, LongName, IsManager, [Limit],"

@@ -47,8 +47,8 @@ protected:
         TStorage storage(Fixture.DataDir());
         storage.Initialise();
         const auto master = storage.OpenMaster();
-        CreateDemoAccountSet(master->Handle(), Fixture.DataDir(), kPassword);
-        CreateDemoAccountSet(master->Handle(), Fixture.DataDir(), kPassword, WithoutVouchers());
+        CreateDemoAccountSet(master->Handle(), Fixture.DataDir(), {kPassword, kPassword});
+        CreateDemoAccountSet(master->Handle(), Fixture.DataDir(), {kPassword, kPassword}, WithoutVouchers());
         SetProgramPath(Folder.path());
         RegisterSetupServices();
         RegisterVoucherServices();

@@ -1,6 +1,6 @@
-// The read-only scope of client SQL nests: a procedure that reads inside read-only text leaves the
+// The read-only scope nests: a procedure that reads inside read-only text leaves the
 // connection read-only when it ends.
-#include "server/session/ClientSql.h"
+#include "server/storage/ReadOnlyScope.h"
 #include "server/storage/Statement.h"
 
 #include <gtest/gtest.h>
@@ -8,14 +8,14 @@
 
 namespace {
 
-TEST(ClientReadOnlyScope, AnInnerScopeLeavesTheOuterOneInForce)
+TEST(ReadOnlyScope, AnInnerScopeLeavesTheOuterOneInForce)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
     ExecSql(db, "CREATE TABLE t (x INTEGER)");
     {
-        const TClientReadOnlyScope outer(db);
-        { const TClientReadOnlyScope inner(db); }
+        const TReadOnlyScope outer(db);
+        { const TReadOnlyScope inner(db); }
         EXPECT_NE(sqlite3_exec(db, "INSERT INTO t VALUES (1)", nullptr, nullptr, nullptr), SQLITE_OK);
     }
     EXPECT_EQ(sqlite3_exec(db, "INSERT INTO t VALUES (1)", nullptr, nullptr, nullptr), SQLITE_OK);
