@@ -147,7 +147,9 @@ void TFrmEveryDayCash::FillEveryDayCash()
 void TFrmEveryDayCash::WriteJournal(const TJournalInput& input, const std::vector<TJournalRow>& entries)
 {
     std::optional<std::pair<double, double>> year;
-    if (JournalEndsTheYear(entries)) {
+    if (JournalEndsTheYear(entries) && Condition.Accounte) {
+        year = JournalYearTotals(input, entries);
+    } else if (JournalEndsTheYear(entries)) {
         double debit = 0, credit = 0;
         GetDailyOpeningBalance(0, Condition.SAtypeId, debit, credit);
         year = std::make_pair(debit, credit);

@@ -160,6 +160,14 @@ bool JournalEndsTheYear(const std::vector<TJournalRow>& entries)
     return entries.size() > 1 && entries.back().Period == 12;
 }
 
+std::pair<double, double> JournalYearTotals(const TJournalInput& input, const std::vector<TJournalRow>& entries)
+{
+    TJournalSums year{Fen(input.OpeningDebit), Fen(input.OpeningCredit)};
+    for (std::size_t n = 1; n < entries.size(); ++n)
+        year.Add(entries[n]);
+    return {double(year.Debit) / 100.0, double(year.Credit) / 100.0};
+}
+
 std::vector<TJournalRow> JournalRows(const TJournalInput& input, const std::vector<TJournalRow>& entries,
                                      const std::optional<std::pair<double, double>>& yearTotals)
 {

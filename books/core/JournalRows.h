@@ -55,3 +55,6 @@ std::vector<TJournalRow> JournalRows(const TJournalInput& input, const std::vect
 
 // Whether the journal ends in period 12, so that it shows the year's totals.
 bool JournalEndsTheYear(const std::vector<TJournalRow>& entries);
+// The year's debit and credit as the journal counts them: the movements before the range and the
+// entries' amounts. With unposted vouchers taken in, no kept total of the server holds them.
+std::pair<double, double> JournalYearTotals(const TJournalInput& input, const std::vector<TJournalRow>& entries);

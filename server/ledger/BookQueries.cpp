@@ -208,10 +208,11 @@ TDataPacket DetailLedgerEntries(sqlite3* db, const TBookPeriods& condition)
         " o.BillSerial%3"
         " FROM AAAAAHO o CROSS JOIN AAAAAHR h ON h.BillID = o.BillID%4"
         " WHERE %1 AND h.Period BETWEEN ?2 AND ?3 AND h.Draft = %2"
-        " AND (?4 = 1 OR trim(h.AccountE) <> '')")
+        " AND (?4 = 1 OR trim(h.AccountE) <> '')"
+        " AND (?5 = '' OR (o.ProjectID >= ?5 AND o.ProjectID < ?5 || ':'))")
         .arg(Below("o.AccountID")).arg(kDraftFinished).arg(summaries.ItemColumns(), summaries.CustomItemJoin()));
     entries.Bind(condition.AccountID).Bind(condition.StartPeriod).Bind(condition.EndPeriod)
-        .Bind(condition.WithUnposted ? 1 : 0);
+        .Bind(condition.WithUnposted ? 1 : 0).Bind(condition.DepartmentID);
     TDataPacket packet = entries.Packet();
     const QHash<qint64, QString> typeNames = VoucherTypeShortNames(db);
     const QHash<QString, QString> accountNames = AccountNamesBelow(db, condition.AccountID);

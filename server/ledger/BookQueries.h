@@ -24,6 +24,7 @@ struct TBookPeriods {
     int EndPeriod = 1;
     bool WithUnposted = false;
     QString SummaryOptions{};  // which of a line's items its summary shows (BookCalls); none when empty
+    QString DepartmentID{};    // the lines of that department and the ones below it; every line when empty
 };
 
 // The lines of the account and its sub-accounts in the periods, by period, date and voucher

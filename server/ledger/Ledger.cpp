@@ -179,6 +179,13 @@ void TLedger::NoteVoucherLoaded(qint64 billId)
         LoadedVersions.insert(billId, header->RowVersion);
 }
 
+void TLedger::AdoptLoadedVersions(const QHash<qint64, qint64>& versions)
+{
+    for (auto it = versions.constBegin(); it != versions.constEnd(); ++it)
+        if (!LoadedVersions.contains(it.key()))
+            LoadedVersions.insert(it.key(), it.value());
+}
+
 int TLedger::PeriodOfDate(const QString& date) const
 {
     TStatement select(Db, "SELECT Period FROM AAAAAGH WHERE StartDate <= ?1 AND EndDate >= ?1"

@@ -66,6 +66,9 @@ struct TVoucherLineInput {
 };
 
 // A whole voucher for the ledger's one-call save.
+// The most lines a voucher may have, as the client's windows allow.
+inline constexpr int kMostVoucherLines = 10000;
+
 struct TWholeVoucher {
     TVoucherHeaderInput Header;
     QList<TVoucherLineInput> Lines;
@@ -99,7 +102,8 @@ public:
     qint64 AddVoucherHeader(const TVoucherHeaderInput& header);
     // One line of a header this ledger is writing, kept until the voucher is committed or
     // replaces another. A line that cannot be kept as sent (an amount finer than a fen, a text
-    // longer than its column) makes the commit refuse the voucher naming the line.
+    // longer than its column, a line past kMostVoucherLines) makes the commit refuse the voucher
+    // naming the line.
     void AddVoucherLine(const TVoucherLineInput& line);
     // Makes the written voucher (or a stored draft) a finished voucher after every check.
     void CommitVoucher(qint64 billId);
@@ -109,7 +113,8 @@ public:
     // Several vouchers, each saved as SaveVoucher saves it in its own unit inside one for the
     // run: a refused voucher leaves nothing and the others go on, and what the run saved is kept
     // when its unit commits, so no voucher is answered saved that the database did not keep.
-    // One result per voucher, in order.
+    // A voucher of more than kMostVoucherLines lines is refused before the run takes the write
+    // lock. One result per voucher, in order.
     QList<TVoucherSaveResult> SaveVouchers(const QList<TWholeVoucher>& vouchers);
     // The written voucher newId takes the place of the finished voucher oldId, keeping its id.
     // A module's own voucher is replaced only by that module, which may remake the vouchers of
@@ -171,6 +176,11 @@ public:
     TDataPacket VoucherCashFlow(qint64 billId) const;
     bool StoreCashFlowStep(qint64 billId, TCashFlowStep step, const TCashFlowRow& row = {}) const;
     void NoteVoucherLoaded(qint64 billId);
+    // The row version of each voucher as this ledger last loaded or saved it. A session that
+    // reconnects hands them to its new ledger, so that an edit loaded before another session's
+    // change is refused after the reconnect too.
+    const QHash<qint64, qint64>& LoadedVoucherVersions() const { return LoadedVersions; }
+    void AdoptLoadedVersions(const QHash<qint64, qint64>& versions);
 
     // --- kept balances ---
     // Rewrites the opening balances (period 0) from the accounts' openings.

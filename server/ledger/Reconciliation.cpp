@@ -53,6 +53,22 @@ bool SetReconcileGroup(sqlite3* db, qint64 lineSerial, qint64 group, const QStri
     return true;
 }
 
+void CarryReconcileGroups(sqlite3* db, qint64 fromBillId, qint64 toBillId)
+{
+    TUnitOfWork::RequireOpen(db, "Carrying reconciliation groups");
+    TStatement grouped(db, "SELECT AccountID, DebitTotal, LendTotal, DetailGroup FROM AAAAAHO"
+                           " WHERE BillID = ? AND coalesce(DetailGroup, 0) <> 0 ORDER BY BillSerial");
+    grouped.Bind(fromBillId);
+    TStatement carry(db, "UPDATE AAAAAHO SET DetailGroup = ?1 WHERE BillSerial ="
+                         " (SELECT min(BillSerial) FROM AAAAAHO WHERE BillID = ?2 AND AccountID = ?3"
+                         "  AND DebitTotal = ?4 AND LendTotal = ?5 AND coalesce(DetailGroup, 0) = 0)");
+    while (grouped.Step()) {
+        carry.Bind(grouped.Integer(3)).Bind(toBillId).Bind(grouped.Text(0)).Bind(grouped.Real(1))
+            .Bind(grouped.Real(2));
+        carry.Run();
+    }
+}
+
 qint64 ReconcileOpeningFen(sqlite3* db, const QString& accountId, int figure, int voucherState,
                            const QString& startDate)
 {

@@ -20,6 +20,11 @@ TDataPacket ReconcileLines(sqlite3* db, const QString& accountId, const QString&
 // lines (source "a") have groups. False for an unknown line, a negative group or another source.
 bool SetReconcileGroup(sqlite3* db, qint64 lineSerial, qint64 group, const QString& source);
 
+// An edited voucher's new lines take the groups of the old lines they repeat (same account, same
+// amounts on the same sides), each old line's group going to one new line, in line order; inside
+// the caller's unit of work, before the old lines go.
+void CarryReconcileGroups(sqlite3* db, qint64 fromBillId, qint64 toBillId);
+
 // The account's balance on the day before start, as a debit figure (figure 0: the balance when it
 // lies on the debit side, else 0) or a credit figure (1: likewise on the credit side), in fen.
 // Voucher state 0 counts the posted vouchers, any other state the unposted ones too.

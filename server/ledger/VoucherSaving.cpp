@@ -7,6 +7,7 @@
 #include "platform/RecordIds.h"
 #include "server/storage/Statement.h"
 #include "server/ledger/LedgerError.h"
+#include "server/ledger/Reconciliation.h"
 #include "server/ledger/VoucherChecks.h"
 #include "server/ledger/VoucherRows.h"
 #include "server/storage/UnitOfWork.h"
@@ -69,6 +70,11 @@ QString AmountProblem(const char* side, double amount)
     return QStringLiteral("%1金额 %2 不是精确到分的金额").arg(QString::fromUtf8(side)).arg(amount, 0, 'g', 15);
 }
 
+QString TooManyLines()
+{
+    return QStringLiteral("分录超过 %1 行").arg(kMostVoucherLines);
+}
+
 QVariant CustomValue(const TVoucherLineInput& line, int item)
 {
     const QVariant& value = line.CustomItems[item - 1];
@@ -126,6 +132,11 @@ void TLedger::AddVoucherLine(const TVoucherLineInput& line)
     const int lineNumber = ++save.LinesSent;
     if (!save.Problem.isEmpty())
         return;
+    if (lineNumber > kMostVoucherLines) {
+        save.Problem = TooManyLines();
+        save.Lines = {};  // nothing more of the voucher is held
+        return;
+    }
     QString problem = LineTextProblem(line);
     if (problem.isEmpty())
         problem = AmountProblem("借方", line.Debit);
@@ -254,11 +265,21 @@ qint64 TLedger::SaveVoucher(const TVoucherHeaderInput& header, QList<TVoucherLin
 
 QList<TVoucherSaveResult> TLedger::SaveVouchers(const QList<TWholeVoucher>& vouchers)
 {
-    QList<TVoucherSaveResult> results;
+    QList<TVoucherSaveResult> results(vouchers.size());
+    QList<qsizetype> saved;
+    for (qsizetype i = 0; i < vouchers.size(); ++i) {
+        if (vouchers[i].Lines.size() > kMostVoucherLines)
+            results[i] = {0, Failed, QStringLiteral("凭证") + TooManyLines() + QStringLiteral("，不能保存！")};
+        else
+            saved.append(i);
+    }
+    if (saved.isEmpty())
+        return results;
     try {
         TUnitOfWork run(Db, "Saving vouchers");
-        for (const TWholeVoucher& voucher : vouchers) {
-            TVoucherSaveResult result;
+        for (const qsizetype i : std::as_const(saved)) {
+            const TWholeVoucher& voucher = vouchers[i];
+            TVoucherSaveResult& result = results[i];
             try {
                 result.BillID = SaveVoucher(voucher.Header, voucher.Lines);
             } catch (const ELedgerError& refusal) {
@@ -272,14 +293,14 @@ QList<TVoucherSaveResult> TLedger::SaveVouchers(const QList<TWholeVoucher>& vouc
                 result.Code = DatabaseError;
                 result.Text = QString::fromUtf8(failure.what());
             }
-            results.append(result);
         }
         run.Commit();
     } catch (const EStorageError& failure) {
-        for (const TVoucherSaveResult& result : std::as_const(results))
-            LoadedVersions.remove(result.BillID);
         const TVoucherSaveResult lost{0, DatabaseError, QString::fromUtf8(failure.what())};
-        results = QList<TVoucherSaveResult>(vouchers.size(), lost);
+        for (const qsizetype i : std::as_const(saved)) {
+            LoadedVersions.remove(results[i].BillID);
+            results[i] = lost;
+        }
     }
     return results;
 }
@@ -339,6 +360,7 @@ void TLedger::ReplaceVoucher(qint64 oldId, qint64 newId, TVoucherCaller caller)
         fresh->Period = PeriodOfDate(fresh->Date);
         WritePendingLines(*fresh);
         CheckFinishable(*fresh, &*old);
+        CarryReconcileGroups(Db, oldId, newId);
 
         for (const char* sql : {"DELETE FROM AAAAAHM WHERE BillSerial IN"
                                 " (SELECT BillSerial FROM AAAAAHO WHERE BillID = ?1)",

@@ -267,7 +267,8 @@ int PeriodStatus(TPeriodChange change)
     switch (change) {
     case TPeriodChange::Done: return kOk;
     case TPeriodChange::NoSuchPeriod: return kNotFound;
-    case TPeriodChange::BooksOpened: return SetupCalls::kPeriodsLocked;
+    case TPeriodChange::BooksOpened:
+    case TPeriodChange::PostedVouchersMove: return SetupCalls::kPeriodsLocked;
     }
     return kFailed;
 }
@@ -291,7 +292,7 @@ QVariant MaintainAccountPeriods(TSession& session, QVariantList& args)
     } else if (op == "I" && onePeriod) {
         const bool datesOk = (start.isEmpty() || IsPeriodDateText(start)) && (end.isEmpty() || IsPeriodDateText(end));
         if (datesOk)
-            status = InsertAccountPeriod(set, period, start, end) ? kOk : kFailed;
+            status = InsertAccountPeriod(set, period, start, end) == TPeriodChange::Done ? kOk : kFailed;
     } else if (op == "U" && onePeriod) {
         if (IsPeriodDateText(start) && IsPeriodDateText(end) && start <= end)
             status = PeriodStatus(UpdateAccountPeriod(set, period, start, end));

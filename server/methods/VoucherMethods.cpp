@@ -119,29 +119,75 @@ QVariant GetBatchPostInfo(TSession& session, QVariantList& args)
     return {};
 }
 
-// An imported voucher as SaveImportedVouchers sends it, completed as AAAABFP completes one.
-TWholeVoucher ImportedVoucher(const QVariantList& voucher, int defaultType)
+// An amount as sent: a number, or a text that reads as one (an empty one is none); a Boolean, a
+// date or any other value is no amount.
+std::optional<double> AmountOf(const QVariant& value)
 {
-    TWholeVoucher whole;
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        return 0.0;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    case QMetaType::QString: {
+        const QString text = value.toString().trimmed();
+        bool ok = text.isEmpty();
+        const double amount = ok ? 0.0 : text.toDouble(&ok);
+        return ok ? std::optional<double>(amount) : std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// An imported voucher as SaveImportedVouchers sends it, completed as AAAABFP completes one; a
+// line without an amount on either side is left out. Problem names a line whose amount is no
+// number.
+struct TImportedVoucher {
+    TWholeVoucher Voucher;
+    QString Problem;
+};
+
+TImportedVoucher ImportedVoucher(const QVariantList& voucher, int defaultType)
+{
+    TImportedVoucher imported;
+    TWholeVoucher& whole = imported.Voucher;
     whole.Header.Date = voucher.value(0).toString();
     whole.Header.Attachments = voucher.value(1).toInt();
     CompleteImportedHeader(whole.Header, defaultType);
+    int lineNumber = 0;
     for (const QVariant& sent : voucher.value(2).toList()) {
         const QVariantList values = sent.toList();
+        ++lineNumber;
+        const std::optional<double> debit = AmountOf(values.value(4));
+        const std::optional<double> credit = AmountOf(values.value(5));
+        if (!debit || !credit) {
+            const QVariant& bad = debit ? values.value(5) : values.value(4);
+            imported.Problem = QStringLiteral("凭证第 %1 行：%2金额“%3”不是数字，不能保存！")
+                                   .arg(lineNumber)
+                                   .arg(debit ? QStringLiteral("贷方") : QStringLiteral("借方"), bad.toString());
+            return imported;
+        }
+        if (*debit == 0 && *credit == 0)
+            continue;
         TVoucherLineInput line;
         line.AccountID = values.value(0).toString();
         line.ClientID = values.value(1).toString();
         line.PersonID = values.value(2).toString();
         line.DepartmentID = values.value(3).toString();
-        line.Debit = values.value(4).toDouble();
-        line.Credit = values.value(5).toDouble();
+        line.Debit = *debit;
+        line.Credit = *credit;
         line.Quantity = values.value(6).toDouble();
         line.Comment = values.value(7).toString();
         line.Orientation = QStringLiteral("1");
         line.ReadOnly = QStringLiteral("F");
         whole.Lines.append(line);
     }
-    return whole;
+    return imported;
 }
 
 // SaveImportedVouchers (vouchers, var answers): the ledger saves each voucher on its own, so a
@@ -150,17 +196,28 @@ QVariant SaveImportedVouchers(TSession& session, QVariantList& args)
 {
     TLedger& ledger = session.Ledger();
     const int defaultType = ImportedVoucherType(ledger.Database());
-    QList<TWholeVoucher> vouchers;
-    for (const QVariant& sent : args.value(0).toList())
-        vouchers.append(ImportedVoucher(sent.toList(), defaultType));
     QVariantList answers;
+    QList<TWholeVoucher> vouchers;
+    QList<qsizetype> sentAt;  // the answer of each voucher the ledger is given
+    for (const QVariant& sent : args.value(0).toList()) {
+        const TImportedVoucher imported = ImportedVoucher(sent.toList(), defaultType);
+        if (!imported.Problem.isEmpty()) {
+            answers.append(QVariant(QVariantList{LedgerCode::Failed, imported.Problem}));
+            continue;
+        }
+        sentAt.append(answers.size());
+        answers.append(QVariant());
+        vouchers.append(imported.Voucher);
+    }
     int saved = 0;
-    for (const TVoucherSaveResult& result : ledger.SaveVouchers(vouchers)) {
+    const QList<TVoucherSaveResult> results = ledger.SaveVouchers(vouchers);
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        const TVoucherSaveResult& result = results[i];
         if (result.BillID > 0) {
-            answers.append(QVariant(QVariantList{qint32(result.BillID), QString()}));
+            answers[sentAt[i]] = QVariant(QVariantList{qint32(result.BillID), QString()});
             ++saved;
         } else {
-            answers.append(QVariant(QVariantList{result.Code, result.Text}));
+            answers[sentAt[i]] = QVariant(QVariantList{result.Code, result.Text});
         }
     }
     args[1] = answers;

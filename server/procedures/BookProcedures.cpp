@@ -76,6 +76,7 @@ int LedgerQuery(TProcedureCall& call)
         periods.EndPeriod = call.Int("@EndPeriod");
         periods.WithUnposted = call.Int("@lAccounte") == 1;
         periods.SummaryOptions = call.Text("@EAtypeId").trimmed();
+        periods.DepartmentID = AuxRestriction(call.Text("@DepartmentId"));
         if (periods.AccountID.isEmpty() || periods.StartPeriod > periods.EndPeriod)
             return kRefused;
         call.Rows = DetailLedgerEntries(SetOf(call), periods);

@@ -76,6 +76,9 @@ TLedger& TSession::Ledger()
         PayrollOfSet.reset();
         LedgerOfSet.reset();
         LedgerOfSet = std::make_unique<TLedger>(Set->Handle(), Operator);
+        if (!Token.isEmpty())
+            LedgerOfSet->AdoptLoadedVersions(SessionTokens::LoadedVersions(TokenStore(), Token));
+        KeptVersions = LedgerOfSet->LoadedVoucherVersions();
     }
     return *LedgerOfSet;
 }
@@ -172,6 +175,7 @@ void TSession::Login(const QString& operatorId)
     Operator = operatorId.trimmed();
     LoginDb = DbName;
     Token = SessionTokens::Issue(TokenStore(), Operator, LoginDb);
+    KeptVersions.clear();
     LastTouch = QDateTime::currentSecsSinceEpoch();
     IssuedToken = Token;
 }
@@ -183,6 +187,7 @@ void TSession::Logout()
     if (!Token.isEmpty())
         SessionTokens::Revoke(TokenStore(), Token);
     Token.clear();
+    KeptVersions.clear();
     Operator.clear();
     LoginDb.clear();
     Results.clear();
@@ -334,6 +339,7 @@ TSession::TAnswer TSession::Handle(const TRequest& request)
     } catch (...) {
         answer.Reply = ErrorReply("The server failed to answer the request");
     }
+    KeepLoadedVersions();
     answer.Reply.SessionToken = IssuedToken;
     return answer;
 }
@@ -381,6 +387,19 @@ TReply TSession::HandleMethod(const TRequest& request)
     KeepTokenAlive();
     reply.Result = method->Run(*this, reply.Args);
     return reply;
+}
+
+void TSession::KeepLoadedVersions()
+{
+    if (!LedgerOfSet || Token.isEmpty() || LedgerOfSet->LoadedVoucherVersions() == KeptVersions)
+        return;
+    try {
+        SessionTokens::KeepLoadedVersions(TokenStore(), Token, LedgerOfSet->LoadedVoucherVersions());
+        KeptVersions = LedgerOfSet->LoadedVoucherVersions();
+    } catch (const std::exception& e) {
+        // The answer stands; the versions are kept with the next request.
+        qCWarning(lcSession) << "cannot keep the loaded voucher versions:" << e.what();
+    }
 }
 
 void TSession::KeepTokenAlive()

@@ -109,6 +109,8 @@ private:
     QByteArray NextPacket(const QString& provider, int records, int options, int& sent);
     const TProcedureDef& ProcedureFor(const QString& code) const;
     void KeepTokenAlive();
+    // Stores the ledger's loaded voucher versions with the token when they changed.
+    void KeepLoadedVersions();
     bool OperatorExists(const QString& operatorId) const;
     TDatabase& TokenStore();
 
@@ -126,6 +128,7 @@ private:
     QString IssuedToken;   // a token to hand out with the current reply
     qint64 LastTouch = 0;  // when the token's last use was last recorded
     std::optional<TTokenLogin> PendingRestore;
+    QHash<qint64, qint64> KeptVersions;  // what the session store holds for the token
     QHash<QString, TPreparedResult> Results;
     QHash<QString, qsizetype> PacketPositions;  // the first row of each provider's next packet
     QList<TPreparedResult> Replaced;  // results waiting for ReleaseReplacedResults

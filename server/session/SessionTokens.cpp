@@ -1,5 +1,7 @@
 #include "server/session/SessionTokens.h"
 
+#include "server/storage/UnitOfWork.h"
+
 #include <QDateTime>
 #include <sodium.h>
 
@@ -26,7 +28,9 @@ namespace SessionTokens {
 void CreateTable(TDatabase& store)
 {
     store.Exec("CREATE TABLE IF NOT EXISTS QuillSessionToken (TokenHash TEXT PRIMARY KEY, "
-                "OperatorID TEXT NOT NULL, DBName TEXT NOT NULL, LastUsed INTEGER NOT NULL)");
+                "OperatorID TEXT NOT NULL, DBName TEXT NOT NULL, LastUsed INTEGER NOT NULL);"
+                "CREATE TABLE IF NOT EXISTS QuillTokenVoucher (TokenHash TEXT NOT NULL, "
+                "BillID INTEGER NOT NULL, RowVersion INTEGER NOT NULL, PRIMARY KEY (TokenHash, BillID))");
 }
 
 QString Issue(TDatabase& store, const QString& operatorId, const QString& dbName)
@@ -48,6 +52,7 @@ std::optional<TTokenLogin> Resolve(TDatabase& store, const QString& token, int i
     if (token.isEmpty())
         return std::nullopt;
     store.Query("DELETE FROM QuillSessionToken WHERE LastUsed < ?", {Now() - idleSeconds});
+    store.Query("DELETE FROM QuillTokenVoucher WHERE TokenHash NOT IN (SELECT TokenHash FROM QuillSessionToken)");
     const QList<QVariantList> rows = store.Query(
         "SELECT OperatorID, DBName FROM QuillSessionToken WHERE TokenHash = ?", {HashOf(token)});
     if (rows.isEmpty())
@@ -64,8 +69,30 @@ void Touch(TDatabase& store, const QString& token)
 
 void Revoke(TDatabase& store, const QString& token)
 {
-    if (!token.isEmpty())
-        store.Query("DELETE FROM QuillSessionToken WHERE TokenHash = ?", {HashOf(token)});
+    if (token.isEmpty())
+        return;
+    store.Query("DELETE FROM QuillSessionToken WHERE TokenHash = ?", {HashOf(token)});
+    store.Query("DELETE FROM QuillTokenVoucher WHERE TokenHash = ?", {HashOf(token)});
+}
+
+void KeepLoadedVersions(TDatabase& store, const QString& token, const QHash<qint64, qint64>& versions)
+{
+    const QString hash = HashOf(token);
+    TUnitOfWork unit(store.Handle(), "keeping the voucher versions of a login");
+    store.Query("DELETE FROM QuillTokenVoucher WHERE TokenHash = ?", {hash});
+    TStatement insert(store.Handle(), "INSERT INTO QuillTokenVoucher (TokenHash, BillID, RowVersion) VALUES (?, ?, ?)");
+    for (auto it = versions.constBegin(); it != versions.constEnd(); ++it)
+        insert.Bind(hash).Bind(it.key()).Bind(it.value()).Run();
+    unit.Commit();
+}
+
+QHash<qint64, qint64> LoadedVersions(TDatabase& store, const QString& token)
+{
+    QHash<qint64, qint64> versions;
+    for (const QVariantList& row :
+         store.Query("SELECT BillID, RowVersion FROM QuillTokenVoucher WHERE TokenHash = ?", {HashOf(token)}))
+        versions.insert(row[0].toLongLong(), row[1].toLongLong());
+    return versions;
 }
 
 }  // namespace SessionTokens

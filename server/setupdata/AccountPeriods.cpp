@@ -2,9 +2,11 @@
 
 #include "server/accountset/AccountSet.h"
 #include "server/storage/Statement.h"
+#include "server/storage/UnitOfWork.h"
 
 #include <QDate>
 #include <QRegularExpression>
+#include <functional>
 #include <sqlite3.h>
 
 namespace {
@@ -22,6 +24,39 @@ bool RunChanging(sqlite3* db, TStatement& statement)
 {
     statement.Run();
     return sqlite3_changes(db) > 0;
+}
+
+// The period a header's date lies in now, 0 for none (the first of overlapping ones).
+constexpr const char* kPeriodOfDate =
+    "coalesce((SELECT g.Period FROM AAAAAGH g WHERE g.StartDate <= h.Date AND g.EndDate >= h.Date"
+    " ORDER BY g.Period LIMIT 1), 0)";
+
+// Files every voucher by its date again; false, changing nothing, when a posted one would move.
+bool RefileVouchers(sqlite3* db)
+{
+    TStatement posted(db, QStringLiteral("SELECT 1 FROM AAAAAHR h WHERE trim(coalesce(h.AccountE, '')) <> ''"
+                                         " AND h.Period <> %1 LIMIT 1").arg(QLatin1String(kPeriodOfDate)));
+    if (posted.Step())
+        return false;
+    TStatement headers(db, QStringLiteral("UPDATE AAAAAHR AS h SET Period = %1 WHERE h.Period <> %1")
+                               .arg(QLatin1String(kPeriodOfDate)));
+    headers.Run();
+    TStatement lines(db, "UPDATE AAAAAHO SET period = (SELECT h.Period FROM AAAAAHR h WHERE h.BillID = AAAAAHO.BillID)"
+                         " WHERE period IS NOT (SELECT h.Period FROM AAAAAHR h WHERE h.BillID = AAAAAHO.BillID)");
+    lines.Run();
+    return true;
+}
+
+// Runs a change of the period rows and files the vouchers after it, all or nothing.
+TPeriodChange ChangePeriods(sqlite3* db, const char* what, const std::function<bool()>& change)
+{
+    TUnitOfWork unit(db, what);
+    if (!change())
+        return TPeriodChange::NoSuchPeriod;
+    if (!RefileVouchers(db))
+        return TPeriodChange::PostedVouchersMove;
+    unit.Commit();
+    return TPeriodChange::Done;
 }
 
 // After the books are opened a period may change only while it has no valid start date, or to
@@ -63,26 +98,32 @@ TDataPacket AccountPeriodRows(sqlite3* db, int period)
     return PeriodPacket(one);
 }
 
-bool InsertAccountPeriod(sqlite3* db, int period, const QString& start, const QString& end)
+TPeriodChange InsertAccountPeriod(sqlite3* db, int period, const QString& start, const QString& end)
 {
-    TStatement insert(db, "INSERT OR IGNORE INTO AAAAAGH (Period, StartDate, EndDate) VALUES (?, ?, ?)");
-    insert.Bind(period).Bind(start).Bind(end);
-    return RunChanging(db, insert);
+    return ChangePeriods(db, "Adding an accounting period", [&] {
+        TStatement insert(db, "INSERT OR IGNORE INTO AAAAAGH (Period, StartDate, EndDate) VALUES (?, ?, ?)");
+        insert.Bind(period).Bind(start).Bind(end);
+        return RunChanging(db, insert);
+    });
 }
 
 TPeriodChange UpdateAccountPeriod(sqlite3* db, int period, const QString& start, const QString& end)
 {
     if (!ChangeAllowed(db, period, start, end))
         return TPeriodChange::BooksOpened;
-    TStatement update(db, "UPDATE AAAAAGH SET StartDate = ?, EndDate = ? WHERE Period = ?");
-    update.Bind(start).Bind(end).Bind(period);
-    return RunChanging(db, update) ? TPeriodChange::Done : TPeriodChange::NoSuchPeriod;
+    return ChangePeriods(db, "Changing the dates of an accounting period", [&] {
+        TStatement update(db, "UPDATE AAAAAGH SET StartDate = ?, EndDate = ? WHERE Period = ?");
+        update.Bind(start).Bind(end).Bind(period);
+        return RunChanging(db, update);
+    });
 }
 
 TPeriodChange DeleteAccountPeriods(sqlite3* db)
 {
     if (BooksOpened(db))
         return TPeriodChange::BooksOpened;
-    ExecSql(db, "DELETE FROM AAAAAGH", "Deleting the accounting periods");
-    return TPeriodChange::Done;
+    return ChangePeriods(db, "Deleting the accounting periods", [&] {
+        ExecSql(db, "DELETE FROM AAAAAGH", "Deleting the accounting periods");
+        return true;
+    });
 }

@@ -68,4 +68,31 @@ TEST_F(AccountPeriodsTest, BooksNotYetOpenedTakeEveryChange)
     EXPECT_EQ(Periods(), "");
 }
 
+// Before the opening the vouchers follow the dates: each goes to the period its date now lies in
+// (none while a period's dates leave it out), lines with it; a posted one keeps its period, so a
+// change that would move it is refused and changes nothing.
+TEST_F(AccountPeriodsTest, BeforeTheOpeningVouchersFollowTheDatesOfThePeriods)
+{
+    auto set = Fixture.OpenAccountSet();
+    set->Exec("UPDATE AAAAAHJ SET SysValue = '0' WHERE SysName = 'iniover';"
+              "INSERT INTO AAAAAHR (BillID, Date, Period, Draft, VoucherNo, CountType, AccountE) VALUES"
+              " (1, '2024-01-31', 1, 2, 1, 1, ''), (2, '2024-03-05', 3, 2, 1, 1, '00000');"
+              "INSERT INTO AAAAAHO (BillID, AccountID, DebitTotal, LendTotal, date, period) VALUES"
+              " (1, '1001', 5, 0, '2024-01-31', 1), (1, '1002', 0, 5, '2024-01-31', 1);");
+    const auto filed = [&] {
+        return set->Scalar("SELECT group_concat(p, ' ') FROM (SELECT h.BillID || ':' || h.Period || '/'"
+                           " || coalesce((SELECT group_concat(o.period) FROM AAAAAHO o WHERE o.BillID = h.BillID), '')"
+                           " AS p FROM AAAAAHR h ORDER BY h.BillID)").toString();
+    };
+    EXPECT_EQ(Maintain(1, "2024-01-01", "2024-01-30", "U"), 0);
+    EXPECT_EQ(filed(), "1:0/0,0 2:3/") << "the 31st lies in no period";
+    EXPECT_EQ(Maintain(2, "2024-01-31", "2024-02-29", "U"), 0);
+    EXPECT_EQ(filed(), "1:2/2,2 2:3/");
+    const QString before = Periods();
+    EXPECT_EQ(Maintain(3, "2024-03-06", "2024-03-31", "U"), SetupCalls::kPeriodsLocked);
+    EXPECT_EQ(Maintain(0, "", "", "D"), SetupCalls::kPeriodsLocked);
+    EXPECT_EQ(Periods(), before);
+    EXPECT_EQ(filed(), "1:2/2,2 2:3/");
+}
+
 }  // namespace

@@ -114,6 +114,8 @@ TEST(JournalRows, TotalsFollowDaysPeriodsAndTheYear)
         "//本年合计//1000/900//",
     }));
     const auto rows = JournalRows(book.Input, JournalEntryRows(book.Input), std::nullopt);
+    EXPECT_EQ(JournalYearTotals(book.Input, JournalEntryRows(book.Input)), std::make_pair(501.01, 215.0))
+        << "the year as the journal counts it, for a journal with unposted vouchers";
     EXPECT_TRUE(rows[2].Red);
     EXPECT_EQ(rows.back().Kind, TJournalRowKind::Accumulated) << "no year totals given, no year row";
 }

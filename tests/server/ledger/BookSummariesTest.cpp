@@ -61,3 +61,24 @@ TEST(BookSummaries, CustomItemsFollowTheirOwnOptions)
         EXPECT_EQ(Field(rows, 0, "summary").toString(), QString::fromUtf8(c.summary));
     }
 }
+
+// A department given narrows the entry rows to that department's lines; none gives them all.
+TEST(BookSummaries, TheEntryRowsFollowTheDepartmentAsked)
+{
+    TServerFixture fixture;
+    TVoucherBook book(fixture);
+    book.AddVoucher(TVoucherBook::kOwnOnly, book.DateOf(2, 3),
+                    {{"1122", 50, 0, "赊销", true}, {"5001", 0, 50, "赊销"}}, TBookState::Posted);
+    book.AddVoucher(TVoucherBook::kOwnOnly, book.DateOf(2, 4),
+                    {{"1122", 7, 0, "零售", false, {}, {}, book.CustomerID}, {"5001", 0, 7, "零售"}}, TBookState::Posted);
+    for (const auto& [department, rows] : {std::pair{QString(), 2}, std::pair{book.DepartmentID, 1},
+                                           std::pair{QStringLiteral("99999"), 0}}) {
+        SCOPED_TRACE(department.toStdString());
+        TBookPeriods periods{book.AccountID("1122"), 1, 12, false};
+        periods.DepartmentID = department;
+        const TDataPacket entries = DetailLedgerEntries(book.Db(), periods);
+        ASSERT_EQ(entries.Rows.size(), rows);
+        if (rows == 1)
+            EXPECT_EQ(Field(entries, 0, "debittotal").toDouble(), 50);
+    }
+}

@@ -6,6 +6,8 @@
 #include "platform/DataPacket.h"
 #include "platform/Params.h"
 
+#include "server/ledger/Ledger.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -146,10 +148,13 @@ TEST_F(VoucherExchangeMethods, ImportedHeaderTakesTheDefaultType)
 // engine's reason; a refused one leaves no row behind and takes no number.
 TEST_F(VoucherExchangeMethods, ImportedVouchersAreSavedOrRefusedEachOnItsOwn)
 {
-    const auto line = [&](const char* code, double debit, double credit) {
+    const auto line = [&](const char* code, const QVariant& debit, const QVariant& credit) {
         return QVariant(QVariantList{Book.AccountID(code), Book.CustomerID, QString(), QString(), debit, credit,
                                      0.0, QStringLiteral("导入")});
     };
+    QVariantList tooMany;
+    for (int n = 0; n <= kMostVoucherLines; ++n)
+        tooMany.append(line(n % 2 ? "101201" : "1122", n % 2 ? 1 : 0, n % 2 ? 0 : 1));
     const auto voucher = [](const QString& date, QVariantList lines) {
         return QVariant(QVariantList{date, 1, lines});
     };
@@ -162,28 +167,33 @@ TEST_F(VoucherExchangeMethods, ImportedVouchersAreSavedOrRefusedEachOnItsOwn)
         voucher(day, {}),
         QVariant(QStringLiteral("not a voucher")),
         voucher(day, {line("101201", 8, 0), line("1122", 0, 8)}),
+        voucher(day, {line("101201", "8元", 0), line("1122", 0, 8)}),
+        voucher(day, {line("101201", 1, 0), line("1122", 0, true)}),
+        voucher(day, {line("101201", 9, 0), line("1122", 0, "9"), line("1122", 0, 0)}),
+        voucher(day, tooMany),
     };
     const int before = Count("SELECT count(*) FROM AAAAAHR");
     const int linesBefore = Count("SELECT count(*) FROM AAAAAHO");
     QVariantList args{sent, QVariant()};
-    EXPECT_EQ(Server().CallByName("SaveImportedVouchers", args).toInt(), 2);
+    EXPECT_EQ(Server().CallByName("SaveImportedVouchers", args).toInt(), 3);
 
     const QVariantList answers = args[1].toList();
     ASSERT_EQ(answers.size(), sent.size());
     const auto answer = [&](int i) { return answers[i].toList(); };
-    for (int i : {0, 6}) {
+    for (int i : {0, 6, 9}) {
         EXPECT_GT(answer(i).value(0).toInt(), 0) << i;
         EXPECT_EQ(answer(i).value(1).toString(), QString()) << i;
     }
     for (const auto& [i, reason] : {std::pair{1, "借方合计"}, std::pair{2, "1999-06-01"}, std::pair{3, "精确到分"},
-                                    std::pair{4, "没有分录"}, std::pair{5, ""}}) {
+                                    std::pair{4, "没有分录"}, std::pair{5, ""}, std::pair{7, "第 1 行：借方金额“8元”不是数字"},
+                                    std::pair{8, "第 2 行：贷方金额“true”不是数字"}, std::pair{10, "分录超过 10000 行"}}) {
         SCOPED_TRACE(i);
         EXPECT_LT(answer(i).value(0).toInt(), 0);
         EXPECT_TRUE(answer(i).value(1).toString().contains(QString::fromUtf8(reason)))
             << answer(i).value(1).toString().toStdString();
     }
-    EXPECT_EQ(Count("SELECT count(*) FROM AAAAAHR"), before + 2);
-    EXPECT_EQ(Count("SELECT count(*) FROM AAAAAHO"), linesBefore + 4);
+    EXPECT_EQ(Count("SELECT count(*) FROM AAAAAHR"), before + 3);
+    EXPECT_EQ(Count("SELECT count(*) FROM AAAAAHO"), linesBefore + 6) << "a line without an amount is not kept";
     // The two saved take the next two numbers of the period, as typed vouchers would.
     const auto number = [&](int i) {
         return Count(QStringLiteral("SELECT VoucherNo FROM AAAAAHR WHERE BillID = %1")
@@ -191,6 +201,7 @@ TEST_F(VoucherExchangeMethods, ImportedVouchersAreSavedOrRefusedEachOnItsOwn)
     };
     EXPECT_EQ(number(0), 2);
     EXPECT_EQ(number(6), 3);
+    EXPECT_EQ(number(9), 4);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // voucher it was loaded from.
 #include "LedgerBook.h"
 
+#include "server/ledger/Reconciliation.h"
+
 namespace {
 
 using namespace LedgerCode;
@@ -119,6 +121,26 @@ TEST_F(VoucherSaving, EachRefusalNamesTheLineAndTheReasonAndLeavesNothing)
 
 // Vouchers saved together: a refused one is rolled back alone, and none is answered saved while
 // the database cannot keep the run.
+// Lines sent one by one past the most a voucher may have: the commit refuses the voucher before it
+// writes anything, and the ledger holds no more of it than the limit.
+TEST_F(VoucherSaving, AVoucherOfTooManyLinesIsRefusedWhole)
+{
+    const qint64 id = Ledger().AddVoucherHeader(Header("2026-02-10"));
+    for (int n = 0; n < 100000; ++n) {
+        TVoucherLineInput line;
+        line.BillID = id;
+        line.AccountID = n % 2 ? "1002" : "1001";
+        (n % 2 ? line.Debit : line.Credit) = 1;
+        Ledger().AddVoucherLine(line);
+    }
+    QString text;
+    EXPECT_EQ(CodeOf([&] { Ledger().CommitVoucher(id); }, &text), Failed);
+    EXPECT_TRUE(text.contains("凭证分录超过 10000 行，不能保存")) << text.toStdString();
+    EXPECT_EQ(FinishedVouchers(), 0);
+    EXPECT_EQ(DraftsBeingWritten(), 0);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAHO"), "0");
+}
+
 TEST_F(VoucherSaving, VouchersSavedTogetherAreAnsweredAsTheDatabaseKeptThem)
 {
     const auto whole = [&](const char* date, double credit) {
@@ -193,6 +215,25 @@ TEST_F(VoucherSaving, AnEditedCopyTakesThePlaceOfTheVoucher)
     const qint64 again = Write(Ledger(), Header("2026-01-08"), {{"1002", 81, 0}, {"1001", 0, 81}});
     Ledger().ReplaceVoucher(id, again);
     EXPECT_EQ(Scalar("SELECT sum(DebitTotal) FROM AAAAAHO WHERE BillID = " + std::to_string(id)), "81.0");
+}
+
+// The lines an edit keeps (account, amounts and sides) keep their reconciliation groups, each
+// group going to one line; a changed line and a new one have none.
+TEST_F(VoucherSaving, AnEditKeepsTheReconciliationGroupsOfTheLinesItKeeps)
+{
+    const qint64 id = Write(Ledger(), Header("2026-01-05"), {{"1002", 80, 0}, {"1001", 0, 30}, {"1001", 0, 30}, {"1001", 0, 20}});
+    Ledger().CommitVoucher(id);
+    TStatement serials(*db, "SELECT BillSerial FROM AAAAAHO WHERE BillID = ? ORDER BY BillSerial");
+    serials.Bind(id);
+    qint64 group = 0;
+    while (serials.Step())
+        ASSERT_TRUE(SetReconcileGroup(*db, serials.Integer(0), ++group, "a"));
+    const qint64 copy = Write(Ledger(), Header("2026-01-05"),
+                              {{"1001", 0, 30}, {"1002", 80, 0}, {"1001", 0, 25}, {"1001", 0, 30}, {"1001", 0, -5}});
+    Ledger().ReplaceVoucher(id, copy);
+    EXPECT_EQ(Scalar("SELECT group_concat(coalesce(DetailGroup, 0), ',') FROM (SELECT DetailGroup FROM AAAAAHO"
+                     " WHERE BillID = " + std::to_string(id) + " ORDER BY BillSerial)"),
+              "2,1,0,3,0");
 }
 
 TEST_F(VoucherSaving, AReplacementIsRefusedWhenTheVoucherChangedSinceItWasLoaded)

@@ -33,18 +33,35 @@ protected:
     QVariantList Call(int id, QVariantList args) { return Call(*Maker, id, std::move(args)); }
 
     // 5002 as the voucher window sends it.
-    int AddHeader(const QString& date, int number = 0)
+    int AddHeader(const QString& date, int number = 0) { return AddHeader(*Maker, date, number); }
+    static int AddHeader(TSocketConnection& client, const QString& date, int number = 0)
     {
         QVariantList args = {0, date, 0, 0, 1000, "备注", 1, number, "F", "F", 1, "", "", TServerFixture::kAdminId,
                              3, 2, "", ""};
-        return Maker->GetAppServer()->Call(5002, args).toInt();
+        return client.GetAppServer()->Call(5002, args).toInt();
     }
     int AddLine(int billId, const QString& code, double debit, double credit)
     {
-        return ReturnValue(CallProcedure(*Maker->GetAppServer(), "AAAABFN",
+        return AddLine(*Maker, billId, code, debit, credit);
+    }
+    int AddLine(TSocketConnection& client, int billId, const QString& code, double debit, double credit)
+    {
+        return ReturnValue(CallProcedure(*client.GetAppServer(), "AAAABFN",
                                          {{"@BillID", billId}, {"@AccountID", Book.AccountID(code)},
                                           {"@debittotal", debit}, {"@lendtotal", credit},
                                           {"@comment", "提现"}, {"@CustomItem1", "甲"}}));
+    }
+    // The voucher window's save of an edited voucher: a new copy that takes the place of billId.
+    int Replace(TSocketConnection& client, int billId, double amount, QString* text = nullptr)
+    {
+        const int copy = AddHeader(client, Book.DateOf(1, 5));
+        EXPECT_EQ(AddLine(client, copy, "1001", amount, 0), 0);
+        EXPECT_EQ(AddLine(client, copy, "1002", 0, amount), 0);
+        QVariantList args = {billId, copy, QString()};
+        const int result = client.GetAppServer()->Call(5000, args).toInt();
+        if (text)
+            *text = args[2].toString();
+        return result;
     }
     // Header, two lines and the commit; returns the commit's result and its text.
     int SaveCash(const QString& date, double amount, int* billId = nullptr, QString* text = nullptr)
@@ -105,6 +122,33 @@ TEST_F(VoucherWritingMethods, SavingNumberingAndReplacing)
     QVariantList remove = {id, 0, QString()};
     EXPECT_EQ(Maker->GetAppServer()->Call(5000, remove).toInt(), 0);
     EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAHR").toInt(), 0);
+}
+
+// An edit loaded before another session's save is refused also once its connection came back,
+// here after a server restart; loaded again, it is saved.
+TEST_F(VoucherWritingMethods, AStaleEditIsRefusedAfterAReconnect)
+{
+    int id = 0;
+    ASSERT_EQ(SaveCash(Book.DateOf(1, 5), 100, &id), 0);
+    EXPECT_EQ(Call(5039, {id, 9})[1].toInt(), 0);
+    auto other = Fixture.LoggedInClient();
+    EXPECT_EQ(Call(*other, 5039, {id, 9})[1].toInt(), 0);
+    ASSERT_EQ(Replace(*other, id, 70), 0);
+
+    Fixture.Restart();
+    Maker->Open();
+    EXPECT_EQ(Call(1206, {"CW", 99})[1].toInt(), 0);
+    EXPECT_EQ(Call(1207, {TServerFixture::kDbName, 99, ""})[1].toInt(), 0);
+    QString text;
+    EXPECT_LT(Replace(*Maker, id, 60, &text), 0);
+    EXPECT_TRUE(text.contains("在您打开之后已经被其他用户修改")) << text.toStdString();
+    auto set = Fixture.OpenAccountSet();
+    EXPECT_EQ(set->Scalar("SELECT sum(DebitTotal) FROM AAAAAHO WHERE BillID = ?", {id}).toDouble(), 70);
+    EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAHR").toInt(), 1) << "the refused copy is gone";
+
+    EXPECT_EQ(Call(5039, {id, 9})[1].toInt(), 0);
+    EXPECT_EQ(Replace(*Maker, id, 60), 0);
+    EXPECT_EQ(set->Scalar("SELECT sum(DebitTotal) FROM AAAAAHO WHERE BillID = ?", {id}).toDouble(), 60);
 }
 
 TEST_F(VoucherWritingMethods, ReviewRedReversalAndDrafts)
