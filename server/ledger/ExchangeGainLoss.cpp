@@ -2,13 +2,15 @@
 // brought to its foreign balance at the next period's rate by one voucher against the exchange
 // gain-and-loss account, one group of lines per currency. The rate table marks the period with
 // the voucher's id (IsOvervch); the mark keeps the voucher from being deleted or reversed, and
-// only the undo of the period removes it.
+// only the undo of the period removes it. An account kept by items is brought to its rate item
+// combination by combination, so that each adjustment line names the items its audit asks for.
 #include "server/ledger/Ledger.h"
 
 #include "server/accountset/AccountSet.h"
 #include "server/ledger/LedgerError.h"
 #include "server/ledger/PeriodClose.h"
 #include "server/ledger/VoucherRows.h"
+#include "server/schema/OpeningColumns.h"
 #include "server/setupdata/AccountPeriods.h"
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
@@ -21,14 +23,47 @@ using namespace PeriodCode;
 
 constexpr int kExchangeModule = 103;
 
-// One foreign-currency account at the end of the period.
+// One foreign-currency account (or one item combination of it) at the end of the period.
 struct TForeignBalance {
     QString AccountID;
     int CurrencyID = 0;
     QString Currency;
     double Foreign = 0;  // debit minus credit
     TFen Local = 0;
+    QString Department{}, Unit{}, Employee{}, Project{};  // the combination of an account kept by items
 };
+
+// The balances of an account kept by items, one per combination of items: its opening rows and
+// its posted lines up to the period.
+QList<TForeignBalance> ItemBalances(sqlite3* db, const TForeignBalance& account, int period)
+{
+    TStatement select(db, QStringLiteral(
+        "SELECT d, u, e, p, sum(f), sum(l) FROM ("
+        " SELECT trim(r.BranchID) AS d, trim(CASE WHEN r.client2id <> '' THEN r.client2id ELSE r.ClientID END) AS u,"
+        "  trim(r.PersonID) AS e, trim(r.ItemsID) AS p, coalesce(r.wDebitTTL00, 0) - coalesce(r.wLendTTL00, 0) AS f,"
+        "  round(coalesce(r.DebitTTL00, 0) * 100) - round(coalesce(r.LendTTL00, 0) * 100) AS l"
+        "  FROM [%1] r WHERE r.AccountID = ?1"
+        " UNION ALL"
+        " SELECT trim(o.ProjectID), trim(o.ClientID), trim(o.PersonID), trim(o.ItemsID),"
+        "  coalesce(o.DebitForeignTotal, 0) - coalesce(o.LendForeignTotal, 0),"
+        "  round(o.DebitTotal * 100) - round(o.LendTotal * 100)"
+        "  FROM AAAAAHO o JOIN AAAAAHR h ON h.BillID = o.BillID"
+        "  WHERE o.AccountID = ?1 AND h.Draft = 2 AND trim(h.AccountE) <> '' AND h.Period BETWEEN 1 AND ?2)"
+        " GROUP BY d, u, e, p ORDER BY d, u, e, p").arg(QLatin1String(kOpeningItemTable)));
+    select.Bind(account.AccountID).Bind(period);
+    QList<TForeignBalance> balances;
+    while (select.Step()) {
+        TForeignBalance balance = account;
+        balance.Department = select.Text(0);
+        balance.Unit = select.Text(1);
+        balance.Employee = select.Text(2);
+        balance.Project = select.Text(3);
+        balance.Foreign = select.Real(4);
+        balance.Local = select.Integer(5);
+        balances.push_back(balance);
+    }
+    return balances;
+}
 
 QList<TForeignBalance> ForeignBalances(sqlite3* db, int period)
 {
@@ -38,15 +73,21 @@ QList<TForeignBalance> ForeignBalances(sqlite3* db, int period)
         "  + coalesce((SELECT sum(b.DebitForeign) - sum(b.LendForeign) FROM AAAAAIM b"
         "              WHERE b.AccountID = a.SelfID AND b.Period BETWEEN 1 AND ?1), 0),"
         " coalesce((SELECT sum(round(b.DebitTotal * 100)) - sum(round(b.LendTotal * 100)) FROM AAAAAIM b"
-        "           WHERE b.AccountID = a.SelfID AND b.Period <= ?1), 0)"
+        "           WHERE b.AccountID = a.SelfID AND b.Period <= ?1), 0),"
+        " a.CheckDep <> 0 OR a.CheckClient <> 0 OR a.CheckBType <> 0 OR a.CheckEType <> 0 OR a.CheckMType <> 0"
         " FROM AAAAAGE a LEFT JOIN AAAAAGV f ON f.ForeignId = a.CheckWaiBiID"
         " WHERE a.NodeSum = 0 AND a.deleted = 0 AND a.CheckWaiBi <> 0 AND a.CheckWaiBiID > 0"
         " ORDER BY a.CheckWaiBiID, a.SelfID");
     select.Bind(period);
     QList<TForeignBalance> balances;
-    while (select.Step())
-        balances.push_back({select.Text(0), int(select.Integer(1)), select.Text(2).trimmed(), select.Real(3),
-                            select.Integer(4)});
+    while (select.Step()) {
+        const TForeignBalance account{select.Text(0), int(select.Integer(1)), select.Text(2).trimmed(),
+                                      select.Real(3), select.Integer(4)};
+        if (select.Integer(5) != 0)
+            balances.append(ItemBalances(db, account, period));
+        else
+            balances.push_back(account);
+    }
     return balances;
 }
 
@@ -88,11 +129,15 @@ int AccountingYear(sqlite3* db)
     return select.Step() ? select.Text(0).toInt() : 0;
 }
 
-TVoucherLineInput AdjustmentLine(qint64 billId, const QString& accountId, TFen adjustment, double rate)
+TVoucherLineInput AdjustmentLine(qint64 billId, const TForeignBalance& balance, TFen adjustment, double rate)
 {
     TVoucherLineInput line;
     line.BillID = billId;
-    line.AccountID = accountId;
+    line.AccountID = balance.AccountID;
+    line.DepartmentID = balance.Department;
+    line.ClientID = balance.Unit;
+    line.PersonID = balance.Employee;
+    line.ItemsID = balance.Project;
     line.Comment = QStringLiteral("汇兑损益");
     line.ForeignRate = rate;
     (adjustment > 0 ? line.Debit : line.Credit) = FenToAmount(std::abs(adjustment));
@@ -126,7 +171,7 @@ qint64 TLedger::MakeExchangeGainLoss(int period, int year, const TVoucherLineInp
     const int nextPeriod = period >= 12 ? 1 : period + 1;
 
     // Adjustment per account: the foreign balance at the next period's rate less the local one.
-    std::map<int, QList<std::pair<QString, TFen>>> byCurrency;
+    std::map<int, QList<std::pair<TForeignBalance, TFen>>> byCurrency;
     std::map<int, double> rates;
     for (const TForeignBalance& balance : ForeignBalances(Db, period)) {
         if (!rates.count(balance.CurrencyID)) {
@@ -138,7 +183,7 @@ qint64 TLedger::MakeExchangeGainLoss(int period, int year, const TVoucherLineInp
         }
         const TFen adjustment = RoundedFen(balance.Foreign * rates[balance.CurrencyID]) - balance.Local;
         if (adjustment != 0)
-            byCurrency[balance.CurrencyID].push_back({balance.AccountID, adjustment});
+            byCurrency[balance.CurrencyID].push_back({balance, adjustment});
     }
     if (byCurrency.empty())
         throw ELedgerError(NoProfitAndLoss, QStringLiteral("外币科目没有汇兑差额，不需要进行汇兑损益！"));
@@ -147,8 +192,8 @@ qint64 TLedger::MakeExchangeGainLoss(int period, int year, const TVoucherLineInp
     const qint64 billId = AddVoucherHeader(header);
     for (const auto& [currency, adjustments] : byCurrency) {
         TFen net = 0;
-        for (const auto& [accountId, adjustment] : adjustments) {
-            AddVoucherLine(AdjustmentLine(billId, accountId, adjustment, rates[currency]));
+        for (const auto& [balance, adjustment] : adjustments) {
+            AddVoucherLine(AdjustmentLine(billId, balance, adjustment, rates[currency]));
             net += adjustment;
         }
         if (net != 0) {

@@ -5,6 +5,7 @@
 
 #include "platform/DataPacket.h"
 #include "platform/calls/SetupCalls.h"
+#include "server/ledger/LedgerWrites.h"
 #include "support/QtPrinters.h"
 
 namespace {
@@ -74,11 +75,14 @@ TEST_F(AccountPeriodsTest, BooksNotYetOpenedTakeEveryChange)
 TEST_F(AccountPeriodsTest, BeforeTheOpeningVouchersFollowTheDatesOfThePeriods)
 {
     auto set = Fixture.OpenAccountSet();
-    set->Exec("UPDATE AAAAAHJ SET SysValue = '0' WHERE SysName = 'iniover';"
-              "INSERT INTO AAAAAHR (BillID, Date, Period, Draft, VoucherNo, CountType, AccountE) VALUES"
-              " (1, '2024-01-31', 1, 2, 1, 1, ''), (2, '2024-03-05', 3, 2, 1, 1, '00000');"
-              "INSERT INTO AAAAAHO (BillID, AccountID, DebitTotal, LendTotal, date, period) VALUES"
-              " (1, '1001', 5, 0, '2024-01-31', 1), (1, '1002', 0, 5, '2024-01-31', 1);");
+    {
+        const TLedgerWriting writing(set->Handle());  // a posted voucher without its lines
+        set->Exec("UPDATE AAAAAHJ SET SysValue = '0' WHERE SysName = 'iniover';"
+                  "INSERT INTO AAAAAHR (BillID, Date, Period, Draft, VoucherNo, CountType, AccountE) VALUES"
+                  " (1, '2024-01-31', 1, 2, 1, 1, ''), (2, '2024-03-05', 3, 2, 1, 1, '00000');"
+                  "INSERT INTO AAAAAHO (BillID, AccountID, DebitTotal, LendTotal, date, period) VALUES"
+                  " (1, '1001', 5, 0, '2024-01-31', 1), (1, '1002', 0, 5, '2024-01-31', 1);");
+    }
     const auto filed = [&] {
         return set->Scalar("SELECT group_concat(p, ' ') FROM (SELECT h.BillID || ':' || h.Period || '/'"
                            " || coalesce((SELECT group_concat(o.period) FROM AAAAAHO o WHERE o.BillID = h.BillID), '')"

@@ -78,7 +78,8 @@ TEST(BookSummaries, TheEntryRowsFollowTheDepartmentAsked)
         periods.DepartmentID = department;
         const TDataPacket entries = DetailLedgerEntries(book.Db(), periods);
         ASSERT_EQ(entries.Rows.size(), rows);
-        if (rows == 1)
+        if (rows == 1) {
             EXPECT_EQ(Field(entries, 0, "debittotal").toDouble(), 50);
+        }
     }
 }

@@ -75,6 +75,33 @@ TEST_F(ExchangeGainLoss, TheNextPeriodsRateMakesTheGainOrTheLoss)
     EXPECT_EQ(CodeOf([&] { Ledger().UndoExchangeGainLoss(1, 2026); }), PeriodCode::NothingToCarry);
 }
 
+// A bank account kept by department: one adjustment line per department with a balance, each
+// naming its department, so that the voucher passes the audit.
+TEST_F(ExchangeGainLoss, AnAccountKeptByItemsIsAdjustedItemByItem)
+{
+    db->Exec("INSERT INTO AAAAABS (SelfID, CodeName, LongName) VALUES ('00002', '02', '销售部'), ('00003', '03', '采购部')");
+    db->Exec("UPDATE AAAAAGE SET CheckDep = 1 WHERE CodeName = '1002'");
+    for (const auto& [department, dollars] : {std::pair{"00002", 100.0}, std::pair{"00003", 50.0}}) {
+        const qint64 paid = Ledger().AddVoucherHeader(Header("2026-01-05"));
+        TVoucherLineInput bank = Line(paid, {"1002", dollars * 7, 0});
+        bank.DebitForeign = dollars;
+        bank.ForeignRate = 7;
+        bank.DepartmentID = department;
+        Ledger().AddVoucherLine(bank);
+        Ledger().AddVoucherLine(Line(paid, {"3001", 0, dollars * 7}));
+        Ledger().CommitVoucher(paid);
+        Ledger(kAuditor).ChangeState(TReviewAction::Audit, paid);
+        Ledger(kAuditor).ChangeState(TReviewAction::Post, paid);
+    }
+    const qint64 id = Ledger().MakeExchangeGainLoss(1, 2026, {});
+    EXPECT_EQ(Scalar("SELECT group_concat(c, ' ') FROM (SELECT a.CodeName || '/' || o.ProjectID || ':' || o.DebitTotal"
+                     " || '/' || o.LendTotal AS c FROM AAAAAHO o JOIN AAAAAGE a ON a.SelfID = o.AccountID"
+                     " WHERE o.BillID = " + std::to_string(id) + " ORDER BY o.BillSerial)"),
+              "1002/00002:20.0/0.0 1002/00003:10.0/0.0 560303/:0.0/30.0");
+    Ledger(kAuditor).ChangeState(TReviewAction::Audit, id);
+    EXPECT_EQ(HeaderField(id, "CheckE"), "00002");
+}
+
 TEST_F(ExchangeGainLoss, APostedRunIsReversedOnlyUnpostedAndCarriedForwardWithTheMonth)
 {
     PostDollars("2026-01-05", 100, 7.0);
