@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -105,8 +106,11 @@ TEST(DurableCommits, EveryConnectionTheServerOpensWaitsForTheDisk)
         }
     }
     for (const char* expected : {"master.db as main", "DEMO.db.creating as main", "DEMO.db as main",
-                                 "master.db as Master", "passwords.db as main", "sessions.db as main",
-                                 "durable.bak.part as main"})
+                                 "master.db as Master", "passwords.db as main", "sessions.db as main"})
         EXPECT_TRUE(schemas.contains(expected))
             << expected << " not among " << QStringList(schemas.values()).join(", ").toStdString();
+    // The backup is written under a part name of its own.
+    EXPECT_TRUE(std::any_of(schemas.begin(), schemas.end(), [](const QString& name) {
+        return name.startsWith("durable.bak.") && name.endsWith(".part as main");
+    })) << QStringList(schemas.values()).join(", ").toStdString();
 }

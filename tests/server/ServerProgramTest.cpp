@@ -149,6 +149,51 @@ TEST_F(ServerProgram, StopsWithinSecondsOfSigtermWhileAStatementRuns)
     EXPECT_NE(outcome.find("stopped"), std::string::npos) << outcome;
 }
 
+// Connections that never log in, each sending a hundred distinct texts of about a megabyte: the
+// server keeps no more of them than its bounds allow and stays up within a 3 GB address space.
+TEST_F(ServerProgram, StaysUpUnderLargeDistinctTextsBeforeLogin)
+{
+    const quint16 port = FreeLoopbackPort();
+    QProcess server;
+    server.setProcessEnvironment(Environment);
+    server.start("prlimit", {"--as=3221225472", "--", ServerProgramPath(), "--data", Data.path(), "--port",
+                             QString::number(port)});
+    if (!server.waitForStarted(5000))
+        GTEST_SKIP() << "prlimit is not installed";
+    ASSERT_TRUE(WaitUntilListening(port));
+
+    constexpr int kConnections = 8, kTexts = 100;
+    std::atomic<int> answered{0};
+    QList<QThread*> senders;
+    for (int c = 0; c < kConnections; ++c)
+        senders << QThread::create([&, c] {
+            TSocketConnection client;
+            client.Address = "127.0.0.1";
+            client.Port = port;
+            const QString filler(1000 * 1000 - 100, QLatin1Char('x'));
+            try {
+                client.Open();
+                for (int n = 0; n < kTexts; ++n) {
+                    QVariantList args{QStringLiteral("SELECT %1 AS N, '%2' AS T WHERE 1 = 0").arg(c * kTexts + n).arg(filler), 0};
+                    client.GetAppServer()->Call(5011, args);
+                    ++answered;
+                }
+            } catch (const std::exception&) {
+            }
+        });
+    for (QThread* sender : senders)
+        sender->start();
+    for (QThread* sender : senders) {
+        sender->wait();
+        delete sender;
+    }
+    EXPECT_EQ(answered, kConnections * kTexts);
+    EXPECT_EQ(server.state(), QProcess::Running);
+    EXPECT_TRUE(WaitUntilListening(port));
+    server.terminate();
+    EXPECT_TRUE(server.waitForFinished(10000));
+}
+
 TEST_F(ServerProgram, RefusesABadPortOrLimit)
 {
     for (const QStringList& bad : {QStringList{"--port", "0"}, QStringList{"--port", "70000"},
