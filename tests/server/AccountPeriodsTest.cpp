@@ -5,7 +5,7 @@
 
 #include "platform/DataPacket.h"
 #include "platform/calls/SetupCalls.h"
-#include "server/ledger/LedgerWrites.h"
+#include "server/schema/WriteGuards.h"
 #include "support/QtPrinters.h"
 
 namespace {
