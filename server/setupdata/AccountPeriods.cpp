@@ -31,6 +31,9 @@ constexpr const char* kPeriodOfDate =
     "coalesce((SELECT g.Period FROM AAAAAGH g WHERE g.StartDate <= h.Date AND g.EndDate >= h.Date"
     " ORDER BY g.Period LIMIT 1), 0)";
 
+// The draft state a finished voucher holds while it moves to another period.
+constexpr int kRefilingMark = -2;
+
 // Files every voucher by its date again; false, changing nothing, when a posted one would move.
 bool RefileVouchers(sqlite3* db)
 {
@@ -38,12 +41,21 @@ bool RefileVouchers(sqlite3* db)
                                          " AND h.Period <> %1 LIMIT 1").arg(QLatin1String(kPeriodOfDate)));
     if (posted.Step())
         return false;
+    // A finished voucher's lines must agree with its header, so a finished header moves under a
+    // mark of its own until its lines have followed it, in this one unit of work.
+    TStatement finished(db, QStringLiteral("UPDATE AAAAAHR AS h SET Draft = %2, Period = %1 WHERE h.Period <> %1"
+                                           " AND h.Draft = 2")
+                                .arg(QLatin1String(kPeriodOfDate))
+                                .arg(kRefilingMark));
+    finished.Run();
     TStatement headers(db, QStringLiteral("UPDATE AAAAAHR AS h SET Period = %1 WHERE h.Period <> %1")
                                .arg(QLatin1String(kPeriodOfDate)));
     headers.Run();
     TStatement lines(db, "UPDATE AAAAAHO SET period = (SELECT h.Period FROM AAAAAHR h WHERE h.BillID = AAAAAHO.BillID)"
                          " WHERE period IS NOT (SELECT h.Period FROM AAAAAHR h WHERE h.BillID = AAAAAHO.BillID)");
     lines.Run();
+    TStatement restored(db, QStringLiteral("UPDATE AAAAAHR SET Draft = 2 WHERE Draft = %1").arg(kRefilingMark));
+    restored.Run();
     return true;
 }
 
