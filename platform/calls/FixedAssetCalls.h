@@ -10,7 +10,7 @@ namespace FixedAssetCalls {
 
 // (IndexID, var status): -1 failed, -10 used by an asset.
 inline constexpr TMethodCall DeleteAssetItem{5081, "DeleteAssetItem", 2, 1};
-// (op "S" list / "D" delete all / "I" insert, BillID, name, specification, unit, quantity,
+// (op "S" list / "D" delete all / "I" insert, BillID, name, size and model, unit, quantity,
 // amount, date of use (a whole-day number for "I"), remark, var status).
 inline constexpr TMethodCall MaintainAssetEquipment{5087, "MaintainAssetEquipment", 10, 9};
 // (kind 'C' / 'A' / 'U', var status): the kind's items on BasicProvider.

@@ -54,7 +54,7 @@ QString DateOfDayNumber(const QVariant& value)
     return QDate(1899, 12, 30).addDays(qint64(value.toDouble())).toString(Qt::ISODate);
 }
 
-// 5087 (op, BillID, name, specification, unit, quantity, amount, date of use, remark, var status).
+// 5087 (op, BillID, name, size and model, unit, quantity, amount, date of use, remark, var status).
 QVariant MaintainAssetEquipment(TSession& session, QVariantList& args)
 {
     TFixedAssets assets(session.Ledger());
