@@ -1,5 +1,6 @@
 #include "payroll/core/CaleScriptFile.h"
 
+#include "payroll/core/LaborageCaleSalaryPublic.h"
 #include "platform/Gbk.h"
 
 #include <QDir>
@@ -19,11 +20,7 @@ bool ReadCaleScriptFile(const QString& fileName, QStringList& lines, QString& er
         error = QStringLiteral("工资计算公式文件 %1 不是有效的中文文本文件。").arg(QDir::toNativeSeparators(fileName));
         return false;
     }
-    QString normalized = text;
-    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (normalized.endsWith(QLatin1Char('\n')))
-        normalized.chop(1);
-    lines = normalized.isEmpty() && text.isEmpty() ? QStringList() : normalized.split(QLatin1Char('\n'));
+    lines = CaleTextLines(text);
     return true;
 }
 

@@ -33,17 +33,23 @@ void TCaleStringList::Clear()
     ++Changes;
 }
 
-void TCaleStringList::SetText(const QString& text)
+QStringList CaleTextLines(const QString& text)
 {
-    Items.clear();
+    if (text.isEmpty())
+        return {};
     QString normalized = text;
     normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (normalized.endsWith(QLatin1Char('\n')))
         normalized.chop(1);
-    if (!text.isEmpty())
-        for (const QString& line : normalized.split(QLatin1Char('\n')))
-            Items.append(CaleTrim(line));
+    return normalized.split(QLatin1Char('\n'));
+}
+
+void TCaleStringList::SetText(const QString& text)
+{
+    Items.clear();
+    for (const QString& line : CaleTextLines(text))
+        Items.append(CaleTrim(line));
     ++Changes;
 }
 

@@ -70,6 +70,9 @@ struct TCaleResult {
 // The trimming of TCaleStringList.Add: every character of code 32 or below removed at both ends.
 QString CaleTrim(const QString& text);
 
+// The lines of a text: CR LF, CR and LF each end one; a final line break starts no empty line.
+QStringList CaleTextLines(const QString& text);
+
 // The number a whole token is: digits with an optional "." fraction and an optional exponent.
 // A number too large for the value type is no number.
 bool TryParseNumber(const QString& token, TCaleValue& value);
