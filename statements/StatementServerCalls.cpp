@@ -25,4 +25,19 @@ int PrepareReportDateRange(AppServer& server, const QString& start, const QStrin
     return CallForStatus(server, StatementCalls::PrepareReportDateRange, {start, end, 0});
 }
 
+int GetReportRows(AppServer& server, int owner)
+{
+    return CallForStatus(server, StatementCalls::GetReportRows, {owner, 0});
+}
+
+int ExecSQLText(AppServer& server, const QString& insert)
+{
+    return CallForStatus(server, StatementCalls::ExecSQLText, {insert, 0});
+}
+
+int CommitReportRows(AppServer& server, int owner, int batchKey)
+{
+    return CallForStatus(server, StatementCalls::CommitReportRows, {owner, batchKey, 0});
+}
+
 }  // namespace StatementServer

@@ -14,4 +14,11 @@ int PrepareReportTotals(AppServer& server, int month);
 // Both dates empty: the whole year.
 int PrepareReportDateRange(AppServer& server, const QString& start, const QString& end);
 
+// A report's rows into QueryProvider; -100 when the owner has none.
+int GetReportRows(AppServer& server, int owner);
+// One INSERT of a report row under its save's batch key.
+int ExecSQLText(AppServer& server, const QString& insert);
+// The batch's rows replace the owner's.
+int CommitReportRows(AppServer& server, int owner, int batchKey);
+
 }  // namespace StatementServer

@@ -1,6 +1,6 @@
 #pragma once
 // The calls of the financial statements: preparing the period figures the account functions
-// read.
+// read, and reading and saving the reports' cell rows.
 //
 // One row per call; see CallCatalogue.h for what a row holds.
 
@@ -16,11 +16,23 @@ inline constexpr TMethodCall PrepareReportTotals{5047, "PrepareReportTotals", 2,
 // The cash-flow items' allocated totals: (start date, end date, both empty for the year; var status).
 inline constexpr TMethodCall PrepareReportDateRange{5032, "PrepareReportDateRange", 3, 2};
 
+// A report's rows (owner, var status) -> QueryProvider: fields "A" to "Z" in row order; -100
+// when the owner has none.
+inline constexpr TMethodCall GetReportRows{5035, "GetReportRows", 2, 1};
+// One "insert into AAAAAGK (SelfID, A, …) values (<batch key>, …)" (text, var status).
+inline constexpr TMethodCall ExecSQLText{5012, "ExecSQLText", 2, 1};
+// The batch's rows replace the owner's (owner, batch key, var status); -100: no rows of that
+// batch on this connection, nothing replaced.
+inline constexpr TMethodCall CommitReportRows{5055, "CommitReportRows", 3, 2};
+
 inline constexpr TMethodCall kMethods[] = {
     PrepareReportPeriod,
     PrepareReportBalances,
     PrepareReportTotals,
     PrepareReportDateRange,
+    GetReportRows,
+    ExecSQLText,
+    CommitReportRows,
 };
 
 }  // namespace StatementCalls

@@ -1,6 +1,7 @@
 // Server methods of the financial statements: preparing the account figures of a report month
-// (3075, 5005, 5047) and the cash-flow items' totals of a date range (5032). Each decodes its
-// arguments, calls the session's ledger and answers a refusal as its negative status.
+// (3075, 5005, 5047) and the cash-flow items' totals of a date range (5032); reading and saving
+// the reports' rows (5035, 5012, 5055). Each decodes its arguments, calls the session's engine
+// and answers a refusal as its negative status.
 #include "server/methods/Methods.h"
 
 #include "platform/calls/StatementCalls.h"
@@ -8,8 +9,14 @@
 #include "server/ledger/LedgerError.h"
 #include "server/methods/MethodTable.h"
 #include "server/session/Session.h"
+#include "server/statements/ReportRows.h"
+#include "server/storage/StorageError.h"
+
+#include <QLoggingCategory>
 
 #include <functional>
+
+Q_LOGGING_CATEGORY(lcStatementMethods, "quill.server.statements")
 
 namespace {
 
@@ -23,6 +30,9 @@ void Answer(QVariantList& args, int statusArg, const std::function<void()>& prep
         args[statusArg] = kDone;
     } catch (const ELedgerError& refusal) {
         args[statusArg] = refusal.Code;
+    } catch (const EStorageError& failure) {
+        qCWarning(lcStatementMethods) << failure.what();
+        args[statusArg] = LedgerCode::DatabaseError;
     }
 }
 
@@ -60,6 +70,31 @@ QVariant PrepareReportDateRange(TSession& session, QVariantList& args)
     return {};
 }
 
+// 5035: (owner, var status) -> QueryProvider.
+QVariant GetReportRows(TSession& session, QVariantList& args)
+{
+    TDataPacket rows;
+    Answer(args, 1, [&] { rows = session.ReportRows().Rows(args.value(0).toInt()); });
+    if (args[1].toInt() == kDone && rows.Rows.isEmpty())
+        args[1] = ReportRowStatus::NoRows;
+    session.Prepare(Providers::QueryProvider, std::move(rows));
+    return {};
+}
+
+// 5012: (text, var status).
+QVariant ExecSQLText(TSession& session, QVariantList& args)
+{
+    Answer(args, 1, [&] { session.ReportRows().StageRow(args.value(0).toString()); });
+    return {};
+}
+
+// 5055: (owner, batch key, var status).
+QVariant CommitReportRows(TSession& session, QVariantList& args)
+{
+    Answer(args, 2, [&] { session.ReportRows().Commit(args.value(0).toInt(), args.value(1).toLongLong()); });
+    return {};
+}
+
 }  // namespace
 
 void RegisterStatementMethods(TMethodTable& table)
@@ -68,4 +103,7 @@ void RegisterStatementMethods(TMethodTable& table)
     table.Add(StatementCalls::PrepareReportBalances, PrepareReportBalances);
     table.Add(StatementCalls::PrepareReportTotals, PrepareMonth);
     table.Add(StatementCalls::PrepareReportDateRange, PrepareReportDateRange);
+    table.Add(StatementCalls::GetReportRows, GetReportRows);
+    table.Add(StatementCalls::ExecSQLText, ExecSQLText);
+    table.Add(StatementCalls::CommitReportRows, CommitReportRows);
 }

@@ -4,6 +4,7 @@
 #include "server/accountset/PasswordStore.h"
 #include "server/ledger/Ledger.h"
 #include "server/payroll/Payroll.h"
+#include "server/statements/ReportRows.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>
@@ -74,6 +75,7 @@ TLedger& TSession::Ledger()
         throw EMethodError(QString("No operator is logged in to an account set"));
     if (!LedgerOfSet || LedgerOfSet->Operator().Id.compare(Operator.trimmed(), Qt::CaseInsensitive) != 0) {
         PayrollOfSet.reset();
+    ReportRowsOfSet.reset();
         LedgerOfSet.reset();
         LedgerOfSet = std::make_unique<TLedger>(Set->Handle(), Operator);
         if (!Token.isEmpty())
@@ -89,6 +91,14 @@ TPayroll& TSession::Payroll()
     if (!PayrollOfSet)
         PayrollOfSet = std::make_unique<TPayroll>(ledger);
     return *PayrollOfSet;
+}
+
+TReportRows& TSession::ReportRows()
+{
+    TLedger& ledger = Ledger();  // a new ledger drops the rows staged for the one before
+    if (!ReportRowsOfSet)
+        ReportRowsOfSet = std::make_unique<TReportRows>(ledger);
+    return *ReportRowsOfSet;
 }
 
 TDatabase& TSession::Master()
@@ -124,6 +134,7 @@ bool TSession::OpenDatabase(const QString& name)
     const QString wanted = name.trimmed();
     if (SameName(wanted, kMasterName)) {
         PayrollOfSet.reset();
+    ReportRowsOfSet.reset();
         LedgerOfSet.reset();
         Set.reset();
         DbName = kMasterName;
@@ -136,6 +147,7 @@ bool TSession::OpenDatabase(const QString& name)
     if (!Operator.isEmpty() && !SameName(listed, LoginDb))
         Logout();
     PayrollOfSet.reset();
+    ReportRowsOfSet.reset();
     LedgerOfSet.reset();
     Set.reset();
     DbName.clear();
@@ -183,6 +195,7 @@ void TSession::Login(const QString& operatorId)
 void TSession::Logout()
 {
     PayrollOfSet.reset();
+    ReportRowsOfSet.reset();
     LedgerOfSet.reset();
     if (!Token.isEmpty())
         SessionTokens::Revoke(TokenStore(), Token);

@@ -31,6 +31,7 @@ struct TPreparedResult {
 
 class TLedger;
 class TPayroll;
+class TReportRows;
 
 class TSession {
 public:
@@ -68,6 +69,9 @@ public:
     // The payroll of the open account set for the same operator; it keeps the wage amounts this
     // session staged until their month is saved.
     TPayroll& Payroll();
+    // The report rows of the open account set; it holds the rows this session sent for a save
+    // until they are committed.
+    TReportRows& ReportRows();
 
     // Opens "Master" or a listed account set; false when there is no such set.
     bool OpenDatabase(const QString& name);
@@ -121,6 +125,7 @@ private:
     std::unique_ptr<TDatabase> Set;
     std::unique_ptr<TLedger> LedgerOfSet;  // destroyed before the set it works on
     std::unique_ptr<TPayroll> PayrollOfSet; // destroyed before the ledger it works through
+    std::unique_ptr<TReportRows> ReportRowsOfSet;  // likewise
     QString DbName;
     QString Operator;
     QString LoginDb;       // the account set the operator logged in to

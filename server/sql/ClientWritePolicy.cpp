@@ -16,6 +16,7 @@ struct TClientWrite {
 constexpr TClientWrite kClientWrites[] = {
     // Only switch 73's row: the trigger AAAAAHK_client_rows keeps the others to the configuration window.
     {"AAAAAHK", "Stats", "TfrmInitSetup (set-up wizard): switch 73, profit and loss closed by the statement method"},
+    {"AAAAAGN", nullptr, "TfrmZcfz (financial report window): saved reports, working records and the lock"},
 };
 
 bool SameName(const char* a, const char* b)
