@@ -1,6 +1,7 @@
 #include "server/accountset/AccountSet.h"
 
 #include "server/accountset/ChartOfAccounts.h"
+#include "server/statements/StandardStatements.h"
 #include "server/accountset/PasswordStore.h"
 #include "server/storage/Database.h"
 #include "server/storage/Statement.h"
@@ -350,6 +351,9 @@ void InitializeAccountSet(sqlite3* db, const NewAccountSetOptions& options, cons
     WriteConfigurationSwitches(db);
     WriteCustomItems(db);
     WriteChart(db, chart);
+    WriteStandardStatements(db, LoadStandardStatements(options.resourceDir.isEmpty() ? DefaultResourceDir()
+                                                                                  : options.resourceDir,
+                                                       chart.name));
     WriteAdministrator(db);
     WriteIncomeTaxPayItem(db);
 }

@@ -1,4 +1,5 @@
 #include "server/accountset/DemoAccountSet.h"
+#include "server/statements/StandardStatements.h"
 #include "server/accountset/DemoCashier.h"
 #include "server/accountset/DemoPayroll.h"
 
@@ -135,6 +136,7 @@ public:
         WriteAccounts(demo["accounts"].toArray());
         WriteOpenings(demo["openings"].toArray());
         WriteCashFlowItems(demo["cashFlowItems"].toArray());
+        AddStandardCashFlowItems(db_, LoadStandardStatements(resourceDir_, demo["chart"].toString()).CashFlowItems);
         WritePhrases(demo["summaryPhrases"].toArray());
         const QJsonObject vouchers = ReadJsonFile(resourceDir_ + "/demo/vouchers.json");
         WriteVouchers(vouchers);

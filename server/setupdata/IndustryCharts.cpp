@@ -3,6 +3,7 @@
 #include "server/accountset/AccountSet.h"
 #include "server/accountset/ChartOfAccounts.h"
 #include "server/setupdata/AccountPeriods.h"
+#include "server/statements/StandardStatements.h"
 #include "server/storage/UnitOfWork.h"
 
 #include <stdexcept>
@@ -45,8 +46,10 @@ int LoadIndustryChart(sqlite3* db, const QString& resourceDir, int position, QSt
     if (position < 0 || position >= kAccountingSystems)
         return refuse(IndustryChartStatus::UnknownSystem, QStringLiteral("没有第%1种会计制度的科目！").arg(position));
     Chart chart;
+    TStandardStatements statements;
     try {
         chart = LoadChart(resourceDir, QString::fromUtf8(kChartFiles[position]));
+        statements = LoadStandardStatements(resourceDir, chart.name);
     } catch (const std::runtime_error& error) {
         return refuse(IndustryChartStatus::UnknownSystem, QString::fromStdString(error.what()));
     }
@@ -56,6 +59,7 @@ int LoadIndustryChart(sqlite3* db, const QString& resourceDir, int position, QSt
     if (ChartInUse(db))
         return refuse(IndustryChartStatus::InUse, QStringLiteral("科目已经有凭证或期初数据，不能再导入科目！"));
     ReplaceChart(db, chart);
+    WriteStandardStatements(db, statements);
     WriteSystemValue(db, "AccountVocation", QString::number(position), "科目类型");
     WriteSystemValue(db, kLoadedChartValue, QString::number(position), "已导入的行业科目");
     unit.Commit();

@@ -65,6 +65,8 @@ void ShowFormulas(TPlainFormulaTable& formulas, TAccountFunctions& functions, in
 }
 
 // The first five characters of an account id: its class.
+constexpr qsizetype kClassRootLength = 5;
+
 int AccountClass(const QString& id)
 {
     return id.left(5).toInt();
@@ -214,6 +216,9 @@ TFormulaCheck CheckFormulas(const TAccountFunctions& functions, int reportTag)
             anyUse = anyUse || row.Counts[i].toInt() != 0;
         }
         if (use.NodeSum.toInt() == 0) {
+            // A class root without accounts (a chart with no common class) is no account to use.
+            if (use.Key.size() == kClassRootLength)
+                continue;
             if (!allOnce && (cashFlow || !LeftOutOfCheck(reportTag, use.Key)))
                 check.Leaves.append(row);
         } else if (anyUse) {

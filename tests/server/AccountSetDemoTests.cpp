@@ -193,7 +193,11 @@ TEST_F(DemoAccountSet, HoldsWhatTheVoucherWindowsNeed)
         {"SELECT printf('%.2f|%.4f', sum(DebitForeignTotal) - sum(LendForeignTotal), max(ForeignRate))"
          " FROM AAAAAHO o JOIN AAAAAGE a ON a.SelfID = o.AccountID WHERE a.CodeName = '100203'",
          "3000.00|7.0288"},
-        {"SELECT count(*) || '|' || sum(NodeSum) FROM AAAAAGJ", "14|11"},
+        // The demo's items grown to the standard list of its system; the standard statements.
+        {"SELECT count(*) || '|' || sum(NodeSum) FROM AAAAAGJ", "19|16"},
+        {"SELECT group_concat(CodeName) FROM (SELECT CodeName FROM AAAAAGJ WHERE ParentID = (SELECT id FROM AAAAAGJ WHERE CodeName = '02') ORDER BY CodeName)",
+         "0201,0202,0203,0204,0205"},
+        {"SELECT count(DISTINCT SelfID) FROM AAAAAGK WHERE SelfID IN (-100, -200, -300, -400)", "4"},
         {"SELECT count(DISTINCT BillID) || '|' || printf('%.2f', sum(Inflow)) || '|' ||"
          " printf('%.2f', sum(Outflow)) FROM CashFlowAllocation",
          "10|293644.00|262782.00"},
