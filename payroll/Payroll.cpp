@@ -8,4 +8,6 @@ void RegisterPayrollServices()
     services.ShowCaleMode = ShowCaleMode;
     services.ShowSalaryItem = ShowSalaryItem;
     services.ShowSetPay = ShowSetPay;
+    services.ShowInputPay = ShowInputPay;
+    services.ShowPersonTaxSetup = ShowPersonTaxSetup;
 }

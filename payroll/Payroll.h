@@ -3,7 +3,10 @@
 #include "payroll/LaborageAddSalaryItem.h"
 #include "payroll/LaborageCaleSalaryModeEdit.h"
 #include "payroll/LaborageEmployeeBaseWage.h"
+#include "payroll/LaborageEmployeeExtend.h"
 #include "payroll/LaborageEmployeePayItemInfo.h"
+#include "payroll/LaboragePersonTaxRate.h"
+#include "payroll/LaboragePersonTaxSetup.h"
 
 // Binds the payroll's services (Services().Payroll).
 void RegisterPayrollServices();

@@ -70,9 +70,9 @@ int MessageBoxEscapeId(TMsgButtons buttons)
 }
 
 int ShowSystemMessageBox(const QString& text, const QString& caption, TMsgButtons buttons,
-                         TMsgIcon icon)
+                         TMsgIcon icon, int defaultButton)
 {
-    const TSystemMessageRequest request{text, caption, buttons, icon};
+    const TSystemMessageRequest request{text, caption, buttons, icon, defaultButton};
     if (TModalResponder* responder = CurrentModalResponder()) {
         if (const std::optional<int> answer = responder->RespondSystemMessage(request))
             return *answer;
@@ -89,7 +89,7 @@ int ShowSystemMessageBox(const QString& text, const QString& caption, TMsgButton
     for (int id : MessageBoxButtonIds(buttons)) {
         QPushButton* button = box.addButton(ButtonCaption(id), QMessageBox::ActionRole);
         ids.insert(button, id);
-        if (ids.size() == 1)
+        if (defaultButton ? id == defaultButton : ids.size() == 1)
             box.setDefaultButton(button);
         if (id == MessageBoxEscapeId(buttons))
             box.setEscapeButton(button);

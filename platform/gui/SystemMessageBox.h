@@ -40,12 +40,13 @@ struct TSystemMessageRequest {
     QString Caption;
     TMsgButtons Buttons = MB_OK;
     TMsgIcon Icon = MB_ICONNONE;
+    int DefaultButton = 0;  // the id of the preselected button; 0 for the first
 };
 
 // Shows the box modally (through the responder when one is installed) and returns the id of the
 // button pressed. A carriage return in the text starts a new line.
 int ShowSystemMessageBox(const QString& text, const QString& caption, TMsgButtons buttons = MB_OK,
-                         TMsgIcon icon = MB_ICONNONE);
+                         TMsgIcon icon = MB_ICONNONE, int defaultButton = 0);
 
 // The button ids of a set, left to right.
 QList<int> MessageBoxButtonIds(TMsgButtons buttons);

@@ -304,6 +304,22 @@ TDataPacket TPayroll::WageAmounts(int employee, const QString& from, const QStri
     return stored;
 }
 
+// --- income tax --------------------------------------------------------------------------------
+
+void TPayroll::ReplaceTaxBrackets(const std::vector<TBracket>& brackets)
+{
+    RequireRight(kWageSheetModule, "replace the income-tax brackets");
+    TUnitOfWork unit(Db, "replace the income-tax brackets");
+    TStatement(Db, "DELETE FROM AAAAAIO").Run();
+    for (const TBracket& bracket : brackets) {
+        TStatement insert(Db, "INSERT INTO AAAAAIO (Min, Max, Rate, Tax) VALUES (?, ?, ?, ?)");
+        insert.Bind(FenToAmount(RoundedFen(bracket.Min))).Bind(FenToAmount(RoundedFen(bracket.Max))).Bind(bracket.Rate)
+            .Bind(FenToAmount(RoundedFen(bracket.Tax)));
+        insert.Run();
+    }
+    unit.Commit();
+}
+
 // --- piece rates -------------------------------------------------------------------------------
 
 qint64 TPayroll::SavePieceRateRecord(const TPieceRateRecord& record)

@@ -16,6 +16,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 class TLedger;
 struct sqlite3;
@@ -67,6 +68,14 @@ public:
     void SaveWageAmount(int employee, int item, const QString& keyDate, double amount);
     // Drops what this session staged and did not save.
     void DropStaged() { Staged.clear(); }
+
+    // --- income tax ---
+    // Replaces the bracket table (min exclusive, max inclusive, rate as a fraction, the tax at
+    // min), in the order given.
+    struct TBracket {
+        double Min, Max, Rate, Tax;
+    };
+    void ReplaceTaxBrackets(const std::vector<TBracket>& brackets);
 
     // --- piece rates ---
     // Adds (Id 0) or replaces a record; returns its id.

@@ -17,6 +17,8 @@ constexpr TClientWrite kClientWrites[] = {
     // Only switch 73's row: the trigger AAAAAHK_client_rows keeps the others to the configuration window.
     {"AAAAAHK", "Stats", "TfrmInitSetup (set-up wizard): switch 73, profit and loss closed by the statement method"},
     {"AAAAAGN", nullptr, "TfrmZcfz (financial report window): saved reports, working records and the lock"},
+    {"AAAAAIO", nullptr, "TfrmPersonTaxRate (个人所得税税率): the income-tax brackets, replaced in one batch"},
+    {"AAAAAIR", "Tax", "TfrmPersonTaxSetup (个人所得税设置): whether a pay item enters the taxable base"},
 };
 
 bool SameName(const char* a, const char* b)

@@ -107,8 +107,11 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
             expected = {"dialog|凭证摘要"};
         if (command.Component == "mniCaleMode")
             expected = {"dialog|核算方法"};
-        if (command.Component == "mniWageItem" || command.Component == "mniBaseWage")
-            expected = {};  // the pay items list, the base wages
+        if (command.Component == "mniWageItem" || command.Component == "mniBaseWage" || command.Component == "mniPersonTax")
+            expected = {};  // the pay items list, the base wages, the income-tax settings
+        if (command.Component == "mniWageData" || command.Component == "mniPrintWageList"
+            || command.Component == "mniWageList")
+            expected = {"错误|系统还未开账，不能使用该模块！"};
         if (command.Component == "mniVoucherLoopPrint")
             expected = {"dialog|凭证连续打印"};
         if (command.Component == "mniDetailClass")

@@ -1,0 +1,407 @@
+#include "payroll/core/WageSheet.h"
+
+#include "payroll/core/LaborageCaleSalaryPublic.h"
+#include "shell/core/Conversions.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+const QString kOther = QStringLiteral("其他");
+const QString kBaseWage = QStringLiteral("基本工资");
+const QString kPieceWage = QStringLiteral("计件工资");
+
+// Money is added in whole fen so that a sum of two-decimal amounts is exact.
+qint64 Fen(double amount)
+{
+    return std::llround(amount * 100.0);
+}
+
+QString FenText(qint64 fen)
+{
+    return RoundByKind(3, double(fen) / 100.0);
+}
+
+double Amount(const QString& text)
+{
+    return StrToFloatSafe(3, text);
+}
+
+}  // namespace
+
+QString WageNumberText(long double value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    char text[64];
+    std::snprintf(text, sizeof text, "%.15LG", value);
+    QString result = QString::fromLatin1(text);
+    // "1.5E+20" is written "1.5E20", "1E-05" "1E-5".
+    const qsizetype e = result.indexOf(u'E');
+    if (e < 0)
+        return result;
+    QString mantissa = result.left(e);
+    QString exponent = result.mid(e + 1);
+    const bool negative = exponent.startsWith(u'-');
+    exponent.remove(0, 1);
+    while (exponent.size() > 1 && exponent.startsWith(u'0'))
+        exponent.remove(0, 1);
+    return mantissa + u'E' + (negative ? QStringLiteral("-") : QString()) + exponent;
+}
+
+TWageSheet::TWageSheet(std::vector<TWageItem> incomes, std::vector<TWageItem> deductions)
+    : IncomeItems(std::move(incomes)), DeductionItems(std::move(deductions))
+{
+    Captions << QStringLiteral("序号") << QStringLiteral("部门") << QStringLiteral("用户编码");
+    for (int c = 1; c <= nI() + nD() + 7; ++c)
+        Captions << PoolCaption(c);
+    for (int c = 0; c < Captions.size(); ++c)
+        CaptionColumns.insert(Captions[c], c);  // the last column of a caption wins
+}
+
+QString TWageSheet::Caption(int col) const
+{
+    return Captions.value(col);
+}
+
+QString TWageSheet::PoolCaption(int poolCol) const
+{
+    static const char* const kFirst[] = {"Emp_ID", "姓名", "基本工资", "计件工资"};
+    if (poolCol < 4)
+        return QString::fromUtf8(kFirst[poolCol]);
+    if (poolCol < nI() + 4)
+        return IncomeItems[size_t(poolCol - 4)].Name;
+    if (poolCol == nI() + 4)
+        return QStringLiteral("应发合计");
+    if (poolCol < nI() + nD() + 5)
+        return DeductionItems[size_t(poolCol - nI() - 5)].Name;
+    if (poolCol < nI() + nD() + 8) {
+        static const char* const kTotals[] = {"应扣合计", "实发合计", "含税合计"};
+        return QString::fromUtf8(kTotals[poolCol - nI() - nD() - 5]);
+    }
+    if (poolCol < 2 * nI() + nD() + 8)
+        return IncomeItems[size_t(poolCol - nI() - nD() - 8)].Id;
+    if (poolCol < 2 * nI() + 2 * nD() + 8)
+        return DeductionItems[size_t(poolCol - 2 * nI() - nD() - 8)].Id;
+    return QString();
+}
+
+bool TWageSheet::IsItemColumn(int col) const
+{
+    return (col >= FirstIncomeColumn && col < GrossColumn()) || (col >= TaxColumn() && col < DeductionTotalColumn());
+}
+
+void TWageSheet::SetDepartments(std::vector<TWageDepartment> departments)
+{
+    DepartmentRows = std::move(departments);
+    DepartmentOfSelfId.clear();
+    for (int i = int(DepartmentRows.size()) - 1; i >= 0; --i)
+        DepartmentOfSelfId.insert(DepartmentRows[size_t(i)].SelfId, i);  // the first of an id wins
+}
+
+int TWageSheet::DepartmentIndex(const QString& branchId) const
+{
+    return branchId.isEmpty() ? -1 : DepartmentOfSelfId.value(branchId, -1);
+}
+
+QString TWageSheet::DepartmentName(int row) const
+{
+    const int index = DepartmentIndex(Employee(row).BranchId);
+    return index < 0 ? kOther : DepartmentRows[size_t(index)].Name;
+}
+
+int TWageSheet::AddEmployee(const TWageEmployee& employee, double baseWage)
+{
+    Employees.push_back(employee);
+    const int count = PoolColumnCount();
+    std::vector<QString> pool(static_cast<size_t>(count));
+    pool[0] = QString::number(employee.IndexId);
+    pool[1] = employee.Name;
+    pool[2] = RoundByKind(3, baseWage);
+    pool[size_t(count - 5)] = employee.CodeName;
+    pool[size_t(count - 4)] = employee.ParentId;
+    pool[size_t(count - 3)] = employee.NodeSum;
+    pool[size_t(count - 2)] = employee.SelfId;
+    pool[size_t(count - 1)] = employee.BranchId;
+    PoolRows.push_back(std::move(pool));
+    return RowCount();
+}
+
+bool TWageSheet::PlaceWageAmount(int row, const QString& salaryId, double amount)
+{
+    const QString id = salaryId.trimmed();
+    int poolCol = -1;
+    for (int i = 0; i < nI() && poolCol < 0; ++i)
+        if (IncomeItems[size_t(i)].Id == id)
+            poolCol = 4 + i;
+    for (int i = 0; i < nD() && poolCol < 0; ++i)
+        if (DeductionItems[size_t(i)].Id == id)
+            poolCol = nI() + 5 + i;
+    if (poolCol < 0)
+        return false;
+    PoolRows[size_t(row - 1)][size_t(poolCol)] = RoundByKind(3, amount);
+    return true;
+}
+
+void TWageSheet::SetBaseWage(int row, double amount)
+{
+    PoolRows[size_t(row - 1)][2] = RoundByKind(3, amount);
+}
+
+void TWageSheet::SetPieceWage(int row, double amount)
+{
+    PoolRows[size_t(row - 1)][3] = RoundByKind(3, amount);
+}
+
+void TWageSheet::BuildRows()
+{
+    Cells.assign(Employees.size(), {});
+    for (int row = 1; row <= RowCount(); ++row) {
+        std::vector<QString>& cells = Cells[size_t(row - 1)];
+        cells.resize(size_t(ColumnCount()));
+        cells[SequenceColumn] = QString::number(row);
+        cells[DepartmentColumn] = DepartmentName(row);
+        cells[CodeColumn] = Employee(row).CodeName;
+        for (int c = NameColumn; c < ColumnCount(); ++c)
+            cells[size_t(c)] = Pool(c - 2, row);
+        CalcRowTotals(row);
+    }
+}
+
+double TWageSheet::Value(int col, int row) const
+{
+    return Amount(Cell(col, row));
+}
+
+bool TWageSheet::CommitCell(int col, int row)
+{
+    if (!IsItemColumn(col))
+        return false;
+    const QString text = RoundByKind(3, Value(col, row));
+    SetCell(col, row, text);
+    PoolRows[size_t(row - 1)][size_t(col - 2)] = text;
+    CalcRowTotals(row);
+    return true;
+}
+
+void TWageSheet::CalcRowTotals(int row)
+{
+    qint64 gross = 0, deductions = 0;
+    for (int c = BaseWageColumn; c < GrossColumn(); ++c)
+        gross += Fen(Value(c, row));
+    for (int c = TaxColumn(); c < DeductionTotalColumn(); ++c)
+        deductions += Fen(Value(c, row));
+    // Without a deduction item the "tax column" is "应扣合计", which holds no tax.
+    const qint64 tax = HasDeductionItem() ? Fen(Value(TaxColumn(), row)) : 0;
+    SetCell(GrossColumn(), row, FenText(gross));
+    SetCell(DeductionTotalColumn(), row, FenText(deductions));
+    SetCell(NetColumn(), row, FenText(gross - deductions));
+    SetCell(TaxedNetColumn(), row, FenText(gross - deductions + tax));
+}
+
+QString TWageSheet::ColumnTotal(int col) const
+{
+    qint64 total = 0;
+    for (int row = 1; row <= RowCount(); ++row)
+        total += Fen(Value(col, row));
+    return FenText(total);
+}
+
+// --- the formula run ---------------------------------------------------------------------------
+
+void TWageSheet::RegisterFunctions(TCale& cale) const
+{
+    // The row is the context's first line: the "序号" the run handed over.
+    const auto cellOf = [this](const QString& caption) {
+        return [this, caption](const TCaleStringList& context, const std::vector<TCaleValue>&) -> TCaleValue {
+            const int col = ColumnOfCaption(caption);
+            const int row = context.Count() > 0 ? StrToIntSafe(context[0]) : 0;
+            if (col < 0 || row < 1 || row > RowCount())
+                return 0;
+            return Value(col, row);
+        };
+    };
+    cale.AddFunction(kBaseWage, cellOf(kBaseWage));
+    cale.AddFunction(kPieceWage, cellOf(kPieceWage));
+}
+
+void TWageSheet::CommitResult(int col, int row, const QString& text, bool editable, bool& committed)
+{
+    SetCell(col, row, text);
+    if (editable && IsItemColumn(col)) {
+        const QString rounded = RoundByKind(3, Value(col, row));
+        SetCell(col, row, rounded);
+        PoolRows[size_t(row - 1)][size_t(col - 2)] = rounded;
+        committed = true;
+    }
+}
+
+bool TWageSheet::RunFormulas(TCale& cale, bool editable)
+{
+    bool changed = false;
+    for (int row = 1; row <= RowCount(); ++row) {
+        cale.Context.Clear();
+        cale.Context.Add(Cell(SequenceColumn, row));
+        cale.ExecuteScript();
+        bool committed = false;
+        // Each commit computes the row's totals again, so a total written by the script lasts
+        // only when no item follows it; the totals are computed once, after the row's results.
+        std::vector<std::pair<int, QString>> totalsAfterLastCommit;
+        for (const TCaleResult& result : cale.Results()) {
+            const int col = ColumnOfCaption(result.Name);
+            if (col <= SequenceColumn)
+                continue;
+            const QString text = WageNumberText(result.Value);
+            bool itemCommitted = false;
+            CommitResult(col, row, text, editable, itemCommitted);
+            if (itemCommitted) {
+                committed = true;
+                totalsAfterLastCommit.clear();
+            } else if (IsTotalColumn(col)) {
+                totalsAfterLastCommit.emplace_back(col, text);
+            }
+        }
+        if (committed) {
+            CalcRowTotals(row);
+            for (const auto& [col, text] : totalsAfterLastCommit)
+                SetCell(col, row, text);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+// --- the income tax ----------------------------------------------------------------------------
+
+std::vector<TWageSheet::TTaxableColumn> TWageSheet::TaxableColumns(bool pieceWageTaxable) const
+{
+    std::vector<TTaxableColumn> columns{{BaseWageColumn, 1}};
+    if (pieceWageTaxable)
+        columns.push_back({PieceWageColumn, 1});
+    for (int i = 0; i < nI(); ++i)
+        if (IncomeItems[size_t(i)].Tax == QLatin1String("1"))
+            columns.push_back({FirstIncomeColumn + i, 1});
+    // The first deduction is the tax itself and never enters its own base.
+    for (int i = 1; i < nD(); ++i)
+        if (DeductionItems[size_t(i)].Tax == QLatin1String("1"))
+            columns.push_back({TaxColumn() + i, -1});
+    return columns;
+}
+
+bool TWageSheet::HasTaxAmounts() const
+{
+    for (int row = 1; row <= RowCount(); ++row)
+        if (Value(TaxColumn(), row) != 0)
+            return true;
+    return false;
+}
+
+double TWageSheet::TaxableBase(int row, const std::vector<TTaxableColumn>& columns) const
+{
+    qint64 base = 0;
+    for (const TTaxableColumn& column : columns)
+        base += column.Sign * Fen(Value(column.Column, row));
+    return double(base) / 100.0;
+}
+
+void TWageSheet::RunIncomeTax(double threshold, const std::vector<TTaxBracket>& brackets, bool pieceWageTaxable)
+{
+    const std::vector<TTaxableColumn> columns = TaxableColumns(pieceWageTaxable);
+    for (int row = 1; row <= RowCount(); ++row) {
+        const QString tax = RoundByKind(3, IncomeTaxOf(TaxableBase(row, columns), threshold, brackets));
+        SetCell(TaxColumn(), row, tax);
+        PoolRows[size_t(row - 1)][size_t(TaxColumn() - 2)] = tax;
+        CalcRowTotals(row);
+    }
+}
+
+// --- saving ------------------------------------------------------------------------------------
+
+double TWageSheet::PoolNet() const
+{
+    qint64 net = 0;
+    for (int row = 1; row <= RowCount(); ++row) {
+        if (Employee(row).NodeSum != QLatin1String("0"))
+            continue;
+        for (int c = 2; c < nI() + 4; ++c)
+            net += Fen(Amount(Pool(c, row)));
+        for (int c = nI() + 5; c < nI() + nD() + 5; ++c)
+            net -= Fen(Amount(Pool(c, row)));
+    }
+    return double(net) / 100.0;
+}
+
+std::vector<TWageAmount> TWageSheet::SaveAmounts() const
+{
+    std::vector<TWageAmount> amounts;
+    amounts.reserve(size_t(RowCount() * (nI() + nD() + 1) + 1));
+    for (int row = 1; row <= RowCount(); ++row) {
+        if (Employee(row).NodeSum != QLatin1String("0") || Pool(0, row).isEmpty())
+            continue;
+        const int employee = Employee(row).IndexId;
+        for (int i = 0; i < nI(); ++i)
+            amounts.push_back({employee, StrToIntSafe(IncomeItems[size_t(i)].Id), Amount(Pool(4 + i, row))});
+        for (int i = 0; i < nD(); ++i)
+            amounts.push_back({employee, StrToIntSafe(DeductionItems[size_t(i)].Id), Amount(Pool(nI() + 5 + i, row))});
+        amounts.push_back({employee, -1, Amount(Pool(2, row))});
+    }
+    amounts.push_back({-100, -100, PoolNet()});
+    return amounts;
+}
+
+// --- the department summary --------------------------------------------------------------------
+
+QStringList TWageSheet::SummaryCaptions() const
+{
+    QStringList captions{QStringLiteral("序号"), QStringLiteral("部门名称")};
+    for (int c = BaseWageColumn; c < ColumnCount(); ++c)
+        captions << Caption(c);
+    captions << QString();
+    return captions;
+}
+
+std::vector<QStringList> TWageSheet::DepartmentSummary() const
+{
+    // Summary column k sums pool column k (base wage at 2 ... the last deduction).
+    const int columns = ColumnCount() - 1;
+    const int departments = int(DepartmentRows.size());
+    std::vector<std::vector<qint64>> sums(size_t(departments + 1), std::vector<qint64>(size_t(columns), 0));
+    for (int row = 1; row <= RowCount(); ++row) {
+        const int index = DepartmentIndex(Employee(row).BranchId);
+        std::vector<qint64>& sum = sums[size_t(index < 0 ? departments : index)];
+        for (int c = 2; c < nI() + nD() + 5; ++c)
+            if (c != nI() + 4)
+                sum[size_t(c)] += Fen(Amount(Pool(c, row)));
+    }
+    const int gross = nI() + 4, deductionTotal = nI() + nD() + 5, net = nI() + nD() + 6, taxedNet = nI() + nD() + 7;
+    const int tax = nI() + 5;
+    std::vector<qint64> grand(size_t(columns), 0);
+    std::vector<QStringList> rows;
+    for (int d = 0; d <= departments; ++d) {
+        std::vector<qint64>& sum = sums[size_t(d)];
+        for (int c = 2; c < gross; ++c)
+            sum[size_t(gross)] += sum[size_t(c)];
+        for (int c = gross + 1; c < deductionTotal; ++c)
+            sum[size_t(deductionTotal)] += sum[size_t(c)];
+        sum[size_t(net)] = sum[size_t(gross)] - sum[size_t(deductionTotal)];
+        sum[size_t(taxedNet)] = sum[size_t(net)] + (HasDeductionItem() ? sum[size_t(tax)] : 0);
+        QStringList cells{QString::number(d + 1), d < departments ? DepartmentRows[size_t(d)].Name : kOther};
+        for (int c = 2; c <= taxedNet; ++c)
+            cells << FenText(sum[size_t(c)]);
+        cells << (d < departments ? DepartmentRows[size_t(d)].SelfId : QString());
+        rows.push_back(cells);
+        for (int c : {gross, deductionTotal, net, taxedNet})
+            grand[size_t(c)] += sum[size_t(c)];
+        if (HasDeductionItem())
+            grand[size_t(tax)] += sum[size_t(tax)];
+    }
+    QStringList last{QString(), QString()};
+    for (int c = 2; c <= taxedNet; ++c) {
+        const bool total = c == gross || c == deductionTotal || c == net || c == taxedNet || (c == tax && HasDeductionItem());
+        last << (total ? FenText(grand[size_t(c)]) : QString());
+    }
+    last << QString();
+    rows.push_back(last);
+    return rows;
+}
