@@ -1,6 +1,8 @@
 // The salary formula script over a large company's month: a 40-line script run for 10,000
-// employees, against the same formulas written out in C++ with the same arithmetic.
+// employees, against the same formulas written out in C++ with the same arithmetic; the wage
+// sheet's formula run and tax run over 10,000 employees and 40 items.
 #include "payroll/core/LaborageCaleSalaryPublic.h"
+#include "payroll/core/WageSheet.h"
 
 #include <benchmark/benchmark.h>
 
@@ -137,5 +139,63 @@ void BM_SalaryHandWrittenOverRows(benchmark::State& state)
     benchmark::DoNotOptimize(total);
 }
 BENCHMARK(BM_SalaryHandWrittenOverRows)->Unit(benchmark::kMillisecond);
+
+// A sheet of 10,000 employees with 20 income and 20 deduction items (the first the tax).
+TWageSheet LargeSheet()
+{
+    std::vector<TWageItem> incomes, deductions;
+    for (int i = 1; i <= 20; ++i)
+        incomes.push_back({QString::number(i), QStringLiteral("收入%1").arg(i), QStringLiteral("1")});
+    deductions.push_back({QStringLiteral("0"), QStringLiteral("个人所得税"), QStringLiteral("0")});
+    for (int i = 21; i <= 39; ++i)
+        deductions.push_back({QString::number(i), QStringLiteral("扣款%1").arg(i), QString::number(i % 2)});
+    TWageSheet sheet(std::move(incomes), std::move(deductions));
+    for (int i = 0; i < 10000; ++i) {
+        const int row = sheet.AddEmployee({100000 + i, QStringLiteral("职员%1").arg(i), QString(), QString(), QStringLiteral("0"),
+                                           QString(), QString()},
+                                          3000 + (i * 37) % 9000);
+        sheet.SetPieceWage(row, (i * 13) % 700);
+    }
+    sheet.BuildRows();
+    return sheet;
+}
+
+// 40 lines: every item but the tax from the row's figures, with IF blocks.
+QString LargeSheetScript()
+{
+    QStringList lines;
+    lines << QStringLiteral("IF 基本工资>=6000") << QStringLiteral("收入1=基本工资*0.15") << QStringLiteral("ELSE")
+          << QStringLiteral("收入1=300") << QStringLiteral("END");
+    for (int i = 2; i <= 20; ++i)
+        lines << QStringLiteral("收入%1=基本工资*0.01+计件工资*0.%2").arg(i).arg(i % 10);
+    for (int i = 21; i <= 36; ++i)
+        lines << QStringLiteral("扣款%1=收入1*0.0%2+%3").arg(i).arg(i % 10).arg(i);
+    return lines.join(u'\n');
+}
+
+// From the command to the sheet's cells written and committed (the grid takes them lazily).
+void BM_WageSheetFormulaRun(benchmark::State& state)
+{
+    TWageSheet sheet = LargeSheet();
+    TCale cale;
+    cale.Script.SetText(LargeSheetScript());
+    sheet.RegisterFunctions(cale);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sheet.RunFormulas(cale, true));
+    state.counters["lines"] = double(cale.Script.Count());
+}
+BENCHMARK(BM_WageSheetFormulaRun)->Unit(benchmark::kMillisecond);
+
+void BM_WageSheetTaxRun(benchmark::State& state)
+{
+    TWageSheet sheet = LargeSheet();
+    const std::vector<TTaxBracket> brackets = {{0, 3000, 0.03, 0},          {3000, 12000, 0.10, 90},
+                                               {12000, 25000, 0.20, 990},  {25000, 35000, 0.25, 3590},
+                                               {35000, 55000, 0.30, 6090}, {55000, 80000, 0.35, 12090},
+                                               {80000, 0, 0.45, 20840}};
+    for (auto _ : state)
+        sheet.RunIncomeTax(5000, brackets, true);
+}
+BENCHMARK(BM_WageSheetTaxRun)->Unit(benchmark::kMillisecond);
 
 } // namespace

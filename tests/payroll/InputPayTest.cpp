@@ -1,37 +1,19 @@
 // The monthly wage sheet against the server: a new month opened, typed, computed by the script,
 // taxed, saved with its marker and reopened as the payroll list; the copy of last month; an
 // allocated month read-only; a save the server refuses half-way, on its own and on closing.
-#include "../setup/SetupFixture.h"
-#include "support/ModalResponder.h"
-
-#include "controls/StringExGrid.h"
-#include "payroll/LaborageEmployeeExtend.h"
-#include "payroll/core/WageSheet.h"
-#include "platform/Gbk.h"
-#include "platform/calls/PayrollCalls.h"
-#include "server/accountset/AccountSet.h"
-#include "server/ledger/Ledger.h"
-#include "server/ledger/OpeningBalances.h"
-#include "server/payroll/Payroll.h"
-#include "server/storage/Database.h"
-#include "shell/ClientSettings.h"
+#include "WageSheetFixture.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
 using namespace PayrollCalls;
 
-class InputPayTest : public SetupTest {
+class InputPayTest : public WageSheetTest {
 protected:
     void SetUp() override
     {
-        SetupTest::SetUp();
-        SetExeFileName(Folder.path() + "/QuillCW");
-        Db = Fixture.OpenAccountSet();
+        WageSheetTest::SetUp();
         Db->Exec("DELETE FROM AAAAADG WHERE SelfID <> '00000'");
         Db->Exec("INSERT INTO AAAAADG (SelfID, ParentID, CodeName, LongName, NodeSum, NodeIndex, IndexID, Emolument,"
                  " Incumbency, deleted, BranchID) VALUES"
@@ -42,8 +24,6 @@ protected:
         Db->Exec("DELETE FROM AAAAABS");
         Db->Exec("INSERT INTO AAAAABS (SelfID, ParentID, CodeName, LongName, NodeSum, deleted) VALUES"
                  " ('00001', '00000', 'D1', '办公室', 0, 0), ('00002', '00000', 'D2', '生产', 1, 0)");
-        Books = std::make_unique<TLedger>(Db->Handle(), QStringLiteral("00000"));
-        Payroll = std::make_unique<TPayroll>(*Books);
         const QString wages = SystemAccount(Db->Handle(), "ACCOUNT_SHOULD_WAGE_ID");
         int order = 0;
         for (const char* name : {"岗位津贴", "奖金", "加班费"})
@@ -53,71 +33,9 @@ protected:
         Payroll->SetTaxable(Items[4], true);
         Payroll->ReplaceTaxBrackets({{0, 3000, 0.03, 0}, {3000, 12000, 0.10, 90}, {12000, 0, 0.20, 990}});
         WriteSystemValue(Db->Handle(), "TaxInitTotal", "5000");
-        for (int period = 1; period <= 2; ++period)
-            Starts << Value("SELECT StartDate FROM AAAAAGH WHERE Period = ?", {period}).toString();
-    }
-    void TearDown() override
-    {
-        Payroll.reset();
-        Books.reset();
-        Db.reset();
-        SetExeFileName(QString());
-        SetupTest::TearDown();
     }
 
-    std::unique_ptr<TfrmInputPay> Open(int mode, int period)
-    {
-        QString start, end;
-        EXPECT_TRUE(GetPeriodDates(period, start, end));
-        auto window = std::make_unique<TfrmInputPay>(172, mode);
-        window->OpenWageSheet(period, start, end);
-        return window;
-    }
-    static int RowOf(TfrmInputPay& window, const QString& name)
-    {
-        for (int row = 1; row <= window.Sheet->RowCount(); ++row)
-            if (window.MainGrid->Cells(3, row) == name)
-                return row;
-        return -1;
-    }
-    // Types into a cell as the grid's editor would and leaves it.
-    static void Type(TfrmInputPay& window, int col, int row, const QString& text)
-    {
-        window.MainGrid->SetCells(col, row, text);
-        window.MainGridAfterEdit(col, row);
-    }
-    QString Stored(int employee, int item, int period = 1)
-    {
-        return Value("SELECT group_concat(SumTo) FROM AAAAAIP WHERE ETypeRec = ? AND SalaryID = ? AND Date = ?",
-                     {employee, item, Starts[period - 1]})
-            .toString();
-    }
-    int StoredCount(int period = 1)
-    {
-        return Value("SELECT count(*) FROM AAAAAIP WHERE Date = ?", {Starts[period - 1]}).toInt();
-    }
-    void WriteScript(const QString& text)
-    {
-        QDir().mkpath(Folder.path() + "/Data");
-        QFile file(Folder.path() + "/Data/CaleFormula.Dat");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(ToGbk(text));
-    }
-    // Saves the month through the sheet, answering its success message.
-    void Save(TfrmInputPay& window)
-    {
-        ScopedResponder modal;
-        modal.AnswerSystemMessage(IDOK);
-        ASSERT_TRUE(window.SaveWageSheet());
-        EXPECT_EQ(modal.Shown().last().Text, "工资数据保存成功.");
-    }
-
-    QTemporaryDir Folder;
-    std::unique_ptr<TDatabase> Db;
-    std::unique_ptr<TLedger> Books;
-    std::unique_ptr<TPayroll> Payroll;
     QList<int> Items;
-    QStringList Starts;
 };
 
 TEST_F(InputPayTest, ANewMonthIsTypedComputedTaxedSavedAndReopenedAsThePayrollList)
