@@ -10,4 +10,8 @@ void RegisterPayrollServices()
     services.ShowSetPay = ShowSetPay;
     services.ShowInputPay = ShowInputPay;
     services.ShowPersonTaxSetup = ShowPersonTaxSetup;
+    services.ShowWorkKind = ShowWorkKind;
+    services.ShowWorkOrder = ShowWorkOrder;
+    services.ShowPieceSalary = ShowPieceSalary;
+    services.ShowWorkOrderTemplateManage = ShowWorkOrderTemplateManage;
 }

@@ -7,6 +7,10 @@
 #include "payroll/LaborageEmployeePayItemInfo.h"
 #include "payroll/LaboragePersonTaxRate.h"
 #include "payroll/LaboragePersonTaxSetup.h"
+#include "payroll/LaboragePieceSalary.h"
+#include "payroll/LaboragePieceTemplate.h"
+#include "payroll/LaborageWorkKind.h"
+#include "payroll/LaborageWorkOrder.h"
 
 // Binds the payroll's services (Services().Payroll).
 void RegisterPayrollServices();

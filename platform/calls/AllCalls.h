@@ -10,6 +10,7 @@
 #include "platform/calls/OpeningCalls.h"
 #include "platform/calls/PayrollCalls.h"
 #include "platform/calls/PeriodEndCalls.h"
+#include "platform/calls/PieceRateCalls.h"
 #include "platform/calls/SetupCalls.h"
 #include "platform/calls/ShellCalls.h"
 #include "platform/calls/StatementCalls.h"
@@ -29,6 +30,7 @@ inline std::vector<TMethodCall> AllMethodCalls()
                                               std::span<const TMethodCall>(BookPrintCalls::kMethods),
                                               std::span<const TMethodCall>(CashierCalls::kMethods),
                                               std::span<const TMethodCall>(PayrollCalls::kMethods),
+                                              std::span<const TMethodCall>(PieceRateCalls::kMethods),
                                               std::span<const TMethodCall>(StatementCalls::kMethods),
                                               std::span<const TMethodCall>(FixedAssetCalls::kMethods)})
         all.insert(all.end(), rows.begin(), rows.end());

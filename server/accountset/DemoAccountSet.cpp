@@ -2,6 +2,7 @@
 #include "server/statements/StandardStatements.h"
 #include "server/accountset/DemoCashier.h"
 #include "server/accountset/DemoPayroll.h"
+#include "server/accountset/DemoPieceRates.h"
 
 #include "platform/RecordIds.h"
 #include "server/ledger/Ledger.h"
@@ -142,6 +143,7 @@ public:
         WriteVouchers(vouchers);
         WriteDemoCashier(db_);
         WriteDemoPayroll(db_);
+        WriteDemoPieceRates(db_);
         WriteDemoFixedAssets(db_, !vouchers["vouchers"].toArray().isEmpty());
         if (!currentPeriod.isEmpty())
             WriteSystemValue(db_, "period", currentPeriod);

@@ -77,14 +77,38 @@ public:
     };
     void ReplaceTaxBrackets(const std::vector<TBracket>& brackets);
 
-    // --- piece rates ---
-    // Adds (Id 0) or replaces a record; returns its id.
+    // --- piece rates (PieceRates.cpp) ---
+    // The work types (ShortName, memo, id) by id.
+    TDataPacket WorkTypes() const;
+    // Adds a work type (the id given is not used) or changes the one of the id; returns its id.
+    int SaveWorkType(int id, const QString& name, const QString& memo, bool add);
+    void DeleteWorkType(int id);
+    // The procedures (gx, gz, gzid, cost, id) by work type, then id.
+    TDataPacket WorkProcedures() const;
+    // The work type is named: exactly one work type may bear the name. Returns the procedure's id.
+    int SaveWorkProcedure(int id, const QString& workTypeName, const QString& name, double price, bool add);
+    void DeleteWorkProcedure(int id);
+    // The records dated from … to, or every record (ShortName, date, workkname, workoname, Quantity,
+    // cost, SumTo, id, workoid, PersonID), by date and id.
+    TDataPacket PieceRateRecords(bool every, const QString& from, const QString& to) const;
+    // Adds (Id 0) or replaces a record; returns its id. The amount is kept to the fen.
     qint64 SavePieceRateRecord(const TPieceRateRecord& record);
+    void DeletePieceRateRecord(qint64 id);
     TFen PieceRateTotal(const QString& personId, const QString& from, const QString& to) const;
+    // The templates (CodeName, ShortName, ID, Use) and a template's lines (IndexID, ID, PersonID,
+    // KID, OID, Quantity, Use, EUserCode, EName, KName, OName, cost, SumTo), every one or only
+    // those in use.
+    TDataPacket PieceTemplates(bool inUseOnly) const;
+    TDataPacket PieceTemplateLines(int templateId, bool inUseOnly) const;
+    // Mode 'A' adds, 'M' changes, 'D' deletes (a template with its lines); returns the id saved.
+    int SavePieceTemplate(int id, const QString& name, const QString& code, int inUse, QChar mode);
+    int SavePieceTemplateLine(int indexId, int templateId, const QString& personId, int procedureId,
+                              double quantity, int inUse, QChar mode);
 
 private:
     void RequireRight(int module, const QString& what) const;
     bool MonthAllocated(const QString& keyDate) const;
+    void CheckPieceRateMonth(const QString& date) const;
     void CheckKeyDate(int employee, const QString& keyDate) const;
     void CheckEmployee(int indexId) const;
     void CheckItem(int item) const;

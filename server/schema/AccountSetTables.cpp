@@ -9,6 +9,7 @@
 #include "server/schema/WriteGuards.h"
 #include "server/schema/ReportFigureGuards.h"
 #include "server/schema/FixedAssetTables.h"
+#include "server/schema/PieceRateTables.h"
 
 #include <cstdio>
 
@@ -470,6 +471,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           ClientSwitchRowsMigration(),
                                                           ReportFigureGuardsMigration(),
                                                           ClosedByDateGuardsMigration(),
-                                                          FixedAssetTablesMigration()};
+                                                          FixedAssetTablesMigration(),
+                                                          PieceRateTablesMigration()};
     return migrations;
 }

@@ -1,8 +1,10 @@
 #include "server/session/ClientSql.h"
 
 #include "server/schema/OwnObjects.h"
+#include "server/ledger/Ledger.h"
 #include "server/session/Session.h"
 #include "server/session/StatementWatch.h"
+#include "server/sql/ClientRights.h"
 #include "server/sql/ClientSqlAuthorizer.h"
 #include "server/sql/SqlText.h"
 #include "server/storage/Database.h"
@@ -74,6 +76,11 @@ TClientSqlResult RunClientSql(TSession& session, TDatabase& db, const QString& t
     options.MaxTextBytes = session.Context.Settings.MaxSqlTextBytes;
     options.Statements = &db.ClientStatements();
     const TClientSqlLimits limits(session, db);
+    // The triggers of the tables client text may write ask the operator's rights.
+    std::function<bool(int)> hasRight;
+    if (session.LoggedIn() && &db == session.AccountSet())
+        hasRight = [op = session.Ledger().Operator()](int module) { return op.HasRight(module); };
+    const TClientRightsScope rights(std::move(hasRight));
     std::optional<TReadOnlyScope> readOnly;
     if (access == TClientSqlAccess::ReadOnly)
         readOnly.emplace(db.Handle());

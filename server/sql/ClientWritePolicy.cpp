@@ -19,6 +19,8 @@ constexpr TClientWrite kClientWrites[] = {
     {"AAAAAGN", nullptr, "TfrmZcfz (financial report window): saved reports, working records and the lock"},
     {"AAAAAIO", nullptr, "TfrmPersonTaxRate (个人所得税税率): the income-tax brackets, replaced in one batch"},
     {"AAAAAIR", "Tax", "TfrmPersonTaxSetup (个人所得税设置): whether a pay item enters the taxable base"},
+    // Only the amount: the triggers of AAAAAIT ask right 171, keep it to the fen and lock allocated months.
+    {"AAAAAIT", "SumTo", "TESalaryPform (piece-rate records): 重算 sets each amount to quantity x unit price"},
 };
 
 bool SameName(const char* a, const char* b)

@@ -5,6 +5,7 @@
 
 #include "platform/Gbk.h"
 #include "platform/calls/PayrollCalls.h"
+#include "platform/calls/PieceRateCalls.h"
 #include "server/ledger/OpeningBalances.h"
 #include "server/payroll/Payroll.h"
 
@@ -229,6 +230,7 @@ TEST_F(PayrollTest, WageAmountRefusals)
 
 TEST_F(PayrollTest, PieceRateTotalsAreSumsOfRecordsKeptToTheFen)
 {
+    db->Exec("INSERT INTO AAAAAIS (id, ShortName, ParentID, cost) VALUES (1, '粗车', 1, 1.5)");
     // 4.166625 is kept as 4.17, so the month's total is the sum of what each record shows.
     for (double amount : {4.166625, 10.0, 0.005})
         Payroll().SavePieceRateRecord({0, "2026-01-10", "00001", 1, 1.5, amount});
@@ -236,7 +238,7 @@ TEST_F(PayrollTest, PieceRateTotalsAreSumsOfRecordsKeptToTheFen)
     EXPECT_EQ(Payroll().PieceRateTotal("00001", "2026-01-01", "2026-01-31"), 1418);
     EXPECT_EQ(Payroll().PieceRateTotal("00002", "2026-01-01", "2026-12-31"), 0);
     EXPECT_EQ(RefusalOf([&] { Payroll().SavePieceRateRecord({0, "2026-01-10", "00002", 1, 1, 1}); }),
-              Codes::EmployeeIsClass);
+              PieceRateCalls::Codes::Failed);
 }
 
 } // namespace
