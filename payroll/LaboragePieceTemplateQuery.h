@@ -35,6 +35,8 @@ public:
     void tbSaveClick();
     void tbExitClick();
     void MainGridDblClick() override;
+    // The entry owns the window: closing it ends the modal run and frees nothing.
+    void FormClose() override {}
 
     bool IsBatchLine(int row) const;
     bool IsSavedLine(int row) const;

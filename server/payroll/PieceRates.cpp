@@ -77,6 +77,13 @@ void CheckProcedure(sqlite3* db, int procedureId)
         Refuse(Codes::Failed, QString("There is no procedure %1").arg(procedureId));
 }
 
+// A price times a quantity reaches here as a double a hair off its decimal value (8.839505 as
+// 8.839504999…); the product has at most eight decimals, so it is read to eight, then kept to the fen.
+TFen ProductToFen(double amount)
+{
+    return RoundedFen(RoundToDecimals(amount, 8));
+}
+
 int NextId(sqlite3* db, const char* sql)
 {
     TStatement next(db, sql);
@@ -232,7 +239,7 @@ qint64 TPayroll::SavePieceRateRecord(const TPieceRateRecord& record)
     // Every amount of the set is kept to the fen, so a month's total is the sum of its records.
     if (!std::isfinite(record.Amount) || record.Amount < 0 || record.Amount > kAmountLimit)
         Refuse(Codes::Failed, QString("A record's amount lies from 0 up to 10^12, not %1").arg(record.Amount));
-    const TFen amount = RoundedFen(record.Amount);
+    const TFen amount = ProductToFen(record.Amount);
     TUnitOfWork unit(Db, "save a piece-rate record");
     if (PeriodStartOf(Db, record.Date).isEmpty())
         Refuse(Codes::Failed, QString("%1 lies in no period of the year").arg(record.Date));
@@ -310,7 +317,7 @@ TDataPacket TPayroll::PieceTemplateLines(int templateId, bool inUseOnly) const
     // A line's amount is the procedure's current price times its quantity, to the fen.
     const int quantity = 5, cost = 11, sum = 12;
     for (QVector<QVariant>& line : lines.Rows)
-        line[sum] = FenToAmount(RoundedFen(line[cost].toDouble() * line[quantity].toDouble()));
+        line[sum] = FenToAmount(ProductToFen(line[cost].toDouble() * line[quantity].toDouble()));
     return lines;
 }
 

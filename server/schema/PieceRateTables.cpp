@@ -44,9 +44,10 @@ std::string PieceRateTablesMigration()
            " (NOT QUILL_CLIENT_RIGHT(171) OR typeof(NEW.[SumTo]) NOT IN ('integer', 'real') OR NEW.[SumTo] < 0)"
            " BEGIN SELECT RAISE(ABORT, 'SQL text changes a piece-rate amount only with the right 171 of the"
            " piece-rate records, to a number of 0 or more'); END;\n";
-    // Every amount of the set is kept to the fen, whoever writes it.
+    // Every amount of the set is kept to the fen, whoever writes it; a product of a price and a
+    // quantity is read to its eight decimals first, as the engine does.
     sql += "CREATE TRIGGER [AAAAAIT_amount_fen] AFTER UPDATE OF [SumTo] ON [AAAAAIT]"
-           " WHEN NEW.[SumTo] IS NOT QUILLROUND(NEW.[SumTo], 2)"
-           " BEGIN UPDATE [AAAAAIT] SET [SumTo] = QUILLROUND(NEW.[SumTo], 2) WHERE [ID] = NEW.[ID]; END;\n";
+           " WHEN NEW.[SumTo] IS NOT QUILLROUND(QUILLROUND(NEW.[SumTo], 8), 2)"
+           " BEGIN UPDATE [AAAAAIT] SET [SumTo] = QUILLROUND(QUILLROUND(NEW.[SumTo], 8), 2) WHERE [ID] = NEW.[ID]; END;\n";
     return sql;
 }

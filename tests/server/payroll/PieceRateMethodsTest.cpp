@@ -101,6 +101,8 @@ TEST_F(PieceRateMethods, TheRecomputeChangesOnlyAnAmountWithTheRecordsRight)
     const QString recompute = QString("Update AAAAAIT set SumTo = 3.3333*1.25 where ID = %1").arg(id);
     EXPECT_GE(Sql(Server(), recompute), 0);
     EXPECT_EQ(Amount(id), "4.17") << "kept to the fen";
+    EXPECT_GE(Sql(Server(), QString("Update AAAAAIT set SumTo = 1.5*0.37 where ID = %1").arg(id)), 0);
+    EXPECT_EQ(Amount(id), "0.56") << "0.5549999999999999 is the product 0.555";
     EXPECT_LT(Sql(Server(), QString("Update AAAAAIT set Quantity = 9 where ID = %1").arg(id)), 0);
     EXPECT_LT(Sql(Server(), QString("Update AAAAAIT set SumTo = -1 where ID = %1").arg(id)), 0);
     EXPECT_LT(Sql(Server(), QString("Delete from AAAAAIT where ID = %1").arg(id)), 0);
@@ -109,7 +111,7 @@ TEST_F(PieceRateMethods, TheRecomputeChangesOnlyAnAmountWithTheRecordsRight)
     ASSERT_EQ(Fixture.Login(*clerk, TServerFixture::kDbName, "00009", "pw"), 0);
     EXPECT_LT(Sql(*clerk->GetAppServer(), QString("Update AAAAAIT set SumTo = 1 where ID = %1").arg(id)), 0)
         << "no right 171";
-    EXPECT_EQ(Amount(id), "4.17");
+    EXPECT_EQ(Amount(id), "0.56");
 
     QVariantList allocate = {-400, -400, January, 1.0, 9};
     Server().Call(5117, allocate);

@@ -131,6 +131,10 @@ TEST_F(PieceRatesTest, RecordsAreKeptToTheFenAndToFourDecimals)
     EXPECT_EQ(Scalar("SELECT Quantity || '/' || SumTo FROM AAAAAIT WHERE ID = " + std::to_string(id)), "3.3333/4.17");
     Record(januaryEnd, 1, 1.25, "00004");
     Record(february, 2, 2.5);
+    // 0.37 x 1.5 arrives as 0.5549999999999999: it is 0.555, kept as 0.56.
+    const qint64 half = Record(february, 1.5, 0.37 * 1.5, "00004");
+    EXPECT_EQ(Scalar("SELECT SumTo FROM AAAAAIT WHERE ID = " + std::to_string(half)), "0.56");
+    P().DeletePieceRateRecord(half);
     EXPECT_EQ(P().PieceRateTotal("00001", january, januaryEnd), 417);
 
     const TDataPacket month = P().PieceRateRecords(false, january, januaryEnd);
