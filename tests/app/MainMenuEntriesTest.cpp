@@ -112,6 +112,11 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
         if (command.Component == "mniWageData" || command.Component == "mniPrintWageList"
             || command.Component == "mniWageList")
             expected = {"错误|系统还未开账，不能使用该模块！"};
+        if (command.Component == "mniTypeOfWork" || command.Component == "mniOrderOfWork"
+            || command.Component == "mniPieceworkTemplate")
+            expected = {};  // the work types, the procedures, the templates
+        if (command.Component == "mniPieceData")
+            expected = {"dialog|选择日期"};  // the record list asks for its month
         if (command.Component == "mniVoucherLoopPrint")
             expected = {"dialog|凭证连续打印"};
         if (command.Component == "mniDetailClass")
