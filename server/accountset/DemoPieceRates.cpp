@@ -63,8 +63,9 @@ void WriteDemoPieceRates(sqlite3* db)
         payroll.SavePieceTemplateLine(0, night, person, procedures[line.Procedure], line.Quantity / 2, 1, u'A');
     }
 
-    // A few days of each of the first two months, so that their wage sheets show piece-rate wages.
-    for (int period : {1, 2}) {
+    // A few days of the current month, so that its wage sheet shows piece-rate wages; January's
+    // sheet is saved already, its net without them.
+    for (int period : {2}) {
         const QDate start = QDate::fromString(PeriodStart(db, period), Qt::ISODate);
         for (int day : {2, 9, 16}) {
             const QString date = start.addDays(day).toString(Qt::ISODate);

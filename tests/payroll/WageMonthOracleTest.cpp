@@ -137,6 +137,9 @@ TEST_F(WageMonthOracleTest, AWholeMonthEqualsItsPlainRecomputation)
     QString start, end;
     ASSERT_TRUE(GetPeriodDates(1, start, end));
 
+    // A record is of a procedure the set keeps.
+    Payroll->SaveWorkType(0, "车工", "", true);
+    const int procedure = Payroll->SaveWorkProcedure(0, "车工", "粗车", 1, true);
     std::vector<TOracleRow> oracle(20);
     for (int e = 0; e < 20; ++e) {
         TOracleRow& row = oracle[size_t(e)];
@@ -150,7 +153,7 @@ TEST_F(WageMonthOracleTest, AWholeMonthEqualsItsPlainRecomputation)
         for (int r = between(0, 3); r > 0; --r) {
             const qint64 fen = between(1, 60000);
             row.PieceFen += fen;
-            Payroll->SavePieceRateRecord({0, start, selfId, 1, 1, double(fen) / 100});
+            Payroll->SavePieceRateRecord({0, start, selfId, procedure, 1, double(fen) / 100});
         }
         // The script written out by hand.
         row.Amounts[Allowance] = row.BaseFen / 10;
