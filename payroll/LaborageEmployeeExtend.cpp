@@ -407,8 +407,11 @@ void TfrmInputPay::BuildDepartmentGrid()
         col->ColIndex = c;
         col->SetCaption(captions[c]);
         col->SetReadOnly(true);
-        if (c >= 2 && c < captions.size() - 1)
+        if (c >= 2 && c < captions.size() - 1) {
+            col->SetDataTypePro(dpCurrency);
+            col->SetDataDec(2);
             MainGrid_Dep->SetColWidths(c, MainGrid->ColWidths(c + 2));
+        }
     }
     MainGrid_Dep->SetColWidths(int(captions.size()) - 1, 0);
     for (int r = 0; r < int(rows.size()); ++r)

@@ -6,6 +6,7 @@
 #include "platform/ClientDataSet.h"
 #include "platform/gui/Modal.h"
 #include "platform/gui/SystemMessageBox.h"
+#include "setup/SetupWidgets.h"
 #include "shell/DataModule1.h"
 #include "shell/MessageForm.h"
 #include "shell/ShellServerCalls.h"
@@ -61,6 +62,8 @@ TfrmPersonTaxRate::TfrmPersonTaxRate(QWidget* owner) : TfrmBaseEditForm(owner)
     bbSave = b.Add<QPushButton>(this, "bbSave", QStringLiteral("保存(&S)"), {344, 336, 80, 28});
     btnCal = b.Add<QPushButton>(this, "btnCal", QStringLiteral("计算(&C)"), {432, 336, 80, 28});
     btnExit = b.Add<QPushButton>(this, "btnExit", QStringLiteral("退出(&X)"), {520, 336, 80, 28});
+    // Enter runs the calculator; it never presses a button of the dialog.
+    WithoutDefaultButton(this);
     connect(bbSave, &QPushButton::clicked, this, [this] {
         if (bbSaveClick())
             accept();

@@ -59,7 +59,6 @@ TfrmPersonTaxSetup::TfrmPersonTaxSetup(QWidget* owner) : TfrmBaseQueryForm(owner
         TGridCol* col = MainGrid->GridCols()->Items(c);
         col->ColIndex = c;
         col->SetCaption(QString::fromUtf8(captions[c]));
-        MainGrid->SetColWidths(c, widths[c]);
     }
     for (int c = 0; c < 2; ++c)
         MainGrid->LinkGrid()->GridCols()->Items(c)->ColIndex = c;
@@ -69,6 +68,9 @@ TfrmPersonTaxSetup::TfrmPersonTaxSetup(QWidget* owner) : TfrmBaseQueryForm(owner
     MainGrid->GridCols()->Items(colTaxable)->CheckValue = QStringLiteral("1");
     MainGrid->SetRowCount(kMinimumRows);
     FormCreate();
+    MainGrid->AutoColWidth = false;
+    for (int c = 0; c < 3; ++c)
+        MainGrid->SetColWidths(c, widths[c]);
 }
 
 bool TfrmPersonTaxSetup::eventFilter(QObject* watched, QEvent* event)

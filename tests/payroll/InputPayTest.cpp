@@ -4,6 +4,8 @@
 #include "WageSheetFixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTest>
 
 namespace {
 
@@ -209,6 +211,32 @@ TEST_F(InputPayTest, TheTaxRunNeedsADeductionItem)
     modal.AnswerSystemMessage(IDOK);
     window->tbQueryClick();
     EXPECT_EQ(modal.Shown()[0].Text, "没有设置个人所得税项目。");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InputPayTest, AnAmountTypedInTheGridIsCommittedWhenTheCellIsLeft)
+{
+    auto window = Open(0, 1);
+    window->resize(1000, 600);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->MainGrid->setFocus();
+    window->MainGrid->SetCol(8);
+    window->MainGrid->SetRow(1);
+    QTest::keyClicks(window->MainGrid, "123.456");
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    const QRect cell = window->MainGrid->CellRect(8, 2);
+    QTest::mouseClick(window->MainGrid, Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(window->MainGrid->Row(), 2);
+    EXPECT_EQ(window->Sheet->Cell(8, 1), "123.46");
+    EXPECT_EQ(window->MainGrid->Cells(8, 1), "123.46");
+    EXPECT_EQ(window->MainGrid->Cells(9, 1), "8123.46") << "应发合计";
+    window->Changed = false;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "payroll/LaboragePersonTaxSetup.h"
 
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -42,6 +43,13 @@ TEST_F(PersonTaxTest, TheBracketsAreShownAndTheCalculatorShowsItsFormula)
     EXPECT_EQ(Calculate(dialog, "3000"), "个人所得税:25+((3000-1600-500)×0.1)=115 [3000]");
     EXPECT_EQ(Calculate(dialog, "1600"), "个人所得税: 0.00  [1600]");
     EXPECT_EQ(Calculate(dialog, "100000"), "个人所得税:175+((100000-1600-2000)×0.15)=14635 [100000]");
+
+    // Enter in the amount box calculates, and presses no button: nothing is saved.
+    dialog.show();
+    dialog.edtTax->setText("2000");
+    QTest::keyClick(dialog.edtTax, Qt::Key_Return);
+    EXPECT_EQ(dialog.edtTax->text(), "个人所得税:0+((2000-1600-0)×0.05)=20 [2000]");
+    EXPECT_TRUE(dialog.isVisible());
 }
 
 TEST_F(PersonTaxTest, SavingReplacesTheTableWholeWithRatesOfFourDecimals)
