@@ -135,6 +135,8 @@ TfrmInputPay::TfrmInputPay(int module, int mode, QWidget* owner)
     MainGrid->OnSelectCell = [this](QObject*, int, int, bool&) { MainGridAfterEdit(MainGrid->Col(), MainGrid->Row()); };
     MainGrid_Dep = new TStringExGrid(SplitterTree);
     MainGrid_Dep->setObjectName(QStringLiteral("MainGrid_Dep"));
+    // The print menu prints the grid that is shown, under the same name in either view.
+    MainGrid_Dep->setProperty("Hint", MainGrid->property("Hint"));
     MainGrid_Dep->SetReadOnly(true);
     MainGrid_Dep->setVisible(false);
     SplitterTree->addWidget(MainGrid_Dep);
