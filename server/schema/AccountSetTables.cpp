@@ -10,6 +10,7 @@
 #include "server/schema/ReportFigureGuards.h"
 #include "server/schema/FixedAssetTables.h"
 #include "server/schema/PieceRateTables.h"
+#include "server/schema/WageRecordIndex.h"
 
 #include <cstdio>
 
@@ -472,6 +473,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           ReportFigureGuardsMigration(),
                                                           ClosedByDateGuardsMigration(),
                                                           FixedAssetTablesMigration(),
-                                                          PieceRateTablesMigration()};
+                                                          PieceRateTablesMigration(),
+                                                          WageRecordIndexMigration()};
     return migrations;
 }

@@ -1,0 +1,6 @@
+#include "server/schema/WageRecordIndex.h"
+
+std::string WageRecordIndexMigration()
+{
+    return "CREATE INDEX IF NOT EXISTS [AAAAAIP_employee_date] ON [AAAAAIP] ([ETypeRec], [Date]);\n";
+}
