@@ -1,6 +1,7 @@
 #pragma once
 // The calls of the fixed assets: the basic items (categories, modes of addition and decrease, use
-// states), the asset cards with their attached equipment, and the addition vouchers.
+// states), the asset cards with their attached equipment, the addition vouchers, the operations
+// list, the month's depreciation with its voucher and reversal, the decreases and the workloads.
 //
 // One row per call; see CallCatalogue.h for what a row holds.
 
@@ -20,8 +21,28 @@ inline constexpr TMethodCall CancelNewAssetItems{5093, "CancelNewAssetItems", 3,
 // (voucher code, var status): the voucher being written for a card given up withdrawn.
 inline constexpr TMethodCall CancelNewAssetCard{5094, "CancelNewAssetCard", 2, 1};
 
+// (period, var status): the period's depreciation taken back; 0 done, -1 none, -2 a voucher
+// posted, -101 audited, -3 a decrease of the period, -4 a change or devaluation of the period.
+inline constexpr TMethodCall ReverseDepreciation{5080, "ReverseDepreciation", 2, 1};
+// (mode "A" / "D" / "Z", id, var error text, var status): a card or a decrease deleted with its
+// voucher; -102 a card with depreciation lines, -1 refused.
+inline constexpr TMethodCall DeleteAssetCard{5082, "DeleteAssetCard", 4, 3};
+// (op "Z" / "D", date, batch ("Z") or period ("D"), operator, text, amount, name, amount, amount,
+// asset id ("D"), department, var error text, var status): the voucher of a run or a decrease;
+// the status is its code, or the refusal.
+inline constexpr TMethodCall MakeAssetVoucher{5085, "MakeAssetVoucher", 13, 12};
+// (asset id, workload, period text, var status): -1 refused.
+inline constexpr TMethodCall SaveAssetWorkload{5086, "SaveAssetWorkload", 4, 3};
+// (mode "A" / "D" / "Z", period (-1: the dates), date from, date to (whole-day numbers),
+// var status): the list on QueryProvider; the status is its row count.
+inline constexpr TMethodCall ListAssetsForOperation{5089, "ListAssetsForOperation", 5, 4};
+// (period text, var status): the workload-method cards on QueryProvider; the status is their count.
+inline constexpr TMethodCall ListAssetWorkload{5090, "ListAssetWorkload", 2, 1};
+
 inline constexpr TMethodCall kMethods[] = {
     DeleteAssetItem, MaintainAssetEquipment, ListAssetItems, CancelNewAssetItems, CancelNewAssetCard,
+    ReverseDepreciation, DeleteAssetCard, MakeAssetVoucher, SaveAssetWorkload, ListAssetsForOperation,
+    ListAssetWorkload,
 };
 
 // Adds a basic item: the new IndexID, -1 failed, -2 the name exists.
@@ -44,7 +65,9 @@ inline constexpr TCallParam kChangeItemParams[] = {
 };
 inline constexpr TStoredProcedure ChangeAssetItem{"AAAABKS", kChangeItemParams};
 
-// Writes an asset card ("A"): its BillID, -1 failed, -2 the code exists.
+// Writes an asset card ("A") or a decrease ("D": @FixTypeID the asset, @Addminus the decrease
+// mode, @Stockplace the cause): its BillID, -1 failed, -2 the code exists or the asset is
+// already decreased.
 inline constexpr TCallParam kSaveCardParams[] = {
     {"@szType", TFieldType::ftString, ptInput},
     {"@BillID", TFieldType::ftInteger, ptInput},
@@ -124,9 +147,22 @@ inline constexpr TCallParam kVoucherOfCodeParams[] = {
 };
 inline constexpr TStoredProcedure VoucherOfAssetCode{"AAAABFS", kVoucherOfCodeParams};
 
+// One line of a depreciation run: 0 written, -1 refused.
+inline constexpr TCallParam kDepreciationLineParams[] = {
+    {"@szCurOperateID", TFieldType::ftString, ptInput},
+    {"@lPeriod", TFieldType::ftInteger, ptInput},
+    {"@IsBaseInfo", TFieldType::ftInteger, ptInput},
+    {"@lFixID", TFieldType::ftInteger, ptInput},
+    {"@fMDep", TFieldType::ftFloat, ptInput},
+    {"@lAcountid", TFieldType::ftInteger, ptInput},
+    {"@nOrder", TFieldType::ftInteger, ptInput},
+    {"@lDepAmonth", TFieldType::ftInteger, ptInput},
+};
+inline constexpr TStoredProcedure WriteDepreciationLine{"AAAABKV", kDepreciationLineParams};
+
 inline constexpr TStoredProcedure kProcedures[] = {
     AddAssetItem, ChangeAssetItem, SaveAssetCard, MakeAdditionVoucher, RemakeAdditionVoucher,
-    VoucherOfAssetCode,
+    VoucherOfAssetCode, WriteDepreciationLine,
 };
 
 }  // namespace FixedAssetCalls

@@ -251,3 +251,14 @@ void TFixedAssets::AddEquipment(int billId, const TAssetEquipment& row)
     insert.Run();
     unit.Commit();
 }
+
+void TFixedAssets::CarryCardsIntoNewYear(sqlite3* db)
+{
+    // The decreased cards stay, taken out, behind the clearing account's balance; their decrease
+    // records leave with the year's vouchers.
+    ExecSql(db, "DELETE FROM AssetPendingDepreciation;"
+                "DELETE FROM AAAAAIC;"
+                "DELETE FROM AAAAAIF;"
+                "DELETE FROM AAAAAIB;"
+                "UPDATE AAAAAID SET Period = 0, isStart = 0, acountcode = 0 WHERE IsBaseInfo = 0;");
+}

@@ -1,7 +1,9 @@
-// The addition vouchers of the asset cards: made and remade from the card's figures through the
-// ledger's one voucher writer, committed with the card (FixedAssetCards.cpp), found by their code
-// and withdrawn when a card is given up.
+// The vouchers of the asset cards and decreases: made and remade from the card's figures through
+// the ledger's one voucher writer, committed with the card (FixedAssetCards.cpp) or the decrease
+// (FixedAssetDecreases.cpp), found by their code and withdrawn when a card is given up.
 #include "server/ledger/FixedAssets.h"
+
+#include "server/ledger/FixedAssetRules.h"
 
 #include "server/ledger/Ledger.h"
 #include "server/ledger/LedgerError.h"
@@ -16,24 +18,11 @@ namespace {
 using namespace AssetCode;
 
 constexpr int kCardRight = 160;
-// The books take in the vouchers of the fixed-asset module.
-constexpr int kAssetVouchersSwitch = 85;
+constexpr int kDecreaseRight = 161;
 
 [[noreturn]] void Refuse(const QString& text)
 {
     throw ELedgerError(Failed, text);
-}
-
-// The account of a business item of the fixed-asset model ("00001" cost, "00002" accumulated
-// depreciation).
-QString BusinessAccount(sqlite3* db, const char* item, const char* caption)
-{
-    TStatement select(db, "SELECT trim(AccountID) FROM AAAAAGF WHERE ModelID = 1 AND ProjectID = ?");
-    select.Bind(QString::fromLatin1(item));
-    const QString account = select.Step() ? select.Text(0) : QString();
-    if (account.isEmpty())
-        Refuse(QStringLiteral("固定资产业务核算科目“%1”没有设置对应科目！").arg(QString::fromUtf8(caption)));
-    return account;
 }
 
 // The account of an addition mode; -200 when the mode has none.
@@ -48,13 +37,6 @@ QString AdditionModeAccount(sqlite3* db, int modeId)
     return select.Text(0);
 }
 
-bool AsksForDepartment(sqlite3* db, const QString& accountId)
-{
-    TStatement select(db, "SELECT CheckDep FROM AAAAAGE WHERE SelfID = ?");
-    select.Bind(accountId);
-    return select.Step() && select.Integer(0) != 0;
-}
-
 QString DepartmentOfCode(sqlite3* db, int code)
 {
     TStatement select(db, "SELECT trim(d.SelfID) FROM AAAAAID c JOIN AAAAABS d ON d.IndexID = c.DepartmentID"
@@ -63,14 +45,9 @@ QString DepartmentOfCode(sqlite3* db, int code)
     return select.Step() ? select.Text(0) : QString();
 }
 
-struct TVoucherDraft {
-    TVoucherHeaderInput Header;
-    QList<TVoucherLineInput> Lines;
-};
-
 // Debit the asset's cost account with the original value; credit the accumulated depreciation
 // with what the asset brings of it, and the mode's account with the rest.
-TVoucherDraft AdditionVoucher(sqlite3* db, int code, const TAdditionVoucher& v, const QString& department)
+TAssetVoucherDraft AdditionVoucher(sqlite3* db, int code, const TAdditionVoucher& v, const QString& department)
 {
     const std::optional<TFen> cost = ExactFen(v.OriTotal);
     const std::optional<TFen> depreciation = ExactFen(v.Hisdep);
@@ -78,31 +55,88 @@ TVoucherDraft AdditionVoucher(sqlite3* db, int code, const TAdditionVoucher& v, 
         Refuse(QStringLiteral("入账原值 %1 不是大于0、精确到分的金额！").arg(v.OriTotal, 0, 'g', 17));
     if (!depreciation || *depreciation < 0 || *depreciation > *cost)
         Refuse(QStringLiteral("累计折旧 %1 必须是不大于入账原值、精确到分的金额！").arg(v.Hisdep, 0, 'g', 17));
-    TVoucherDraft draft;
-    draft.Header.Date = v.Date.trimmed();
-    draft.Header.ModuleNo = kFixedAssetModeNo;
-    draft.Header.OriginID = code;
-    draft.Header.Summary = QStringLiteral("固定资产增加：%1").arg(v.AssetName.trimmed());
-    draft.Header.VoucherTypeID = TransferVoucherType(db);
-    const auto line = [&](const QString& account, TFen debit, TFen credit) {
-        TVoucherLineInput l;
-        l.AccountID = account;
-        l.Debit = FenToAmount(debit);
-        l.Credit = FenToAmount(credit);
-        l.Comment = draft.Header.Summary;
-        if (AsksForDepartment(db, account))
-            l.DepartmentID = department;
-        draft.Lines << l;
-    };
-    line(BusinessAccount(db, "00001", "固定资产原值"), *cost, 0);
+    TAssetVoucherDraft draft = AssetVoucherDraft(db, code, v.Date,
+                                                 QStringLiteral("固定资产增加：%1").arg(v.AssetName.trimmed()));
+    AddAssetVoucherLine(db, draft, AssetBusinessAccount(db, "00001", "固定资产原值"), *cost, 0, department);
     if (*depreciation != 0)
-        line(BusinessAccount(db, "00002", "累计折旧"), 0, *depreciation);
+        AddAssetVoucherLine(db, draft, AssetBusinessAccount(db, "00002", "累计折旧"), 0, *depreciation, department);
     if (*cost != *depreciation)
-        line(AdditionModeAccount(db, v.ModeID), 0, *cost - *depreciation);
+        AddAssetVoucherLine(db, draft, AdditionModeAccount(db, v.ModeID), 0, *cost - *depreciation, department);
+    return draft;
+}
+
+struct TCardFigures {
+    QString Name, DepartmentSelfID;
+    TFen Cost = 0, Depreciation = 0, Devaluation = 0;
+};
+
+TCardFigures CardFigures(sqlite3* db, int assetId)
+{
+    TStatement select(db, "SELECT trim(c.LongName), round(c.OriTotal * 100), round(c.Hisdep * 100),"
+                          " round(c.LessFix * 100), trim(coalesce(d.SelfID, '')) FROM AAAAAID c"
+                          " LEFT JOIN AAAAABS d ON d.IndexID = c.DepartmentID"
+                          " WHERE c.BillID = ? AND c.IsBaseInfo = 0 AND c.Deleted = 0");
+    select.Bind(assetId);
+    if (!select.Step())
+        Refuse(QStringLiteral("固定资产卡片 %1 不存在或已经减少！").arg(assetId));
+    return {select.Text(0), select.Text(4), select.Integer(1), select.Integer(2), select.Integer(3)};
+}
+
+// Debit the accumulated depreciation, the devaluation reserve and the clearing account with the
+// net value; credit the asset's cost account with the cost.
+TAssetVoucherDraft DecreaseVoucher(sqlite3* db, int code, const QString& date, const TCardFigures& card)
+{
+    TAssetVoucherDraft draft = AssetVoucherDraft(db, code, date, QStringLiteral("固定资产减少：%1").arg(card.Name));
+    const TFen net = card.Cost - card.Depreciation - card.Devaluation;
+    const QString& department = card.DepartmentSelfID;
+    if (card.Depreciation != 0)
+        AddAssetVoucherLine(db, draft, AssetBusinessAccount(db, "00002", "累计折旧"), card.Depreciation, 0, department);
+    if (card.Devaluation != 0)
+        AddAssetVoucherLine(db, draft, AssetBusinessAccount(db, "00003", "固定资产减值准备"), card.Devaluation, 0,
+                            department);
+    if (net != 0)
+        AddAssetVoucherLine(db, draft, AssetBusinessAccount(db, "00005", "固定资产清理"), net, 0, department);
+    AddAssetVoucherLine(db, draft, AssetBusinessAccount(db, "00001", "固定资产原值"), 0, card.Cost, department);
     return draft;
 }
 
 }  // namespace
+
+QString AssetBusinessAccount(sqlite3* db, const char* item, const char* caption)
+{
+    TStatement select(db, "SELECT trim(AccountID) FROM AAAAAGF WHERE ModelID = 1 AND ProjectID = ?");
+    select.Bind(QString::fromLatin1(item));
+    const QString account = select.Step() ? select.Text(0) : QString();
+    if (account.isEmpty())
+        Refuse(QStringLiteral("固定资产业务核算科目“%1”没有设置对应科目！").arg(QString::fromUtf8(caption)));
+    return account;
+}
+
+TAssetVoucherDraft AssetVoucherDraft(sqlite3* db, int code, const QString& date, const QString& summary)
+{
+    TAssetVoucherDraft draft;
+    draft.Header.Date = date.trimmed();
+    draft.Header.ModuleNo = kFixedAssetModeNo;
+    draft.Header.OriginID = code;
+    draft.Header.Summary = summary;
+    draft.Header.VoucherTypeID = TransferVoucherType(db);
+    return draft;
+}
+
+void AddAssetVoucherLine(sqlite3* db, TAssetVoucherDraft& draft, const QString& account, TFen debit, TFen credit,
+                         const QString& department)
+{
+    TVoucherLineInput line;
+    line.AccountID = account;
+    line.Debit = FenToAmount(debit);
+    line.Credit = FenToAmount(credit);
+    line.Comment = draft.Header.Summary;
+    TStatement select(db, "SELECT CheckDep FROM AAAAAGE WHERE SelfID = ?");
+    select.Bind(account);
+    if (select.Step() && select.Integer(0) != 0)
+        line.DepartmentID = department;
+    draft.Lines << line;
+}
 
 qint64 TFixedAssets::VoucherOfCode(int code, int modeNo) const
 {
@@ -124,7 +158,8 @@ qint64 TFixedAssets::PendingVoucherOf(int code) const
 
 bool TFixedAssets::CodeCarriedByCard(int code, int exceptBillId) const
 {
-    TStatement select(Db, "SELECT 1 FROM AAAAAID WHERE acountcode = ? AND Deleted = 0 AND BillID <> ?");
+    TStatement select(Db, "SELECT 1 FROM AAAAAID WHERE acountcode = ?1 AND Deleted = 0 AND BillID <> ?2"
+                          " UNION ALL SELECT 1 FROM AAAAAIB WHERE acountcode = ?1");
     select.Bind(code).Bind(exceptBillId);
     return select.Step();
 }
@@ -133,7 +168,8 @@ int TFixedAssets::NextVoucherCode() const
 {
     TStatement select(Db, "SELECT max(coalesce((SELECT max(OriginVchcode) FROM AAAAAHR WHERE ModeNo = ?), 0),"
                           " coalesce((SELECT max(acountcode) FROM AAAAAID), 0),"
-                          " coalesce((SELECT max(acountcode) FROM AAAAAIB), 0)) + 1");
+                          " coalesce((SELECT max(acountcode) FROM AAAAAIB), 0),"
+                          " coalesce((SELECT max(BillID) FROM AAAAAIC), 0)) + 1");
     select.Bind(kFixedAssetModeNo);
     select.Step();
     return int(select.Integer(0));
@@ -143,7 +179,11 @@ void TFixedAssets::WriteAdditionVoucher(int code, const TAdditionVoucher& vouche
 {
     const QString department = voucher.DepartmentSelfID.trimmed().isEmpty() ? DepartmentOfCode(Db, code)
                                                                              : voucher.DepartmentSelfID.trimmed();
-    const TVoucherDraft draft = AdditionVoucher(Db, code, voucher, department);
+    WritePendingVoucher(AdditionVoucher(Db, code, voucher, department), replaces);
+}
+
+void TFixedAssets::WritePendingVoucher(const TAssetVoucherDraft& draft, qint64 replaces)
+{
     const auto write = [&] {
         const qint64 billId = Ledger.AddVoucherHeader(draft.Header);
         for (TVoucherLineInput line : draft.Lines) {
@@ -164,11 +204,29 @@ void TFixedAssets::WriteAdditionVoucher(int code, const TAdditionVoucher& vouche
     write();
 }
 
+void TFixedAssets::RequireCurrentOperator(const QString& id) const
+{
+    if (id.trimmed().compare(Ledger.Operator().Id, Qt::CaseInsensitive) != 0)
+        Refuse(QStringLiteral("凭证的制单人必须是当前登录的操作员！"));
+}
+
+int TFixedAssets::MakeDecreaseVoucher(int assetId, const QString& date, const QString& makerId)
+{
+    RequireRight(kDecreaseRight, QStringLiteral("固定资产减少"));
+    RequireCurrentOperator(makerId);
+    TUnitOfWork unit(Db, "Making an asset decrease voucher");
+    const TCardFigures card = CardFigures(Db, assetId);
+    const int code = NextVoucherCode();
+    if (IsSwitchOn(Db, kAssetVouchersSwitch))
+        WritePendingVoucher(DecreaseVoucher(Db, code, date, card), 0);
+    unit.Commit();
+    return code;
+}
+
 int TFixedAssets::MakeAdditionVoucher(const TAdditionVoucher& voucher)
 {
     RequireRight(kCardRight, QStringLiteral("固定资产增加"));
-    if (voucher.MakerId.trimmed().compare(Ledger.Operator().Id, Qt::CaseInsensitive) != 0)
-        Refuse(QStringLiteral("凭证的制单人必须是当前登录的操作员！"));
+    RequireCurrentOperator(voucher.MakerId);
     AdditionModeAccount(Db, voucher.ModeID);
     TUnitOfWork unit(Db, "Making an asset addition voucher");
     const int code = NextVoucherCode();
@@ -183,8 +241,7 @@ int TFixedAssets::RemakeAdditionVoucher(int code, const TAdditionVoucher& vouche
     if (code <= 0)
         return MakeAdditionVoucher(voucher);
     RequireRight(kCardRight, QStringLiteral("固定资产增加"));
-    if (voucher.MakerId.trimmed().compare(Ledger.Operator().Id, Qt::CaseInsensitive) != 0)
-        Refuse(QStringLiteral("凭证的制单人必须是当前登录的操作员！"));
+    RequireCurrentOperator(voucher.MakerId);
     AdditionModeAccount(Db, voucher.ModeID);
     TUnitOfWork unit(Db, "Remaking an asset addition voucher");
     if (IsSwitchOn(Db, kAssetVouchersSwitch)) {
@@ -200,7 +257,9 @@ int TFixedAssets::RemakeAdditionVoucher(int code, const TAdditionVoucher& vouche
 
 void TFixedAssets::WithdrawPendingVoucher(int code)
 {
-    RequireRight(kCardRight, QStringLiteral("固定资产增加"));
+    // The addition card and the decrease card give up their vouchers alike.
+    if (!Ledger.Operator().HasRight(kDecreaseRight))
+        RequireRight(kCardRight, QStringLiteral("固定资产增加"));
     const qint64 pending = PendingVoucherOf(code);
     if (pending != 0) {
         Ledger.AbandonVoucher(pending);
@@ -212,7 +271,9 @@ void TFixedAssets::WithdrawPendingVoucher(int code)
 
 void TFixedAssets::WithdrawVoucher(int code)
 {
-    RequireRight(kCardRight, QStringLiteral("固定资产增加"));
+    // The addition card and the decrease card give up their vouchers alike.
+    if (!Ledger.Operator().HasRight(kDecreaseRight))
+        RequireRight(kCardRight, QStringLiteral("固定资产增加"));
     const qint64 pending = PendingVoucherOf(code);
     if (pending != 0)
         Ledger.AbandonVoucher(pending);

@@ -6,27 +6,51 @@
 // change is one unit of work, and the rights checked are those of the ledger's operator. Every
 // refusal is an ELedgerError with the code the client knows (AssetCode) and a text saying why.
 //
-// An addition voucher is written as soon as it is asked for but stays being written (invisible,
-// like any voucher whose save has not been committed) until the card that carries its code is
-// saved: it is committed in that card's unit of work, replacing the voucher the card carried
-// before. Given up, or never followed by a save, it is removed with the ledger's other
+// An addition or decrease voucher is written as soon as it is asked for but stays being written
+// (invisible, like any voucher whose save has not been committed) until the card or decrease that
+// carries its code is saved: it is committed in that unit of work, replacing the voucher the card
+// carried before. Given up, or never followed by a save, it is removed with the ledger's other
 // unfinished saves.
+//
+// A month's depreciation run writes its lines one by one as pending lines of the session that
+// writes them, under the run's batch number; the run's voucher makes them done and moves the
+// cards on (accumulated depreciation, net value, months or workload done). Pending lines that
+// never get their voucher are taken back: when the voucher or a line is refused, when the
+// session's ledger closes, and on the next open after the server stopped.
 
 #include "platform/DataPacket.h"
+#include "server/ledger/Ledger.h"
 
 #include <QChar>
 #include <QString>
 
 #include <sqlite3.h>
 
-class TLedger;
-
 namespace AssetCode {
 inline constexpr int Failed = -1;
 inline constexpr int Duplicate = -2;
 inline constexpr int InUse = -10;
 inline constexpr int ModeWithoutAccount = -200;
+// The depreciation run's voucher.
+inline constexpr int BatchAlreadyDone = -2;
+inline constexpr int NothingPending = -3;
+inline constexpr int ProfitAndLossCarried = -9;
+inline constexpr int BooksNotStarted = -11;
+inline constexpr int BeforeMonthEnd = -12;
+inline constexpr int OutsideYear = -13;
+inline constexpr int AccountUnusable = -134;
+// The reversal of a period's depreciation.
+inline constexpr int NothingDepreciated = -1;
+inline constexpr int VoucherPosted = -2;
+inline constexpr int DecreaseInPeriod = -3;
+inline constexpr int ChangeInPeriod = -4;
+inline constexpr int VoucherAudited = -101;
+// Deleting a card that has depreciation lines.
+inline constexpr int CardDepreciated = -102;
 }  // namespace AssetCode
+
+// The depreciation method whose months are workloads.
+inline const QString kWorkloadMethod = QStringLiteral("工作量法");
 
 // A basic item as the item dialog gives it. NType: for modes 0 addition, 1 decrease; for use
 // states 0 depreciated, 1 not; 0 for categories. AccountID: an addition mode's account.
@@ -73,6 +97,33 @@ struct TAdditionVoucher {
     int ModeID = 0;
 };
 
+// One depreciation line as AAAABKV sends it.
+struct TDepreciationLine {
+    QString OperatorId;  // must be the ledger's operator
+    int Period = 0;
+    int AssetId = 0;
+    double Amount = 0;
+    int Batch = 0;
+    int Units = 0;  // 1, or the period's workload for the workload method
+};
+
+// A decrease as the decrease card sends it (AAAABKD "D"); Date is "YYYY-MM-DD".
+struct TAssetDecrease {
+    int BillID = 0;  // 0: a new decrease
+    int AssetId = 0;
+    QString Date;
+    int ModeID = 0;
+    QString Cause;
+    int Period = 0;
+    int AcountCode = 0;
+};
+
+// A voucher of the module before it is written: its header and lines.
+struct TAssetVoucherDraft {
+    TVoucherHeaderInput Header;
+    QList<TVoucherLineInput> Lines;
+};
+
 class TFixedAssets {
 public:
     explicit TFixedAssets(TLedger& ledger);
@@ -109,14 +160,58 @@ public:
     // one that a saved card carries.
     void WithdrawVoucher(int code);
 
+    // --- the operations list ---
+    // 'A' the cards added in the period (0: the opening cards), 'D' the decreases of the period
+    // or (period -1) of the dates from … to, 'Z' the cards that take depreciation with depTotal,
+    // the period's amount already done (-1 when none).
+    TDataPacket OperationList(QChar mode, int period, const QString& from, const QString& to) const;
+    // Deletes a card ('A') with its addition voucher, or a decrease ('D') with its voucher.
+    void DeleteRecord(QChar mode, int id);
+
+    // --- the month's depreciation ---
+    // Writes one pending line of a run of this session.
+    void WriteDepreciationLine(const TDepreciationLine& line);
+    // The voucher of the session's pending lines of the batch, dated date: the lines made done and
+    // the cards moved on; returns the voucher code. Every refusal first takes back the session's
+    // pending lines of the batch.
+    int MakeDepreciationVoucher(const QString& date, int batch, const QString& makerId);
+    // Removes the period's depreciation, its lines and their vouchers, and restores the cards.
+    void ReverseDepreciation(int period);
+    // Takes back the pending lines of a session (its writer key), or of every session whose key
+    // is not live.
+    static void TakeBackRunsOf(sqlite3* db, const QString& writerKey);
+    static void TakeBackAbandonedRuns(sqlite3* db, const QSet<QString>& liveKeys);
+
+    // --- decreases ---
+    // The voucher of the decrease of an asset, from the card's own figures; returns its code.
+    int MakeDecreaseVoucher(int assetId, const QString& date, const QString& makerId);
+    // Writes a decrease (a new one when BillID is 0) and commits its voucher with it; returns its
+    // BillID.
+    int SaveDecrease(const TAssetDecrease& decrease);
+
+    // --- workloads ---
+    // CodeName, LongName, pmonth, aMonth, BillID, Quantity of the workload-method cards.
+    TDataPacket WorkloadList(int period) const;
+    void SaveWorkload(int assetId, double workload, int period);
+
+    // --- the year-end close ---
+    // The cards go into the new year as its opening cards: the year's lines, workloads, changes
+    // and decreased cards leave with its vouchers. Runs inside the close's unit of work.
+    static void CarryCardsIntoNewYear(sqlite3* db);
+
 private:
     void RequireRight(int module, const QString& what) const;
+    void RequireCurrentOperator(const QString& id) const;
+    // Writes the draft as being written, after a trial save of the same voucher (replacing
+    // `replaces` when not 0) has passed every rule of the ledger.
+    void WritePendingVoucher(const TAssetVoucherDraft& draft, qint64 replaces);
+    void TakeBackBatch(int batch);
+    void DeleteCard(int billId);
+    void DeleteDecrease(int billId);
     void RequireChangeableCard(int billId) const;
     int NextVoucherCode() const;
     qint64 PendingVoucherOf(int code) const;
     bool CodeCarriedByCard(int code, int exceptBillId) const;
-    // Writes the voucher of the code as being written, after a trial save of the same voucher
-    // (replacing `replaces` when not 0) has passed every rule of the ledger.
     void WriteAdditionVoucher(int code, const TAdditionVoucher& voucher, qint64 replaces);
     void CommitCardVoucher(const TAssetCard& card, int billId, int storedCode);
 

@@ -5,6 +5,7 @@
 #include "platform/RecordIds.h"
 #include "server/accountset/AccountSet.h"
 #include "server/storage/Statement.h"
+#include "server/ledger/FixedAssets.h"
 #include "server/ledger/KeptBalances.h"
 #include "server/ledger/LedgerError.h"
 #include "server/schema/WriteGuards.h"
@@ -13,6 +14,7 @@
 #include "server/storage/UnitOfWork.h"
 
 #include <QFileInfo>
+#include <QUuid>
 #include <mutex>
 
 namespace {
@@ -23,6 +25,9 @@ constexpr int kSupervisorModule = 10;
 // being-written state that no ledger holds was left by a save that never finished.
 std::mutex PendingMutex;
 QHash<QString, QSet<qint64>> PendingByFile;
+// The writer keys of the live ledgers, per account-set file: the pending rows a module writes
+// for a session carry its key, and those of a key that is not live belong to no one.
+QHash<QString, QSet<QString>> WritersByFile;
 
 QString FileKeyOf(sqlite3* db)
 {
@@ -58,13 +63,16 @@ bool TLedgerOperator::HasRight(int module) const
 
 TLedger::TLedger(sqlite3* db, const QString& operatorId)
     : Db(db), FileKey(FileKeyOf(db)), Op(ReadOperator(db, operatorId)),
-      View(VoucherViewerOf(db, Op.Id))
+      View(VoucherViewerOf(db, Op.Id)), Key(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     TUnitOfWork unit(Db, "Removing unfinished saves");
     QSet<qint64> live;
+    QSet<QString> writers;
     {
         std::lock_guard lock(PendingMutex);
         live = PendingByFile.value(FileKey);
+        WritersByFile[FileKey].insert(Key);
+        writers = WritersByFile.value(FileKey);
     }
     TStatement abandoned(Db, "SELECT BillID FROM AAAAAHR WHERE Draft = 3");
     QList<qint64> ids;
@@ -73,6 +81,7 @@ TLedger::TLedger(sqlite3* db, const QString& operatorId)
             ids << abandoned.Integer(0);
     for (const qint64 id : ids)
         DeleteVoucherRows(Db, id);
+    TFixedAssets::TakeBackAbandonedRuns(Db, writers);
     unit.Commit();
 }
 
@@ -82,11 +91,13 @@ TLedger::~TLedger()
         TUnitOfWork unit(Db, "Removing unfinished saves");
         for (auto it = Pending.cbegin(); it != Pending.cend(); ++it)
             DeleteVoucherRows(Db, it.key());
+        TFixedAssets::TakeBackRunsOf(Db, Key);
         unit.Commit();
     } catch (const std::exception&) {
         // The next open removes them.
     }
     std::lock_guard lock(PendingMutex);
+    WritersByFile[FileKey].remove(Key);
     for (auto it = Pending.cbegin(); it != Pending.cend(); ++it)
         PendingByFile[FileKey].remove(it.key());
 }

@@ -96,6 +96,9 @@ public:
 
     sqlite3* Database() const { return Db; }
     const TLedgerOperator& Operator() const { return Op; }
+    // What the pending rows a module writes for this ledger's session carry: unique to this
+    // ledger, never reused.
+    const QString& WriterKey() const { return Key; }
 
     // --- saving: a header, its lines, then commit or replace ---
     // A new header in the being-written state; returns its id.
@@ -279,5 +282,6 @@ private:
     TVoucherViewer View;
     QHash<qint64, TPendingSave> Pending;
     QHash<qint64, qint64> LoadedVersions;
+    QString Key;
     std::unordered_map<std::string, std::unique_ptr<TStatement>> Statements;
 };

@@ -10,6 +10,8 @@
 #include "server/schema/WriteGuards.h"
 #include "server/ledger/OpeningBalances.h"
 #include "server/ledger/PeriodClose.h"
+
+#include "server/ledger/FixedAssets.h"
 #include "server/schema/OpeningColumns.h"
 #include "server/schema/VoucherSideTables.h"
 #include "server/storage/Statement.h"
@@ -452,6 +454,7 @@ void TLedger::CloseYear(const std::function<void()>& backUp)
     const TLedgerWriting writing(Db);
     CarryClosingBalancesIntoOpenings(Db);
     CarryClosingItemsIntoOpenings(Db);
+    TFixedAssets::CarryCardsIntoNewYear(Db);
     // Period 1 current first: no voucher of the year then lies in a closed period.
     SetPeriod(Db, 1, false);
     WriteSystemValue(Db, "OpenPeriod", "1");

@@ -48,6 +48,6 @@ void RegisterPayrollMethods(TMethodTable& table);
 void RegisterPieceRateMethods(TMethodTable& table);
 // The financial statements: the period figures of a report (3075, 5005, 5032, 5047).
 void RegisterStatementMethods(TMethodTable& table);
-// The fixed assets: basic items, equipment and the withdrawal of a card's voucher (5081, 5087,
-// 5088, 5093, 5094).
+// The fixed assets: basic items, equipment, the withdrawal of a card's voucher, the operations
+// list, the depreciation run and its reversal, decreases and workloads (5080 to 5094).
 void RegisterFixedAssetMethods(TMethodTable& table);

@@ -1,5 +1,6 @@
 // The stored procedures of the fixed assets: the basic items (AAAABKC, AAAABKS), the asset card
-// (AAAABKD), its addition voucher (AAAABKF, AAAABKT) and the voucher of a code (AAAABFS). The
+// and the decrease (AAAABKD), the addition voucher (AAAABKF, AAAABKT), the voucher of a code
+// (AAAABFS) and a line of a depreciation run (AAAABKV). The
 // rules live in server/ledger/FixedAssets; these handlers decode the parameters and answer its
 // refusals.
 #include "server/procedures/Procedures.h"
@@ -114,12 +115,46 @@ TAssetCard CardOf(const TProcedureCall& call)
     return card;
 }
 
-// AAAABKD: "A" writes an asset card.
+TAssetDecrease DecreaseOf(const TProcedureCall& call)
+{
+    TAssetDecrease decrease;
+    decrease.BillID = call.Int("@BillID");
+    decrease.AssetId = call.Int("@FixTypeID");
+    decrease.Date = DateText(call.Value("@Date"));
+    decrease.ModeID = call.Int("@Addminus");
+    decrease.Cause = call.Text("@Stockplace");
+    decrease.Period = call.Int("@period");
+    decrease.AcountCode = call.Int("@acountcode");
+    return decrease;
+}
+
+// AAAABKD: "A" writes an asset card, "D" a decrease.
 int SaveAssetCard(TProcedureCall& call)
 {
-    if (call.Text("@szType").trimmed().toUpper() != QLatin1String("A"))
+    const QString type = call.Text("@szType").trimmed().toUpper();
+    if (type == QLatin1String("D"))
+        return Answer([&] { return TFixedAssets(call.Session.Ledger()).SaveDecrease(DecreaseOf(call)); });
+    if (type != QLatin1String("A"))
         return AssetCode::Failed;
     return Answer([&] { return TFixedAssets(call.Session.Ledger()).SaveCard(CardOf(call)); });
+}
+
+// AAAABKV: one line of a depreciation run; every refusal is -1.
+int WriteDepreciationLine(TProcedureCall& call)
+{
+    TDepreciationLine line;
+    line.OperatorId = call.Text("@szCurOperateID");
+    line.Period = call.Int("@lPeriod");
+    line.AssetId = call.Int("@lFixID");
+    line.Amount = call.Float("@fMDep");
+    line.Batch = call.Int("@nOrder");
+    line.Units = call.Int("@lDepAmonth");
+    return Answer([&] {
+        if (call.Int("@IsBaseInfo") != 0)
+            throw ELedgerError(AssetCode::Failed, QStringLiteral("不能对基本信息计提折旧！"));
+        TFixedAssets(call.Session.Ledger()).WriteDepreciationLine(line);
+        return 0;
+    }) < 0 ? AssetCode::Failed : 0;
 }
 
 TAdditionVoucher VoucherOf(const TProcedureCall& call)
@@ -184,4 +219,5 @@ void RegisterFixedAssetProcedures(TProcedureTable& table)
     table.Add(FixedAssetCalls::MakeAdditionVoucher, MakeAdditionVoucher);
     table.Add(FixedAssetCalls::RemakeAdditionVoucher, RemakeAdditionVoucher);
     table.Add(FixedAssetCalls::VoucherOfAssetCode, VoucherOfAssetCode);
+    table.Add(FixedAssetCalls::WriteDepreciationLine, WriteDepreciationLine);
 }

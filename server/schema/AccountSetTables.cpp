@@ -11,6 +11,7 @@
 #include "server/schema/FixedAssetTables.h"
 #include "server/schema/PieceRateTables.h"
 #include "server/schema/WageRecordIndex.h"
+#include "server/schema/FixedAssetRunTables.h"
 
 #include <cstdio>
 
@@ -474,6 +475,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           ClosedByDateGuardsMigration(),
                                                           FixedAssetTablesMigration(),
                                                           PieceRateTablesMigration(),
-                                                          WageRecordIndexMigration()};
+                                                          WageRecordIndexMigration(),
+                                                          FixedAssetRunTablesMigration()};
     return migrations;
 }

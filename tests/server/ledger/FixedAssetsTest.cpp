@@ -2,88 +2,14 @@
 // attached equipment, and the addition voucher that stays being written until its card is saved,
 // is committed with it, is remade in place and is withdrawn when the card is given up; the
 // voucher window cannot touch it, and nothing but the engine writes the asset tables.
-#include "LedgerBook.h"
+#include "FixedAssetBook.h"
 
-#include "server/ledger/FixedAssets.h"
 #include "server/schema/WriteGuards.h"
 #include "server/storage/StorageError.h"
 
 namespace {
 
-class FixedAssetsTest : public LedgerBook {
-protected:
-    void SetUp() override
-    {
-        LedgerBook::SetUp();
-        db->Exec("INSERT INTO AAAAABS (SelfID, ParentID, CodeName, LongName, NodeIndex, IndexID) VALUES"
-                 " ('00001', '00000', '01', '办公室', 1, 1), ('00002', '00000', '02', '车间', 1, 2)");
-        category = Assets().AddItem(u'C', {QStringLiteral("机器设备"), 0, {}});
-        purchase = Assets().AddItem(u'A', {QStringLiteral("购入"), 0, AccountId("2241")});
-        inUse = Assets().AddItem(u'U', {QStringLiteral("在用"), 0, {}});
-    }
-
-    TFixedAssets Assets(const QString& operatorId = kMaker) { return TFixedAssets(Ledger(operatorId)); }
-
-    TAssetCard Card(const QString& code, double cost = 12000, double depreciation = 0)
-    {
-        TAssetCard card;
-        card.CodeName = code;
-        card.LongName = QStringLiteral("车床");
-        card.Date = QStringLiteral("2026-01-15");
-        card.FixTypeID = category;
-        card.DepartmentID = 2;
-        card.Addminus = purchase;
-        card.StateID = inUse;
-        card.OriTotal = cost;
-        card.Hisdep = depreciation;
-        card.Netvalue = cost - depreciation;
-        card.Pvalrate = 5;
-        card.Pvalue = cost * 0.05;
-        card.Deptype = QStringLiteral("平均年限法");
-        card.Pmonth = 60;
-        card.Depatypeid = AccountId("560205");
-        return card;
-    }
-
-    TAdditionVoucher Figures(const TAssetCard& card, const QString& maker = kMaker)
-    {
-        TAdditionVoucher voucher;
-        voucher.Date = card.Date;
-        voucher.MakerId = maker;
-        voucher.OriTotal = card.OriTotal;
-        voucher.Hisdep = card.Hisdep;
-        voucher.AssetName = card.LongName;
-        voucher.DepartmentSelfID = QStringLiteral("00002");
-        voucher.ModeID = card.Addminus;
-        return voucher;
-    }
-
-    // A new card saved with its voucher, as the card's OK does it.
-    int Add(TAssetCard& card)
-    {
-        card.AcountCode = Assets().MakeAdditionVoucher(Figures(card));
-        return card.BillID = Assets().SaveCard(card);
-    }
-
-    // The finished vouchers of the set: their lines as "account code debit credit".
-    QStringList VoucherLines() const
-    {
-        TStatement select(*db, "SELECT a.CodeName, o.DebitTotal, o.LendTotal FROM AAAAAHO o"
-                               " JOIN AAAAAHR h ON h.BillID = o.BillID JOIN AAAAAGE a ON a.SelfID = o.AccountID"
-                               " WHERE h.Draft = 2 ORDER BY o.BillID, o.BillSerial");
-        QStringList lines;
-        while (select.Step())
-            lines << QStringLiteral("%1 %2 %3").arg(select.Text(0), QString::number(select.Real(1), 'g', 15),
-                                                    QString::number(select.Real(2), 'g', 15));
-        return lines;
-    }
-    std::string Count(const char* table, const char* where = "1") const
-    {
-        return Scalar(std::string("SELECT count(*) FROM ") + table + " WHERE " + where);
-    }
-
-    int category = 0, purchase = 0, inUse = 0;
-};
+using FixedAssetsTest = FixedAssetBook;
 
 TEST_F(FixedAssetsTest, BasicItemsAreKeptPerKind)
 {

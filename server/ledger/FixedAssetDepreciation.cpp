@@ -1,0 +1,312 @@
+// The month's depreciation: a run's pending lines, the run's voucher that makes them done and
+// moves the cards on, the reversal of a period, and the take-back of runs that never got their
+// voucher.
+#include "server/ledger/FixedAssets.h"
+
+#include "server/ledger/FixedAssetRules.h"
+#include "server/ledger/LedgerError.h"
+#include "server/ledger/PeriodClose.h"
+#include "server/ledger/VoucherRows.h"
+#include "server/schema/WriteGuards.h"
+#include "server/setupdata/AccountPeriods.h"
+#include "server/storage/Statement.h"
+#include "server/storage/UnitOfWork.h"
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+using namespace AssetCode;
+
+constexpr int kRunRight = 163;
+constexpr int kReverseRight = 164;
+
+[[noreturn]] void Refuse(const QString& text, int code = Failed)
+{
+    throw ELedgerError(code, text);
+}
+
+bool Exists(sqlite3* db, const char* sql, const QVariant& first, const QVariant& second = {})
+{
+    TStatement select(db, sql);
+    select.Bind(first);
+    if (second.isValid())
+        select.Bind(second);
+    return select.Step();
+}
+
+// What a line needs of its card.
+struct TRunCard {
+    bool Live = false, Decreased = false, TakesDepreciation = false, AddedInPeriod = false;
+    QString Method;
+    TFen Remaining = 0;  // cost less accumulated depreciation, residual value and devaluation
+    int MonthsLeft = 0;
+    double Workload = 0;  // of the period
+};
+
+TRunCard RunCard(sqlite3* db, int assetId, int period)
+{
+    TStatement select(db, "SELECT c.Deleted = 0 AND c.IsBaseInfo = 0, c.DoFixDep, c.Period = ?2 AND c.isStart = 1,"
+                          " trim(c.Deptype), round(c.OriTotal * 100) - round(c.Hisdep * 100) - round(c.Pvalue * 100)"
+                          " - round(c.LessFix * 100), c.Pmonth - c.Amonth,"
+                          " EXISTS (SELECT 1 FROM AAAAAIB b WHERE b.fixcode = c.BillID),"
+                          " coalesce((SELECT w.Quantity FROM AAAAAIF w WHERE w.FixCode = c.BillID AND w.Period = ?2), 0)"
+                          " FROM AAAAAID c WHERE c.BillID = ?1");
+    select.Bind(assetId).Bind(period);
+    TRunCard card;
+    if (!select.Step())
+        return card;
+    card.Live = select.Integer(0) != 0;
+    card.TakesDepreciation = select.Integer(1) != 0;
+    card.AddedInPeriod = select.Integer(2) != 0;
+    card.Method = select.Text(3);
+    card.Remaining = select.Integer(4);
+    card.MonthsLeft = int(select.Integer(5));
+    card.Decreased = select.Integer(6) != 0;
+    card.Workload = select.Real(7);
+    return card;
+}
+
+void CheckLine(sqlite3* db, const TDepreciationLine& line, int currentPeriod)
+{
+    if (!BooksOpened(db))
+        Refuse(QStringLiteral("系统尚未开账，不能计提折旧！"));
+    if (line.Period != currentPeriod)
+        Refuse(QStringLiteral("只能对本期（第 %1 期）计提折旧！").arg(currentPeriod));
+    const TRunCard card = RunCard(db, line.AssetId, line.Period);
+    if (!card.Live || card.Decreased)
+        Refuse(QStringLiteral("固定资产卡片 %1 不存在、已经删除或减少，不能计提折旧！").arg(line.AssetId));
+    if (!card.TakesDepreciation)
+        Refuse(QStringLiteral("固定资产卡片 %1 不计提折旧！").arg(line.AssetId));
+    if (card.AddedInPeriod)
+        Refuse(QStringLiteral("固定资产卡片 %1 是本期新增的，本期不计提折旧！").arg(line.AssetId));
+    if (Exists(db, "SELECT 1 FROM AAAAAIC WHERE FixCode = ? AND Period = ?", line.AssetId, line.Period)
+        || Exists(db, "SELECT 1 FROM AssetPendingDepreciation WHERE FixCode = ? AND Period = ?", line.AssetId,
+                  line.Period))
+        Refuse(QStringLiteral("对不起，此固定资产本期已经作了计提折旧操作，不能再进行计提折旧！"));
+    const std::optional<TFen> amount = ExactFen(line.Amount);
+    if (!amount || *amount <= 0 || *amount > card.Remaining)
+        Refuse(QStringLiteral("折旧金额 %1 要大于0且不大于固定资产卡片 %2 尚可计提的 %3。")
+                   .arg(line.Amount, 0, 'f', 2)
+                   .arg(line.AssetId)
+                   .arg(FenText(card.Remaining)));
+    if (card.Method == kWorkloadMethod) {
+        const int workload = int(std::floor(card.Workload));
+        if (line.Units <= 0 || line.Units != workload)
+            Refuse(QStringLiteral("工作量法的折旧单位数 %1 必须是本期的工作量 %2！").arg(line.Units).arg(workload));
+        if (line.Units > card.MonthsLeft)
+            Refuse(QStringLiteral("本期工作量 %1 超过固定资产卡片 %2 尚余的工作量 %3！")
+                       .arg(line.Units).arg(line.AssetId).arg(card.MonthsLeft));
+    } else if (line.Units != 1) {
+        Refuse(QStringLiteral("折旧单位数 %1 必须是 1！").arg(line.Units));
+    }
+}
+
+struct TRunLine {
+    int AssetId = 0;
+    TFen Amount = 0;
+    int Units = 0;
+    QString Account, Department;
+};
+
+QList<TRunLine> PendingLines(sqlite3* db, int period, int batch, const QString& key)
+{
+    TStatement select(db, "SELECT p.FixCode, round(p.SumTo * 100), p.DepAmonth, trim(c.Depatypeid),"
+                          " trim(coalesce(d.SelfID, '')) FROM AssetPendingDepreciation p"
+                          " JOIN AAAAAID c ON c.BillID = p.FixCode LEFT JOIN AAAAABS d ON d.IndexID = c.DepartmentID"
+                          " WHERE p.Period = ? AND p.nOrder = ? AND p.RunKey = ? ORDER BY p.FixCode");
+    select.Bind(period).Bind(batch).Bind(key);
+    QList<TRunLine> lines;
+    while (select.Step())
+        lines.append({int(select.Integer(0)), select.Integer(1), int(select.Integer(2)), select.Text(3), select.Text(4)});
+    return lines;
+}
+
+void RequireUsableAccount(sqlite3* db, const QString& account)
+{
+    TStatement select(db, "SELECT deleted, NodeSum FROM AAAAAGE WHERE SelfID = ?");
+    select.Bind(account);
+    if (!select.Step() || select.Integer(0) != 0 || select.Integer(1) != 0)
+        Refuse(QStringLiteral("科目已经删除或分类！折旧科目 %1 不是可用的明细科目。").arg(account), AccountUnusable);
+}
+
+// Debit each depreciation account (per department where it keeps departments) with its lines;
+// credit accumulated depreciation with the total.
+TAssetVoucherDraft RunVoucher(sqlite3* db, int code, const QString& date, const QList<TRunLine>& lines)
+{
+    const QString accumulated = AssetBusinessAccount(db, "00002", "累计折旧");
+    RequireUsableAccount(db, accumulated);
+    TAssetVoucherDraft draft = AssetVoucherDraft(db, code, date, QStringLiteral("计提固定资产折旧"));
+    std::map<std::pair<QString, QString>, TFen> debits;
+    TFen total = 0;
+    for (const TRunLine& line : lines) {
+        RequireUsableAccount(db, line.Account);
+        TStatement select(db, "SELECT CheckDep FROM AAAAAGE WHERE SelfID = ?");
+        select.Bind(line.Account);
+        const bool byDepartment = select.Step() && select.Integer(0) != 0;
+        debits[{line.Account, byDepartment ? line.Department : QString()}] += line.Amount;
+        total += line.Amount;
+    }
+    for (const auto& [key, amount] : debits)
+        AddAssetVoucherLine(db, draft, key.first, amount, 0, key.second);
+    AddAssetVoucherLine(db, draft, accumulated, 0, total, QString());
+    return draft;
+}
+
+// Moves a card by a line's amount and units: forward (+1) when the line is done, back (-1) when
+// it is reversed.
+void MoveCard(TStatement& update, int assetId, TFen amount, int units, int direction)
+{
+    update.Bind(double(direction) * FenToAmount(amount)).Bind(direction * units).Bind(assetId);
+    update.Run();
+}
+
+const char* const kMoveCard = "UPDATE AAAAAID SET Hisdep = round(Hisdep + ?1, 2), Netvalue = round(Netvalue - ?1, 2),"
+                              " Amonth = Amonth + ?2 WHERE BillID = ?3";
+
+}  // namespace
+
+void TFixedAssets::WriteDepreciationLine(const TDepreciationLine& line)
+{
+    RequireRight(kRunRight, QStringLiteral("计提折旧"));
+    try {
+        RequireCurrentOperator(line.OperatorId);
+        TUnitOfWork unit(Db, "Writing a depreciation line");
+        CheckLine(Db, line, Ledger.CurrentPeriod());
+        const TLedgerWriting writing(Db);
+        TStatement insert(Db, "INSERT INTO AssetPendingDepreciation (FixCode, Period, SumTo, nOrder, DepAmonth,"
+                              " OperateID, RunKey) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        insert.Bind(line.AssetId).Bind(line.Period).Bind(line.Amount).Bind(line.Batch).Bind(line.Units)
+            .Bind(Ledger.Operator().Id).Bind(Ledger.WriterKey());
+        insert.Run();
+        unit.Commit();
+    } catch (const ELedgerError&) {
+        // A run that stops leaves no line without its voucher.
+        TakeBackBatch(line.Batch);
+        throw;
+    }
+}
+
+void TFixedAssets::TakeBackBatch(int batch)
+{
+    TUnitOfWork unit(Db, "Taking back a depreciation run");
+    const TLedgerWriting writing(Db);
+    TStatement remove(Db, "DELETE FROM AssetPendingDepreciation WHERE nOrder = ? AND RunKey = ?");
+    remove.Bind(batch).Bind(Ledger.WriterKey());
+    remove.Run();
+    unit.Commit();
+}
+
+void TFixedAssets::TakeBackRunsOf(sqlite3* db, const QString& writerKey)
+{
+    const TLedgerWriting writing(db);
+    TStatement remove(db, "DELETE FROM AssetPendingDepreciation WHERE RunKey = ?");
+    remove.Bind(writerKey);
+    remove.Run();
+}
+
+void TFixedAssets::TakeBackAbandonedRuns(sqlite3* db, const QSet<QString>& liveKeys)
+{
+    TStatement keys(db, "SELECT DISTINCT RunKey FROM AssetPendingDepreciation");
+    QStringList abandoned;
+    while (keys.Step())
+        if (!liveKeys.contains(keys.Text(0)))
+            abandoned << keys.Text(0);
+    for (const QString& key : abandoned)
+        TakeBackRunsOf(db, key);
+}
+
+int TFixedAssets::MakeDepreciationVoucher(const QString& date, int batch, const QString& makerId)
+{
+    RequireRight(kRunRight, QStringLiteral("计提折旧"));
+    const int period = Ledger.CurrentPeriod();
+    try {
+        RequireCurrentOperator(makerId);
+        TUnitOfWork unit(Db, "Making a depreciation voucher");
+        if (!BooksOpened(Db))
+            Refuse(QStringLiteral("对不起，系统尚未开账，不能计提折旧！"), BooksNotStarted);
+        const int datePeriod = Ledger.PeriodOfDate(date.trimmed());
+        if (datePeriod == 0)
+            Refuse(QStringLiteral("对不起，日期不在本年内，不能计提折旧！"), OutsideYear);
+        if (datePeriod < Ledger.FirstOpenPeriod())
+            Refuse(QStringLiteral("对不起，当前日期在月结存日期之前，不能计提折旧！"), BeforeMonthEnd);
+        if (datePeriod != period)
+            Refuse(QStringLiteral("折旧日期 %1 必须在本会计期间（第 %2 期）内。").arg(date.trimmed()).arg(period));
+        if (Exists(Db, "SELECT 1 FROM AAAAAHR WHERE Draft = 2 AND Period = ? AND ModeNo = ? LIMIT 1", period,
+                   kCarryForwardModule))
+            Refuse(QStringLiteral("对不起，本月已经结转损益，不能过账！"), ProfitAndLossCarried);
+        const QList<TRunLine> lines = PendingLines(Db, period, batch, Ledger.WriterKey());
+        if (lines.isEmpty()) {
+            if (Exists(Db, "SELECT 1 FROM AAAAAIC WHERE Period = ? AND nOrder = ?", period, batch))
+                Refuse(QStringLiteral("对不起，本期已经作了计提折旧操作，不能再进行计提折旧！"), BatchAlreadyDone);
+            Refuse(QStringLiteral("对不起，本期没有要折旧的固定资产项目！"), NothingPending);
+        }
+        const int code = NextVoucherCode();
+        const TAssetVoucherDraft draft = RunVoucher(Db, code, date, lines);
+        if (IsSwitchOn(Db, kAssetVouchersSwitch))
+            Ledger.SaveVoucher(draft.Header, draft.Lines);
+
+        const TLedgerWriting writing(Db);
+        TStatement done(Db, "INSERT INTO AAAAAIC (BillID, FixCode, Period, draft, SumTo, nOrder, DepAmonth, OperateID)"
+                            " SELECT ?1, FixCode, Period, 2, SumTo, nOrder, DepAmonth, OperateID"
+                            " FROM AssetPendingDepreciation WHERE Period = ?2 AND nOrder = ?3 AND RunKey = ?4");
+        done.Bind(code).Bind(period).Bind(batch).Bind(Ledger.WriterKey());
+        done.Run();
+        TStatement move(Db, kMoveCard);
+        for (const TRunLine& line : lines)
+            MoveCard(move, line.AssetId, line.Amount, line.Units, +1);
+        TStatement remove(Db, "DELETE FROM AssetPendingDepreciation WHERE Period = ? AND nOrder = ? AND RunKey = ?");
+        remove.Bind(period).Bind(batch).Bind(Ledger.WriterKey());
+        remove.Run();
+        unit.Commit();
+        return code;
+    } catch (const ELedgerError&) {
+        TakeBackBatch(batch);
+        throw;
+    } catch (const std::exception&) {
+        TakeBackBatch(batch);
+        throw;
+    }
+}
+
+void TFixedAssets::ReverseDepreciation(int period)
+{
+    RequireRight(kReverseRight, QStringLiteral("反计提折旧"));
+    TUnitOfWork unit(Db, "Reversing a period's depreciation");
+    if (period != Ledger.CurrentPeriod()
+        || !Exists(Db, "SELECT 1 FROM AAAAAIC WHERE Period = ? AND draft = ?", period, 2))
+        Refuse(QStringLiteral("本期还未作计提折旧，不能进行反计提折旧！"), NothingDepreciated);
+    QList<qint64> vouchers;
+    {
+        TStatement codes(Db, "SELECT DISTINCT BillID FROM AAAAAIC WHERE Period = ? ORDER BY BillID");
+        codes.Bind(period);
+        while (codes.Step())
+            if (const qint64 id = VoucherOfCode(int(codes.Integer(0)), kFixedAssetModeNo))
+                vouchers << id;
+    }
+    for (const qint64 id : vouchers) {
+        const std::optional<THeaderRow> header = ReadHeader(Db, id);
+        if (header && !header->Poster.trimmed().isEmpty())
+            Refuse(QStringLiteral("计提折旧凭证已审核或过账，不能反记提折旧！"), VoucherPosted);
+        if (header && !header->Auditor.trimmed().isEmpty())
+            Refuse(QStringLiteral("计提折旧凭证已审核，不能反记提折旧！"), VoucherAudited);
+    }
+    if (Exists(Db, "SELECT 1 FROM AAAAAIB WHERE Period = ?", period))
+        Refuse(QStringLiteral("有固定资产减少并且没有取消，不能反记提折旧！"), DecreaseInPeriod);
+    if (Exists(Db, "SELECT 1 FROM AAAAAIE WHERE period = ?", period))
+        Refuse(QStringLiteral("有固定资产变更或减值没有取消，不能反记提折旧！"), ChangeInPeriod);
+
+    for (const qint64 id : vouchers)
+        Ledger.DeleteVoucher(id, TVoucherCaller::FixedAssets);
+    const TLedgerWriting writing(Db);
+    TStatement lines(Db, "SELECT FixCode, round(SumTo * 100), DepAmonth FROM AAAAAIC WHERE Period = ?");
+    lines.Bind(period);
+    TStatement move(Db, kMoveCard);
+    while (lines.Step())
+        MoveCard(move, int(lines.Integer(0)), lines.Integer(1), int(lines.Integer(2)), -1);
+    TStatement remove(Db, "DELETE FROM AAAAAIC WHERE Period = ?");
+    remove.Bind(period);
+    remove.Run();
+    unit.Commit();
+}

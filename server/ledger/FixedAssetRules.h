@@ -1,0 +1,17 @@
+#pragma once
+// What the parts of the fixed-asset engine share: the business accounts of the asset model and
+// the drafting of a voucher of the module.
+#include "server/ledger/FixedAssets.h"
+#include "server/ledger/Money.h"
+
+// The books take in the vouchers of the fixed-asset module.
+inline constexpr int kAssetVouchersSwitch = 85;
+
+// The account of a business item of the fixed-asset model ("00001" cost, "00002" accumulated
+// depreciation, "00003" devaluation reserve, "00005" clearing); refuses when none is set.
+QString AssetBusinessAccount(sqlite3* db, const char* item, const char* caption);
+// An empty voucher of the module for the code, of the transfer type.
+TAssetVoucherDraft AssetVoucherDraft(sqlite3* db, int code, const QString& date, const QString& summary);
+// A line of the draft; the department goes on it when the account asks for one.
+void AddAssetVoucherLine(sqlite3* db, TAssetVoucherDraft& draft, const QString& account, TFen debit, TFen credit,
+                         const QString& department);

@@ -1,0 +1,7 @@
+#pragma once
+#include <string>
+
+// The pending lines of the depreciation runs, one line per card and period on every road, one
+// decrease per card, one workload per card and period, and the guards that leave the decreases,
+// the depreciation lines and the workloads to the fixed-asset engine.
+std::string FixedAssetRunTablesMigration();

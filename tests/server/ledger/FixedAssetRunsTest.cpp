@@ -1,0 +1,364 @@
+// The month's depreciation on a small book: a run's pending lines, its voucher and the cards moved
+// on, the refusals of a line and of the voucher, runs that belong to their session, the reversal;
+// decreases with their voucher, workloads, deletions from the operations list, and the cards
+// carried into the next year by the year-end close.
+#include "FixedAssetBook.h"
+
+#include "server/ledger/PeriodClose.h"
+#include "server/ledger/VoucherRows.h"
+
+namespace {
+
+class FixedAssetRunsTest : public FixedAssetBook {
+protected:
+    void SetUp() override
+    {
+        FixedAssetBook::SetUp();
+        sale = Assets().AddItem(u'A', {QStringLiteral("出售"), 1, {}});
+        lathe = Opening("F1", 12000, 2000, QStringLiteral("平均年限法"), 60, 10, 2);
+        press = Opening("F2", 6000, 0, QStringLiteral("双倍余额递减法"), 60, 0, 1);
+        truck = Opening("F3", 90000, 0, kWorkloadMethod, 100000, 0, 2, AccountId("560202"));
+        WriteSystemValue(*db, "INIOVER", "1");
+        SetCurrentPeriod(2);
+    }
+
+    int Opening(const char* code, double cost, double depreciation, const QString& method, int months, int done,
+                int department, const QString& account = {})
+    {
+        TAssetCard card = Card(QString::fromLatin1(code), cost, depreciation);
+        card.Opening = true;
+        card.Deptype = method;
+        card.Pmonth = months;
+        card.Amonth = done;
+        card.DepartmentID = department;
+        card.Pvalue = 0;
+        card.Pvalrate = 0;
+        if (!account.isEmpty())
+            card.Depatypeid = account;
+        return Assets().SaveCard(card);
+    }
+
+    static TDepreciationLine RunLine(int asset, double amount, int units = 1, int batch = 7, int period = 2)
+    {
+        return {kMaker, period, asset, amount, batch, units};
+    }
+
+    // A whole run as the window makes it: its lines, then its voucher.
+    int Run(const QList<TDepreciationLine>& lines, int batch = 7, const QString& date = "2026-02-28")
+    {
+        for (const TDepreciationLine& line : lines)
+            Assets().WriteDepreciationLine(line);
+        return Assets().MakeDepreciationVoucher(date, batch, kMaker);
+    }
+
+    std::string CardFigures(int asset) const
+    {
+        return Scalar("SELECT Hisdep || ' ' || Netvalue || ' ' || Amonth || ' ' || Deleted FROM AAAAAID WHERE BillID = "
+                      + std::to_string(asset));
+    }
+    void SetWorkload(int asset, double workload) { Assets().SaveWorkload(asset, workload, 2); }
+    std::string Pending() const { return Count("AssetPendingDepreciation"); }
+
+    qint64 VoucherOf(int code) { return Assets().VoucherOfCode(code, kFixedAssetModeNo); }
+    void Audit(qint64 voucher) { Ledger(kAuditor).ChangeState(TReviewAction::Audit, voucher); }
+    void Post(qint64 voucher) { Ledger(kAuditor).ChangeState(TReviewAction::Post, voucher); }
+
+    int Decrease(int asset, const QString& date = "2026-02-20")
+    {
+        const int code = Assets().MakeDecreaseVoucher(asset, date, kMaker);
+        return Assets().SaveDecrease({0, asset, date, sale, QStringLiteral("出售给外单位"), Ledger().CurrentPeriod(), code});
+    }
+
+    int sale = 0, lathe = 0, press = 0, truck = 0;
+};
+
+TEST_F(FixedAssetRunsTest, RunMakesOneBalancedVoucherAndMovesTheCards)
+{
+    SetWorkload(truck, 300);
+    TAssetCard added = Card("F9");
+    added.Date = "2026-02-10";
+    Add(added);
+    const int code = Run({RunLine(lathe, 166.67), RunLine(press, 200), RunLine(truck, 270, 300)});
+
+    // One debit per depreciation account, the credit on accumulated depreciation, to the fen.
+    EXPECT_EQ(VoucherLines().mid(2), QStringList({"560202 270 0", "560205 366.67 0", "1602 0 636.67"}));
+    EXPECT_EQ(HeaderField(VoucherOf(code), "ModeNo || ' ' || OriginVchcode || ' ' || Period"),
+              "2 " + std::to_string(code) + " 2");
+    EXPECT_EQ(CardFigures(lathe), "2166.67 9833.33 11 0");
+    EXPECT_EQ(CardFigures(truck), "270.0 89730.0 300 0");
+    EXPECT_EQ(Count("AAAAAIC", ("draft = 2 AND BillID = " + std::to_string(code)).c_str()), "3");
+    EXPECT_EQ(Pending(), "0");
+
+    // The list of the run: the cards that take depreciation, with what the period has done; the
+    // card added in the period takes none yet.
+    const TDataPacket list = Assets().OperationList(u'Z', 2, {}, {});
+    ASSERT_EQ(list.Rows.size(), 3);
+    const auto field = [&](const char* name) {
+        for (int f = 0; f < list.Fields.size(); ++f)
+            if (list.Fields[f].Name == QLatin1String(name))
+                return f;
+        return -1;
+    };
+    EXPECT_EQ(list.Rows[0][field("depTotal")].toDouble(), 166.67);
+    EXPECT_EQ(list.Rows[2][field("WorkDay")].toDouble(), 300);
+
+    // No second line of a card in a period, on any road.
+    EXPECT_EQ(CodeOf([&] { Assets().WriteDepreciationLine(RunLine(lathe, 1, 1, 8)); }), AssetCode::Failed);
+    EXPECT_THROW(db->Exec("INSERT INTO AAAAAIC (FixCode, Period, draft) VALUES (" + std::to_string(lathe)
+                          + ", 2, 2)"),
+                 std::exception);
+
+    // The reversal takes the period back whole; a second run goes through again.
+    Assets().ReverseDepreciation(2);
+    EXPECT_EQ(CardFigures(lathe), "2000.0 10000.0 10 0");
+    EXPECT_EQ(CardFigures(truck), "0.0 90000.0 0 0");
+    EXPECT_EQ(VoucherOf(code), 0);
+    EXPECT_EQ(Count("AAAAAIC"), "0");
+    const int again = Run({RunLine(lathe, 166.67, 1, 9)}, 9);
+    EXPECT_NE(VoucherOf(again), 0);
+    EXPECT_EQ(CardFigures(lathe), "2166.67 9833.33 11 0");
+}
+
+TEST_F(FixedAssetRunsTest, RefusedLinesTakeTheirRunBack)
+{
+    const int idle = [&] {
+        TAssetCard card = Card("F4");
+        card.Opening = true;
+        card.TakesDepreciation = false;
+        return Assets().SaveCard(card);
+    }();
+    SetWorkload(truck, 300);
+    const struct {
+        const char* what;
+        TDepreciationLine line;
+    } refused[] = {
+        {"an amount of 0", RunLine(press, 0)},
+        {"a negative amount", RunLine(press, -5)},
+        {"finer than a fen", RunLine(press, 1.005)},
+        {"above what remains", RunLine(lathe, 10000.01)},
+        {"a card that takes none", RunLine(idle, 10)},
+        {"another period", RunLine(press, 10, 1, 7, 3)},
+        {"units other than 1", RunLine(press, 10, 2)},
+        {"units other than the workload", RunLine(truck, 10, 299)},
+        {"a card that does not exist", RunLine(99999, 10)},
+    };
+    for (const auto& c : refused) {
+        Assets().WriteDepreciationLine(RunLine(lathe, 100));
+        EXPECT_EQ(CodeOf([&] { Assets().WriteDepreciationLine(c.line); }), AssetCode::Failed) << c.what;
+        EXPECT_EQ(Pending(), "0") << c.what;
+    }
+    // Exactly what remains is accepted, and the card stops at its residual value.
+    Run({RunLine(lathe, 10000)});
+    EXPECT_EQ(CardFigures(lathe), "12000.0 0.0 11 0");
+    EXPECT_EQ(CodeOf([&] { Assets(kNobody).WriteDepreciationLine(RunLine(press, 1)); }), AssetCode::Failed);
+}
+
+TEST_F(FixedAssetRunsTest, VoucherRefusalsAnswerTheirStatusAndLeaveNoLine)
+{
+    const auto status = [&](const QString& date, int batch = 7) {
+        return CodeOf([&] { Assets().MakeDepreciationVoucher(date, batch, kMaker); });
+    };
+    EXPECT_EQ(status("2026-02-28"), AssetCode::NothingPending);
+    Assets().WriteDepreciationLine(RunLine(lathe, 100));
+    EXPECT_EQ(status("2025-02-28"), AssetCode::OutsideYear);
+    EXPECT_EQ(Pending(), "0");
+
+    Assets().WriteDepreciationLine(RunLine(lathe, 100));
+    EXPECT_EQ(status("2026-03-02"), AssetCode::Failed);  // outside the current period
+    EXPECT_EQ(Pending(), "0");
+
+    Run({RunLine(lathe, 100)});
+    EXPECT_EQ(status("2026-02-28"), AssetCode::BatchAlreadyDone);
+
+    // A depreciation account that got sub-accounts meanwhile.
+    Assets().WriteDepreciationLine(RunLine(press, 100, 1, 8));
+    {
+        const TLedgerWriting writing(*db);
+        db->Exec("UPDATE AAAAAGE SET NodeSum = 1 WHERE SelfID = '" + AccountId("560205").toStdString() + "'");
+    }
+    EXPECT_EQ(status("2026-02-28", 8), AssetCode::AccountUnusable);
+    {
+        const TLedgerWriting writing(*db);
+        db->Exec("UPDATE AAAAAGE SET NodeSum = 0 WHERE SelfID = '" + AccountId("560205").toStdString() + "'");
+    }
+    EXPECT_EQ(Pending(), "0");
+
+    WriteSystemValue(*db, "INIOVER", "0");
+    EXPECT_EQ(status("2026-02-28", 8), AssetCode::BooksNotStarted);
+    EXPECT_EQ(CardFigures(press), "0.0 6000.0 0 0");
+}
+
+TEST_F(FixedAssetRunsTest, ARunBelongsToItsSession)
+{
+    auto other = std::make_unique<TLedger>(*db, kMaker);
+    TFixedAssets(*other).WriteDepreciationLine(RunLine(press, 100));
+    Assets().WriteDepreciationLine(RunLine(lathe, 100));
+    // The same batch number in another session: each makes the voucher of its own lines only.
+    const int code = Assets().MakeDepreciationVoucher("2026-02-28", 7, kMaker);
+    EXPECT_EQ(Count("AAAAAIC", ("BillID = " + std::to_string(code)).c_str()), "1");
+    EXPECT_EQ(Pending(), "1");
+    // A refused voucher of this session takes back its own lines, never those of another.
+    EXPECT_EQ(CodeOf([&] { Assets().MakeDepreciationVoucher("2026-02-28", 8, kMaker); }), AssetCode::NothingPending);
+    EXPECT_EQ(Pending(), "1");
+    // A session that ends takes its pending lines with it.
+    other.reset();
+    EXPECT_EQ(Pending(), "0");
+    // Lines of a session that a stopped server left behind go at the next open.
+    Assets().WriteDepreciationLine(RunLine(press, 100, 1, 9));
+    {
+        const TLedgerWriting writing(*db);
+        db->Exec("UPDATE AssetPendingDepreciation SET RunKey = 'a stopped server'");
+    }
+    TLedger reopened(*db, kMaker);
+    EXPECT_EQ(Pending(), "0");
+}
+
+TEST_F(FixedAssetRunsTest, ReversalRefusals)
+{
+    EXPECT_EQ(CodeOf([&] { Assets().ReverseDepreciation(2); }), AssetCode::NothingDepreciated);
+    const int code = Run({RunLine(lathe, 100), RunLine(press, 200)});
+    EXPECT_EQ(CodeOf([&] { Assets().ReverseDepreciation(1); }), AssetCode::NothingDepreciated);
+    EXPECT_EQ(CodeOf([&] { Assets(kNobody).ReverseDepreciation(2); }), AssetCode::Failed);
+
+    Decrease(lathe);
+    EXPECT_EQ(CodeOf([&] { Assets().ReverseDepreciation(2); }), AssetCode::DecreaseInPeriod);
+    Assets().DeleteRecord(u'D', std::stoi(Scalar("SELECT BillID FROM AAAAAIB")));
+
+    Audit(VoucherOf(code));
+    EXPECT_EQ(CodeOf([&] { Assets().ReverseDepreciation(2); }), AssetCode::VoucherAudited);
+    Post(VoucherOf(code));
+    EXPECT_EQ(CodeOf([&] { Assets().ReverseDepreciation(2); }), AssetCode::VoucherPosted);
+    EXPECT_EQ(CardFigures(lathe), "2100.0 9900.0 11 0");
+    EXPECT_EQ(Count("AAAAAIC"), "2");
+}
+
+TEST_F(FixedAssetRunsTest, DecreaseVoucherComesFromTheCardsOwnFigures)
+{
+    // Eligibility: depreciated in the period, or fully depreciated; never added in the period.
+    EXPECT_EQ(CodeOf([&] { Assets().SaveDecrease({0, lathe, "2026-02-20", sale, "", 2, 0}); }), AssetCode::Failed);
+    TAssetCard added = Card("F9");
+    added.Date = "2026-02-10";
+    Add(added);
+    QString why;
+    EXPECT_EQ(CodeOf([&] { Assets().SaveDecrease({0, added.BillID, "2026-02-20", sale, "", 2, 0}); }, &why),
+              AssetCode::Failed);
+    EXPECT_TRUE(why.contains(QStringLiteral("本期新增"))) << why.toStdString();
+
+    Run({RunLine(lathe, 100)});
+    EXPECT_EQ(CodeOf([&] { Assets().SaveDecrease({0, lathe, "2026-03-01", sale, "", 2, 0}); }), AssetCode::Failed);
+    EXPECT_EQ(CodeOf([&] { Assets().SaveDecrease({0, lathe, "2026-02-20", sale, QString(201, u'因'), 2, 0}); }),
+              AssetCode::Failed);
+    const int code = Assets().MakeDecreaseVoucher(lathe, "2026-02-20", kMaker);
+    EXPECT_EQ(VoucherOf(code), 0);  // being written until the decrease is saved
+    const int decrease = Assets().SaveDecrease({0, lathe, "2026-02-20", sale, QString(200, u'因'), 2, code});
+    // Accumulated depreciation with this year's line, the reserve, the net value to clearing.
+    EXPECT_EQ(VoucherLines().mid(4), QStringList({"1602 2100 0", "1606 9900 0", "1601 0 12000"}));
+    EXPECT_EQ(CardFigures(lathe), "2100.0 9900.0 11 1");
+    EXPECT_EQ(CodeOf([&] { Assets().SaveDecrease({0, lathe, "2026-02-21", sale, "", 2, 0}); }), AssetCode::Duplicate);
+
+    // The decreased card stays in the period's run list, and no other list takes it.
+    EXPECT_EQ(Assets().OperationList(u'Z', 2, {}, {}).Rows.size(), 3);
+    EXPECT_EQ(Assets().OperationList(u'D', 2, {}, {}).Rows.size(), 1);
+    EXPECT_EQ(Assets().OperationList(u'D', -1, "2026-02-01", "2026-02-19").Rows.size(), 0);
+    EXPECT_EQ(Assets().OperationList(u'D', -1, "2026-02-01", "2026-02-20").Rows.size(), 1);
+
+    // Deleting the decrease takes its voucher and gives the card back.
+    Assets().DeleteRecord(u'D', decrease);
+    EXPECT_EQ(VoucherOf(code), 0);
+    EXPECT_EQ(CardFigures(lathe), "2100.0 9900.0 11 0");
+    // A decrease voucher given up is withdrawn; one whose decrease is saved stays.
+    const int given = Assets().MakeDecreaseVoucher(lathe, "2026-02-20", kMaker);
+    Assets().WithdrawPendingVoucher(given);
+    Assets().WithdrawVoucher(given);
+    EXPECT_EQ(Count("AAAAAHR", "ModeNo = 2 AND Draft <> 2"), "0");
+    const int kept = Assets().MakeDecreaseVoucher(lathe, "2026-02-20", kMaker);
+    const int again = Assets().SaveDecrease({0, lathe, "2026-02-20", sale, "", 2, kept});
+    EXPECT_EQ(CodeOf([&] { Assets().WithdrawVoucher(kept); }), AssetCode::Failed);
+    Audit(VoucherOf(kept));
+    EXPECT_EQ(CodeOf([&] { Assets().DeleteRecord(u'D', again); }), AssetCode::Failed);
+}
+
+TEST_F(FixedAssetRunsTest, Workloads)
+{
+    TAssetCard small = Card("F5");
+    small.Opening = true;
+    small.Deptype = kWorkloadMethod;
+    small.Pmonth = 10;
+    small.Amonth = 4;
+    const int meter = Assets().SaveCard(small);
+    EXPECT_EQ(Assets().WorkloadList(2).Rows.size(), 2);
+    for (const double refused : {0.5, -1.0, 7.0})
+        EXPECT_EQ(CodeOf([&] { SetWorkload(meter, refused); }), AssetCode::Failed) << refused;
+    EXPECT_EQ(CodeOf([&] { SetWorkload(lathe, 1); }), AssetCode::Failed);  // not a workload card
+    SetWorkload(meter, 5);
+    SetWorkload(meter, 6);  // reaching the total exactly; the earlier figure is replaced
+    EXPECT_EQ(Count("AAAAAIF"), "1");
+    EXPECT_EQ(Scalar("SELECT Quantity FROM AAAAAIF"), "6.0");
+    Run({RunLine(meter, 100, 6)});
+    // Locked once depreciated: the same figure is taken, another refused.
+    SetWorkload(meter, 6);
+    EXPECT_EQ(CodeOf([&] { SetWorkload(meter, 5); }), AssetCode::Failed);
+    EXPECT_EQ(CodeOf([&] { Assets(kNobody).SaveWorkload(meter, 1, 2); }), AssetCode::Failed);
+}
+
+TEST_F(FixedAssetRunsTest, DeletingFromTheOperationsList)
+{
+    TAssetCard added = Card("F9");
+    added.Date = "2026-02-10";
+    Add(added);
+    TAssetCard other = Card("F8");
+    other.Date = "2026-02-11";
+    Add(other);
+    ASSERT_EQ(Assets().OperationList(u'A', 2, {}, {}).Rows.size(), 2);
+    SetCurrentPeriod(3);
+    Run({RunLine(other.BillID, 100, 1, 7, 3)}, 7, "2026-03-31");
+    SetCurrentPeriod(2);
+    EXPECT_EQ(CodeOf([&] { Assets().DeleteRecord(u'A', other.BillID); }), AssetCode::CardDepreciated);
+    EXPECT_EQ(CodeOf([&] { Assets().DeleteRecord(u'Z', lathe); }), AssetCode::Failed);
+    Assets().DeleteRecord(u'A', added.BillID);
+    EXPECT_EQ(VoucherOf(added.AcountCode), 0);
+    EXPECT_EQ(Count("AAAAAID", "CodeName = 'F9'"), "0");
+    // The opening cards go only before the books are started.
+    EXPECT_EQ(CodeOf([&] { Assets().DeleteRecord(u'A', press); }), AssetCode::Failed);
+}
+
+TEST_F(FixedAssetRunsTest, OnlyTheEngineWritesRunsDecreasesAndWorkloads)
+{
+    for (const char* sql : {"INSERT INTO AAAAAIC (FixCode, Period, draft) VALUES (1, 2, 2)",
+                            "INSERT INTO AAAAAIB (fixcode, Period) VALUES (1, 2)",
+                            "INSERT INTO AAAAAIF (FixCode, Period, Quantity) VALUES (1, 2, 5)",
+                            "INSERT INTO AssetPendingDepreciation (FixCode, Period) VALUES (1, 2)"})
+        EXPECT_THROW(db->Exec(sql), std::exception) << sql;
+}
+
+TEST_F(FixedAssetRunsTest, TheYearEndCloseCarriesTheCardsIntoTheNextYear)
+{
+    SetCurrentPeriod(12);
+    const int code = Run({RunLine(lathe, 100, 1, 7, 12), RunLine(press, 200, 1, 7, 12)}, 7, "2026-12-31");
+    Decrease(press, "2026-12-31");
+    const int decreaseCode = std::stoi(Scalar("SELECT acountcode FROM AAAAAIB"));
+    const auto post = [&](qint64 voucher) {
+        Audit(voucher);
+        Post(voucher);
+    };
+    post(VoucherOf(code));
+    post(VoucherOf(decreaseCode));
+    post(Ledger().CarryForwardProfitLoss(false));
+    Ledger().CloseMonth();
+    Ledger().CloseYear([] {});
+
+    // The live cards are the new year's opening cards, with what they have done so far; the year's
+    // lines, workloads and decreases leave with its vouchers.
+    EXPECT_EQ(Scalar("SELECT group_concat(CodeName || ' ' || Period || ' ' || isStart || ' ' || acountcode || ' '"
+                     " || Deleted, ', ') FROM AAAAAID ORDER BY BillID"),
+              "F1 0 0 0 0, F2 0 0 0 1, F3 0 0 0 0");
+    EXPECT_EQ(CardFigures(lathe), "2100.0 9900.0 11 0");
+    EXPECT_EQ(Count("AAAAAIC") + Count("AAAAAIB") + Count("AAAAAIF"), "000");
+    EXPECT_EQ(Assets().OperationList(u'A', 0, {}, {}).Rows.size(), 2);
+    // The cards of the new year take their depreciation as before.
+    SetCurrentPeriod(1);
+    Run({RunLine(lathe, 100, 1, 7, 1)}, 7, "2027-01-31");
+    EXPECT_EQ(CardFigures(lathe), "2200.0 9800.0 12 0");
+}
+
+}  // namespace
