@@ -874,12 +874,7 @@ void TfrmFixAddEdit::bbVoucherClick()
         Say(kNotice, QStringLiteral("需要保存固定资产后才能查看凭证。"));
         return;
     }
-    std::unique_ptr<TQueryDataSet> query = NewProcedureDataSet();
-    PrepareProcedure(*query, QString::fromLatin1(FixedAssetCalls::VoucherOfAssetCode.Code));
-    query->Params().ParamByName(QStringLiteral("@oldVchcode"))->SetValue(AcountCode);
-    query->Params().ParamByName(QStringLiteral("@nMode"))->SetValue(2);
-    query->Execute();
-    const int voucher = ProcedureReturnValue(*query);
+    const int voucher = FixedAssetServer::AssetVoucherOfCode(AcountCode);
     if (!IsConfigOn(kAssetVouchersSwitch)) {
         Say(kNotice, QStringLiteral("财务控制中不能自动接收固定资产产生的凭证，因此不能查看凭证！"));
         return;

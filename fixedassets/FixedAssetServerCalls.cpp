@@ -2,6 +2,7 @@
 
 #include "platform/calls/CallMethod.h"
 #include "platform/calls/FixedAssetCalls.h"
+#include "shell/SqlAccess.h"
 
 namespace FixedAssetServer {
 
@@ -42,6 +43,65 @@ int CancelNewAssetCard(AppServer& server, int voucherCode)
 int CancelNewAssetItems(AppServer& server, int voucherCode)
 {
     return CallForStatus(server, FixedAssetCalls::CancelNewAssetItems, {QStringLiteral("dly"), voucherCode, 0});
+}
+
+int ListAssetsForOperation(AppServer& server, QChar mode, int period, int dateFrom, int dateTo)
+{
+    return CallForStatus(server, FixedAssetCalls::ListAssetsForOperation,
+                         {QString(mode), period, dateFrom, dateTo, 0});
+}
+
+int DeleteAssetCard(AppServer& server, QChar mode, int id, QString& error)
+{
+    QVariantList args{QString(mode), id, QString(), 0};
+    CallMethod(server, FixedAssetCalls::DeleteAssetCard, args);
+    error = args[2].toString();
+    return StatusOf(FixedAssetCalls::DeleteAssetCard, args);
+}
+
+int MakeRunVoucher(AppServer& server, const QString& date, int batch, const QString& operatorId, double lastAmount,
+                   const QString& lastDepartment, QString& error)
+{
+    QVariantList args{QStringLiteral("Z"), date, batch, operatorId, QString(), 9.9999, QStringLiteral("固定资产名称"),
+                      lastAmount, 0, 0, lastDepartment, QString(), 0};
+    CallMethod(server, FixedAssetCalls::MakeAssetVoucher, args);
+    error = args[11].toString();
+    return StatusOf(FixedAssetCalls::MakeAssetVoucher, args);
+}
+
+int MakeDecreaseVoucher(AppServer& server, const TDecreaseVoucherFigures& f, QString& error)
+{
+    // The server makes the voucher from its own figures of the card named in the tenth argument.
+    QVariantList args{QStringLiteral("D"), f.Date, f.Period, f.OperatorId, QString(), f.OriTotal, f.AssetName,
+                      f.Hisdep, f.LessFix, f.AssetId, f.DepartmentSelfID, QString(), 0};
+    CallMethod(server, FixedAssetCalls::MakeAssetVoucher, args);
+    error = args[11].toString();
+    return StatusOf(FixedAssetCalls::MakeAssetVoucher, args);
+}
+
+int ReverseDepreciation(AppServer& server, int period)
+{
+    return CallForStatus(server, FixedAssetCalls::ReverseDepreciation, {period, 0});
+}
+
+int ListAssetWorkload(AppServer& server, const QString& period)
+{
+    return CallForStatus(server, FixedAssetCalls::ListAssetWorkload, {period, 0});
+}
+
+int SaveAssetWorkload(AppServer& server, int assetId, double workload, const QString& period)
+{
+    return CallForStatus(server, FixedAssetCalls::SaveAssetWorkload, {assetId, workload, period, 0});
+}
+
+int AssetVoucherOfCode(int code)
+{
+    std::unique_ptr<TQueryDataSet> query = NewProcedureDataSet();
+    PrepareProcedure(*query, QString::fromLatin1(FixedAssetCalls::VoucherOfAssetCode.Code));
+    query->Params().ParamByName(QStringLiteral("@oldVchcode"))->SetValue(code);
+    query->Params().ParamByName(QStringLiteral("@nMode"))->SetValue(2);
+    query->Execute();
+    return ProcedureReturnValue(*query);
 }
 
 }  // namespace FixedAssetServer

@@ -6,4 +6,6 @@ void RegisterFixedAssetServices()
 {
     TFixedAssetServices& services = Services().FixedAssets;
     services.ShowFixBasic = &ShowFixBasic;
+    services.ShowFixAdd = &ShowFixAdd;
+    services.ShowDeliberateDepreciation = &ShowDeliberateDepreciation;
 }

@@ -253,7 +253,11 @@ QString PrevDayText(const QString& dateText)
 {
     if (IsBlankStr(dateText))
         return QString();
-    const int day = DateStrToInt(dateText, true) - 1;
+    return DateIntToStr(DateStrToInt(dateText, true) - 1);
+}
+
+QString DateIntToStr(int day)
+{
     return QDate(1899, 12, 30).addDays(day).toString(QStringLiteral("yyyy-MM-dd"));
 }
 

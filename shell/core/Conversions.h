@@ -32,6 +32,8 @@ bool IsTextOne(const QString& text);
 int DateStrToInt(const QString& text, bool todayWhenEmpty);
 int DateFromText(const QString& text, bool todayWhenEmpty);
 QString PrevDayText(const QString& dateText);
+// The "YYYY-MM-DD" text of a whole day number.
+QString DateIntToStr(int day);
 QString ZeroPad2(int n);
 
 // Texts.

@@ -101,6 +101,10 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
         if (command.Component == "mniFixType" || command.Component == "mniFixMode"
             || command.Component == "mniFixUseStatus")
             expected = {};  // the list of the asset basic items opens
+        if (command.Component == "mniFixInit" || command.Component == "mniDep")
+            expected = {};  // the asset operations list opens
+        if (command.Component == "mniUnDep")
+            expected = {"dialog|固定资产反计提折旧"};
         if (command.Component == "mniSearchVoucher")
             expected = {"错误|系统还未开账，不能使用该模块！"};
         if (command.Component == "mniAbstractSet")
@@ -151,8 +155,8 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
 TEST_F(MainMenuEntriesTest, AssetAdditionsAndDecreasesOpenOnceTheAccountSetIsStarted)
 {
     Fixture.WriteSetValue("INIOVER", "1");
-    EXPECT_EQ(Run("mniFixAdd"), QStringList{kUnderConstruction});
-    EXPECT_EQ(Run("mniFixDec"), QStringList{kUnderConstruction});
+    EXPECT_EQ(Run("mniFixAdd"), QStringList{});
+    EXPECT_EQ(Run("mniFixDec"), QStringList{});
 }
 
 TEST_F(MainMenuEntriesTest, AnOperatorWithoutRightsIsRefusedBeforeAnyEntry)
