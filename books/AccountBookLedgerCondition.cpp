@@ -50,7 +50,7 @@ TSAccountAtypeForm::TSAccountAtypeForm(TStringExGrid& accounts, QWidget* owner)
 
 void TSAccountAtypeForm::PickInto(TExEdit* edit)
 {
-    if (const int row = SelectAccount(Accounts))
+    if (const int row = SelectAccount(Accounts, edit->text()))
         edit->setText(Accounts.Cells(alCode, row));
 }
 

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -54,6 +55,49 @@ private:
     std::function<void()> Pick;
 };
 
+// Resolves a typed account on Enter and Tab; Enter on a blank box and a double click pick one.
+class TTypedAccountKeys : public QObject {
+public:
+    TTypedAccountKeys(TExEdit* edit, std::function<bool()> resolve, std::function<void()> pick)
+        : QObject(edit), Edit(edit), Resolve(std::move(resolve)), Pick(std::move(pick))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != Edit)
+            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            Pick();
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        const bool typed = !IsBlankStr(Edit->text());
+        if (IsEnter(key)) {
+            if (!typed)
+                Pick();
+            if (!IsBlankStr(Edit->text()) && Resolve()) {
+                const QScopedValueRollback resolved(Resolved, true);
+                FocusNext(*Edit);
+            }
+            return true;
+        }
+        // A text that names no account keeps the focus (after the message) instead of being left.
+        if ((key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) && typed && !Resolved && !Resolve())
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TExEdit* Edit;
+    std::function<bool()> Resolve;
+    std::function<void()> Pick;
+    bool Resolved = false;  // while Enter moves on from a text just resolved
+};
+
 }  // namespace
 
 void TConditionPeriods::ShowCurrentPeriod() const
@@ -95,6 +139,13 @@ TExEdit* MakePicker(TExEdit* edit, std::function<void()> pick)
     edit->OnButtonClick = [pick](QObject*) { pick(); };
     edit->installEventFilter(new TPickerKeys(edit, std::move(pick)));
     return edit;
+}
+
+void MakeTypedAccountBox(TExEdit* edit, std::function<bool()> resolve, std::function<void()> pick)
+{
+    edit->Button()->SetVisible(true);
+    edit->OnButtonClick = [pick](QObject*) { pick(); };
+    edit->installEventFilter(new TTypedAccountKeys(edit, std::move(resolve), std::move(pick)));
 }
 
 bool MoveOnEnter(QWidget& dialog, const QKeyEvent& event)

@@ -1,7 +1,7 @@
 #pragma once
 // What the books' condition dialogs share: the range of periods with the choice of unposted
-// vouchers (kept as the first three saved conditions), the read-only picker boxes, Enter moving
-// on, and the check that an auxiliary item was given.
+// vouchers (kept as the first three saved conditions), the read-only picker boxes, the boxes of a
+// typed account, Enter moving on, and the check that an auxiliary item was given.
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -30,6 +30,11 @@ struct TConditionPeriods {
 
 // A read-only box whose button, double click and Enter run the picker; Enter then moves on.
 TExEdit* MakePicker(TExEdit* edit, std::function<void()> pick);
+
+// A box that takes a typed account code or full name: Enter or Tab on a typed text resolves it
+// (resolve says so and keeps the focus when the text names nothing), and Enter then moves on;
+// Enter on a blank box and a double click run the picker, which opens on what is typed.
+void MakeTypedAccountBox(TExEdit* edit, std::function<bool()> resolve, std::function<void()> pick);
 
 // Enter moves the focus to the dialog's next control; true when the key was Enter.
 bool MoveOnEnter(QWidget& dialog, const QKeyEvent& event);

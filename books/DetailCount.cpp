@@ -355,8 +355,11 @@ void TFrmDetailCount::tbBillModeClick()
 bool TFrmDetailCount::RunCondition(bool rebuildFormats)
 {
     const QString summaryItems = Condition.EAtypeId;
-    if (!SelectDetailLedgerCondition(Condition))
+    TEveryRecord query = LastQuery.SAtypeId.isEmpty() ? Condition : LastQuery;
+    if (!SelectDetailLedgerCondition(query))
         return false;
+    LastQuery = query;
+    Condition = query;
     std::unique_ptr<TQueryDataSet> accounts = NewProcedureDataSet();
     const bool listed = OpenDetailLedgerQuery(u'O', Condition, *accounts);
     Condition.EAtypeId = summaryItems;
@@ -412,7 +415,7 @@ void TFrmDetailCount::tbDownSubClick()
 
 void TFrmDetailCount::Atype_EditButtonClick()
 {
-    if (const int row = SelectAccount(*AccountList))
+    if (const int row = SelectAccount(*AccountList, Condition.code))
         ShowAccountAt(row);
 }
 

@@ -28,6 +28,9 @@ public:
 
     int ModuleNumber = 0;
     TEveryRecord Condition;
+    // The condition as last confirmed here (its range, not the account stepped to), which the
+    // next 查询 shows again.
+    TEveryRecord LastQuery;
     // The accounts of the chosen range, and the row of the one shown (from 1).
     std::unique_ptr<TStringExGrid> AccountList;
     int Position = 0;

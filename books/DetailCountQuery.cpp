@@ -21,15 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace {
-
-TExEdit* AccountEdit(TExEdit* edit)
-{
-    edit->Button()->SetVisible(true);
-    return edit;
-}
-
-}  // namespace
+#include <algorithm>
 
 TFrmDetailCountQuery::TFrmDetailCountQuery(TStringExGrid& accounts, QWidget* owner)
     : TfrmBaseEditForm(owner), Accounts(accounts)
@@ -40,9 +32,9 @@ TFrmDetailCountQuery::TFrmDetailCountQuery(TStringExGrid& accounts, QWidget* own
     auto* group = b.Add<QGroupBox>(this, "GroupBox1", QStringLiteral("请选择条件"), {200, 8, 376, 172});
     b.Add<QLabel>(group, "Label1", QStringLiteral("会计科目范围："), {12, 22, 100, 18});
     b.Add<QLabel>(group, "Label2", QStringLiteral("开始科目："), {24, 46, 70, 18});
-    Edit_SAtype = AccountEdit(b.Add<TExEdit>(group, "Edit_SAtype", QString(), {96, 44, 260, 22}));
+    Edit_SAtype = b.Add<TExEdit>(group, "Edit_SAtype", QString(), {96, 44, 260, 22});
     b.Add<QLabel>(group, "Label3", QStringLiteral("结束科目："), {24, 76, 70, 18});
-    Edit_EAtype = AccountEdit(b.Add<TExEdit>(group, "Edit_EAtype", QString(), {96, 74, 260, 22}));
+    Edit_EAtype = b.Add<TExEdit>(group, "Edit_EAtype", QString(), {96, 74, 260, 22});
     b.Add<QLabel>(group, "Label4", QStringLiteral("月份范围：          至"), {12, 108, 200, 18});
     ComBox_SPeriod = b.Add<QComboBox>(group, "ComBox_SPeriod", QString(), {80, 106, 50, 22});
     ComBox_EPeriod = b.Add<QComboBox>(group, "ComBox_EPeriod", QString(), {160, 106, 50, 22});
@@ -66,10 +58,8 @@ TFrmDetailCountQuery::TFrmDetailCountQuery(TStringExGrid& accounts, QWidget* own
     use.PrepareToStore = [this] { return ResolveStartAccount() && ResolveEndAccount(); };
     use.CheckBeforeStore = [this] { return CheckBeforeStore(); };
     MyBooks->Setup("Tree_MyAccount", GetCurrentUserID(), std::move(use));
-    Edit_SAtype->OnButtonClick = [this](QObject*) { ChooseStartAccount(); };
-    Edit_EAtype->OnButtonClick = [this](QObject*) { ChooseEndAccount(); };
-    Edit_SAtype->installEventFilter(this);
-    Edit_EAtype->installEventFilter(this);
+    MakeTypedAccountBox(Edit_SAtype, [this] { return ResolveStartAccount(); }, [this] { ChooseStartAccount(); });
+    MakeTypedAccountBox(Edit_EAtype, [this] { return ResolveEndAccount(); }, [this] { ChooseEndAccount(); });
     FormCreate();
 }
 
@@ -119,9 +109,24 @@ void TFrmDetailCountQuery::TakeStartAccount(int row)
     Condition.CheckQty = Accounts.Cells(alCheckQty, row) == QLatin1String("1");
 }
 
+void TFrmDetailCountQuery::ShowCondition(const TEveryRecord& condition)
+{
+    const int start = FindAccountRow(0, condition.SAtypeId, QString(), Accounts);
+    if (start == 0)
+        return;
+    Edit_SAtype->setText(Accounts.Cells(alCode, start));
+    TakeStartAccount(start);
+    const int end = std::max(FindAccountRow(0, condition.EAtypeId, QString(), Accounts), start);
+    Edit_EAtype->setText(Accounts.Cells(alCode, end));
+    Condition.EAtypeId = Accounts.Cells(alSelfID, end);
+    if (condition.StartPeriod >= 1 && condition.EndPeriod >= 1)
+        Periods.Apply({QString::number(condition.StartPeriod), QString::number(condition.EndPeriod),
+                       QString::number(condition.Accounte)});
+}
+
 void TFrmDetailCountQuery::ChooseStartAccount()
 {
-    if (const int row = SelectAccount(Accounts)) {
+    if (const int row = SelectAccount(Accounts, Edit_SAtype->text())) {
         Edit_SAtype->setText(Accounts.Cells(alCode, row));
         TakeStartAccount(row);
     }
@@ -129,7 +134,7 @@ void TFrmDetailCountQuery::ChooseStartAccount()
 
 void TFrmDetailCountQuery::ChooseEndAccount()
 {
-    if (const int row = SelectAccount(Accounts)) {
+    if (const int row = SelectAccount(Accounts, Edit_EAtype->text())) {
         Edit_EAtype->setText(Accounts.Cells(alCode, row));
         Condition.EAtypeId = Accounts.Cells(alSelfID, row);
     }
@@ -169,21 +174,6 @@ void TFrmDetailCountQuery::OkActionClick()
     accept();
 }
 
-bool TFrmDetailCountQuery::eventFilter(QObject* watched, QEvent* event)
-{
-    const bool start = watched == Edit_SAtype, end = watched == Edit_EAtype;
-    if (start || end) {
-        const bool enter = event->type() == QEvent::KeyPress
-                           && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
-                               || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
-        if (enter || event->type() == QEvent::MouseButtonDblClick) {
-            start ? ChooseStartAccount() : ChooseEndAccount();
-            return true;
-        }
-    }
-    return TfrmBaseEditForm::eventFilter(watched, event);
-}
-
 // Enter moves on to the next control.
 void TFrmDetailCountQuery::keyPressEvent(QKeyEvent* event)
 {
@@ -205,6 +195,9 @@ bool SelectDetailLedgerCondition(TEveryRecord& condition)
     FillAccountPicker(*list, accounts);
     dialog.ApplyDefaults();
     dialog.MyBooks->LoadMyBooks();
+    // A saved set in use shows its own condition; otherwise the one the caller last confirmed.
+    if (dialog.MyBooks->MyBookName.isEmpty())
+        dialog.ShowCondition(condition);
     ExecModal(dialog);
     if (!dialog.Confirmed)
         return false;

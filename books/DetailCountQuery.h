@@ -30,6 +30,9 @@ public:
     bool Confirmed = false;
 
     void ApplyDefaults();
+    // The range, months and choice of unposted vouchers of an earlier condition, when its start
+    // account is in the list (an end account not in it becomes the start account).
+    void ShowCondition(const TEveryRecord& condition);
     void ChooseStartAccount();
     void ChooseEndAccount();
     bool ResolveStartAccount();
@@ -37,7 +40,6 @@ public:
     void OkActionClick();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -49,6 +51,7 @@ private:
     TConditionPeriods Periods;
 };
 
-// Runs the dialog on the condition; false (the condition unchanged) when cancelled or when the
-// account list cannot be read.
+// Runs the dialog on the condition, showing its range when it names one and no saved set is in
+// use; false (the condition
+// unchanged) when cancelled or when the account list cannot be read.
 bool SelectDetailLedgerCondition(TEveryRecord& condition);

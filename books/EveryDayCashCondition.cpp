@@ -1,6 +1,7 @@
 #include "books/EveryDayCashCondition.h"
 
 #include "books/BookColumns.h"
+#include "books/BookConditionParts.h"
 #include "books/SelectAccountAtype.h"
 #include "controls/ExEdit.h"
 #include "controls/StringExGrid.h"
@@ -75,9 +76,7 @@ TSEveryAtypeForm::TSEveryAtypeForm(QChar kind, TStringExGrid& accounts, QWidget*
 
     b.Add<QLabel>(atypeSheet, "Label1", QStringLiteral("请选择会计科目编号"), {24, 40, 200, 20});
     AtypeUser_Edit = b.Add<TExEdit>(atypeSheet, "AtypeUser_Edit", QString(), {24, 64, 340, 22});
-    AtypeUser_Edit->Button()->SetVisible(true);
-    AtypeUser_Edit->OnButtonClick = [this](QObject*) { SelectAtypeActionExecute(); };
-    AtypeUser_Edit->installEventFilter(this);
+    MakeTypedAccountBox(AtypeUser_Edit, [this] { return TakeTypedAccount(); }, [this] { SelectAtypeActionExecute(); });
 
     TimeMode_Group = Choice(b, timeSheet, "TimeMode_Group", QStringLiteral("请选择时间方式"), {8, 8, 384, 48},
                             QStringLiteral("按会计期间"), QStringLiteral("按会计日期"));
@@ -130,6 +129,27 @@ void TSEveryAtypeForm::ApplyDefaults()
     SelectTimeActionExecute();
 }
 
+void TSEveryAtypeForm::ShowCondition(const TEveryRecord& condition)
+{
+    const int row = FindAccountRow(0, condition.SAtypeId, QString(), Accounts);
+    if (row == 0)
+        return;
+    AtypeUser_Edit->setText(Accounts.Cells(alCode, row));
+    TimeMode_Group.SetItemIndex(condition.TimeMode == 1 ? 1 : 0);
+    if (condition.TimeMode == 1) {
+        StartDate_Edit->setDate(QDate::fromString(condition.StartDate, kDateFormat));
+        EndDate_Edit->setDate(QDate::fromString(condition.EndDate, kDateFormat));
+    } else if (condition.StartPeriod >= 1 && condition.EndPeriod >= 1) {
+        StartPeriod_Box->setCurrentIndex(condition.StartPeriod - 1);
+        EndPeriod_Box->setCurrentIndex(condition.EndPeriod - 1);
+    }
+    Other_Group.SetItemIndex(condition.Other);
+    Visible_Group.SetItemIndex(condition.Visable);
+    Accounte_Group.SetItemIndex(condition.Accounte);
+    Abolish_Group.SetItemIndex(condition.Abolish);
+    SelectTimeActionExecute();
+}
+
 void TSEveryAtypeForm::SelectPageActionExecute()
 {
     const int page = Main_Control->currentIndex();
@@ -177,16 +197,22 @@ bool TSEveryAtypeForm::FindTypedAccount()
 
 void TSEveryAtypeForm::SelectAtypeActionExecute()
 {
-    if (const int row = SelectAccount(Accounts))
+    if (const int row = SelectAccount(Accounts, AtypeUser_Edit->text()))
         AtypeUser_Edit->setText(Accounts.Cells(alCode, row));
+}
+
+bool TSEveryAtypeForm::TakeTypedAccount()
+{
+    if (FindTypedAccount())
+        return true;
+    Notify(QStringLiteral("提示信息"), QStringLiteral("请您先输入正确的会计科目的编号或全名！"));
+    return false;
 }
 
 void TSEveryAtypeForm::OkActionExecute()
 {
-    if (!FindTypedAccount()) {
-        Notify(QStringLiteral("提示信息"), QStringLiteral("请您先输入正确的会计科目的编号或全名！"));
+    if (!TakeTypedAccount())
         return;
-    }
     const bool byPeriods = TimeMode_Group.ItemIndex() == 0;
     Chosen.TimeMode = byPeriods ? 0 : 1;
     Chosen.StartPeriod = byPeriods ? StartPeriod_Box->currentIndex() + 1 : 0;
@@ -201,19 +227,6 @@ void TSEveryAtypeForm::OkActionExecute()
     accept();
 }
 
-// Enter in the account box opens the picker; it never confirms the dialog.
-bool TSEveryAtypeForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == AtypeUser_Edit && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            SelectAtypeActionExecute();
-            return true;
-        }
-    }
-    return TfrmBaseEditForm::eventFilter(watched, event);
-}
-
 bool SelectEveryAtype(QChar kind, TEveryRecord& condition)
 {
     TStringExGrid accounts;
@@ -224,6 +237,7 @@ bool SelectEveryAtype(QChar kind, TEveryRecord& condition)
         if (!dialog.LoadJournalAccounts())
             return false;
     }
+    dialog.ShowCondition(condition);
     ExecModal(dialog);
     if (!dialog.Confirmed)
         return false;

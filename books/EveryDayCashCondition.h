@@ -39,13 +39,14 @@ public:
     bool Confirmed = false;
 
     bool LoadJournalAccounts();
+    // The account, range and choices of an earlier condition, when its account is in the list.
+    void ShowCondition(const TEveryRecord& condition);
     bool FindTypedAccount();
+    // The typed account, or false after the message that it names none.
+    bool TakeTypedAccount();
     void SelectTimeActionExecute();
     void SelectAtypeActionExecute();
     void OkActionExecute();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SelectPageActionExecute();
@@ -54,6 +55,6 @@ private:
     TStringExGrid& Accounts;
 };
 
-// Runs the dialog; on OK writes the account, range and choices into the condition (its
+// Runs the dialog, showing the condition's account and choices when it names one; on OK writes the account, range and choices into the condition (its
 // EAtypeId and CheckQty stay) and answers true.
 bool SelectEveryAtype(QChar kind, TEveryRecord& condition);

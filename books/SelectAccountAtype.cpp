@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTreeWidget>
 
@@ -41,6 +42,19 @@ QString ClassKey(const QString& selfId)
 QString Flag(TClientDataSet& dataSet, const char* name)
 {
     return dataSet.FieldByName(QString::fromLatin1(name))->AsBoolean() ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// The account the text names, else the first whose code starts with it; 0 for none.
+int AccountRowStartingWith(const TStringExGrid& grid, const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    if (const int row = FindAccountRow(1, QString(), text, grid))
+        return row;
+    for (int row = 1; row < grid.RowCount(); ++row)
+        if (grid.Cells(alCode, row).startsWith(text))
+            return row;
+    return 0;
 }
 
 }  // namespace
@@ -87,11 +101,12 @@ int FindAccountRow(int mode, const QString& selfId, const QString& codeOrName, c
     return 0;
 }
 
-int SelectAccount(TStringExGrid& grid)
+int SelectAccount(TStringExGrid& grid, const QString& startAt)
 {
     TSelectAccountAtypeForm picker(grid, QApplication::activeWindow());
     picker.Main_PageControl->setCurrentIndex(0);
     picker.FillTree();
+    picker.ShowAccountRow(AccountRowStartingWith(grid, startAt.trimmed()));
     ExecModal(picker);
     return picker.ChosenRow;
 }
@@ -131,6 +146,30 @@ void TSelectAccountAtypeForm::FillTree()
                             {Accounts.Cells(alCode, row) + " " + Accounts.Cells(alName, row)});
     }
     Object_TreeView->setUpdatesEnabled(true);
+}
+
+bool TSelectAccountAtypeForm::ShowAccountRow(int row)
+{
+    if (row <= 0 || row >= Accounts.RowCount())
+        return false;
+    const QString key = ClassKey(Accounts.Cells(alSelfID, row));
+    for (int tab = 0; tab < Main_PageControl->count(); ++tab) {
+        if (TabKey(tab) != key)
+            continue;
+        {
+            const QSignalBlocker quiet(Main_PageControl);
+            Main_PageControl->setCurrentIndex(tab);
+        }
+        FillTree();
+        const QString shown = Accounts.Cells(alCode, row) + " " + Accounts.Cells(alName, row);
+        const QList<QTreeWidgetItem*> found = Object_TreeView->findItems(shown, Qt::MatchExactly);
+        if (found.isEmpty())
+            return false;
+        Object_TreeView->setCurrentItem(found.front());
+        Object_TreeView->scrollToItem(found.front(), QAbstractItemView::PositionAtCenter);
+        return true;
+    }
+    return false;
 }
 
 void TSelectAccountAtypeForm::OkActionClick()

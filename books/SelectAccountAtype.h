@@ -20,8 +20,9 @@ void FillAccountPicker(TClientDataSet& dataSet, TStringExGrid& grid);
 // The first row whose SelfID (mode 0) or whose code or full name (mode 1) is the text; 0 for none
 // and for an empty text.
 int FindAccountRow(int mode, const QString& selfId, const QString& codeOrName, const TStringExGrid& grid);
-// The row the operator chose in the picker; 0 when cancelled.
-int SelectAccount(TStringExGrid& grid);
+// The row the operator chose in the picker; 0 when cancelled. The picker opens on the account
+// that the text names or whose code starts with it, else on the first row of the first class.
+int SelectAccount(TStringExGrid& grid, const QString& startAt = QString());
 
 class TSelectAccountAtypeForm : public TfrmBaseEditForm {
     Q_OBJECT
@@ -34,6 +35,8 @@ public:
     int ChosenRow = 0;
 
     void FillTree();
+    // The row's class on its tab with the row current; false when the row is in no class shown.
+    bool ShowAccountRow(int row);
     void OkActionClick();
 
 protected:

@@ -5,6 +5,7 @@
 #include "controls/ExEdit.h"
 
 #include <QComboBox>
+#include <QTest>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -133,4 +134,82 @@ TEST_F(BooksTest, ThePickerOffersTheAccountsOfEachClass)
         });
     EXPECT_EQ(SelectAccount(accounts), cash);
     EXPECT_EQ(SelectAccount(accounts), 0);
+}
+
+// A typed code is taken on Tab or Enter and stays in its box; a code that names nothing says so
+// and keeps the focus; Enter in a blank box and the button open the picker on what is typed.
+TEST_F(BooksTest, ATypedAccountIsResolvedOnTabOrEnterAndThePickerOpensOnIt)
+{
+    ScopedResponder modal;
+    modal.OnDialogOf<TFrmDetailCountQuery>([&modal](TFrmDetailCountQuery& dialog) {
+             dialog.show();
+             dialog.activateWindow();
+             QApplication::processEvents();
+             dialog.Edit_SAtype->setFocus();
+             QTest::keyClicks(dialog.Edit_SAtype, "1001");
+             QTest::keyClick(dialog.Edit_SAtype, Qt::Key_Tab);
+             EXPECT_EQ(dialog.Edit_SAtype->text(), "1001");
+             EXPECT_EQ(dialog.Condition.code, "1001");
+             EXPECT_EQ(dialog.Condition.LongName, "库存现金");
+
+             dialog.Edit_EAtype->setFocus();
+             QTest::keyClicks(dialog.Edit_EAtype, "99x");
+             QTest::keyClick(dialog.Edit_EAtype, Qt::Key_Tab);  // names nothing: the message
+             EXPECT_EQ(modal.Shown().back().Text, "请您先输入正确的结束会计科目的编号！");
+             EXPECT_TRUE(dialog.Edit_EAtype->hasFocus());
+             EXPECT_EQ(dialog.Edit_EAtype->text(), "99x");
+
+             dialog.Edit_EAtype->setText("1012");
+             QTest::keyClick(dialog.Edit_EAtype, Qt::Key_Return);
+             EXPECT_FALSE(dialog.Edit_EAtype->hasFocus());
+             EXPECT_EQ(dialog.Edit_EAtype->text(), "1012");
+
+             dialog.Edit_SAtype->setText("101");
+             dialog.Edit_SAtype->OnButtonClick(dialog.Edit_SAtype);  // the picker on 1012
+             EXPECT_EQ(dialog.Condition.code, "101201");
+             dialog.Edit_SAtype->clear();
+             QTest::keyClick(dialog.Edit_SAtype, Qt::Key_Return);  // blank: the picker, cancelled
+             EXPECT_TRUE(dialog.Edit_SAtype->text().isEmpty());
+             dialog.Edit_SAtype->setText("1001");
+             dialog.OkAction->click();
+         })
+        .AnswerMessage("myok")
+        .OnDialogOf<TSelectAccountAtypeForm>([](TSelectAccountAtypeForm& picker) {
+            EXPECT_EQ(picker.Main_PageControl->currentIndex(), 0);
+            ASSERT_TRUE(picker.Object_TreeView->currentItem());
+            EXPECT_TRUE(picker.Object_TreeView->currentItem()->text(0).startsWith("1012 "));
+            const auto below = picker.Object_TreeView->findItems("101201 ", Qt::MatchStartsWith);
+            ASSERT_EQ(below.size(), 1);
+            picker.Object_TreeView->setCurrentItem(below[0]);
+            picker.OkAction->click();
+        })
+        .OnDialogOf<TSelectAccountAtypeForm>([](TSelectAccountAtypeForm& picker) { picker.CloseAction->click(); });
+    TEveryRecord condition;
+    ASSERT_TRUE(SelectDetailLedgerCondition(condition));
+    EXPECT_EQ(condition.code, "1001");
+}
+
+// The window's 查询 shows the range and months confirmed last, not the account stepped to.
+TEST_F(BooksTest, TheLedgersNextQueryShowsTheLastCondition)
+{
+    ScopedResponder modal;
+    modal.OnDialogOf<TFrmDetailCountQuery>([](TFrmDetailCountQuery& dialog) {
+        FillCondition(dialog, "1001", "1012", 2, 4, true);
+        dialog.OkAction->click();
+    });
+    Services().Books.OpenDetailLedger(207, QString(), QString(), true);
+    TFrmDetailCount* ledger = OpenedWindow<TFrmDetailCount>();
+    ASSERT_TRUE(ledger);
+    ASSERT_TRUE(ledger->tbDownSub->isEnabled());
+    ledger->tbDownSub->trigger();
+    modal.OnDialogOf<TFrmDetailCountQuery>([](TFrmDetailCountQuery& dialog) {
+        EXPECT_EQ(dialog.Edit_SAtype->text(), "1001");
+        EXPECT_EQ(dialog.Edit_EAtype->text(), "1012");
+        EXPECT_EQ(dialog.ComBox_SPeriod->currentText(), "02");
+        EXPECT_EQ(dialog.ComBox_EPeriod->currentText(), "04");
+        EXPECT_TRUE(dialog.Accounte_Included->isChecked());
+        dialog.CloseAction->click();
+    });
+    ledger->tbQuery->trigger();
+    EXPECT_EQ(modal.Pending(), 0);
 }
