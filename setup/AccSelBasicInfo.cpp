@@ -23,6 +23,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 
+#include <functional>
+
 namespace {
 
 constexpr int kChildrenMode = 5;
@@ -444,9 +446,21 @@ bool TfrmSelectBasicInfo::LoadFirstList()
             }
         }
         FillSelectGrid();
+        ShowStartRecord();
     }
     ApplyToolbar();
     return false;
+}
+
+void TfrmSelectBasicInfo::ShowStartRecord()
+{
+    if (StartID.isEmpty())
+        return;
+    for (int row = 1; row < MainGrid->RowCount(); ++row)
+        if (LinkGrid->Cells(lnkSelfID, row) == StartID) {
+            MainGrid->SetRow(row);
+            return;
+        }
 }
 
 void TfrmSelectBasicInfo::ApplyToolbar()
@@ -838,18 +852,15 @@ bool TfrmSelectBasicInfo::eventFilter(QObject* watched, QEvent* event)
     return TfrmBaseQueryForm::eventFilter(watched, event);
 }
 
-bool SelectBasicInfo(QChar modeLetter, QChar kind, QChar filterField, const QString& filterText,
-                     const QString& parentId, const QString& departmentId, quint16 options,
-                     TAccBaseArray& result, int /*reserved*/)
+namespace {
+
+// Runs a selector window set up by prepare; accepted with its results, as SelectBasicInfo answers.
+bool RunSelector(const std::function<void(TfrmSelectBasicInfo&)>& prepare, TAccBaseArray& result)
 {
-    if (kind == QLatin1Char('A') && ((options & sbSubjectTree) || parentId.isEmpty())) {
-        result = TAccBaseArray(1);
-        return SelectOneSubject(modeLetter, filterText, filterField, result[0], options & sbChooseClass);
-    }
     TfrmSelectBasicInfo window(QApplication::activeWindow());
     bool accepted = false;
     try {
-        window.Inidata(kind, filterField, filterText, parentId, departmentId, options);
+        prepare(window);
         if (window.LoadData())
             result = window.Results;
         accepted = window.Accepted;
@@ -863,4 +874,37 @@ bool SelectBasicInfo(QChar modeLetter, QChar kind, QChar filterField, const QStr
     DataModule1->TSeleDataSet->Close();
     QApplication::restoreOverrideCursor();
     return accepted;
+}
+
+}  // namespace
+
+bool SelectBasicInfo(QChar modeLetter, QChar kind, QChar filterField, const QString& filterText,
+                     const QString& parentId, const QString& departmentId, quint16 options,
+                     TAccBaseArray& result, int /*reserved*/)
+{
+    if (kind == QLatin1Char('A') && ((options & sbSubjectTree) || parentId.isEmpty())) {
+        result = TAccBaseArray(1);
+        return SelectOneSubject(modeLetter, filterText, filterField, result[0], options & sbChooseClass);
+    }
+    return RunSelector([&](TfrmSelectBasicInfo& window) {
+        window.Inidata(kind, filterField, filterText, parentId, departmentId, options);
+    }, result);
+}
+
+bool SelectBasicInfoAt(QChar kind, const QString& parentId, const QString& startId, quint16 options,
+                       TAccBaseArray& result)
+{
+    return RunSelector([&](TfrmSelectBasicInfo& window) {
+        window.Inidata(kind, u'0', QString(), parentId, QString(), options);
+        window.StartID = startId;
+    }, result);
+}
+
+int CountMatchingBasicInfo(QChar kind, QChar field, const QString& text, const QString& parentId)
+{
+    const TKindInfo* info = KindInfo(kind);
+    if (!info || text.trimmed().isEmpty())
+        return 0;
+    return SetupServer::FindBasicInfo(*DataModule1->GetServer(), Text(info->DataName), field, text,
+                                      parentId.isEmpty() ? kRootParentId : parentId, GetCurrentUserID());
 }

@@ -81,6 +81,7 @@ public:
     int RangeAnchorRow = 0;
     TAccBaseArray Results;
     Tcashrecord CashBankRows;
+    QString StartID;  // the record made current when its list is shown first
 
     void Inidata(QChar kind, QChar filterField, const QString& filterText, const QString& parentId,
                  const QString& departmentId, quint16 options);
@@ -90,6 +91,8 @@ public:
     bool LoadFirstList();
     void BuildResults();
     void FillSelectGrid();
+    // The start record current, when the list shown holds it.
+    void ShowStartRecord();
     void EnterClass();
     void LeaveClass();
     void BuildClassPath(const QString& parentId);
@@ -136,6 +139,13 @@ private:
 bool SelectBasicInfo(QChar modeLetter, QChar kind, QChar filterField, const QString& filterText,
                      const QString& parentId, const QString& departmentId, quint16 options,
                      TAccBaseArray& result, int reserved);
+// The picker of the kind on its first list, with the record of the id current when that list
+// holds it (a box that already holds its record opens the picker on it).
+bool SelectBasicInfoAt(QChar kind, const QString& parentId, const QString& startId, quint16 options,
+                       TAccBaseArray& result);
+// How many live records of the kind the text names by code (field 1) or full name (field 2):
+// an exact match counts alone, else every record containing the text.
+int CountMatchingBasicInfo(QChar kind, QChar field, const QString& text, const QString& parentId);
 // Empties every remembered class path (a change of account set).
 bool InitBasicInfoCache();
 // The cache slot of the number (1 to 9), for inspection.

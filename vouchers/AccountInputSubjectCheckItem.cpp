@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -122,68 +123,95 @@ TExEdit* TfrmAsstAcnt::AddLookup(QWidget* panel, const char* name, const QString
     return box;
 }
 
-bool TfrmAsstAcnt::SelectItem(QChar kind, const QString& text)
+bool TfrmAsstAcnt::SelectItem(QChar kind, const QString& text, QChar field)
 {
     const bool project = kind == u'M';
-    return SelectBasicInfo(u'Q', kind, project ? u'0' : u'1', text, project ? ProjectClass : QString(),
-                           QString(), project ? 0 : 1, SelectResult, 0);
+    return SelectBasicInfo(u'Q', kind, field, text, project ? ProjectClass : QString(), QString(),
+                           project ? 0 : 1, SelectResult, 0);
 }
 
+QString* TfrmAsstAcnt::ItemIdOf(const TExEdit* box)
+{
+    if (box == edtDepartment)
+        return &Items.DepID;
+    if (box == edtEmployee)
+        return &Items.ETypeID;
+    if (box == edtCustomer || box == edtSupplier)
+        return &Items.BTypeID;
+    if (box == edtMType)
+        return &Items.MTypeID;
+    if (box == edtJType)
+        return &Items.JTypeID;
+    return nullptr;
+}
+
+QString* TfrmAsstAcnt::ItemNameOf(const TExEdit* box)
+{
+    if (box == edtDepartment)
+        return &Items.DepName;
+    if (box == edtEmployee)
+        return &Items.ETypeName;
+    if (box == edtCustomer || box == edtSupplier)
+        return &Items.BTypeName;
+    if (box == edtMType)
+        return &Items.MTypeName;
+    if (box == edtJType)
+        return &Items.JTypeName;
+    return nullptr;
+}
+
+void TfrmAsstAcnt::TakeChosenItem(TExEdit* box, bool chosen)
+{
+    if (!chosen || SelectResult.isEmpty())
+        return;
+    const TAccBaseRecord& record = SelectResult.first();
+    box->setText(record.LongName);
+    *ItemIdOf(box) = record.SelfID;
+    *ItemNameOf(box) = box->text();
+}
+
+// The picker opens on the record the box holds, else on what is typed in it.
 void TfrmAsstAcnt::LookupButtonClick(TExEdit* box, QChar kind)
 {
-    if (!SelectItem(kind, box->text()) || SelectResult.isEmpty())
+    if (HoldsChosenItem(box)) {
+        TakeChosenItem(box, SelectBasicInfoAt(kind, kind == u'M' ? ProjectClass : QString(), *ItemIdOf(box),
+                                              kind == u'M' ? 0 : 1, SelectResult));
         return;
-    const TAccBaseRecord& chosen = SelectResult.first();
-    box->setText(chosen.LongName);
-    struct TSlot {
-        QString *id, *name;
-    };
-    TSlot slot{};
-    switch (kind.unicode()) {
-    case u'D': slot = {&Items.DepID, &Items.DepName}; break;
-    case u'E': slot = {&Items.ETypeID, &Items.ETypeName}; break;
-    case u'C':
-    case u'S': slot = {&Items.BTypeID, &Items.BTypeName}; break;
-    case u'J': slot = {&Items.JTypeID, &Items.JTypeName}; break;
-    case u'M': slot = {&Items.MTypeID, &Items.MTypeName}; break;
     }
-    *slot.id = chosen.SelfID;
-    *slot.name = box->text();
+    TakeChosenItem(box, SelectItem(kind, box->text(), kind == u'M' ? u'0' : u'1'));
 }
 
-bool TfrmAsstAcnt::HoldsChosenItem(const TExEdit* box) const
+bool TfrmAsstAcnt::ResolveTypedItem(TExEdit* box, QChar kind)
 {
-    const auto holds = [box](const QString& id, const QString& name) {
-        return !id.trimmed().isEmpty() && box->text() == name;
-    };
-    if (box == edtDepartment)
-        return holds(Items.DepID, Items.DepName);
-    if (box == edtEmployee)
-        return holds(Items.ETypeID, Items.ETypeName);
-    if (box == edtCustomer || box == edtSupplier)
-        return holds(Items.BTypeID, Items.BTypeName);
-    if (box == edtMType)
-        return holds(Items.MTypeID, Items.MTypeName);
-    if (box == edtJType)
-        return holds(Items.JTypeID, Items.JTypeName);
-    return false;
+    static const QHash<QChar, QString> words{{u'D', QStringLiteral("部门")},   {u'E', QStringLiteral("职员")},
+                                             {u'C', QStringLiteral("客户")},   {u'S', QStringLiteral("供应商")},
+                                             {u'M', QStringLiteral("项目")},   {u'J', QStringLiteral("结算方式")}};
+    const QString text = box->text().trimmed();
+    const QString parent = kind == u'M' ? ProjectClass : QString();
+    QChar field = u'1';
+    if (CountMatchingBasicInfo(kind, field, text, parent) == 0) {
+        field = u'2';
+        if (CountMatchingBasicInfo(kind, field, text, parent) == 0) {
+            ShowItemError(QStringLiteral("没有与“%1”对应的%2，请重新输入！").arg(text, words.value(kind)));
+            box->setFocus();
+            return false;
+        }
+    }
+    TakeChosenItem(box, SelectItem(kind, text, field));
+    return HoldsChosenItem(box);
+}
+
+bool TfrmAsstAcnt::HoldsChosenItem(const TExEdit* box)
+{
+    const QString* id = ItemIdOf(box);
+    return id && !id->trimmed().isEmpty() && box->text() == *ItemNameOf(box);
 }
 
 // An emptied lookup box forgets its record; typed text alone changes nothing.
 void TfrmAsstAcnt::LookupExit(TExEdit* box)
 {
-    if (!box->text().trimmed().isEmpty())
-        return;
-    if (box == edtDepartment)
-        Items.DepID.clear();
-    else if (box == edtEmployee)
-        Items.ETypeID.clear();
-    else if (box == edtCustomer || box == edtSupplier)
-        Items.BTypeID.clear();
-    else if (box == edtMType)
-        Items.MTypeID.clear();
-    else if (box == edtJType)
-        Items.JTypeID.clear();
+    if (box->text().trimmed().isEmpty())
+        ItemIdOf(box)->clear();
 }
 
 bool TfrmAsstAcnt::LoadAccountItems()
@@ -455,14 +483,20 @@ bool TfrmAsstAcnt::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         auto* box = qobject_cast<TExEdit*>(watched);
-        if (box && box->property("lookupKind").isValid()
-            && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            // A box that already holds its chosen record moves on instead of asking again.
-            if (HoldsChosenItem(box))
-                focusNextChild();
-            else
-                LookupButtonClick(box, box->property("lookupKind").toString().at(0));
-            return true;
+        if (box && box->property("lookupKind").isValid()) {
+            const QChar kind = box->property("lookupKind").toString().at(0);
+            const bool typed = !box->text().trimmed().isEmpty() && !HoldsChosenItem(box);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                // A box that already holds its chosen record moves on instead of asking again.
+                if (HoldsChosenItem(box) || (typed && ResolveTypedItem(box, kind)))
+                    focusNextChild();
+                else if (!typed)
+                    LookupButtonClick(box, kind);
+                return true;
+            }
+            // A typed code that names nothing keeps the focus after its message.
+            if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && typed && !ResolveTypedItem(box, kind))
+                return true;
         }
     }
     return TfrmBaseEditForm::eventFilter(watched, event);

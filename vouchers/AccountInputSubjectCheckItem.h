@@ -56,7 +56,7 @@ public:
     bool LoadAccountItems();
     void CountCustomItems();
     void BuildCustomItems();
-    bool SelectItem(QChar kind, const QString& text);
+    bool SelectItem(QChar kind, const QString& text, QChar field);
     bool CheckItems();
     QString GetCustomItemText(int k) const;
     // The record as confirmed: the dialog's copy with the boxes read back.
@@ -76,7 +76,15 @@ private:
     QWidget* AddPanel(const char* name, int height);
     TExEdit* AddLookup(QWidget* panel, const char* name, const QString& caption, QChar kind);
     void LookupButtonClick(TExEdit* box, QChar kind);
-    bool HoldsChosenItem(const TExEdit* box) const;
+    // A typed code or full name: one record is taken without asking, several are offered in the
+    // picker, and one that names nothing says so and keeps the focus. True when the box then
+    // holds its record.
+    bool ResolveTypedItem(TExEdit* box, QChar kind);
+    void TakeChosenItem(TExEdit* box, bool chosen);
+    // The id and name the box's record is kept in.
+    QString* ItemIdOf(const TExEdit* box);
+    QString* ItemNameOf(const TExEdit* box);
+    bool HoldsChosenItem(const TExEdit* box);
     void LookupExit(TExEdit* box);
     const TCustomBox* CustomBoxOf(const QObject* box) const;
     QString CustomItemSelect;

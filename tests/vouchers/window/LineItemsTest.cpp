@@ -3,6 +3,8 @@
 #include "VoucherWindowFixture.h"
 
 #include "controls/ExEdit.h"
+#include "controls/StringExGrid.h"
+#include "setup/AccSelBasicInfo.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -134,6 +136,58 @@ TEST_F(LineItemsTest, AnAccountThatNeedsACustomerAsksForItOnce)
     EXPECT_EQ(w->Line(1).AccountID, receivable);
     EXPECT_EQ(w->Line(1).ClientID, "00001");
     EXPECT_EQ(w->normal_grid->GetBType(1), "华东客户");
+}
+
+// A typed code is taken on Tab or Enter without a picker; a code that names nothing says so and
+// keeps the focus; a code that names several opens the picker on them; a box holding its
+// record opens the picker on that record.
+TEST_F(LineItemsTest, ATypedItemCodeIsResolvedAndThePickerStartsOnTheItem)
+{
+    auto db = Fixture.OpenAccountSet();
+    db->Exec("INSERT INTO AAAAABS (SelfID, ParentID, CodeName, LongName, NodeSum, NodeIndex, IndexID, deleted)"
+             " VALUES ('00002', '00000', 'D02', '销售部', 0, 1, 2, 0)");
+    TAsstAcnt items;
+    items.Qty = 1;
+    items.Total = 10;
+    ScopedResponder modal;
+    modal.OnDialogOf<TfrmAsstAcnt>([&modal](TfrmAsstAcnt& d) {
+             d.show();
+             d.activateWindow();
+             QApplication::processEvents();
+             d.edtDepartment->setFocus();
+             QTest::keyClicks(d.edtDepartment, "D02");
+             QTest::keyClick(d.edtDepartment, Qt::Key_Tab);
+             EXPECT_EQ(d.Items.DepID, "00002");
+             EXPECT_EQ(d.edtDepartment->text(), "销售部");
+
+             d.edtDepartment->OnButtonClick(d.edtDepartment);  // the picker on 销售部, cancelled
+             EXPECT_EQ(d.Items.DepID, "00002");
+
+             d.edtDepartment->setFocus();
+             d.edtDepartment->setText("D99");
+             QTest::keyClick(d.edtDepartment, Qt::Key_Tab);
+             EXPECT_EQ(modal.Shown().back().Text, "没有与“D99”对应的部门，请重新输入！");
+             EXPECT_TRUE(d.edtDepartment->hasFocus());
+             EXPECT_EQ(d.edtDepartment->text(), "D99");
+
+             d.edtDepartment->setText("D0");
+             QTest::keyClick(d.edtDepartment, Qt::Key_Return);  // both departments: the picker
+             EXPECT_EQ(d.Items.DepID, "00001");
+             d.btnOk->click();
+         })
+        .OnDialogOf<TfrmSelectBasicInfo>([](TfrmSelectBasicInfo& picker) {
+            EXPECT_EQ(picker.MainGrid->Cells(1, picker.MainGrid->Row()), "D02");
+            picker.reject();
+        })
+        .AnswerSystemMessage(IDOK)
+        .OnDialogOf<TfrmSelectBasicInfo>([](TfrmSelectBasicInfo& picker) {
+            EXPECT_EQ(picker.MainGrid->RowCount() > 2 ? picker.MainGrid->Cells(1, 2) : QString(), "D02");
+            picker.MainGrid->SetRow(1);
+            picker.tbSelectClick();
+        });
+    ASSERT_TRUE(InputLineAuxItems(cash, true, true, items, 0));
+    EXPECT_EQ(items.DepID, "00001");
+    EXPECT_EQ(items.DepName, "财务部");
 }
 
 TEST_F(LineItemsTest, LinesAreInsertedAndDeletedWithTheirRecords)
