@@ -141,6 +141,7 @@ void BM_DetailLedgerEntryRows(benchmark::State& state)
     try {
         const std::unique_ptr<TDatabase> db = TDatabase::Open(BookOf(state).FilePath, false);
         PrepareAccountSetConnection(db->Handle());
+        db->Query("PRAGMA mmap_size = 1073741824");  // as the server maps an account set
         const TBookPeriods periods{BusiestAccount(db->Handle()).SelfID, 1, 12, false, QString(30, QLatin1Char('1'))};
         std::size_t rows = 0;
         for (auto _ : state)

@@ -11,7 +11,10 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
+
+#include <algorithm>
 
 TExEdit* LimitedTo(TExEdit* box, int maxLength)
 {
@@ -52,12 +55,32 @@ bool AskToSaveCard(const QString& icon)
            == QLatin1String("myok");
 }
 
+namespace {
+
+// The frame around a window of that size, as large as the area allows, centred in the part of the
+// area that is seen (never beyond its right or bottom edge); set before the frame shows, so that
+// a window maximised on opening comes back to it too.
+void PlaceInArea(const QMdiArea& area, QMdiSubWindow& frame, const QSize& content)
+{
+    const int border = frame.style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &frame);
+    const int title = frame.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &frame);
+    const QSize visible = area.viewport()->size();
+    const QSize size = (content + QSize(2 * border, title + border)).boundedTo(visible);
+    frame.setGeometry(std::max(0, (visible.width() - size.width()) / 2),
+                      std::max(0, (visible.height() - size.height()) / 2), size.width(), size.height());
+}
+
+}  // namespace
+
 void ShowInArea(QMdiArea* area, TfrmBaseForm* window)
 {
     if (!area) {
         window->show();
         return;
     }
+    // The window's own size (its design size, or more where its components need it); the frame
+    // would otherwise shrink it to what its layout asks at least.
+    const QSize wanted = window->size().expandedTo(window->minimumSizeHint());
     QMdiSubWindow* frame = area->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     // A window that closes itself frees itself; its frame goes after it (once the events of the
@@ -68,6 +91,7 @@ void ShowInArea(QMdiArea* area, TfrmBaseForm* window)
                 frame->close();
         });
     });
+    PlaceInArea(*area, *frame, wanted);
     frame->show();
 }
 

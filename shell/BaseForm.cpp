@@ -249,6 +249,10 @@ void TfrmBaseForm::LayoutBottomButtons(QWidget* panel)
             x -= 12;
         button->move(x, button->y());
     }
+    // The row of buttons is never cut off: the window cannot be made narrower than the row.
+    const int rowWidth = panel->width() - x + 5;
+    if (panel->minimumWidth() < rowWidth)
+        panel->setMinimumWidth(rowWidth);
 }
 
 void TfrmBaseForm::SyncBottomButton(QWidget* panel, QAction* item)

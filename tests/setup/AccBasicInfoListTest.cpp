@@ -8,11 +8,13 @@
 #include "platform/ClientDataSet.h"
 #include "setup/AccBasicInfoList.h"
 #include "setup/SetupWidgets.h"
+#include "shell/BaseForm.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabWidget>
 
 namespace {
@@ -197,6 +199,35 @@ TEST_F(AccBasicInfoListTest, AClosedListLeavesNoEmptyFrameInTheMainWindow)
         QCoreApplication::processEvents();
     }
     EXPECT_TRUE(area.subWindowList().isEmpty());
+}
+
+// A list window opens at its design size or wider where its row of buttons needs it, inside the
+// part of the area that is seen; in an area too small for it, as large as the area.
+TEST_F(AccBasicInfoListTest, AListOpensWholeInsideTheVisibleArea)
+{
+    const TClientLook saved = ClientLook();
+    ClientLook().AutoMaxWindows = false;
+    for (const QSize areaSize : {QSize(1400, 900), QSize(500, 300)}) {
+        SCOPED_TRACE(areaSize.width());
+        QMdiArea area;
+        area.resize(areaSize);
+        area.show();
+        auto* window = new TfrmAccBasicInfoList;
+        ASSERT_TRUE(window->Start(317, 'D', "00000"));
+        ShowInArea(&area, window);
+        QMdiSubWindow* frame = area.subWindowList().value(0);
+        ASSERT_TRUE(frame);
+        const QRect seen = area.viewport()->rect();
+        EXPECT_TRUE(seen.contains(frame->geometry())) << frame->geometry().x() << "," << frame->geometry().y();
+        if (areaSize.width() > 1000) {
+            EXPECT_GE(window->width(), 636);
+            EXPECT_GE(window->height(), 455);
+            EXPECT_GE(window->width(), window->minimumSizeHint().width()) << "no button is cut off";
+        } else {
+            EXPECT_EQ(frame->size(), seen.size());
+        }
+    }
+    ClientLook() = saved;
 }
 
 }  // namespace
