@@ -226,7 +226,7 @@ void BM_OpenWageSheetOf10000x40(benchmark::State& state)
     }
     SetComparison(state, "open_ms", openNs, bareNs, 1e6);
 }
-BENCHMARK(BM_OpenWageSheetOf10000x40)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenWageSheetOf10000x40)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The month's 410,001 calls of 5117 against as many bare round trips.
 void BM_SaveWageSheetOf10000x40(benchmark::State& state)

@@ -622,7 +622,7 @@ struct TCale::TEngine {
             FirstResultRun.push_back(0);
             FunctionOfName.push_back(-1);
             const auto& results = Owner.RunResults;
-            for (size_t i = 0; i < results.size(); ++i) {
+            for (size_t i = 0; i < ResultCount; ++i) {
                 if (FoldName(results[i].Name) == key) {
                     FirstResult.back() = int(i);
                     FirstResultRun.back() = RunNumber;
@@ -635,9 +635,13 @@ struct TCale::TEngine {
 
     bool HasResult(int nameId) const { return FirstResultRun[nameId] == RunNumber; }
 
+    // The results of a run take the places of the last run's, so that a name the same line gave
+    // last time is not copied again; the run's end cuts the list to what it made.
+    size_t ResultCount = 0;
+
     void StartRun()
     {
-        Owner.RunResults.clear();
+        ResultCount = 0;
         if (++RunNumber == 0) {
             std::fill(FirstResultRun.begin(), FirstResultRun.end(), 0);
             RunNumber = 1;
@@ -646,10 +650,19 @@ struct TCale::TEngine {
 
     void AppendResult(const TLine& line, TCaleValue value)
     {
-        Owner.RunResults.push_back({line.Name, value});
+        auto& results = Owner.RunResults;
+        if (ResultCount < results.size()) {
+            TCaleResult& slot = results[ResultCount];
+            if (!slot.Name.isSharedWith(line.Name))
+                slot.Name = line.Name;
+            slot.Value = value;
+        } else {
+            results.push_back({line.Name, value});
+        }
+        ++ResultCount;
         if (!HasResult(line.NameId)) {
             FirstResultRun[line.NameId] = RunNumber;
-            FirstResult[line.NameId] = int(Owner.RunResults.size()) - 1;
+            FirstResult[line.NameId] = int(ResultCount) - 1;
         }
     }
 
@@ -973,6 +986,10 @@ bool TCale::ExecuteScript()
 {
     Engine->ReadScript();
     Engine->StartRun();
+    struct TEndOfRun {
+        TEngine& Engine;
+        ~TEndOfRun() { Engine.Owner.RunResults.resize(Engine.ResultCount); }
+    } endOfRun{*Engine};
     return Engine->RunBlock(0, int(Engine->Lines.size()), 0);
 }
 
