@@ -262,3 +262,42 @@ TEST_F(DemoAccountSet, FixedAssetsAgreeWithTheBooks)
                           " WHERE h.ModeNo = 2 AND h.Draft = 2"),
               "2026-02-10|2|8000.0");
 }
+
+namespace {
+
+// The saved first month of wages: each employee's tax is the law's quick-deduction form of his
+// taxable base above 5000 (base wage, every taxable item, the taxable deductions subtracted), and
+// the saved-month marker holds the sum of the nets.
+TEST_F(DemoAccountSet, TheSavedFirstMonthOfWagesIsTaxedAndTotalledToTheFen)
+{
+    const std::string month = "(SELECT StartDate FROM AAAAAGH WHERE Period = 1)";
+    const auto fen = [&](const std::string& sql) { return std::stoll(set->Scalar("SELECT CAST(round(coalesce((" + sql + "), 0) * 100) AS INTEGER)")); };
+    const int employees = std::stoi(set->Scalar("SELECT count(DISTINCT ETypeRec) FROM AAAAAIP WHERE ETypeRec > 0 AND Date = " + month));
+    EXPECT_EQ(employees, 8);
+    EXPECT_EQ(set->Scalar("SELECT SysValue FROM AAAAAHJ WHERE SysName = 'TaxInitTotal'"), "5000");
+    EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAIO"), "7");
+    qint64 nets = 0;
+    for (int row = 0; row < employees; ++row) {
+        const std::string employee = "(SELECT DISTINCT ETypeRec FROM AAAAAIP WHERE ETypeRec > 0 AND Date = " + month
+                                     + " ORDER BY ETypeRec LIMIT 1 OFFSET " + std::to_string(row) + ")";
+        const std::string amounts = "FROM AAAAAIP p JOIN AAAAAIR i ON i.Id = p.SalaryID WHERE p.Date = " + month
+                                    + " AND p.ETypeRec = " + employee;
+        const qint64 base = fen("SELECT SumTo FROM AAAAAIP WHERE SalaryID = -1 AND Date = " + month + " AND ETypeRec = " + employee);
+        const qint64 taxable = base + fen("SELECT sum(CASE WHEN i.type = 'I' THEN p.SumTo ELSE -p.SumTo END) " + amounts + " AND i.Tax = 1");
+        const qint64 tax = fen("SELECT p.SumTo " + amounts + " AND i.Id = 0");
+        const qint64 x = taxable - 500000;
+        struct TLaw { qint64 UpTo; int Percent; qint64 Quick; };
+        const TLaw law[] = {{300000, 3, 0}, {1200000, 10, 21000}, {2500000, 20, 141000}, {INT64_MAX, 25, 266000}};
+        qint64 expected = 0;
+        for (const TLaw& step : law)
+            if (x > 0 && x <= step.UpTo) {
+                expected = (x * step.Percent + 50) / 100 - step.Quick;
+                break;
+            }
+        EXPECT_EQ(tax, expected) << "employee " << set->Scalar("SELECT " + employee);
+        nets += base + fen("SELECT sum(CASE WHEN i.type = 'I' THEN p.SumTo ELSE -p.SumTo END) " + amounts);
+    }
+    EXPECT_EQ(fen("SELECT SumTo FROM AAAAAIP WHERE ETypeRec = -100 AND SalaryID = -100 AND Date = " + month), nets);
+}
+
+}  // namespace
