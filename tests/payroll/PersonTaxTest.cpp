@@ -66,6 +66,16 @@ TEST_F(PersonTaxTest, SavingReplacesTheTableWholeWithRatesOfFourDecimals)
     EXPECT_EQ(Brackets(), "500.0/2000.0/0.125/25.0 2000.0/0.0/0.15/175.0");
     EXPECT_EQ(Value("SELECT SysValue FROM AAAAAHJ WHERE SysName = 'TaxInitTotal'").toString(), "5000");
 
+    // A bracket the server refuses leaves the whole table as it was, and says so.
+    Db->Exec("CREATE TRIGGER test_refuse BEFORE INSERT ON AAAAAIO WHEN NEW.Min = 777 BEGIN SELECT RAISE(ABORT, 'no'); END");
+    dialog.MainGrid->SetCells(1, 1, "100");
+    dialog.MainGrid->SetCells(1, 3, "777");
+    modal.AnswerSystemMessage(IDOK);
+    EXPECT_FALSE(dialog.bbSaveClick());
+    EXPECT_EQ(modal.Shown().last().Text, "个人所得税设置保存失败，税率表未作更改。");
+    EXPECT_EQ(Brackets(), "500.0/2000.0/0.125/25.0 2000.0/0.0/0.15/175.0");
+    Db->Exec("DROP TRIGGER test_refuse");
+
     // A threshold with letters is refused and nothing is replaced.
     dialog.edtTotal->setText("50元");
     dialog.MainGrid->SetCells(1, 3, "");
