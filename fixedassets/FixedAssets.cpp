@@ -8,4 +8,6 @@ void RegisterFixedAssetServices()
     services.ShowFixBasic = &ShowFixBasic;
     services.ShowFixAdd = &ShowFixAdd;
     services.ShowDeliberateDepreciation = &ShowDeliberateDepreciation;
+    services.ShowFixWork = &ShowFixWork;
+    services.ShowFixReport = &ShowFixReport;
 }

@@ -1,11 +1,13 @@
 #pragma once
 // Fixed assets: what other subsystems and the menu call. The basic-item lists and their picker,
 // the asset addition card, the operations list with the month's depreciation and its reversal,
-// and the decrease card.
+// the decrease card, the workload entry and the depreciation and workload reports.
 #include "fixedassets/FixAdd.h"
 #include "fixedassets/FixAddEdit.h"
 #include "fixedassets/FixDecEdit.h"
+#include "fixedassets/FixReport.h"
 #include "fixedassets/FixedAssetsDeliberateDepreciation.h"
+#include "fixedassets/Fw_fixWork.h"
 #include "fixedassets/FixBasic.h"
 #include "fixedassets/FixSelectBasicInfo.h"
 

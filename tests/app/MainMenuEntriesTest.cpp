@@ -105,6 +105,12 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
             expected = {};  // the asset operations list opens
         if (command.Component == "mniUnDep")
             expected = {"dialog|固定资产反计提折旧"};
+        if (command.Component == "mniWorkload")
+            expected = {"提示|没有开账不能录入工作量！"};
+        if (command.Component == "mniDepList")
+            expected = {"dialog|固定资产折旧表"};
+        if (command.Component == "mniTotalWorkLoad")
+            expected = {"dialog|累计工作量查询"};
         if (command.Component == "mniSearchVoucher")
             expected = {"错误|系统还未开账，不能使用该模块！"};
         if (command.Component == "mniAbstractSet")

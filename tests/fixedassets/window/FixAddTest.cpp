@@ -1,6 +1,7 @@
 // The asset operations list against the server: the depreciation mode's rows, marks and amounts,
 // the manual amount, a run with its voucher and its reversal through the dialog; the additions'
-// list with its delete command, and the decrease card with its voucher.
+// list with its delete command, the decrease card with its voucher; the workload entry and the
+// two reports over a run.
 #include "setup/SetupFixture.h"
 #include "support/ModalResponder.h"
 
@@ -8,10 +9,16 @@
 #include "controls/StringExGrid.h"
 #include "fixedassets/FixAdd.h"
 #include "fixedassets/FixDecEdit.h"
+#include "fixedassets/FixedAssetServerCalls.h"
+#include "fixedassets/FixInput.h"
+#include "fixedassets/FixReport.h"
 #include "fixedassets/FixedAssetsDeliberateDepreciation.h"
+#include "fixedassets/Fw_fixWork.h"
 #include "shell/EditInputBox.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -278,6 +285,103 @@ TEST_F(FixAddTest, TheAdditionsListDeletesOnlyWhatHasNoDepreciation)
     started->InitFixAddList();
     EXPECT_FALSE(started->tbAdd->isVisible());
     EXPECT_TRUE(started->tbQuerySee->isVisible());
+}
+
+TEST_F(FixAddTest, WorkloadsAreCheckedAsTheirCellIsLeftAndTheRunTakesThem)
+{
+    Module->LoginDate = QDate(2024, 3, 31);
+    TFw_fixWork work(nullptr, false);
+    ASSERT_TRUE(work.OpenAndLoad());
+    EXPECT_EQ(work.MainGrid->RowCount(), 18);
+    EXPECT_EQ(work.MainGrid->Rows(1).mid(0, 5), QStringList({"1", "F003", QStringLiteral("资产F003"), "100000", "0"}));
+    work.MainGridSelectCell(5, 1);
+    {
+        ScopedResponder modal;
+        modal.AnswerMessage("myok");
+        work.MainGrid->SetCells(5, 1, "0.5");
+        work.MainGridSelectCell(1, 1);
+        ASSERT_EQ(modal.Shown().size(), 1);
+        EXPECT_EQ(modal.Shown()[0].Text, QStringLiteral("请录入正确的本期工作量！"));
+    }
+    EXPECT_EQ(work.MainGrid->Cells(5, 1), "");
+    work.MainGridSelectCell(5, 1);
+    work.MainGrid->SetCells(5, 1, "300.7");
+    work.MainGridSelectCell(1, 1);
+    EXPECT_EQ(work.MainGrid->Cells(5, 1), "300");
+    {
+        ScopedResponder modal;
+        modal.AnswerMessage("myok");
+        EXPECT_TRUE(work.tbSaveClick());
+        EXPECT_EQ(modal.Shown()[0].Text, QStringLiteral("保存数据成功，请继续！"));
+    }
+    EXPECT_EQ(Value("SELECT Quantity FROM AAAAAIF WHERE FixCode = ?", {Truck}).toDouble(), 300);
+
+    auto list = List(u'Z');
+    EXPECT_EQ(list->MainGrid->Cells(colAmount, RowOf(*list, "F003")), "270");
+    {
+        ScopedResponder modal;
+        modal.AnswerMessage("myok");
+        list->tbCheckClick();
+    }
+    EXPECT_EQ(Value("SELECT Amonth FROM AAAAAID WHERE BillID = ?", {Truck}).toInt(), 300);
+    // Once depreciated, the period's workload is locked on the server too.
+    EXPECT_EQ(FixedAssetServer::SaveAssetWorkload(*DataModule1->GetServer(), Truck, 200, "3"), -1);
+    {
+        ScopedResponder modal;
+        modal.AnswerMessage("mycancel");
+        work.close();
+        EXPECT_EQ(modal.Shown()[0].Text, QStringLiteral("您要保存当前已修改数据吗？"));
+    }
+}
+
+TEST_F(FixAddTest, TheReportsSumTheRunsLinesAndWorkloads)
+{
+    Module->LoginDate = QDate(2024, 3, 31);
+    FixedAssetServer::SaveAssetWorkload(*DataModule1->GetServer(), Truck, 300, "3");
+    {
+        auto run = List(u'Z');
+        ScopedResponder modal;
+        modal.AnswerMessage("myok");
+        run->tbCheckClick();
+    }
+    TfrmFixReport table(nullptr, false);
+    table.Kind = u'D';
+    table.BuildGrid();
+    {
+        ScopedResponder modal;
+        modal.OnDialogOf<TfrmFixInput>([](TfrmFixInput& input) {
+            EXPECT_FALSE(input.cbxTo->isVisible());
+            input.bbOk->click();
+        });
+        EXPECT_TRUE(table.tbQueryClick());
+    }
+    EXPECT_EQ(table.pnlMonth->text(), "3");
+    // The opening of the year is the card's figure less the year's lines, the total the card's own.
+    EXPECT_EQ(table.MainGrid->Rows(1), QStringList({"1", "F001", QStringLiteral("资产F001"), "60", "12000", "0", "0",
+                                                    "200", "200", "200"}));
+    EXPECT_EQ(table.MainGrid->Rows(3).mid(2), QStringList({QStringLiteral("合计"), "100060", "102000", "0", "", "470",
+                                                          "470", "470"}));
+
+    TfrmFixReport workloads(nullptr, false);
+    workloads.Kind = u'L';
+    workloads.BuildGrid();
+    {
+        ScopedResponder modal;
+        modal.OnDialogOf<TfrmFixInput>([](TfrmFixInput& input) {
+            input.cbxFrom->setCurrentIndex(0);
+            input.bbOk->click();
+        });
+        workloads.tbQueryClick();
+    }
+    EXPECT_EQ(workloads.pnlMonth->text(), QStringLiteral("1 至 3"));
+    EXPECT_EQ(workloads.MainGrid->Rows(1), QStringList({"1", "3", "F003", QStringLiteral("资产F003"), "100000", "300",
+                                                        "300"}));
+    EXPECT_EQ(workloads.MainGrid->Cells(5, 2), "300");
+    // A period without lines gives the empty report with its totals row.
+    workloads.Fill(1, 1, {});
+    workloads.AddTotalsRow();
+    EXPECT_EQ(workloads.MainGrid->Cells(2, 1), QStringLiteral("合计"));
+    EXPECT_EQ(workloads.MainGrid->RowCount(), 21);
 }
 
 }  // namespace
