@@ -67,6 +67,7 @@ QString DayText(const QString& date) { return date.trimmed().left(10); }
 TfrmFixAdd::TfrmFixAdd(QWidget* owner, bool mdiChild) : TfrmBaseQueryForm(owner, mdiChild)
 {
     setObjectName(QStringLiteral("frmFixAdd"));
+    resize(960, 560);
     tbAdd = ToolItem(QStringLiteral("tbAdd"));
     tbEdit = ToolItem(QStringLiteral("tbEdit"));
     tbDel = ToolItem(QStringLiteral("tbDel"));

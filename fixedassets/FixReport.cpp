@@ -54,6 +54,7 @@ QString AccumulatedWorkloadSql(int fromPeriod, int toPeriod, const QString& filt
 TfrmFixReport::TfrmFixReport(QWidget* owner, bool mdiChild) : TfrmBaseQueryForm(owner, mdiChild)
 {
     setObjectName(QStringLiteral("frmFixReport"));
+    resize(1000, 560);
     tbQuery = ToolItem(QStringLiteral("tbQuery"));
     tbExit = ToolItem(QStringLiteral("tbExit"));
     tbQuery->setVisible(true);

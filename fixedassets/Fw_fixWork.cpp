@@ -33,6 +33,7 @@ void Say(const QString& caption, const QString& text, const QString& icon = QStr
 TFw_fixWork::TFw_fixWork(QWidget* owner, bool mdiChild) : TfrmBaseQueryForm(owner, mdiChild)
 {
     setObjectName(QStringLiteral("Fw_fixWork"));
+    resize(760, 520);
     setWindowTitle(QStringLiteral("固定资产工作量"));
     lblCaption->setText(QStringLiteral("固定资产工作量录入"));
     tbSave = ToolItem(QStringLiteral("tbSave"));
