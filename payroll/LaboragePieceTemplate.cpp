@@ -147,6 +147,8 @@ TfrmWorkOrderTemplate::TfrmWorkOrderTemplate(QWidget* owner) : TfrmBaseQueryForm
     MainGrid->SetReadOnly(true);
     SetCaptions(*NdxGrid, {"编号", "名称", "在用标志"});
     SetCaptions(*MainGrid, {"序号", "员工编号", "员工姓名", "工种", "工序", "单价", "数量", "金额", "在用标志"});
+    SetColumnWidths(*NdxGrid, {60, 110, 70});
+    SetColumnWidths(*MainGrid, {50, 80, 90, 80, 90, 70, 70, 80, 70});
     NdxGrid->SetRowCount(kMinimumRows);
     MainGrid->SetRowCount(kMinimumRows);
     cdsQuery = new TClientDataSet(this);

@@ -58,6 +58,7 @@ TfrmWorkOrderTemplateQuery::TfrmWorkOrderTemplateQuery(QWidget* owner) : TfrmBas
     dtDate = b.Add<QDateEdit>(pnlTitle, "dtDate", QString(), {80, 38, 130, 22});
     dtDate->setCalendarPopup(true);
     dtDate->setDisplayFormat(kDateFormat);
+    resize(960, 600);
     tbAdd = ToolItem(QStringLiteral("tbAdd"));
     tbEdit = ToolItem(QStringLiteral("tbEdit"));
     tbDel = ToolItem(QStringLiteral("tbDel"));
@@ -124,6 +125,8 @@ void TfrmWorkOrderTemplateQuery::Prepare()
         col->SetReadOnly(c != colQuantity);
         MainGrid->SetCells(c, 0, QString::fromUtf8(captions[c]));
     }
+    SetColumnWidths(*NdxGrid, {60, 110});
+    SetColumnWidths(*MainGrid, {50, 80, 90, 80, 90, 70, 70, 80});
     NdxGrid->SetRowCount(kMinimumRows);
     MainGrid->SetRowCount(kMinimumRows);
     MainGrid->LoadColSetup(QString());

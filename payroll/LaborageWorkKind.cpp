@@ -62,6 +62,7 @@ void TEWorkKform::LoadWorkTypeList()
         MainGrid->GridCols()->Items(c)->ColIndex = c;
         MainGrid->SetCells(c, 0, QString::fromUtf8(captions[c]));
     }
+    SetColumnWidths(*MainGrid, {50, 160, 320});
     int status = 0;
     if (!OpenList(*cdsQuery, [] { return PieceRateServer::ListWorkTypes(*DataModule1->GetServer()); }, status)
         || status == PieceRateCalls::Codes::Failed || status == PieceRateCalls::Codes::InUse)

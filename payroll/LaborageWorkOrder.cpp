@@ -65,6 +65,7 @@ void TEWorkOform::LoadWorkProcedureList()
         MainGrid->GridCols()->Items(c)->ColIndex = c;
         MainGrid->SetCells(c, 0, QString::fromUtf8(captions[c]));
     }
+    SetColumnWidths(*MainGrid, {50, 200, 160, 100});
     int status = 0;
     if (!OpenList(*cdsQuery, [] { return PieceRateServer::ListWorkProcedures(*DataModule1->GetServer()); }, status)
         || status == PieceRateCalls::Codes::Failed || status == PieceRateCalls::Codes::InUse)

@@ -64,6 +64,13 @@ bool OpenList(TClientDataSet& dataSet, const std::function<int()>& call, int& st
     }
 }
 
+void SetColumnWidths(TStringExGrid& grid, std::initializer_list<int> widths)
+{
+    int col = 0;
+    for (int width : widths)
+        grid.SetColWidths(col++, width);
+}
+
 QString FieldText(TClientDataSet& dataSet, const char* field)
 {
     return dataSet.FieldByName(QString::fromLatin1(field))->AsString();

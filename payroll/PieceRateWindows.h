@@ -4,9 +4,11 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
 class TClientDataSet;
 class TfrmBaseQueryForm;
+class TStringExGrid;
 
 namespace PieceRateWindows {
 
@@ -24,6 +26,9 @@ bool ListKeyDown(TfrmBaseQueryForm& window, int key);
 // Runs a list call with the dataset closed and cleared, then opens the dataset. False (the
 // dataset closed) when the call raised, after the connection message.
 bool OpenList(TClientDataSet& dataSet, const std::function<int()>& call, int& status);
+
+// The widths of the grid's columns, in their order.
+void SetColumnWidths(TStringExGrid& grid, std::initializer_list<int> widths);
 
 // A field of the dataset's current row as text.
 QString FieldText(TClientDataSet& dataSet, const char* field);
