@@ -73,30 +73,18 @@ TESalaryPform::TESalaryPform(QWidget* owner) : TfrmBaseQueryForm(owner, true)
     tbExit = ToolItem(QStringLiteral("tbExit"));
     tbClass->setText(QStringLiteral("模板增加"));
     tbAll->setText(QStringLiteral("重算"));
-    for (QAction* item : {tbAdd, tbEdit, tbDel, tbClass, tbAll})
-        item->setVisible(true);
+    tbClass->setVisible(true);
+    tbAll->setVisible(true);
     connect(tbAll, &QAction::triggered, this, &TESalaryPform::tbAllClick);
-    connect(tbExit, &QAction::triggered, this, &QWidget::close);
-    MainGrid->SetCreateLinkGrid(true);
-    MainGrid->LinkGrid()->SetColCount(4);
-    MainGrid->SetOptions(MainGrid->Options() | goRowSelect);
-    MainGrid->SetReadOnly(true);
-    CW_GetSalaryPDataSet = new TClientDataSet(this);
-    CW_GetSalaryPDataSet->setObjectName(QStringLiteral("CW_GetSalaryPDataSet"));
-    CW_GetSalaryPDataSet->SetProviderName(QStringLiteral("QueryProvider"));
-    CW_GetSalaryPDataSet->SetRemoteServer(DataModule1->ComConnect);
+    PrepareList(*this, 4);
+    CW_GetSalaryPDataSet = NewQueryDataSet(this, "CW_GetSalaryPDataSet");
     FormCreate();
 }
 
 void TESalaryPform::InitPieceSalaryList()
 {
-    MainGrid->SetColCount(8);
+    SetCaptions(*MainGrid, {"序号", "员工姓名", "日期", "工种名称", "工序名称", "计件数量", "单件工价", "合计金额"});
     MainGrid->SetRowCount(kMinimumRows);
-    const char* captions[] = {"序号", "员工姓名", "日期", "工种名称", "工序名称", "计件数量", "单件工价", "合计金额"};
-    for (int c = 0; c < 8; ++c) {
-        MainGrid->GridCols()->Items(c)->ColIndex = c;
-        MainGrid->SetCells(c, 0, QString::fromUtf8(captions[c]));
-    }
     for (int c = 0; c < 4; ++c)
         MainGrid->LinkGrid()->GridCols()->Items(c)->ColIndex = c;
     MainGrid->LoadColSetup(QString());
@@ -380,30 +368,9 @@ void TAddSalaryPform::btbyesClick()
 
 bool TAddSalaryPform::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == edtqty)
-            edtqtyExit();
-        else if (watched == edttotal)
-            edttotalExit();
-    } else if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape) {
-            reject();
-            return true;
-        }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if ((watched == cobname || watched == dtdate) && cobname->text().isEmpty())
-                cobnameButtonClick();
-            else if (watched == cobworkk)
-                cobworko->setFocus();
-            else if (watched == cobworko)
-                edtqty->setFocus();
-            else
-                focusNextChild();
-            return true;
-        }
-    }
-    return TfrmBaseEditForm::eventFilter(watched, event);
+    const TPieceDialogKeys keys{this,     cobname, dtdate, cobworkk, cobworko, {edtqty, edtcost, edttotal, btbno, 3},
+                                [this] { cobnameButtonClick(); }};
+    return keys.Handle(watched, event) || TfrmBaseEditForm::eventFilter(watched, event);
 }
 
 void TAddSalaryPform::keyPressEvent(QKeyEvent* event)
@@ -412,12 +379,8 @@ void TAddSalaryPform::keyPressEvent(QKeyEvent* event)
         reject();
         return;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
-            button->click();
-        return;
-    }
-    TfrmBaseEditForm::keyPressEvent(event);
+    if (!EnterPressesOrMovesOn(*this, event->key()))
+        TfrmBaseEditForm::keyPressEvent(event);
 }
 
 void EditPieceSalary(QChar mode, const TPieceSalaryRecord& record, const QString& periodStart,

@@ -75,25 +75,46 @@ int SaveTemplateLineItem(int indexId, int templateId, const TTemplateLineValues&
     return status;
 }
 
-// Empties the filled rows (up to the first without the hidden key), their keys and colours.
-void EmptyFilledRows(TStringExGrid& grid, int keyColumn)
-{
-    for (int row = 1; row < grid.RowCount() && !grid.LinkGrid()->Cells(keyColumn, row).isEmpty(); ++row)
-        grid.ClearRow(row);
-    grid.ClearRowStyles();
-}
-
-void SetCaptions(TStringExGrid& grid, std::initializer_list<const char*> captions)
-{
-    grid.SetColCount(int(captions.size()));
-    int c = 0;
-    for (const char* caption : captions) {
-        grid.GridCols()->Items(c)->ColIndex = c;
-        grid.SetCells(c++, 0, QString::fromUtf8(caption));
-    }
-}
-
 } // namespace
+
+void WriteTemplateLineRow(TStringExGrid& grid, int row, TClientDataSet& line)
+{
+    const char* cells[] = {"EUserCode", "EName", "KName", "OName", "cost", "Quantity", "SumTo"};
+    grid.SetCells(colSequence, row, QString::number(row));
+    for (int c = 0; c < 7; ++c)
+        grid.SetCells(colCode + c, row, FieldText(line, cells[c]));
+    const char* keys[] = {"ID", "PersonID", "KID", "OID", "IndexID"};
+    for (int k = 0; k < 5; ++k)
+        grid.LinkGrid()->SetCells(linkTemplateId + k, row, FieldText(line, keys[k]));
+}
+
+TTemplateLineValues TemplateLineOfRow(const TStringExGrid& grid, int row)
+{
+    TTemplateLineValues line;
+    const TStringExGrid& keys = *grid.LinkGrid();
+    line.PersonID = keys.Cells(linkPersonId, row);
+    line.WorkTypeId = StrToIntSafe(keys.Cells(linkWorkTypeId, row));
+    line.ProcedureId = StrToIntSafe(keys.Cells(linkProcedureId, row));
+    line.EmployeeCode = grid.Cells(colCode, row);
+    line.EmployeeName = grid.Cells(colEmployee, row);
+    line.WorkTypeName = grid.Cells(colWorkType, row);
+    line.ProcedureName = grid.Cells(colProcedure, row);
+    line.UnitPrice = StrToFloatSafe(3, grid.Cells(colPrice, row));
+    line.Quantity = StrToFloatSafe(1, grid.Cells(colQuantity, row));
+    if (line.Quantity == 0)
+        line.Quantity = 1;
+    return line;
+}
+
+int DuplicateTemplateLine(const TStringExGrid& grid, const TTemplateLineValues& line, int exceptRow)
+{
+    const TStringExGrid& keys = *grid.LinkGrid();
+    for (int row = 1; row < grid.RowCount() && !keys.Cells(linkIndexId, row).isEmpty(); ++row)
+        if (row != exceptRow && keys.Cells(linkPersonId, row) == line.PersonID
+            && StrToIntSafe(keys.Cells(linkProcedureId, row)) == line.ProcedureId)
+            return row;
+    return -1;
+}
 
 TfrmWorkOrderTemplate::TfrmWorkOrderTemplate(QWidget* owner) : TfrmBaseQueryForm(owner, true)
 {
@@ -105,9 +126,7 @@ TfrmWorkOrderTemplate::TfrmWorkOrderTemplate(QWidget* owner) : TfrmBaseQueryForm
     tbEdit = ToolItem(QStringLiteral("tbEdit"));
     tbDel = ToolItem(QStringLiteral("tbDel"));
     tbExit = ToolItem(QStringLiteral("tbExit"));
-    for (QAction* item : {tbAdd, tbEdit, tbDel})
-        item->setVisible(true);
-    connect(tbExit, &QAction::triggered, this, &QWidget::close);
+    PrepareList(*this, 6);
 
     auto* group = new QGroupBox(QStringLiteral("模板类型"), SplitterTree);
     group->setObjectName(QStringLiteral("gbNdx"));
@@ -141,20 +160,13 @@ TfrmWorkOrderTemplate::TfrmWorkOrderTemplate(QWidget* owner) : TfrmBaseQueryForm
             LoadTemplateLines(NdxGrid->LinkGrid()->Cells(1, row));
     };
     NdxGrid->OnDblClick = [this](QObject*) { NdxGridDblClick(); };
-    MainGrid->SetCreateLinkGrid(true);
-    MainGrid->LinkGrid()->SetColCount(6);
-    MainGrid->SetOptions(MainGrid->Options() | goRowSelect);
-    MainGrid->SetReadOnly(true);
     SetCaptions(*NdxGrid, {"编号", "名称", "在用标志"});
     SetCaptions(*MainGrid, {"序号", "员工编号", "员工姓名", "工种", "工序", "单价", "数量", "金额", "在用标志"});
     SetColumnWidths(*NdxGrid, {60, 110, 70});
     SetColumnWidths(*MainGrid, {50, 80, 90, 80, 90, 70, 70, 80, 70});
     NdxGrid->SetRowCount(kMinimumRows);
     MainGrid->SetRowCount(kMinimumRows);
-    cdsQuery = new TClientDataSet(this);
-    cdsQuery->setObjectName(QStringLiteral("cdsQuery"));
-    cdsQuery->SetProviderName(QStringLiteral("QueryProvider"));
-    cdsQuery->SetRemoteServer(DataModule1->ComConnect);
+    cdsQuery = NewQueryDataSet(this, "cdsQuery");
     FormCreate();
 }
 
@@ -211,18 +223,10 @@ void TfrmWorkOrderTemplate::LoadTemplateLines(const QString& templateId, int sel
     for (cdsQuery->First(); !cdsQuery->Eof(); cdsQuery->Next()) {
         ++n;
         const bool disabled = cdsQuery->FieldByName(QStringLiteral("Use"))->AsInteger() == 0;
-        const QStringList cells{QString::number(n),           FieldText(*cdsQuery, "EUserCode"),
-                                FieldText(*cdsQuery, "EName"), FieldText(*cdsQuery, "KName"),
-                                FieldText(*cdsQuery, "OName"), FieldText(*cdsQuery, "cost"),
-                                FieldText(*cdsQuery, "Quantity"), FieldText(*cdsQuery, "SumTo"),
-                                disabled ? kDisabled : kInUse};
-        for (int c = 0; c < cells.size(); ++c)
-            MainGrid->SetCells(c, n, cells[c]);
+        WriteTemplateLineRow(*MainGrid, n, *cdsQuery);
+        MainGrid->SetCells(colUse, n, disabled ? kDisabled : kInUse);
         if (disabled)
             MainGrid->SetRowFontColor(n, kDisabledColor);
-        const char* keys[] = {"ID", "PersonID", "KID", "OID", "IndexID"};
-        for (int k = 0; k < 5; ++k)
-            MainGrid->LinkGrid()->SetCells(linkTemplateId + k, n, FieldText(*cdsQuery, keys[k]));
     }
     cdsQuery->Close();
     if (selectIndexId >= 0) {
@@ -289,30 +293,9 @@ void TfrmWorkOrderTemplate::NdxGridDblClick()
 
 TTemplateLineValues TfrmWorkOrderTemplate::LineOfRow(int row) const
 {
-    TTemplateLineValues line;
-    const TStringExGrid& keys = *MainGrid->LinkGrid();
-    line.PersonID = keys.Cells(linkPersonId, row);
-    line.WorkTypeId = StrToIntSafe(keys.Cells(linkWorkTypeId, row));
-    line.ProcedureId = StrToIntSafe(keys.Cells(linkProcedureId, row));
-    line.EmployeeName = MainGrid->Cells(colEmployee, row);
-    line.WorkTypeName = MainGrid->Cells(colWorkType, row);
-    line.ProcedureName = MainGrid->Cells(colProcedure, row);
-    line.UnitPrice = StrToFloatSafe(3, MainGrid->Cells(colPrice, row));
-    line.Quantity = StrToFloatSafe(1, MainGrid->Cells(colQuantity, row));
-    if (line.Quantity == 0)
-        line.Quantity = 1;
+    TTemplateLineValues line = TemplateLineOfRow(*MainGrid, row);
     line.InUse = MainGrid->Cells(colUse, row);
     return line;
-}
-
-int TfrmWorkOrderTemplate::DuplicateRow(const TTemplateLineValues& line, int exceptRow) const
-{
-    const TStringExGrid& keys = *MainGrid->LinkGrid();
-    for (int row = 1; row < MainGrid->RowCount() && !keys.Cells(linkIndexId, row).isEmpty(); ++row)
-        if (row != exceptRow && keys.Cells(linkPersonId, row) == line.PersonID
-            && StrToIntSafe(keys.Cells(linkProcedureId, row)) == line.ProcedureId)
-            return row;
-    return -1;
 }
 
 void TfrmWorkOrderTemplate::tbAddClick()
@@ -327,7 +310,7 @@ void TfrmWorkOrderTemplate::tbAddClick()
     line.EmployeeCode.clear();
     if (!EditWorkOrderTemplateDetail(NdxGrid->Cells(ndxName, NdxGrid->Row()), line))
         return;
-    const int duplicate = DuplicateRow(line, -1);
+    const int duplicate = DuplicateTemplateLine(*MainGrid, line, -1);
     if (duplicate > 0) {
         MainGrid->SetRow(duplicate);
         Notify(QStringLiteral("提示"), QStringLiteral("你录入了重复的数据，如果需要改变数量，请选择更改。"));
@@ -351,7 +334,7 @@ void TfrmWorkOrderTemplate::tbEditClick()
     line.EmployeeCode = MainGrid->Cells(colCode, row);
     if (!EditWorkOrderTemplateDetail(NdxGrid->Cells(ndxName, NdxGrid->Row()), line))
         return;
-    const int duplicate = DuplicateRow(line, row);
+    const int duplicate = DuplicateTemplateLine(*MainGrid, line, row);
     if (duplicate > 0) {
         MainGrid->SetRow(duplicate);
         Notify(QStringLiteral("提示"), QStringLiteral("你录入了重复的数据。"));
@@ -574,40 +557,15 @@ void TfrmAddDetail::btnOkClick()
 
 bool TfrmAddDetail::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == edtqty)
-            edtqtyExit();
-        else if (watched == edttotal)
-            edttotalExit();
-    } else if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape) {
-            reject();
-            return true;
-        }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == cobname && cobname->text().isEmpty())
-                cobnameButtonClick();
-            else if (watched == cobworkk)
-                cobworko->setFocus();
-            else if (watched == cobworko)
-                edtqty->setFocus();
-            else
-                focusNextChild();
-            return true;
-        }
-    }
-    return TfrmBaseEditForm::eventFilter(watched, event);
+    const TPieceDialogKeys keys{this,     cobname, nullptr, cobworkk, cobworko, {edtqty, edtcost, edttotal, btnCancel, 1},
+                                [this] { cobnameButtonClick(); }};
+    return keys.Handle(watched, event) || TfrmBaseEditForm::eventFilter(watched, event);
 }
 
 void TfrmAddDetail::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
-            button->click();
-        return;
-    }
-    TfrmBaseEditForm::keyPressEvent(event);
+    if (!EnterPressesOrMovesOn(*this, event->key()))
+        TfrmBaseEditForm::keyPressEvent(event);
 }
 
 bool EditWorkOrderTemplateDetail(const QString& templateName, TTemplateLineValues& line)

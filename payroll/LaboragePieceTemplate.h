@@ -51,8 +51,6 @@ public:
 private:
     QString SelectedTemplateId() const;
     TTemplateLineValues LineOfRow(int row) const;
-    // The row of another line of the same employee and procedure, -1 when there is none.
-    int DuplicateRow(const TTemplateLineValues& line, int exceptRow) const;
 };
 
 class TfrmAddNdx : public TfrmBaseEditForm {
@@ -100,6 +98,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };
+
+// The line grids of the template window and of the batch entry share their columns 0 to 7 and
+// hidden keys 1 to 5 (template ID, PersonID, work type id, procedure id, IndexID).
+void WriteTemplateLineRow(TStringExGrid& grid, int row, TClientDataSet& line);
+// The line of a row (a quantity of 0 taken as 1), without its in-use text.
+TTemplateLineValues TemplateLineOfRow(const TStringExGrid& grid, int row);
+// The row of another line of the same employee and procedure, -1 when there is none.
+int DuplicateTemplateLine(const TStringExGrid& grid, const TTemplateLineValues& line, int exceptRow);
 
 void ShowWorkOrderTemplateManage(int module);
 // The template dialog: true when confirmed, with the code and name trimmed and "禁用" or "在用".

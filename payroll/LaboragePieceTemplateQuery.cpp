@@ -35,14 +35,6 @@ constexpr int kMinimumRows = 18;
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 const QColor kSavedColor(0xD8, 0xF0, 0xD8);
 
-// Empties the filled rows (up to the first without the hidden key) and their marks.
-void EmptyFilledRows(TStringExGrid& grid, int keyColumn)
-{
-    for (int row = 1; row < grid.RowCount() && !grid.LinkGrid()->Cells(keyColumn, row).isEmpty(); ++row)
-        grid.ClearRow(row);
-    grid.ClearRowStyles();
-}
-
 } // namespace
 
 TfrmWorkOrderTemplateQuery::TfrmWorkOrderTemplateQuery(QWidget* owner) : TfrmBaseQueryForm(owner, false)
@@ -92,10 +84,7 @@ TfrmWorkOrderTemplateQuery::TfrmWorkOrderTemplateQuery(QWidget* owner) : TfrmBas
         if (MainGrid->Col() == colQuantity && IsBatchLine(current) && (col != colQuantity || row != current))
             RecomputeBatchLine(current);
     };
-    cdsQuery = new TClientDataSet(this);
-    cdsQuery->setObjectName(QStringLiteral("cdsQuery"));
-    cdsQuery->SetProviderName(QStringLiteral("QueryProvider"));
-    cdsQuery->SetRemoteServer(DataModule1->ComConnect);
+    cdsQuery = NewQueryDataSet(this, "cdsQuery");
     FormCreate();
 }
 
@@ -111,20 +100,10 @@ bool TfrmWorkOrderTemplateQuery::IsSavedLine(int row) const
 
 void TfrmWorkOrderTemplateQuery::Prepare()
 {
-    NdxGrid->SetColCount(2);
-    const char* ndxCaptions[] = {"编号", "名称"};
-    for (int c = 0; c < 2; ++c) {
-        NdxGrid->GridCols()->Items(c)->ColIndex = c;
-        NdxGrid->SetCells(c, 0, QString::fromUtf8(ndxCaptions[c]));
-    }
-    MainGrid->SetColCount(8);
-    const char* captions[] = {"序号", "员工编号", "员工姓名", "工种", "工序", "单价", "数量", "金额"};
-    for (int c = 0; c < 8; ++c) {
-        TGridCol* col = MainGrid->GridCols()->Items(c);
-        col->ColIndex = c;
-        col->SetReadOnly(c != colQuantity);
-        MainGrid->SetCells(c, 0, QString::fromUtf8(captions[c]));
-    }
+    SetCaptions(*NdxGrid, {"编号", "名称"});
+    SetCaptions(*MainGrid, {"序号", "员工编号", "员工姓名", "工种", "工序", "单价", "数量", "金额"});
+    for (int c = 0; c < 8; ++c)
+        MainGrid->GridCols()->Items(c)->SetReadOnly(c != colQuantity);
     SetColumnWidths(*NdxGrid, {60, 110});
     SetColumnWidths(*MainGrid, {50, 80, 90, 80, 90, 70, 70, 80});
     NdxGrid->SetRowCount(kMinimumRows);
@@ -172,18 +151,8 @@ void TfrmWorkOrderTemplateQuery::LoadUsedTemplateLines(const QString& templateId
     }
     MainGrid->SetRowCount(std::max(kMinimumRows, cdsQuery->RecordCount() + 1));
     int n = 0;
-    for (cdsQuery->First(); !cdsQuery->Eof(); cdsQuery->Next()) {
-        ++n;
-        const QStringList cells{QString::number(n),           FieldText(*cdsQuery, "EUserCode"),
-                                FieldText(*cdsQuery, "EName"), FieldText(*cdsQuery, "KName"),
-                                FieldText(*cdsQuery, "OName"), FieldText(*cdsQuery, "cost"),
-                                FieldText(*cdsQuery, "Quantity"), FieldText(*cdsQuery, "SumTo")};
-        for (int c = 0; c < cells.size(); ++c)
-            MainGrid->SetCells(c, n, cells[c]);
-        const char* keys[] = {"ID", "PersonID", "KID", "OID", "IndexID"};
-        for (int k = 0; k < 5; ++k)
-            MainGrid->LinkGrid()->SetCells(linkTemplateId + k, n, FieldText(*cdsQuery, keys[k]));
-    }
+    for (cdsQuery->First(); !cdsQuery->Eof(); cdsQuery->Next())
+        WriteTemplateLineRow(*MainGrid, ++n, *cdsQuery);
     cdsQuery->Close();
 }
 
@@ -204,30 +173,9 @@ void TfrmWorkOrderTemplateQuery::RecomputeBatchLine(int row)
 
 TTemplateLineValues TfrmWorkOrderTemplateQuery::LineOfRow(int row) const
 {
-    TTemplateLineValues line;
-    const TStringExGrid& keys = *MainGrid->LinkGrid();
-    line.PersonID = keys.Cells(linkPersonId, row);
-    line.WorkTypeId = StrToIntSafe(keys.Cells(linkWorkTypeId, row));
-    line.ProcedureId = StrToIntSafe(keys.Cells(linkProcedureId, row));
-    line.EmployeeCode = MainGrid->Cells(colCode, row);
-    line.EmployeeName = MainGrid->Cells(colEmployee, row);
-    line.WorkTypeName = MainGrid->Cells(colWorkType, row);
-    line.ProcedureName = MainGrid->Cells(colProcedure, row);
-    line.UnitPrice = StrToFloatSafe(3, MainGrid->Cells(colPrice, row));
-    line.Quantity = StrToFloatSafe(1, MainGrid->Cells(colQuantity, row));
-    if (line.Quantity == 0)
-        line.Quantity = 1;
+    TTemplateLineValues line = TemplateLineOfRow(*MainGrid, row);
     line.InUse = QStringLiteral("查询");
     return line;
-}
-
-int TfrmWorkOrderTemplateQuery::DuplicateRow(const TTemplateLineValues& line, int exceptRow) const
-{
-    for (int row = 1; IsBatchLine(row); ++row)
-        if (row != exceptRow && MainGrid->LinkGrid()->Cells(linkPersonId, row) == line.PersonID
-            && StrToIntSafe(MainGrid->LinkGrid()->Cells(linkProcedureId, row)) == line.ProcedureId)
-            return row;
-    return -1;
 }
 
 void TfrmWorkOrderTemplateQuery::WriteLine(int row, const TTemplateLineValues& line)
@@ -261,7 +209,7 @@ void TfrmWorkOrderTemplateQuery::tbAddClick()
     TTemplateLineValues line = LineOfRow(MainGrid->Row());
     if (!EditWorkOrderTemplateDetail(NdxGrid->Cells(1, NdxGrid->Row()), line))
         return;
-    const int duplicate = DuplicateRow(line, -1);
+    const int duplicate = DuplicateTemplateLine(*MainGrid, line, -1);
     if (duplicate > 0) {
         MainGrid->SetRow(duplicate);
         Notify(QStringLiteral("提示"), QStringLiteral("你录入了重复的数据，如果需要改变数量，请选择更改。"));
@@ -293,7 +241,7 @@ void TfrmWorkOrderTemplateQuery::tbEditClick()
     TTemplateLineValues line = LineOfRow(row);
     if (!EditWorkOrderTemplateDetail(NdxGrid->Cells(1, NdxGrid->Row()), line))
         return;
-    const int duplicate = DuplicateRow(line, row);
+    const int duplicate = DuplicateTemplateLine(*MainGrid, line, row);
     if (duplicate > 0) {
         MainGrid->SetRow(duplicate);
         Notify(QStringLiteral("提示"), QStringLiteral("修改后的数据和已有的数据重复。"));

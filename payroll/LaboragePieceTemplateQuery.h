@@ -43,7 +43,6 @@ public:
 
 private:
     TTemplateLineValues LineOfRow(int row) const;
-    int DuplicateRow(const TTemplateLineValues& line, int exceptRow) const;
     void WriteLine(int row, const TTemplateLineValues& line);
     void Renumber();
 };

@@ -38,30 +38,16 @@ TEWorkKform::TEWorkKform(QWidget* owner) : TfrmBaseQueryForm(owner, true)
     tbEdit = ToolItem(QStringLiteral("tbEdit"));
     tbDel = ToolItem(QStringLiteral("tbDel"));
     tbExit = ToolItem(QStringLiteral("tbExit"));
-    for (QAction* item : {tbAdd, tbEdit, tbDel})
-        item->setVisible(true);
-    connect(tbExit, &QAction::triggered, this, &QWidget::close);
-    MainGrid->SetCreateLinkGrid(true);
-    MainGrid->LinkGrid()->SetColCount(2);
-    MainGrid->SetOptions(MainGrid->Options() | goRowSelect);
-    MainGrid->SetReadOnly(true);
-    cdsQuery = new TClientDataSet(this);
-    cdsQuery->setObjectName(QStringLiteral("cdsQuery"));
-    cdsQuery->SetProviderName(QStringLiteral("QueryProvider"));
-    cdsQuery->SetRemoteServer(DataModule1->ComConnect);
+    PrepareList(*this, 2);
+    cdsQuery = NewQueryDataSet(this, "cdsQuery");
     FormCreate();
 }
 
 void TEWorkKform::LoadWorkTypeList()
 {
-    MainGrid->SetColCount(3);
     MainGrid->ClearRows();
     MainGrid->SetRowCount(kMinimumRows);
-    const char* captions[] = {"序号", "工种", "工种简介"};
-    for (int c = 0; c < 3; ++c) {
-        MainGrid->GridCols()->Items(c)->ColIndex = c;
-        MainGrid->SetCells(c, 0, QString::fromUtf8(captions[c]));
-    }
+    SetCaptions(*MainGrid, {"序号", "工种", "工种简介"});
     SetColumnWidths(*MainGrid, {50, 160, 320});
     int status = 0;
     if (!OpenList(*cdsQuery, [] { return PieceRateServer::ListWorkTypes(*DataModule1->GetServer()); }, status)
@@ -232,14 +218,8 @@ void TAddWorkKform::keyPressEvent(QKeyEvent* event)
         btbnoClick();
         return;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
-            button->click();
-        else
-            focusNextChild();
-        return;
-    }
-    TfrmBaseEditForm::keyPressEvent(event);
+    if (!EnterPressesOrMovesOn(*this, event->key()))
+        TfrmBaseEditForm::keyPressEvent(event);
 }
 
 bool EditWorkKind(QChar mode, QString& name, QString& memo)

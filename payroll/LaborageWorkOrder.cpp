@@ -41,30 +41,16 @@ TEWorkOform::TEWorkOform(QWidget* owner) : TfrmBaseQueryForm(owner, true)
     tbEdit = ToolItem(QStringLiteral("tbEdit"));
     tbDel = ToolItem(QStringLiteral("tbDel"));
     tbExit = ToolItem(QStringLiteral("tbExit"));
-    for (QAction* item : {tbAdd, tbEdit, tbDel})
-        item->setVisible(true);
-    connect(tbExit, &QAction::triggered, this, &QWidget::close);
-    MainGrid->SetCreateLinkGrid(true);
-    MainGrid->LinkGrid()->SetColCount(3);
-    MainGrid->SetOptions(MainGrid->Options() | goRowSelect);
-    MainGrid->SetReadOnly(true);
-    cdsQuery = new TClientDataSet(this);
-    cdsQuery->setObjectName(QStringLiteral("cdsQuery"));
-    cdsQuery->SetProviderName(QStringLiteral("QueryProvider"));
-    cdsQuery->SetRemoteServer(DataModule1->ComConnect);
+    PrepareList(*this, 3);
+    cdsQuery = NewQueryDataSet(this, "cdsQuery");
     FormCreate();
 }
 
 void TEWorkOform::LoadWorkProcedureList()
 {
-    MainGrid->SetColCount(4);
     MainGrid->ClearRows();
     MainGrid->SetRowCount(kMinimumRows);
-    const char* captions[] = {"序号", "工序名称", "工种名称", "单件工价"};
-    for (int c = 0; c < 4; ++c) {
-        MainGrid->GridCols()->Items(c)->ColIndex = c;
-        MainGrid->SetCells(c, 0, QString::fromUtf8(captions[c]));
-    }
+    SetCaptions(*MainGrid, {"序号", "工序名称", "工种名称", "单件工价"});
     SetColumnWidths(*MainGrid, {50, 200, 160, 100});
     int status = 0;
     if (!OpenList(*cdsQuery, [] { return PieceRateServer::ListWorkProcedures(*DataModule1->GetServer()); }, status)
@@ -296,14 +282,8 @@ void TAddWorkOform::keyPressEvent(QKeyEvent* event)
         btbnoClick();
         return;
     }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
-            button->click();
-        else
-            focusNextChild();
-        return;
-    }
-    TfrmBaseEditForm::keyPressEvent(event);
+    if (!EnterPressesOrMovesOn(*this, event->key()))
+        TfrmBaseEditForm::keyPressEvent(event);
 }
 
 bool EditWorkOrder(QChar mode, int workTypeId, QString& workTypeName, QString& procedureName, double& unitPrice)

@@ -13,6 +13,8 @@
 #include "shell/core/Conversions.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
 
 using namespace PieceRateWindows;
 
@@ -157,6 +159,36 @@ void TAmountBoxes::AmountLeft()
         return;
     Quantity->setText(QuantityOfAmountText(Amount->text(), UnitPrice->text(), QuantityKind));
     Amount->setText(RoundByKind(3, StrToFloatSafe(3, Amount->text())));
+}
+
+bool TPieceDialogKeys::Handle(QObject* watched, QEvent* event) const
+{
+    if (event->type() == QEvent::FocusOut) {
+        TAmountBoxes boxes = Amounts;
+        if (watched == Amounts.Quantity)
+            boxes.QuantityLeft();
+        else if (watched == Amounts.Amount)
+            boxes.AmountLeft();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape) {
+        Dialog->reject();
+        return true;
+    }
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    if ((watched == Employee || (Date && watched == Date)) && Employee->text().isEmpty())
+        ChooseEmployee();
+    else if (watched == WorkTypes)
+        Procedures->setFocus();
+    else if (watched == Procedures)
+        Amounts.Quantity->setFocus();
+    else
+        FocusNextBox(*Dialog);
+    return true;
 }
 
 bool ChooseEmployee(QString& name, QString& personId, QString& code)

@@ -3,9 +3,13 @@
 // grid, the work types that have procedures in a drop-down list, the procedures of the chosen
 // work type in another, and the chosen procedure's unit price in a box.
 #include <QList>
+#include <functional>
 #include <QString>
 
 class QComboBox;
+class QDialog;
+class QEvent;
+class QObject;
 class QWidget;
 class TExEdit;
 class TStringExGrid;
@@ -56,6 +60,22 @@ struct TAmountBoxes {
 private:
     // False after "单件工价为0，总价为0" (or with a box empty): nothing more follows.
     bool PriceGiven(const QString& typed);
+};
+
+// The keys and exits the record dialog and the template line dialog share: leaving the quantity
+// or the amount applies the amount rule; Escape cancels; Enter in an empty employee box (or the
+// date) opens the chooser, in the work types goes to the procedures, in the procedures to the
+// quantity, elsewhere to the next box. True when the event was the dialog's.
+struct TPieceDialogKeys {
+    QDialog* Dialog;
+    TExEdit* Employee;
+    QWidget* Date;  // none in the template line dialog
+    QComboBox* WorkTypes;
+    QComboBox* Procedures;
+    TAmountBoxes Amounts;
+    std::function<void()> ChooseEmployee;
+
+    bool Handle(QObject* watched, QEvent* event) const;
 };
 
 // The employee chooser of the dialogs: true when one was chosen; his name, SelfID and code.

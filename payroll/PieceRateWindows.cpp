@@ -3,7 +3,11 @@
 #include "controls/StringExGrid.h"
 #include "platform/ClientDataSet.h"
 #include "shell/BaseQueryForm.h"
+#include "shell/DataModule1.h"
 #include "shell/MessageForm.h"
+
+#include <QAction>
+#include <QPushButton>
 
 #include <exception>
 
@@ -62,6 +66,66 @@ bool OpenList(TClientDataSet& dataSet, const std::function<int()>& call, int& st
         ShowConnectionFailed();
         return false;
     }
+}
+
+void PrepareList(TfrmBaseQueryForm& window, int keyColumns)
+{
+    for (const char* name : {"tbAdd", "tbEdit", "tbDel"})
+        window.ToolItem(QString::fromLatin1(name))->setVisible(true);
+    QObject::connect(window.ToolItem(QStringLiteral("tbExit")), &QAction::triggered, &window, &QWidget::close);
+    TStringExGrid& grid = *window.MainGrid;
+    grid.SetCreateLinkGrid(true);
+    grid.LinkGrid()->SetColCount(keyColumns);
+    grid.SetOptions(grid.Options() | goRowSelect);
+    grid.SetReadOnly(true);
+}
+
+TClientDataSet* NewQueryDataSet(QObject* owner, const char* name)
+{
+    auto* dataSet = new TClientDataSet(owner);
+    dataSet->setObjectName(QString::fromLatin1(name));
+    dataSet->SetProviderName(QStringLiteral("QueryProvider"));
+    dataSet->SetRemoteServer(DataModule1->ComConnect);
+    return dataSet;
+}
+
+void SetCaptions(TStringExGrid& grid, std::initializer_list<const char*> captions)
+{
+    grid.SetColCount(int(captions.size()));
+    int c = 0;
+    for (const char* caption : captions) {
+        grid.GridCols()->Items(c)->ColIndex = c;
+        grid.SetCells(c++, 0, QString::fromUtf8(caption));
+    }
+}
+
+void EmptyFilledRows(TStringExGrid& grid, int keyColumn)
+{
+    for (int row = 1; row < grid.RowCount() && !grid.LinkGrid()->Cells(keyColumn, row).isEmpty(); ++row)
+        grid.ClearRow(row);
+    grid.ClearRowStyles();
+}
+
+void FocusNextBox(QWidget& window)
+{
+    QWidget* from = window.focusWidget() ? window.focusWidget() : &window;
+    for (QWidget* next = from->nextInFocusChain(); next && next != from; next = next->nextInFocusChain()) {
+        if (window.isAncestorOf(next) && next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+bool EnterPressesOrMovesOn(QWidget& dialog, int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    if (auto* button = qobject_cast<QPushButton*>(dialog.focusWidget()))
+        button->click();
+    else
+        FocusNextBox(dialog);
+    return true;
 }
 
 void SetColumnWidths(TStringExGrid& grid, std::initializer_list<int> widths)
