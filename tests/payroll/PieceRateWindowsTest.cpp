@@ -341,6 +341,7 @@ TEST_F(PieceRateWindowsTest, TheBatchGoesOnAfterARefusedRecordWithoutSendingASav
     EXPECT_EQ(modal.Shown().last().Text, "数据保存失败!");
     EXPECT_EQ(Records(), 6);
     EXPECT_FALSE(window.Saved);
+    EXPECT_TRUE(window.AnySaved) << "the record list reloads for the six";
     EXPECT_TRUE(window.IsSavedLine(6));
     EXPECT_FALSE(window.IsSavedLine(7));
 
@@ -350,6 +351,38 @@ TEST_F(PieceRateWindowsTest, TheBatchGoesOnAfterARefusedRecordWithoutSendingASav
     EXPECT_EQ(Records(), 7) << "the six saved are not sent again; the line at 0 is skipped";
     EXPECT_EQ(Value("SELECT SumTo FROM AAAAAIT WHERE PersonID = '00102'").toDouble(), 3.53);
     EXPECT_EQ(Value("SELECT count(DISTINCT PersonID) FROM AAAAAIT").toInt(), 7);
+}
+
+// The mend of an allocated month: its records take no change until the month is reopened.
+TEST_F(PieceRateWindowsTest, ARecordOfAnAllocatedMonthIsRefusedWithItsReason)
+{
+    const int rough = AddProcedure("车工", "粗车", 1.5);
+    PieceRateServer::SavePieceRateRecord(Server(), {0, Person(1), "2026-01-10", rough, 2, 3}, u'A');
+    QVariantList allocate = {-400, -400, "2026-01-01", 1.0, 0};
+    Server().Call(5117, allocate);
+    ASSERT_EQ(allocate[4].toInt(), 0);
+    TESalaryPform window;
+    {
+        ScopedResponder modal;
+        PickMonth(modal, 1);
+        window.InitPieceSalaryList();
+    }
+    window.MainGrid->SetRow(1);
+    ScopedResponder modal;
+    modal.AnswerMessage("myok").AnswerMessage("myok");
+    window.tbDelClick();
+    EXPECT_EQ(modal.Shown().at(1).Text, "该月工资已经分配，不能增加、修改或删除该月的计件数据；请先重新分配。");
+    modal.OnDialogOf<TAddSalaryPform>([](TAddSalaryPform& d) {
+             d.edtqty->setText("5");
+             d.edtqtyExit();
+             d.btbyesClick();
+             EXPECT_FALSE(d.Saved);
+             d.reject();
+         })
+        .AnswerMessage("myok");
+    window.tbEditClick();
+    EXPECT_EQ(modal.Shown().last().Text, "该月工资已经分配，不能增加、修改或删除该月的计件数据；请先重新分配。");
+    EXPECT_EQ(Value("SELECT Quantity FROM AAAAAIT").toDouble(), 2);
 }
 
 TEST_F(PieceRateWindowsTest, ABatchDatedOutsideThePeriodSendsNothing)
