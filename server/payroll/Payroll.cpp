@@ -39,6 +39,27 @@ TFen FenOrRefuse(double amount, const QString& what)
     return *fen;
 }
 
+// The writer of wage records: one per employee, item and key date, an earlier one replaced. Its
+// statements are prepared once for all the records of a month.
+class TWageRecordWriter {
+public:
+    explicit TWageRecordWriter(sqlite3* db)
+        : Remove(db, "DELETE FROM AAAAAIP WHERE ETypeRec = ? AND SalaryID = ? AND Date = ?"),
+          Insert(db, "INSERT INTO AAAAAIP (ETypeRec, SalaryID, SumTo, Date) VALUES (?, ?, ?, ?)")
+    {
+    }
+    void Write(int employee, int item, const QString& keyDate, TFen amount)
+    {
+        Remove.Bind(employee).Bind(item).Bind(keyDate);
+        Remove.Run();
+        Insert.Bind(employee).Bind(item).Bind(FenToAmount(amount)).Bind(keyDate);
+        Insert.Run();
+    }
+
+private:
+    TStatement Remove, Insert;
+};
+
 bool IsMarker(int employee)
 {
     return employee == kSavedMonth || employee == kPaidMonth || employee == kAllocatedMonth;
@@ -232,15 +253,6 @@ void TPayroll::CheckItem(int item) const
         Refuse(Codes::NoSuchItem, QString("There is no pay item %1").arg(item));
 }
 
-void TPayroll::WriteAmount(int employee, int item, const QString& keyDate, TFen amount)
-{
-    TStatement remove(Db, "DELETE FROM AAAAAIP WHERE ETypeRec = ? AND SalaryID = ? AND Date = ?");
-    remove.Bind(employee).Bind(item).Bind(keyDate);
-    remove.Run();
-    TStatement insert(Db, "INSERT INTO AAAAAIP (ETypeRec, SalaryID, SumTo, Date) VALUES (?, ?, ?, ?)");
-    insert.Bind(employee).Bind(item).Bind(FenToAmount(amount)).Bind(keyDate);
-    insert.Run();
-}
 
 void TPayroll::SaveWageAmount(int employee, int item, const QString& keyDate, double amount)
 {
@@ -252,7 +264,7 @@ void TPayroll::SaveWageAmount(int employee, int item, const QString& keyDate, do
     CheckKeyDate(employee, keyDate);
     if (employee == kPaidMonth || employee == kAllocatedMonth) {
         TUnitOfWork unit(Db, "mark a month of wages");
-        WriteAmount(employee, item, keyDate, fen);
+        TWageRecordWriter(Db).Write(employee, item, keyDate, fen);
         unit.Commit();
         return;
     }
@@ -263,10 +275,11 @@ void TPayroll::SaveWageAmount(int employee, int item, const QString& keyDate, do
             Refuse(Codes::NoSuchItem, QString("A saved month is marked with item %1, not %2").arg(kSavedMonth).arg(item));
         TUnitOfWork unit(Db, "save a month of wages");
         const auto staged = Staged.find(keyDate);
+        TWageRecordWriter writer(Db);
         if (staged != Staged.end())
             for (const auto& [key, value] : staged->second)
-                WriteAmount(key.first, key.second, keyDate, value);
-        WriteAmount(kSavedMonth, kSavedMonth, keyDate, fen);
+                writer.Write(key.first, key.second, keyDate, value);
+        writer.Write(kSavedMonth, kSavedMonth, keyDate, fen);
         unit.Commit();
         if (staged != Staged.end())
             Staged.erase(staged);

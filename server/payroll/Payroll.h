@@ -113,7 +113,6 @@ private:
     void CheckEmployee(int indexId) const;
     void CheckItem(int item) const;
     TPayItem StoredItem(int id) const;
-    void WriteAmount(int employee, int item, const QString& keyDate, TFen amount);
 
     TLedger& Books;
     sqlite3* Db;
