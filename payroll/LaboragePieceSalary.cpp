@@ -58,6 +58,7 @@ TESalaryPform::TESalaryPform(QWidget* owner) : TfrmBaseQueryForm(owner, true)
     setObjectName(QStringLiteral("ESalaryPform"));
     setWindowTitle(QStringLiteral("计件工资"));
     lblCaption->setText(QStringLiteral("计件工资录入"));
+    resize(960, 640);
     pnlTitle->setFixedHeight(66);
     if (QLayout* row = pnlTitle->layout())
         row->setContentsMargins(6, 2, 6, 36);
@@ -84,6 +85,7 @@ TESalaryPform::TESalaryPform(QWidget* owner) : TfrmBaseQueryForm(owner, true)
 void TESalaryPform::InitPieceSalaryList()
 {
     SetCaptions(*MainGrid, {"序号", "员工姓名", "日期", "工种名称", "工序名称", "计件数量", "单件工价", "合计金额"});
+    SetColumnWidths(*MainGrid, {50, 100, 100, 100, 120, 100, 100, 110});
     MainGrid->SetRowCount(kMinimumRows);
     for (int c = 0; c < 4; ++c)
         MainGrid->LinkGrid()->GridCols()->Items(c)->ColIndex = c;

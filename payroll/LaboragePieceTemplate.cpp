@@ -122,6 +122,7 @@ TfrmWorkOrderTemplate::TfrmWorkOrderTemplate(QWidget* owner) : TfrmBaseQueryForm
     setObjectName(QStringLiteral("frmWorkOrderTemplate"));
     setWindowTitle(QStringLiteral("计件工资模板维护"));
     lblCaption->setText(QStringLiteral("计件工资模板维护"));
+    resize(1000, 620);
     tbAdd = ToolItem(QStringLiteral("tbAdd"));
     tbEdit = ToolItem(QStringLiteral("tbEdit"));
     tbDel = ToolItem(QStringLiteral("tbDel"));

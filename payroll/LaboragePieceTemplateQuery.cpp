@@ -79,6 +79,7 @@ TfrmWorkOrderTemplateQuery::TfrmWorkOrderTemplateQuery(QWidget* owner) : TfrmBas
     };
     MainGrid->SetCreateLinkGrid(true);
     MainGrid->LinkGrid()->SetColCount(7);
+    MainGrid->AutoColWidth = false;
     MainGrid->OnSelectCell = [this](QObject*, int col, int row, bool&) {
         const int current = MainGrid->Row();
         if (MainGrid->Col() == colQuantity && IsBatchLine(current) && (col != colQuantity || row != current))

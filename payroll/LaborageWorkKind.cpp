@@ -34,6 +34,7 @@ TEWorkKform::TEWorkKform(QWidget* owner) : TfrmBaseQueryForm(owner, true)
     setObjectName(QStringLiteral("EWorkKform"));
     setWindowTitle(QStringLiteral("工种信息"));
     lblCaption->setText(QStringLiteral("工种信息"));
+    resize(620, 440);
     tbAdd = ToolItem(QStringLiteral("tbAdd"));
     tbEdit = ToolItem(QStringLiteral("tbEdit"));
     tbDel = ToolItem(QStringLiteral("tbDel"));

@@ -37,6 +37,7 @@ TEWorkOform::TEWorkOform(QWidget* owner) : TfrmBaseQueryForm(owner, true)
     setObjectName(QStringLiteral("EWorkOform"));
     setWindowTitle(QStringLiteral("工序信息"));
     lblCaption->setText(QStringLiteral("工序信息"));
+    resize(640, 480);
     tbAdd = ToolItem(QStringLiteral("tbAdd"));
     tbEdit = ToolItem(QStringLiteral("tbEdit"));
     tbDel = ToolItem(QStringLiteral("tbDel"));

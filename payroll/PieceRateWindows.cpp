@@ -78,6 +78,8 @@ void PrepareList(TfrmBaseQueryForm& window, int keyColumns)
     grid.LinkGrid()->SetColCount(keyColumns);
     grid.SetOptions(grid.Options() | goRowSelect);
     grid.SetReadOnly(true);
+    // Without a stored layout the columns keep the widths the window gives them.
+    grid.AutoColWidth = false;
 }
 
 TClientDataSet* NewQueryDataSet(QObject* owner, const char* name)

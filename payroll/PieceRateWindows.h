@@ -30,7 +30,8 @@ bool ListKeyDown(TfrmBaseQueryForm& window, int key);
 bool OpenList(TClientDataSet& dataSet, const std::function<int()>& call, int& status);
 
 // A list window's commands: add, edit and delete shown, exit closing the window; the grid
-// read-only, selected by rows, with a hidden key grid of keyColumns.
+// read-only, selected by rows, with a hidden key grid of keyColumns, its designed column widths
+// kept unless the user stored a layout.
 void PrepareList(TfrmBaseQueryForm& window, int keyColumns);
 // A client dataset of the window on "QueryProvider".
 TClientDataSet* NewQueryDataSet(QObject* owner, const char* name);
