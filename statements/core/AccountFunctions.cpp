@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string_view>
 
 namespace {
 
@@ -27,15 +28,18 @@ QString TwoDigits(int month)
 
 int FigureKind(QLatin1String function, const QString& keyword)
 {
-    // Per function, its keywords' kinds.
-    static const QHash<QString, QHash<QString, int>> kinds = [] {
-        QHash<QString, QHash<QString, int>> table;
+    // The keywords as texts once; a formula asks for every term, so the few are compared in turn.
+    static const QList<QString> keywords = [] {
+        QList<QString> texts;
         for (const TKeyword& entry : kKeywords)
-            table[QLatin1String(entry.Function)].insert(QString::fromUtf8(entry.Keyword), entry.Kind);
-        return table;
+            texts.append(QString::fromUtf8(entry.Keyword));
+        return texts;
     }();
-    const auto keywords = kinds.constFind(function);
-    return keywords == kinds.constEnd() ? 0 : keywords->value(keyword, 0);
+    for (qsizetype i = 0; i < keywords.size(); ++i)
+        if (keywords[i].size() == keyword.size() && keywords[i] == keyword
+            && std::string_view(function.data(), size_t(function.size())) == kKeywords[i].Function)
+            return kKeywords[i].Kind;
+    return 0;
 }
 
 int TAccountFunctions::TRecords::Column(const QString& field) const
@@ -229,7 +233,9 @@ bool TAccountFunctions::ReadCashFlowFigure(const QString& code, double& value, i
 
 void TAccountFunctions::ResolveAccountCode(QString& code)
 {
-    if (code.size() >= 10 && code.size() % 5 == 0 && RootIds.contains(code.left(5)))
+    const QStringView root = QStringView(code).left(5);
+    if (code.size() >= 10 && code.size() % 5 == 0
+        && std::any_of(RootIds.cbegin(), RootIds.cend(), [root](const QString& id) { return root == id; }))
         return;
     const int row = Accounts.ByCode.value(code, -1);
     if (row < 0)

@@ -43,7 +43,7 @@ int DigitValue(char16_t c)
 }
 
 [[noreturn]] void Syntax() { throw ECalculate(FormulaMessages::Syntax); }
-[[noreturn]] void Unknown(const QString& name) { throw ECalculate(FormulaMessages::UnknownName(name)); }
+[[noreturn]] void Unknown(QStringView name) { throw ECalculate(FormulaMessages::UnknownName(name.toString())); }
 
 // Every value leaves an operation finite: infinity is an overflow, NaN an invalid operation.
 double Checked(double value)
@@ -92,7 +92,7 @@ double LogarithmArgument(double value)
     return value;
 }
 
-bool CallFunction(const QString& name, double& value)
+bool CallFunction(QStringView name, double& value)
 {
     constexpr double pi = std::numbers::pi;
     const double x = value;
@@ -138,13 +138,13 @@ bool CallFunction(const QString& name, double& value)
 }
 
 struct TAccountName {
-    const char16_t* Name;
+    QStringView Name;
     const TAccountFunction TAccountHooks::*Hook;
     QStringList Keywords;
     const QString* Hint;
 };
 
-const TAccountName* AccountName(const QString& name)
+const TAccountName* AccountName(QStringView name)
 {
     static const TAccountName names[] = {
         {u"sy", &TAccountHooks::Sy, {"本期借方累计", "本年借方累计", "本期贷方累计", "本年贷方累计"},
@@ -196,7 +196,7 @@ private:
     int Pos = 0;
     TToken Token = tkEnd;
     double Number = 0;
-    QString Name;
+    QStringView Name;  // within Text
     int Depth = 0;
 
     char16_t At(int i) const { return i < Size ? Data[i] : u'\0'; }
@@ -235,7 +235,7 @@ private:
         const int start = Pos++;
         while (Pos < Size && Pos - start < kMaxNameLength && (IsLetter(Data[Pos]) || IsDigit(Data[Pos])))
             ++Pos;
-        Name = Text.mid(start, Pos - start);
+        Name = QStringView(Text).mid(start, Pos - start);
         Token = tkName;
     }
 
@@ -529,7 +529,7 @@ private:
 
     double NamePrimary()
     {
-        const QString name = Name;  // the text is lower-cased already
+        const QStringView name = Name;  // the text is lower-cased already
         Next();
         double value = 0;
         if (Token == tkOpen) {
@@ -549,7 +549,7 @@ private:
         return value;
     }
 
-    void Resolve(TNameKind kind, const QString& name, double& value) const
+    void Resolve(TNameKind kind, QStringView name, double& value) const
     {
         if (kind == TNameKind::Name) {
             if (name == u"pi")
@@ -576,15 +576,17 @@ private:
             Syntax();
         QString keyword;
         for (const QString& candidate : account.Keywords)
-            if (QStringView(Text).mid(Pos).startsWith(candidate) && At(Pos + int(candidate.size())) == u')')
+            if (At(Pos + int(candidate.size())) == u')' && QStringView(Text).mid(Pos, candidate.size()) == candidate) {
                 keyword = candidate;
+                break;
+            }
         if (keyword.isEmpty())
             throw ECalculate(FormulaMessages::Syntax + "\r\n" + *account.Hint);
         Pos += int(keyword.size()) + 1;
         Next();
         const TAccountFunction* hook = Hooks ? &(Hooks->*account.Hook) : nullptr;
         if (!hook || !*hook)
-            Unknown(QString::fromUtf16(account.Name));
+            Unknown(account.Name);
         double value = 0;
         if (!CallHook(*hook, value, code, keyword))
             return 0;
@@ -601,6 +603,21 @@ QString AsciiCase(const QString& text, bool upper)
     for (QChar& c : result)
         if (c.unicode() >= from && c.unicode() <= from + 25)
             c = QChar(c.unicode() + shift);
+    return result;
+}
+
+// The text as the evaluator reads it: blanks removed, ASCII letters in lower case, in one pass.
+QString LowerWithoutBlanks(const QString& text)
+{
+    QString result(text.size(), Qt::Uninitialized);
+    QChar* out = result.data();
+    for (const QChar c : text) {
+        if (c == u' ')
+            continue;
+        const char16_t u = c.unicode();
+        *out++ = u >= u'A' && u <= u'Z' ? QChar(u + 32) : c;
+    }
+    result.truncate(out - result.constData());
     return result;
 }
 
@@ -643,7 +660,7 @@ bool EvaluateFormula(const QString& text, double& value, const TAccountHooks* ho
     value = 0;
     if (tInsideHook)
         throw ECalculate(QStringLiteral("An account function may not evaluate a formula"));
-    const QString formula = AsciiCase(RemoveBlanks(text), false);
+    const QString formula = LowerWithoutBlanks(text);
     if (formula.isEmpty())
         return false;
     value = TFormulaEvaluator(formula, hooks).Run();

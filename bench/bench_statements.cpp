@@ -1,0 +1,193 @@
+// What the statements cost against a server: saving a 200-row formula pool (200 × 5012, then
+// 5055) and loading it (5035) on loopback; on the large book, the client's preparation of a
+// month (3075, 5005 "N", 5047) with the account figures read as the report window reads them,
+// beside the same on the same chart without vouchers; and a balance sheet and an income statement
+// over the large chart from the first preparation call to the last computed cell.
+#include "LargeBookClient.h"
+#include "SetupBench.h"
+
+#include "controls/StringExGrid.h"
+#include "platform/ClientDataSet.h"
+#include "shell/SqlAccess.h"
+#include "statements/ReportDefinitions.h"
+#include "statements/StatementServerCalls.h"
+#include "statements/core/ReportCalculation.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kPoolRows = 200;
+
+TSetupBench& PoolBench()
+{
+    static TSetupBench bench([](TDatabase&) {});
+    return bench;
+}
+
+struct TPoolGrids {
+    TStringExGrid Pool, Values, Formulas;
+    TReportGrids Grids{&Pool, &Values, &Formulas};
+    TReportWindowState State;
+
+    TPoolGrids()
+    {
+        for (TStringExGrid* grid : {&Pool, &Values, &Formulas})
+            grid->SetColCount(9);
+        Pool.SetRowCount(kPoolRows + 2);
+        for (int row = 2; row < kPoolRows + 2; ++row) {
+            Pool.SetCells(1, row, QStringLiteral("项目%1").arg(row));
+            Pool.SetCells(3, row, QStringLiteral("=ZCFZ(%1,期初借方)-ZCFZ(%1,期初贷方)").arg(1000 + row));
+            Pool.SetCells(4, row, QStringLiteral("=ZCFZ(%1,期末借方)-ZCFZ(%1,期末贷方)").arg(1000 + row));
+        }
+        State.ReportTag = ReportTag::BalanceSheet;
+    }
+};
+
+void BM_SaveFormulaPoolOf200Rows(benchmark::State& state)
+{
+    PoolBench();
+    TPoolGrids grids;
+    for (auto _ : state)
+        SaveReportRows(grids.State, grids.Grids);
+}
+BENCHMARK(BM_SaveFormulaPoolOf200Rows)->Unit(benchmark::kMillisecond);
+
+void BM_LoadFormulaPoolOf200Rows(benchmark::State& state)
+{
+    PoolBench();
+    TPoolGrids grids;
+    SaveReportRows(grids.State, grids.Grids);
+    for (auto _ : state) {
+        if (!LoadReportRows(grids.Grids, -100))
+            state.SkipWithError("the pool did not load");
+    }
+}
+BENCHMARK(BM_LoadFormulaPoolOf200Rows)->Unit(benchmark::kMillisecond);
+
+// --- the large book ---
+
+// The large book's chart without its vouchers, in a folder of its own.
+TLargeBook ChartOnlyBook()
+{
+    static QTemporaryDir folder;
+    static const TLargeBook book = [] {
+        TLargeBookFiles files = LargeBookFiles(TLargeBookSize::Full);
+        files.Lines = folder.filePath("no-lines.csv");
+        QFile lines(files.Lines);
+        if (!lines.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot write the empty line file");
+        lines.write("voucher_no,date,line_no,account_code,summary,debit,credit\n");
+        lines.close();
+        return LoadLargeBook(files, folder.filePath("server"));
+    }();
+    return book;
+}
+
+std::unique_ptr<TLargeBookClient>& Client(bool withVouchers)
+{
+    static std::unique_ptr<TLargeBookClient> clients[2];
+    auto& client = clients[withVouchers ? 1 : 0];
+    if (!client) {
+        clients[withVouchers ? 0 : 1].reset();  // one client module at a time
+        client = withVouchers ? std::make_unique<TLargeBookClient>(TLargeBookSize::Full)
+                              : std::make_unique<TLargeBookClient>(ChartOnlyBook());
+    }
+    return client;
+}
+
+// The month's figures prepared and read into the account functions, as the window loads them.
+void PrepareAndLoad(TAccountFunctions& functions, int month)
+{
+    AppServer& server = *DataModule1->GetServer();
+    if (StatementServer::PrepareReportPeriod(server, month) != 0
+        || StatementServer::PrepareReportBalances(server, "N", month) != 0
+        || StatementServer::PrepareReportTotals(server, month) != 0)
+        throw std::runtime_error("the preparation failed");
+    TClientDataSet accounts;
+    accounts.SetProviderName(QStringLiteral("QueryProvider2"));
+    accounts.SetRemoteServer(DataModule1->ComConnect);
+    if (!OpenSQL(QStringLiteral("Select * from AAAAAGE where Deleted=0 and NodeIndex>0"), &accounts))
+        throw std::runtime_error("the accounts were not read");
+    functions.LoadAccounts(accounts.Data());
+    functions.ReportMonth = QString::number(month).rightJustified(2, u'0');
+    functions.CurrentMonth = QStringLiteral("12");
+}
+
+void BM_PrepareMonthOnTheLargeBook(benchmark::State& state)
+{
+    const bool withVouchers = state.range(0) == 1;
+    Client(withVouchers);
+    TAccountFunctions functions;
+    for (auto _ : state)
+        PrepareAndLoad(functions, 6);
+    state.SetLabel(withVouchers ? "with the vouchers" : "the chart alone");
+}
+BENCHMARK(BM_PrepareMonthOnTheLargeBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A statement of formula cells over the accounts of the book: each cell one account with both
+// keywords of its column, a total every twenty rows.
+TPlainFormulaTable StatementOverTheChart(const QStringList& ids, int cells, const char* function,
+                                         const QStringList& keywords)
+{
+    const int rows = cells / 2;
+    TPlainFormulaTable pool(9, rows + 2);
+    for (int c = 1; c < 9; ++c)
+        pool.SetCell(c, 0, QString(QChar('A' + c - 1)));
+    for (int row = 0; row < rows; ++row)
+        for (int col : {3, 4}) {
+            const QString id = ids.at((row * 2 + col) % ids.size());
+            const QString cell = row % 20 == 19
+                                     ? QString("=%1%2+%1%3").arg(QChar(u'A' + col - 1)).arg(row - 1).arg(row)
+                                     : QString("=%1(%2,%3)-%1(%2,%4)").arg(function, id, keywords.at(col - 3),
+                                                                            keywords.at(col - 1));
+            pool.SetCell(col, row + 2, cell);
+        }
+    return pool;
+}
+
+QStringList LeafIds()
+{
+    TClientDataSet accounts;
+    accounts.SetProviderName(QStringLiteral("QueryProvider2"));
+    accounts.SetRemoteServer(DataModule1->ComConnect);
+    OpenSQL(QStringLiteral("Select SelfID from AAAAAGE where Deleted=0 and NodeSum=0 and NodeIndex>1"), &accounts);
+    QStringList ids;
+    for (accounts.First(); !accounts.Eof(); accounts.Next())
+        ids << accounts.FieldByName(QStringLiteral("SelfID"))->AsString();
+    return ids;
+}
+
+void FromPreparationToLastCell(benchmark::State& state, int cells, const char* function, const QStringList& keywords,
+                               int tag)
+{
+    Client(true);
+    const TPlainFormulaTable source = StatementOverTheChart(LeafIds(), cells, function, keywords);
+    for (auto _ : state) {
+        TAccountFunctions functions;
+        PrepareAndLoad(functions, 6);
+        TPlainFormulaTable pool = source;
+        benchmark::DoNotOptimize(CalculateReport(pool, functions, tag, false));
+    }
+    state.counters["cells"] = cells;
+}
+
+void BM_BalanceSheetFromPreparationToLastCell(benchmark::State& state)
+{
+    FromPreparationToLastCell(state, 300, "zcfz", {"期初借方", "期末借方", "期初贷方", "期末贷方"},
+                              ReportTag::BalanceSheet);
+}
+BENCHMARK(BM_BalanceSheetFromPreparationToLastCell)->Unit(benchmark::kMillisecond);
+
+void BM_IncomeStatementFromPreparationToLastCell(benchmark::State& state)
+{
+    FromPreparationToLastCell(state, 100, "sy", {"本期借方累计", "本年借方累计", "本期贷方累计", "本年贷方累计"},
+                              ReportTag::IncomeStatement);
+}
+BENCHMARK(BM_IncomeStatementFromPreparationToLastCell)->Unit(benchmark::kMillisecond);
+
+}  // namespace
