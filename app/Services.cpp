@@ -5,6 +5,7 @@
 #include "payroll/Payroll.h"
 #include "fixedassets/FixedAssets.h"
 #include "setup/Setup.h"
+#include "statements/Statements.h"
 #include "vouchers/Vouchers.h"
 #include "vouchers/PeriodEnd.h"
 
@@ -19,4 +20,5 @@ void BindServices()
     RegisterCashierServices();
     RegisterPayrollServices();
     RegisterFixedAssetServices();
+    RegisterStatementServices();
 }

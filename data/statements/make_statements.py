@@ -216,9 +216,15 @@ def formula(terms):
     return "=" + text if text else ""
 
 
+def stored_length(text):
+    """The length of a formula once its account codes are replaced by the accounts' ids of ten
+    characters, as the first calculation stores it."""
+    return len(text) + sum(10 - len(code) for code in re.findall(r"(?:ZCFZ|SY)\((\d+),", text))
+
+
 def check_length(text, where):
-    if len(text) > 500:
-        raise SystemExit(f"{where}: a formula of {len(text)} characters does not fit a cell")
+    if stored_length(text) > 500:
+        raise SystemExit(f"{where}: a formula of {stored_length(text)} characters does not fit a cell")
     return text
 
 
@@ -279,11 +285,11 @@ def balance_sheet(accounts, public):
                 # The unclosed income and expense shown on the next row belong to it.
                 start.append(f"+{cols[0]}{len(rows) + 2}")
                 end.append(f"+{cols[1]}{len(rows) + 2}")
-            if len(formula(end)) <= 500 and len(formula(start)) <= 500:
+            if stored_length(formula(end)) <= 500 and stored_length(formula(start)) <= 500:
                 rows.append([caption, key, formula(start), formula(end)])
                 row_of[key] = len(rows)
                 continue
-            chunk = max(1, 480 // max(len(t) for t in end))
+            chunk = max(1, 480 // max(stored_length(t) for t in end))
             pieces = [members[i:i + chunk] for i in range(0, len(members), chunk)]
             first = len(rows) + 2
             rows.append([caption, key] + ["=" + "+".join(f"{c}{first + i}" for i in range(len(pieces))) for c in cols])

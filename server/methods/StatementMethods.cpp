@@ -29,6 +29,7 @@ void Answer(QVariantList& args, int statusArg, const std::function<void()>& prep
         prepare();
         args[statusArg] = kDone;
     } catch (const ELedgerError& refusal) {
+        qCInfo(lcStatementMethods) << refusal.Text;
         args[statusArg] = refusal.Code;
     } catch (const EStorageError& failure) {
         qCWarning(lcStatementMethods) << failure.what();

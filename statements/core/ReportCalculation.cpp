@@ -252,3 +252,39 @@ void BalanceRounding(TPlainFormulaTable& values, TPlainFormulaTable& markers, in
     for (int i = 0; i + 1 < lines.size(); i += 2)
         BalanceEquation(values, markers, lines.at(i), lines.at(i + 1));
 }
+
+QString ShiftRowReferences(const QString& formula, int row, bool insert)
+{
+    if (!formula.startsWith(u'='))
+        return formula;
+    static const QString followers = QStringLiteral("!%&()*+-/<>^|~");
+    const auto isLetter = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    QString result;
+    result.reserve(formula.size() + 4);
+    qsizetype i = 0;
+    while (i < formula.size()) {
+        const QChar c = formula.at(i);
+        qsizetype end = i + 1;
+        while (isLetter(c) && end < formula.size() && formula.at(end).isDigit() && formula.at(end).unicode() < 128)
+            ++end;
+        // A letter inside a name (the "g10" of log10) begins no reference, as the evaluation reads it.
+        const bool inName = i > 0 && (isLetter(formula.at(i - 1)) || formula.at(i - 1).isDigit() || formula.at(i - 1) == u'_');
+        const bool reference = isLetter(c) && !inName && end > i + 1
+                               && (end == formula.size() || followers.contains(formula.at(end)));
+        if (!reference) {
+            result += c;
+            ++i;
+            continue;
+        }
+        bool ok = false;
+        qlonglong n = QStringView(formula).mid(i + 1, end - i - 1).toLongLong(&ok);
+        if (ok && insert && n >= row)
+            ++n;
+        else if (ok && !insert && n > row)
+            --n;
+        result += c;
+        result += ok ? QString::number(n) : formula.mid(i + 1, end - i - 1);
+        i = end;
+    }
+    return result;
+}

@@ -50,6 +50,13 @@ struct TFormulaCheck {
 // only its unknown codes.
 TFormulaCheck CheckFormulas(const TAccountFunctions& functions, int reportTag);
 
+// A formula with its row references moved for a row inserted (insert) or deleted at cell row
+// row: a letter and digits standing at the end or before an operator is a reference, unless the
+// letter stands inside a name (log10); its row n
+// becomes n + 1 when inserting and n >= row, n - 1 when deleting and n > row. Texts that are no
+// formula come back unchanged.
+QString ShiftRowReferences(const QString& formula, int row, bool insert);
+
 // The rounding balance of a value grid: every plain amount of the amount columns divided by
 // 10^digits, rounded (four decimals, half to even, then shown with two), its marker in the marker
 // table (">" or "<" and the four-decimal value, or "="); then each equation of the text (lines

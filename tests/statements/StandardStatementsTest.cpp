@@ -186,6 +186,9 @@ protected:
     {
         TPlainFormulaTable pool = Pool(statements.Rows.value(tag));
         TReportResult result = CalculateReport(pool, Functions, tag, false);
+        for (int row = 2; row < pool.RowCount(); ++row)
+            for (int col = 1; col < pool.ColCount(); ++col)
+                EXPECT_LE(pool.Cell(col, row).size(), 500) << "a cell that no longer fits once its codes are ids";
         EXPECT_TRUE(result.Failures.isEmpty())
             << tag << ": " << (result.Failures.isEmpty() ? "" : result.Failures.first().Message.toStdString());
         return result;

@@ -216,3 +216,26 @@ TEST(RoundingBalance, AmountsDropDigitsAndEquationsAreRestoredCentByCent)
 }
 
 }  // namespace
+
+TEST(ShiftRowReferences, MovesTheReferencesAtAndBelowTheRow)
+{
+    const struct {
+        const char* Formula;
+        int Row;
+        bool Insert;
+        const char* Expected;
+    } cases[] = {
+        {"=C4+C3", 4, true, "=C5+C3"},                       // inserting at row 4 moves 4, not 3
+        {"=C6-C4", 4, false, "=C5-C4"},                      // deleting row 4 moves 6, not 4
+        {"=ZCFZ(1001,期末借方)+d12*2", 4, true, "=ZCFZ(1001,期末借方)+d13*2"},
+        {"=log10(A4)+sqr(B4)", 1, true, "=log10(A5)+sqr(B5)"},  // the "g10" of a name is no reference
+        {"=A4B", 1, true, "=A4B"},                            // not followed by an operator
+        {"=(A10)|B2", 2, false, "=(A9)|B2"},
+        {"A4", 1, true, "A4"},                                // no formula
+        {"=A99999999999999999999", 1, true, "=A99999999999999999999"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Formula);
+        EXPECT_EQ(ShiftRowReferences(QString::fromUtf8(c.Formula), c.Row, c.Insert), QString::fromUtf8(c.Expected));
+    }
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The financial report window: one statement (the balance sheet, the income statement, the
+// cash-flow statement, the profit distribution, or a custom report) for one period, with its
+// values on the tab "报表" and its formulas on the tab "计算公式". The operator chooses the period
+// and recalculates, edits formulas, saves them, locks them, audits and stores the report, and
+// checks the formulas.
+#include "shell/BaseQueryForm.h"
+#include "statements/ReportDefinitions.h"
+#include "statements/core/AccountFunctions.h"
+
+class QDateEdit;
+class QLineEdit;
+class QTabBar;
+class QToolButton;
+class TClientDataSet;
+
+class TfrmZcfz : public TfrmBaseQueryForm {
+    Q_OBJECT
+public:
+    TfrmZcfz(int moduleNo, int reportTag, QWidget* owner = nullptr);
+    ~TfrmZcfz() override;
+
+    QLabel* Label1;
+    QLineEdit* KivEdit1;
+    QLabel* Label2;
+    QDateEdit* DatePicker;
+    QLabel* Label3;
+    QLineEdit* KivEdit2;
+    QTabBar* TabControl1;
+    QWidget* pnlFormula;
+    QLabel* pnlCell;
+    QToolButton *btnInsert, *btnDelete, *btnReIndex, *btnAllowHand;
+    QLineEdit* FormulaEdit;
+    TStringExGrid* FormulaGrid;
+    TStringExGrid* gdPool;
+    TClientDataSet *cdsSubjectAccount, *cdsSubjectCapital;
+    QAction *tbOpen, *tbSelect, *tbConversion, *tbCompare, *tbLockFormula, *tbCheckFormula, *tbFormulaGuide,
+        *tbRefresh, *tbSave, *tbExit;
+
+    TReportWindowState State;
+    bool Modified = false;
+    bool CalculationErrorShown = false;
+    bool WholeYear = false;
+
+    // Loads the report and calculates it; false (the window stays hidden) when it cannot load.
+    bool OpenReportWindow();
+
+    void CalculateReport();
+    void SetModified(bool flag);
+    void tbRefreshClick();
+    void tbSaveClick();
+    void tbLockFormulaClick();
+    void tbSelectClick();
+    void tbCheckFormulaClick();
+    // The formula of the current formula-grid cell as typed into the edit box.
+    void CommitFormulaEdit();
+    void CancelFormulaEdit();
+    void InsertFormulaRow();
+    void DeleteFormulaRow();
+    void SetTab(int index);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool IsSystemStatement() const;
+    void SetReportColumns();
+    bool InitReportWindow();
+    void PrepareReportFigures();
+    void PrepareCashFlowFigures();
+    void LoadReportAccounts();
+    void LoadCashFlowItems();
+    void SetLocked(bool locked);
+    void FormulaCellSelected(int col, int row);
+    void ShowFormulaCell();
+    void ShowFormulaCell(int col, int row);
+    QString GetTitleText() const;
+    QString PeriodCaption() const;
+    void ShiftFormulaRows(bool insert);
+
+    int ModuleNo;
+    TReportGrids Grids;
+    TAccountFunctions Functions;
+    QString CellTextAtSelection;
+    int EditCol = 1, EditRow = 2;  // the formula-grid cell the edit box shows
+};
+
+// Opens the report of the tag (-1 … -4, or a custom report's SelfID) for the current period.
+void ShowFinancialReport(int moduleNo, int reportTag);
