@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <functional>
 
 namespace {
 
@@ -110,6 +111,16 @@ void ShowTable(TStringExGrid& grid, const TPlainFormulaTable& table, int firstNu
         if (row >= firstNumberedRow)
             grid.SetCells(0, row, QString::number(row - numberOffset));
     }
+}
+
+// A key of the widget (or, in a window context, of its window) that runs the handler.
+void AddKey(QWidget* widget, const QKeySequence& key, Qt::ShortcutContext context, const std::function<void()>& handler)
+{
+    auto* action = new QAction(widget);
+    action->setShortcut(key);
+    action->setShortcutContext(context);
+    widget->addAction(action);
+    QObject::connect(action, &QAction::triggered, widget, handler);
 }
 
 QToolButton* SpeedButton(QWidget* parent, const char* name, const QString& caption, const QString& hint, bool toggle)
@@ -229,30 +240,12 @@ TfrmZcfz::TfrmZcfz(int moduleNo, int reportTag, QWidget* owner)
     FormulaGrid->OnSelectCell = [this](QObject*, int col, int row, bool&) { FormulaCellSelected(col, row); };
     FormulaGrid->SetReadOnly(true);
     MainGrid->SetReadOnly(true);
-    auto* cancel = new QAction(this);
-    cancel->setShortcut(Qt::Key_Escape);
-    cancel->setShortcutContext(Qt::WidgetShortcut);
-    FormulaEdit->addAction(cancel);
-    connect(cancel, &QAction::triggered, this, &TfrmZcfz::CancelFormulaEdit);
-    auto* nextTab = new QAction(this);
-    nextTab->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab));
-    addAction(nextTab);
-    connect(nextTab, &QAction::triggered, this, [this] { SetTab(1 - TabControl1->currentIndex()); });
-    auto* insertRow = new QAction(FormulaGrid);
-    insertRow->setShortcut(Qt::Key_Insert);
-    insertRow->setShortcutContext(Qt::WidgetShortcut);
-    FormulaGrid->addAction(insertRow);
-    connect(insertRow, &QAction::triggered, this, &TfrmZcfz::InsertFormulaRow);
-    auto* deleteRow = new QAction(FormulaGrid);
-    deleteRow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    deleteRow->setShortcutContext(Qt::WidgetShortcut);
-    FormulaGrid->addAction(deleteRow);
-    connect(deleteRow, &QAction::triggered, this, &TfrmZcfz::DeleteFormulaRow);
-    auto* toEdit = new QAction(FormulaGrid);
-    toEdit->setShortcut(Qt::Key_F2);
-    toEdit->setShortcutContext(Qt::WidgetShortcut);
-    FormulaGrid->addAction(toEdit);
-    connect(toEdit, &QAction::triggered, FormulaEdit, qOverload<>(&QWidget::setFocus));
+    AddKey(FormulaEdit, Qt::Key_Escape, Qt::WidgetShortcut, [this] { CancelFormulaEdit(); });
+    AddKey(this, QKeySequence(Qt::CTRL | Qt::Key_Tab), Qt::WindowShortcut,
+           [this] { SetTab(1 - TabControl1->currentIndex()); });
+    AddKey(FormulaGrid, Qt::Key_Insert, Qt::WidgetShortcut, [this] { InsertFormulaRow(); });
+    AddKey(FormulaGrid, QKeySequence(Qt::CTRL | Qt::Key_Delete), Qt::WidgetShortcut, [this] { DeleteFormulaRow(); });
+    AddKey(FormulaGrid, Qt::Key_F2, Qt::WidgetShortcut, [this] { FormulaEdit->setFocus(); });
 
     Grids = {gdPool, MainGrid, FormulaGrid};
     resize(960, 620);
@@ -304,6 +297,10 @@ void TfrmZcfz::SetReportColumns()
     for (int c = 0; c < columns.size(); ++c) {
         const QString caption = QString::fromUtf8(columns[c].Caption);
         MainGrid->GridCols()->Items(c)->SetCaption(caption);
+        if (IsAmountColumn(State.ReportTag, c)) {
+            MainGrid->GridCols()->Items(c)->SetControlType(ctCurrency);
+            MainGrid->GridCols()->Items(c)->Alignment = taRightJustify;
+        }
         MainGrid->SetCells(c, 0, caption);
         gdPool->SetCells(c, 1, caption);
     }

@@ -6,6 +6,7 @@
 #include "platform/gui/Modal.h"
 #include "statements/core/ReportCalculation.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 
@@ -62,7 +63,14 @@ TfmFormulaCheckReport::TfmFormulaCheckReport(QWidget* parent) : QDialog(parent)
     for (TStringExGrid* grid : {sgLeaves, sgParents, sgUnknown}) {
         grid->SetFixedRows(1);
         grid->SetFixedCols(0);
+        grid->SetReadOnly(true);
     }
+    // Escape closes the window from any of its grids too, which take the key for their editors.
+    auto* close = new QAction(this);
+    close->setShortcut(Qt::Key_Escape);
+    close->setShortcutContext(Qt::WindowShortcut);
+    addAction(close);
+    connect(close, &QAction::triggered, this, &QDialog::reject);
 }
 
 void TfmFormulaCheckReport::Fill(const TFormulaCheck& check, int reportTag)

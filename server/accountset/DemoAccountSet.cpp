@@ -1,4 +1,5 @@
 #include "server/accountset/DemoAccountSet.h"
+#include "server/ledger/PeriodClose.h"
 #include "server/statements/StandardStatements.h"
 #include "server/accountset/DemoCashier.h"
 #include "server/accountset/DemoPayroll.h"
@@ -567,6 +568,10 @@ private:
         header.VoucherTypeID = 1;
         header.Attachments = voucher["attachments"].toInt();
         header.Summary = voucher["summary"].toString();
+        // The month's profit and loss carried forward as the period-end command writes it, so
+        // that the statements read the month's income and expenses without it.
+        if (voucher["carryForward"].toBool())
+            header.ModuleNo = kCarryForwardModule;
         return header;
     }
 

@@ -89,17 +89,6 @@ QString ShortestText(double value)
     return QString::fromLatin1(text, int(result.ptr - text));
 }
 
-bool IsAmountColumn(int reportTag, int col)
-{
-    switch (reportTag) {
-    case ReportTag::BalanceSheet: return col == 3 || col == 4 || col == 7 || col == 8;
-    case ReportTag::IncomeStatement:
-    case ReportTag::ProfitDistribution: return col == 3 || col == 4;
-    case ReportTag::CashFlowStatement: return col == 3;
-    default: return true;
-    }
-}
-
 double SideValue(const TPlainFormulaTable& values, QString side)
 {
     if (!side.startsWith(u'='))
@@ -160,6 +149,17 @@ void BalanceEquation(TPlainFormulaTable& values, const TPlainFormulaTable& marke
 }
 
 }  // namespace
+
+bool IsAmountColumn(int reportTag, int col)
+{
+    switch (reportTag) {
+    case ReportTag::BalanceSheet: return col == 3 || col == 4 || col == 7 || col == 8;
+    case ReportTag::IncomeStatement:
+    case ReportTag::ProfitDistribution: return col == 3 || col == 4;
+    case ReportTag::CashFlowStatement: return col == 3;
+    default: return true;
+    }
+}
 
 TReportResult CalculateReport(TPlainFormulaTable& pool, TAccountFunctions& functions, int reportTag,
                               bool manualEditing, const TFormulaContext& context)

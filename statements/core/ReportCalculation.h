@@ -20,6 +20,9 @@ inline constexpr int CashFlowStatement = -3;
 inline constexpr int ProfitDistribution = -4;
 }  // namespace ReportTag
 
+// Whether a column of the report's value grid holds amounts (every column of a custom report).
+bool IsAmountColumn(int reportTag, int col);
+
 struct TReportResult {
     TPlainFormulaTable Values{0, 0};
     TPlainFormulaTable Formulas{0, 0};

@@ -7,6 +7,7 @@
 // test wrote.
 #include "server/accountset/AccountSet.h"
 #include "server/accountset/ChartOfAccounts.h"
+#include "server/accountset/DemoAccountSet.h"
 #include "server/ledger/Ledger.h"
 #include "server/ledger/PeriodClose.h"
 #include "server/schema/Schema.h"
@@ -19,6 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -294,6 +299,69 @@ TEST(StandardStatementsFile, MalformedFilesAreRefusedNamingTheLine)
     EXPECT_EQ(read.Names.value(-4), "d");
     ASSERT_EQ(read.CashFlowItems.size(), 1);
     EXPECT_EQ(read.CashFlowItems[0].Direction, "+");
+}
+
+}  // namespace
+
+namespace {
+
+// The demo set's standard statements of January and February against sums of the demo's own
+// voucher file: the net profit of each month and of the year so far from the posted vouchers'
+// income and expense lines (the carry-forward left out), and a balanced balance sheet.
+TEST(DemoStatements, JanuaryAndFebruaryAgreeWithTheDemoVouchers)
+{
+    QTemporaryDir dir;
+    TestDb master(dir.filePath("master.db"));
+    PrepareMasterConnection(master);
+    const CreatedAccountSet created = CreateDemoAccountSet(master, dir.filePath("data"), {"demo-secret", "clerk-secret"});
+    TestDb set(created.filePath);
+    PrepareAccountSetConnection(set);
+
+    QFile file(DefaultResourceDir() + "/demo/vouchers.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    qint64 profit[3] = {};
+    for (const auto entry : QJsonDocument::fromJson(file.readAll())["vouchers"].toArray()) {
+        const QJsonObject voucher = entry.toObject();
+        const int month = voucher["date"].toString().mid(5, 2).toInt();
+        if (voucher["state"].toString() != "posted" || voucher["carryForward"].toBool() || month > 2)
+            continue;
+        for (const auto value : voucher["lines"].toArray()) {
+            const QJsonObject line = value.toObject();
+            const QString code = line["account"].toString();
+            TStatement account(set, "SELECT SelfID FROM AAAAAGE WHERE CodeName = ?");
+            account.Bind(code);
+            ASSERT_TRUE(account.Step()) << code.toStdString();
+            const int accountClass = account.Text(0).left(5).toInt();
+            if (accountClass == 3 || accountClass == 4)
+                profit[month] += Fen(line["credit"].toDouble()) - Fen(line["debit"].toDouble());
+        }
+    }
+    ASSERT_NE(profit[1], 0);
+
+    const TStandardStatements statements = LoadStandardStatements(DefaultResourceDir(), "小企业会计准则");
+    for (int month : {1, 2}) {
+        SCOPED_TRACE(month);
+        TLedger(set, kAdmin).PrepareReportFigures(month);
+        TAccountFunctions functions;
+        functions.LoadAccounts(TStatement(set, "Select * from AAAAAGE where Deleted=0 and NodeIndex>0").Packet());
+        functions.ReportMonth = QString("0%1").arg(month);
+        functions.CurrentMonth = QStringLiteral("02");
+        TPlainFormulaTable income = Pool(statements.Rows.value(ReportTag::IncomeStatement));
+        const TReportResult incomeResult = CalculateReport(income, functions, ReportTag::IncomeStatement, false);
+        const int net = RowOf(incomeResult.Values, 1, "四、净利润");
+        ASSERT_GT(net, 0);
+        EXPECT_EQ(Fen(incomeResult.Values.Cell(3, net).toDouble()), profit[month]);
+        EXPECT_EQ(Fen(incomeResult.Values.Cell(4, net).toDouble()), profit[1] + (month == 2 ? profit[2] : 0));
+
+        TPlainFormulaTable sheet = Pool(statements.Rows.value(ReportTag::BalanceSheet));
+        const TReportResult sheetResult = CalculateReport(sheet, functions, ReportTag::BalanceSheet, false);
+        const int assets = RowOf(sheetResult.Values, 1, "资产总计");
+        const int right = RowOf(sheetResult.Values, 5, "负债和所有者权益总计");
+        ASSERT_GT(assets, 0);
+        ASSERT_GT(right, 0);
+        EXPECT_EQ(sheetResult.Values.Cell(4, assets), sheetResult.Values.Cell(8, right));
+        EXPECT_EQ(sheetResult.Values.Cell(3, assets), sheetResult.Values.Cell(7, right));
+    }
 }
 
 }  // namespace
