@@ -1,7 +1,8 @@
 #pragma once
 // The calls of the cashier books: the journal lines of the cash journal, the bank journal and the
 // bank statement (listing, one line, saving, deleting, the next day serial and the balance at a
-// date) and the vouchers a line can be linked to.
+// date), the vouchers a line can be linked to, the openings with their outstanding items, the
+// bank reconciliation and the day-by-day check against the ledger.
 //
 // One row per call; see CallCatalogue.h for what a row holds.
 
@@ -25,11 +26,36 @@ inline constexpr TMethodCall GetJournalRow{5075, "GetJournalRow", 3, 2};
 inline constexpr TMethodCall MaintainJournalRow{5079, "MaintainJournalRow", 19, 18};
 inline constexpr int kDeleteLine = 2;
 
+// Op, state, auto, line id, date, text, var status: marking and releasing a line in the run
+// (op 1 journal, 2 statement; state 3 mark, 0 release; auto 1 for the automatic run), saving
+// (op 3, state 1) or dropping (op 3, state 0) the run, releasing a range of check dates (op 4).
+inline constexpr TMethodCall MarkBankReconciliation{5066, "MarkBankReconciliation", 7, 6};
+inline constexpr int kReconcileJournal = 1;
+inline constexpr int kReconcileStatement = 2;
+inline constexpr int kReconcileRun = 3;
+inline constexpr int kReconcileCancelRange = 4;
+inline constexpr int kMarkState = 3;
+inline constexpr int kReleaseState = 0;
+inline constexpr int kSaveState = 1;
+// Side (1 journal, 2 statement), account ids, 1 with the reconciled lines, var status; the lines
+// go to "QueryProvider".
+inline constexpr TMethodCall ListBankCheckRows{5068, "ListBankCheckRows", 4, 3};
+// Side, account ids, var amount 1, var amount 2, var status: side 1 the statement's opening items
+// on its credit and debit sides, side 2 the journal's on its debit and credit sides.
+inline constexpr TMethodCall GetBankOpeningAdjustments{5070, "GetBankOpeningAdjustments", 5, 4};
+// Side, account ids, var balance, var status: the journal's or the statement's opening.
+inline constexpr TMethodCall GetBankOpeningBalance{5071, "GetBankOpeningBalance", 4, 3};
+// Account id, start date, end date, voucher state (0 posted, 1 unposted, 2 all), var status; the
+// day rows go to "QueryProvider" with parameter 0 = the status.
+inline constexpr TMethodCall PrepareCashierLedgerCheck{5073, "PrepareCashierLedgerCheck", 5, 4};
+// Var account id, var status: below 0 when the named bank account's openings disagree.
+inline constexpr TMethodCall CheckBankOpeningBalanced{5076, "CheckBankOpeningBalanced", 2, 1};
+
 inline constexpr TMethodCall kMethods[] = {
-    GetJournalBalance,
-    GetNextJournalSerial,
-    GetJournalRow,
-    MaintainJournalRow,
+    GetJournalBalance,         GetNextJournalSerial, GetJournalRow,
+    MaintainJournalRow,        MarkBankReconciliation, ListBankCheckRows,
+    GetBankOpeningAdjustments, GetBankOpeningBalance, PrepareCashierLedgerCheck,
+    CheckBankOpeningBalanced,
 };
 
 // The lines of a book under the list conditions.
@@ -83,7 +109,25 @@ inline constexpr TCallParam kVoucherPickParams[] = {
 };
 inline constexpr TStoredProcedure VoucherPick{"AAAABJJ", kVoucherPickParams};
 
-inline constexpr TStoredProcedure kProcedures[] = {JournalList, SaveJournalLine, VoucherPick};
+// The cash and bank accounts with their ledger balance at the start of the month, sent as "exec"
+// text.
+inline constexpr TCallParam kStartMonthBalanceParams[] = {
+    {"@Month", TFieldType::ftInteger, ptInput},
+};
+inline constexpr TStoredProcedure StartMonthBalances{"AAAABJE", kStartMonthBalanceParams};
+
+// An opening balance, sent as "exec" text: kind (0 cash, 1 bank journal, 2 bank statement),
+// account id, amount, 0.
+inline constexpr TCallParam kOpeningBalanceParams[] = {
+    {"@Kind", TFieldType::ftInteger, ptInput},
+    {"@AccountID", TFieldType::ftString, ptInput},
+    {"@Total", TFieldType::ftFloat, ptInput},
+    {"@Flag", TFieldType::ftInteger, ptInput},
+};
+inline constexpr TStoredProcedure SaveOpeningBalance{"AAAABJM", kOpeningBalanceParams};
+
+inline constexpr TStoredProcedure kProcedures[] = {JournalList, SaveJournalLine, VoucherPick, StartMonthBalances,
+                                                   SaveOpeningBalance};
 
 // The answers of saving and deleting a line besides 0.
 namespace Codes {
@@ -106,6 +150,15 @@ inline constexpr int OpeningItemsClosed = -126;
 inline constexpr int LineNotFound = -127;
 inline constexpr int NoStartMonth = -128;
 inline constexpr int BadLine = -129;  // an unknown book, a negative serial, a text too long
+inline constexpr int LineNotMarked = -130;       // releasing a line the run has not marked
+inline constexpr int LineAlreadyReconciled = -131;
+inline constexpr int RunLineChanged = -132;      // saving: a line of the run changed meanwhile
+inline constexpr int BooksInUse = -133;          // disabling while the books hold entries
+inline constexpr int OpeningsDisagree = -134;
+inline constexpr int StartBeforeOpening = -135;  // a start month before the books' opening period
+inline constexpr int BadSettleDate = -136;
+inline constexpr int NothingInRange = -1;        // cancelling a range without reconciled lines
+inline constexpr int YearCarryFailed = -175;
 inline constexpr int NoRight = -300;
 }  // namespace Codes
 

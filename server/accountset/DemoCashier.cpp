@@ -3,10 +3,12 @@
 #include "platform/RecordIds.h"
 #include "platform/calls/CashierCalls.h"
 #include "server/ledger/CashierBooks.h"
+#include "server/ledger/CashierReconciliation.h"
 #include "server/ledger/Ledger.h"
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
 
+#include <QDate>
 #include <QStringList>
 
 using namespace CashierCalls;
@@ -18,6 +20,12 @@ constexpr const char* kStatementBankCode = "100201";
 const QStringList kBankCodes = {"100201", "100202"};
 // January's last lines of the first bank account that the bank has not booked by the month's end.
 constexpr int kJanuaryOutstanding = 2;
+// January's first pairs of the first bank account that the cashier reconciled by hand.
+constexpr int kReconciledByHand = 2;
+// The second bank account's items outstanding at the start: a receipt the bank booked before
+// the company, and a cheque the company wrote that the bank had not paid.
+constexpr double kBankReceivedBeforeStart = 1200;
+constexpr double kChequeNotYetPaid = 800;
 
 struct TVoucherMovement {
     qint64 BillID = 0;
@@ -83,19 +91,20 @@ public:
 
     void Write()
     {
-        WriteOpenings();
         Books.SetStartMonth(1);
+        WriteOpenings();
         const QList<TVoucherMovement> movements = CashMovements(Db);
         QList<TCashierLine> firstBankJanuary;
         for (const TVoucherMovement& m : movements) {
-            const TCashierLine line = JournalLine(m);
-            Books.SaveLine(line);
+            TCashierLine line = JournalLine(m);
+            line.Id = Books.SaveLine(line);
             if (m.Code == QLatin1String(kStatementBankCode) && m.Date.startsWith(JanuaryPrefix()))
                 firstBankJanuary << line;
         }
         WriteLinesWithoutVoucher();
-        WriteStatement(firstBankJanuary);
+        const QList<QPair<qint64, qint64>> pairs = WriteStatement(firstBankJanuary);
         Books.EnableBooks();
+        ReconcileJanuary(pairs);
     }
 
 private:
@@ -105,13 +114,54 @@ private:
         return select.Step() ? select.Text(0) : QString();
     }
 
+    // The journals start from the ledger; the second bank account's statement differs from its
+    // journal by the two outstanding items, so that the adjusted balances agree.
     void WriteOpenings()
     {
         Books.SetOpening(kCashJournal, AccountOf(Db, kCashCode), LedgerOpening(Db, kCashCode));
         for (const QString& code : kBankCodes) {
+            const double outstanding = code == kBankCodes[1] ? kBankReceivedBeforeStart + kChequeNotYetPaid : 0;
             Books.SetOpening(kBankJournal, AccountOf(Db, code), LedgerOpening(Db, code));
-            Books.SetOpening(kBankStatement, AccountOf(Db, code), LedgerOpening(Db, code));
+            Books.SetOpening(kBankStatement, AccountOf(Db, code), LedgerOpening(Db, code) + outstanding);
         }
+        const QString account = AccountOf(Db, kBankCodes[1]);
+        const QString lastDay = QDate::fromString(JanuaryPrefix() + QStringLiteral("01"), Qt::ISODate)
+                                    .addDays(-1)
+                                    .toString(Qt::ISODate);
+        TCashierLine received = OpeningItem(kBankStatement, account, lastDay);
+        received.Summary = QStringLiteral("客户汇款（银行已收，企业未记）");
+        received.Credit = kBankReceivedBeforeStart;
+        Books.SaveLine(received);
+        TCashierLine cheque = OpeningItem(kBankJournal, account, lastDay);
+        cheque.Summary = QStringLiteral("支付货款支票（银行未付）");
+        cheque.Credit = kChequeNotYetPaid;
+        Books.SaveLine(cheque);
+    }
+
+    TCashierLine OpeningItem(int kind, const QString& accountId, const QString& date)
+    {
+        TCashierLine line;
+        line.Kind = kind;
+        line.AccountID = accountId;
+        line.Date = date;
+        line.Period = 0;
+        line.SerialNo = Books.NextSerial(kind, true, date);
+        return line;
+    }
+
+    // January's pairs saved as one run: the first few by hand, the rest as the automatic run
+    // found them; the outstanding lines and February stay open.
+    void ReconcileJanuary(const QList<QPair<qint64, qint64>>& pairs)
+    {
+        TBankReconciliationRun run;
+        TBankReconciliation reconciliation(Ledger, run);
+        const QString monthEnd = JanuaryPrefix() + QStringLiteral("31");
+        for (int i = 0; i < pairs.size(); ++i) {
+            const bool automatic = i >= kReconciledByHand;
+            reconciliation.Mark(kReconcileJournal, pairs[i].first, automatic, monthEnd);
+            reconciliation.Mark(kReconcileStatement, pairs[i].second, automatic, monthEnd);
+        }
+        reconciliation.Save();
     }
 
     TCashierLine NewLine(int kind, const QString& accountId, const QString& date)
@@ -165,9 +215,11 @@ private:
         Books.SaveLine(transfer);
     }
 
-    // The bank's side of January for the first bank account, with its own interest and charges.
-    void WriteStatement(const QList<TCashierLine>& january)
+    // The bank's side of January for the first bank account, with its own interest and charges;
+    // the journal and statement lines of each pair.
+    QList<QPair<qint64, qint64>> WriteStatement(const QList<TCashierLine>& january)
     {
+        QList<QPair<qint64, qint64>> pairs;
         for (int i = 0; i < january.size() - kJanuaryOutstanding; ++i) {
             const TCashierLine& own = january[i];
             TCashierLine line = NewLine(kBankStatement, own.AccountID, own.Date);
@@ -176,7 +228,7 @@ private:
             line.Credit = own.Debit;
             line.SettlementType = own.SettlementType;
             line.SettlementNo = own.SettlementNo;
-            Books.SaveLine(line);
+            pairs.append({own.Id, Books.SaveLine(line)});
         }
         const QString account = AccountOf(Db, kStatementBankCode);
         const QString monthEnd = JanuaryPrefix() + QStringLiteral("31");
@@ -188,6 +240,7 @@ private:
         charges.Summary = QStringLiteral("账户管理费及转账手续费");
         charges.Debit = 36.5;
         Books.SaveLine(charges);
+        return pairs;
     }
 
     sqlite3* Db;

@@ -3,8 +3,9 @@
 
 struct sqlite3;
 
-// Cash and bank openings equal to the ledger's, every cash and bank line of the demo's vouchers as
-// a journal line linked to its voucher, a few lines without a voucher, a bank statement of the
-// first bank account that holds most of January, and the books enabled from January. The caller
-// holds the transaction.
+// Cash and bank openings equal to the ledger's (the second bank account with an outstanding opening
+// item on each side), every cash and bank line of the demo's vouchers as a journal line linked to
+// its voucher, a few lines without a voucher, a bank statement of the first bank account that
+// holds most of January, reconciled as one saved run, and the books enabled from January. The
+// caller holds the transaction.
 void WriteDemoCashier(sqlite3* db);

@@ -4,6 +4,7 @@
 #include "platform/calls/CashierCalls.h"
 #include "server/accountset/AccountSet.h"
 #include "server/schema/CashierGuards.h"
+#include "server/ledger/BookQueries.h"
 #include "server/ledger/Ledger.h"
 #include "server/schema/WriteGuards.h"
 #include "server/ledger/VoucherRows.h"
@@ -140,7 +141,202 @@ int LeadingNumber(const QString& text)
     return digits == 0 ? 0 : trimmed.left(digits).toInt();
 }
 
+
+QString PeriodStartOf(sqlite3* db, int period)
+{
+    TStatement select(db, "SELECT StartDate FROM AAAAAGH WHERE Period = ?");
+    select.Bind(period);
+    return select.Step() ? select.Text(0).trimmed() : QString();
+}
+
+bool SameName(const QString& name, const char* listed)
+{
+    return name.compare(QLatin1String(listed), Qt::CaseInsensitive) == 0;
+}
+
+// The account a system role names (the cash or the bank-deposit account), "" when none.
+QString SystemAccountRoot(sqlite3* db, const char* role)
+{
+    TStatement select(db, "SELECT trim(AccountID) FROM AAAAAGF WHERE ProjectID = '00000' AND ProjectNameEn = ? LIMIT 1");
+    select.Bind(QString::fromLatin1(role));
+    return select.Step() ? select.Text(0) : QString();
+}
+
+int StoredStartMonth(sqlite3* db)
+{
+    const int month = ReadSystemValue(db, "RPOpenMonth").trimmed().toInt();
+    return month >= 1 && month <= 12 ? month : 0;
+}
+
+bool StoredEnabled(sqlite3* db)
+{
+    const QString value = ReadSystemValue(db, "RPInitOver").trimmed();
+    return !value.isEmpty() && value != QLatin1String("0");
+}
+
+QString StoredSettleDate(sqlite3* db)
+{
+    const QString value = ReadSystemValue(db, "RPSettleDate").trimmed();
+    return value.size() >= 10 ? value : QString::fromLatin1(kNoSettleDate);
+}
+
+// The first bank account (leaf of the bank-deposit account, in id order) whose journal opening
+// adjusted by the statement's opening items differs from the statement opening adjusted by the
+// journal's; "" when all agree.
+QString FirstDisagreeingBankAccountOf(sqlite3* db)
+{
+    const QString bank = SystemAccountRoot(db, "ACCOUNT_CASH_BANK_ID");
+    if (bank.isEmpty())
+        return QString();
+    TStatement select(db, QString("SELECT a.SelfID,"
+                                  " coalesce((SELECT round(Balance * 100) FROM [%1] WHERE AccountID = a.SelfID AND Kind = 1), 0)"
+                                  " + coalesce((SELECT sum(round(LendTotal * 100)) - sum(round(DebitTotal * 100)) FROM AAAAAHT"
+                                  "   WHERE AccountID = a.SelfID AND Period = 0), 0),"
+                                  " coalesce((SELECT round(Balance * 100) FROM [%1] WHERE AccountID = a.SelfID AND Kind = 2), 0)"
+                                  " + coalesce((SELECT sum(round(DebitTotal * 100)) - sum(round(LendTotal * 100)) FROM AAAAAHU"
+                                  "   WHERE AccountID = a.SelfID AND Period = 0), 0)"
+                                  " FROM AAAAAGE a WHERE a.NodeSum = 0 AND coalesce(a.deleted, 0) = 0"
+                                  " AND a.SelfID >= ?1 AND a.SelfID < ?1 || ':' ORDER BY a.SelfID")
+                              .arg(QLatin1String(kBankOpeningTable)));
+    select.Bind(bank);
+    while (select.Step()) {
+        if (std::llround(select.Real(1)) != std::llround(select.Real(2)))
+            return select.Text(0);
+    }
+    return QString();
+}
+
+// Why the cashier's state may not move as asked (Code 0: it may).
+struct TCashierStateRule {
+    int Code = 0;
+    QString Text;
+};
+
+TCashierStateRule StartMonthRefusal(sqlite3* db, const QString& value)
+{
+    if (StoredEnabled(db))
+        return {Codes::OpeningItemsClosed, QStringLiteral("The start month stays while the cashier books are enabled")};
+    bool number = false;
+    const int month = value.trimmed().isEmpty() ? 0 : value.trimmed().toInt(&number);
+    if (!value.trimmed().isEmpty() && (!number || month < 0 || month > 12))
+        return {Codes::NoStartMonth, QString("%1 is no start month").arg(value)};
+    const int openPeriod = ReadSystemValue(db, "OpenPeriod").trimmed().toInt();
+    if (month != 0 && month < openPeriod)
+        return {Codes::StartBeforeOpening,
+                QString("The start month %1 lies before the books' opening period %2").arg(month).arg(openPeriod)};
+    return {};
+}
+
+TCashierStateRule EnableRefusal(sqlite3* db)
+{
+    if (StoredStartMonth(db) == 0)
+        return {Codes::NoStartMonth, QStringLiteral("The cashier books have no start month")};
+    const QString account = FirstDisagreeingBankAccountOf(db);
+    if (!account.isEmpty())
+        return {Codes::OpeningsDisagree,
+                QString("The journal's and the statement's openings of the bank account %1 disagree").arg(account)};
+    return {};
+}
+
+TCashierStateRule DisableRefusal(sqlite3* db)
+{
+    TStatement count(db, "SELECT EXISTS (SELECT 1 FROM AAAACBK)");
+    if (count.Step() && count.Integer(0) != 0)
+        return {Codes::BooksInUse, QStringLiteral("The cashier books hold entries")};
+    return {};
+}
+
+// Settling moves forward to a date of the start month or later; the one-step undo writes back
+// the kept date; the kept date is only ever the present settle date or empty.
+TCashierStateRule SettleDateRefusal(sqlite3* db, const QString& name, const QString& value)
+{
+    if (!StoredEnabled(db))
+        return {Codes::BadSettleDate, QStringLiteral("The cashier books are not enabled")};
+    const QString current = ReadSystemValue(db, "RPSettleDate").trimmed();
+    if (SameName(name, "RPSettleDateBak")) {
+        if (value.isEmpty() || value == current)
+            return {};
+        return {Codes::BadSettleDate, QStringLiteral("The kept settle date is the present one or none")};
+    }
+    if (value == ReadSystemValue(db, "RPSettleDateBak").trimmed())
+        return {};
+    if (!IsDate(value))
+        return {Codes::BadSettleDate, QString("%1 is no date \"YYYY-MM-DD\"").arg(value)};
+    if (value < StoredSettleDate(db))
+        return {Codes::BadSettleDate, QString("%1 lies before the last settle date %2").arg(value, current)};
+    const QString startDay = PeriodStartOf(db, StoredStartMonth(db));
+    if (value < startDay)
+        return {Codes::BadSettleDate, QString("%1 lies before the cashier's start %2").arg(value, startDay)};
+    return {};
+}
+
+// Moves the ids of the reconciled lines of a bank table into temp.CarriedOut, releases them and
+// deletes them: a reconciled line keeps its content for every writer, so it is released first.
+void RemoveLines(sqlite3* db, const TBook& book, const std::string& condition)
+{
+    const std::string table = book.Table, key = book.Key;
+    ExecSql(db, "DROP TABLE IF EXISTS temp.CarriedOut");
+    ExecSql(db, "CREATE TEMP TABLE CarriedOut AS SELECT [" + key + "] AS id FROM [" + table + "] WHERE " + condition);
+    if (&book != &kBooks[kCashJournal])
+        ExecSql(db, "UPDATE [" + table + "] SET IsCheck = 0 WHERE [" + key + "] IN (SELECT id FROM temp.CarriedOut)");
+    ExecSql(db, "DELETE FROM [" + table + "] WHERE [" + key + "] IN (SELECT id FROM temp.CarriedOut)");
+    ExecSql(db, "DROP TABLE temp.CarriedOut");
+}
+
 }  // namespace
+
+QString CashierSystemValueRefusal(sqlite3* db, const QString& name, const QString& value)
+{
+    const QString key = name.trimmed(), text = value.trimmed();
+    const bool startMonth = SameName(key, "RPOpenMonth"), enabled = SameName(key, "RPInitOver");
+    const bool settle = SameName(key, "RPSettleDate") || SameName(key, "RPSettleDateBak");
+    if ((!startMonth && !enabled && !settle) || ReadSystemValue(db, key).trimmed() == text)
+        return QString();
+    TCashierStateRule rule;
+    if (startMonth)
+        rule = StartMonthRefusal(db, text);
+    else if (settle)
+        rule = SettleDateRefusal(db, key, text);
+    else if (text == QLatin1String("1"))
+        rule = EnableRefusal(db);
+    else if (text.isEmpty() || text == QLatin1String("0"))
+        rule = DisableRefusal(db);
+    else
+        rule = {Codes::BadLine, QString("%1 is neither \"0\" nor \"1\"").arg(value)};
+    return rule.Text;
+}
+
+void CarryCashierBooksIntoNewYear(sqlite3* db)
+{
+    try {
+        // The settle date goes first: lines on or before it could not leave.
+        WriteSystemValue(db, "RPSettleDate", QString());
+        WriteSystemValue(db, "RPSettleDateBak", QString());
+        ExecSql(db, "INSERT INTO AAAAAHV (AccountID, DebitTotal) SELECT DISTINCT AccountID, 0 FROM AAAAAHX"
+                    " WHERE Period BETWEEN 1 AND 12 ON CONFLICT (AccountID) DO NOTHING");
+        ExecSql(db, "UPDATE AAAAAHV SET DebitTotal = (round(AAAAAHV.DebitTotal * 100) + coalesce((SELECT"
+                    " sum(round(x.DebitTotal * 100)) - sum(round(x.LendTotal * 100)) FROM AAAAAHX x"
+                    " WHERE x.AccountID = AAAAAHV.AccountID AND x.Period BETWEEN 1 AND 12), 0)) / 100.0");
+        const std::string openings = kBankOpeningTable;
+        for (int kind : {kBankJournal, kBankStatement}) {
+            const std::string table = kBooks[kind].Table, k = std::to_string(kind);
+            const std::string movement = kind == kBankJournal ? "sum(round(x.DebitTotal * 100)) - sum(round(x.LendTotal * 100))"
+                                                              : "sum(round(x.LendTotal * 100)) - sum(round(x.DebitTotal * 100))";
+            ExecSql(db, "INSERT INTO [" + openings + "] (AccountID, Kind, Balance) SELECT DISTINCT AccountID, " + k
+                            + ", 0 FROM [" + table + "] WHERE Period BETWEEN 1 AND 12 ON CONFLICT (AccountID, Kind) DO NOTHING");
+            ExecSql(db, "UPDATE [" + openings + "] SET Balance = (round(Balance * 100) + coalesce((SELECT " + movement
+                            + " FROM [" + table + "] x WHERE x.AccountID = [" + openings + "].AccountID"
+                            " AND x.Period BETWEEN 1 AND 12), 0)) / 100.0 WHERE Kind = " + k);
+            RemoveLines(db, kBooks[kind], "coalesce(IsCheck, 0) = 1");
+            ExecSql(db, "UPDATE [" + table + "] SET Period = 0 WHERE Period <> 0");
+        }
+        RemoveLines(db, kBooks[kCashJournal], "1");
+        WriteSystemValue(db, "RPOpenMonth", QStringLiteral("1"));
+    } catch (const std::exception& error) {
+        throw ELedgerError(Codes::YearCarryFailed,
+                           QString("The cashier books cannot be carried into the new year: %1").arg(QString::fromUtf8(error.what())));
+    }
+}
 
 TCashierBooks::TCashierBooks(TLedger& ledger) : Ledger(ledger), Db(ledger.Database()) {}
 
@@ -152,27 +348,22 @@ void TCashierBooks::RequireRight(int module, const QString& what) const
 
 int TCashierBooks::StartMonth() const
 {
-    const int month = ReadSystemValue(Db, "RPOpenMonth").trimmed().toInt();
-    return month >= 1 && month <= 12 ? month : 0;
+    return StoredStartMonth(Db);
 }
 
 bool TCashierBooks::Enabled() const
 {
-    const QString value = ReadSystemValue(Db, "RPInitOver").trimmed();
-    return !value.isEmpty() && value != QLatin1String("0");
+    return StoredEnabled(Db);
 }
 
 QString TCashierBooks::SettleDate() const
 {
-    const QString value = ReadSystemValue(Db, "RPSettleDate").trimmed();
-    return value.size() >= 10 ? value : QString::fromLatin1(kNoSettleDate);
+    return StoredSettleDate(Db);
 }
 
 QString TCashierBooks::PeriodStart(int period) const
 {
-    TStatement select(Db, "SELECT StartDate FROM AAAAAGH WHERE Period = ?");
-    select.Bind(period);
-    return select.Step() ? select.Text(0).trimmed() : QString();
+    return PeriodStartOf(Db, period);
 }
 
 QString TCashierBooks::PeriodEnd(int period) const
@@ -437,11 +628,10 @@ void TCashierBooks::SetOpening(int kind, const QString& accountId, double amount
 void TCashierBooks::SetStartMonth(int month)
 {
     RequireRight(kStartMonthModule, QStringLiteral("choose the cashier's start month"));
-    if (month < 1 || month > 12)
-        Refuse(Codes::NoStartMonth, QString("%1 is no start month").arg(month));
     TUnitOfWork unit(Db, "choose the cashier's start month");
-    if (Enabled())
-        Refuse(Codes::OpeningItemsClosed, QStringLiteral("The start month stays while the cashier books are enabled"));
+    const TCashierStateRule refusal = StartMonthRefusal(Db, QString::number(month));
+    if (refusal.Code != 0)
+        Refuse(refusal.Code, refusal.Text);
     WriteSystemValue(Db, "RPOpenMonth", QString::number(month));
     unit.Commit();
 }
@@ -450,10 +640,107 @@ void TCashierBooks::EnableBooks()
 {
     RequireRight(kEnableModule, QStringLiteral("enable the cashier books"));
     TUnitOfWork unit(Db, "enable the cashier books");
-    if (StartMonth() == 0)
-        Refuse(Codes::NoStartMonth, QStringLiteral("The cashier books have no start month"));
+    const TCashierStateRule refusal = EnableRefusal(Db);
+    if (refusal.Code != 0)
+        Refuse(refusal.Code, refusal.Text);
     WriteSystemValue(Db, "RPInitOver", QStringLiteral("1"));
     unit.Commit();
+}
+
+TBankOpeningItems TCashierBooks::OpeningItems(const QStringList& accountIds) const
+{
+    TBankOpeningItems items;
+    if (accountIds.isEmpty())
+        return items;
+    const auto sums = [&](const char* table, TFen& debit, TFen& credit) {
+        TStatement select(Db, QString("SELECT coalesce(sum(round(DebitTotal * 100)), 0), coalesce(sum(round(LendTotal * 100)), 0)"
+                                      " FROM [%1] WHERE Period = 0 AND AccountID IN (")
+                                      .arg(QLatin1String(table))
+                                  + Placeholders(int(accountIds.size())) + ")");
+        for (const QString& id : accountIds)
+            select.Bind(id);
+        select.Step();
+        debit = std::llround(select.Real(0));
+        credit = std::llround(select.Real(1));
+    };
+    sums(kBooks[kBankStatement].Table, items.StatementDebit, items.StatementCredit);
+    sums(kBooks[kBankJournal].Table, items.JournalDebit, items.JournalCredit);
+    return items;
+}
+
+QString TCashierBooks::FirstDisagreeingBankAccount() const
+{
+    return FirstDisagreeingBankAccountOf(Db);
+}
+
+TDataPacket TCashierBooks::StartMonthBalances(int month) const
+{
+    const QString cash = SystemAccountRoot(Db, "ACCOUNT_CASH_MONEY_ID");
+    const QString bank = SystemAccountRoot(Db, "ACCOUNT_CASH_BANK_ID");
+    // Period 0 of the kept balances holds the openings; the periods before the month add theirs.
+    TStatement select(Db, "SELECT a.LongName, coalesce((SELECT sum(round(b.DebitTotal * 100)) - sum(round(b.LendTotal * 100))"
+                          " FROM AAAAAIM b WHERE b.AccountID = a.SelfID AND b.Period < ?1), 0) / 100.0 AS Balance, a.SelfID"
+                          " FROM AAAAAGE a WHERE a.NodeSum = 0 AND coalesce(a.deleted, 0) = 0"
+                          " AND ((?2 <> '' AND a.SelfID >= ?2 AND a.SelfID < ?2 || ':')"
+                          "  OR (?3 <> '' AND a.SelfID >= ?3 AND a.SelfID < ?3 || ':'))"
+                          " ORDER BY a.SelfID");
+    select.Bind(qBound(1, month, 12)).Bind(cash).Bind(bank);
+    return select.Packet();
+}
+
+void TCashierBooks::DisableBooks()
+{
+    RequireRight(kEnableModule, QStringLiteral("disable the cashier books"));
+    TUnitOfWork unit(Db, "disable the cashier books");
+    const TCashierStateRule refusal = DisableRefusal(Db);
+    if (refusal.Code != 0)
+        Refuse(refusal.Code, refusal.Text);
+    WriteSystemValue(Db, "RPInitOver", QStringLiteral("0"));
+    unit.Commit();
+}
+
+TDataPacket TCashierBooks::LedgerCheckDays(const QString& accountId, const QString& startDate, const QString& endDate,
+                                           int voucherState) const
+{
+    const QString account = accountId.trimmed();
+    const QString cash = SystemAccountRoot(Db, "ACCOUNT_CASH_MONEY_ID");
+    const int kind = !cash.isEmpty() && account.startsWith(cash) ? kCashJournal : kBankJournal;
+    const QString dayBefore = QDate::fromString(startDate.trimmed(), Qt::ISODate).addDays(-1).toString(Qt::ISODate);
+    const TFen journalStart = BalanceAt(kind, {account}, dayBefore);
+    const TFen ledgerStart = OpeningFigures(Db, account, dayBefore, voucherState != kPostedOnly).Balance;
+    const QString posting = voucherState == kPostedOnly     ? QStringLiteral(" AND trim(h.AccountE) <> ''")
+                            : voucherState == kUnpostedOnly ? QStringLiteral(" AND trim(h.AccountE) = ''")
+                                                            : QString();
+    TStatement select(Db, Sql("WITH j AS (SELECT KeepAcntDate AS d, sum(round(DebitTotal * 100)) AS jd,"
+                              "  sum(round(LendTotal * 100)) AS jc FROM [%1] WHERE AccountID = ?1 AND Period BETWEEN 1 AND 12"
+                              "  AND KeepAcntDate BETWEEN ?2 AND ?3 GROUP BY KeepAcntDate),"
+                              " l AS (SELECT h.Date AS d, sum(round(o.DebitTotal * 100)) AS ld, sum(round(o.LendTotal * 100)) AS lc"
+                              "  FROM AAAAAHO o JOIN AAAAAHR h ON h.BillID = o.BillID WHERE o.AccountID = ?1"
+                              "  AND h.Draft = %3 AND h.Period BETWEEN 1 AND 12 AND h.Date BETWEEN ?2 AND ?3%4 GROUP BY h.Date),"
+                              " days AS (SELECT d FROM j UNION SELECT d FROM l)"
+                              " SELECT days.d, coalesce(j.jd, 0), coalesce(l.ld, 0), coalesce(j.jc, 0), coalesce(l.lc, 0)"
+                              " FROM days LEFT JOIN j ON j.d = days.d LEFT JOIN l ON l.d = days.d ORDER BY days.d",
+                              kBooks[kind])
+                              .arg(kDraftFinished)
+                              .arg(posting));
+    select.Bind(account).Bind(startDate.trimmed()).Bind(endDate.trimmed());
+    TDataPacket days;
+    for (const char* name : {"Month", "Day"})
+        days.Fields.append({QString::fromLatin1(name), TFieldType::ftInteger, 0});
+    for (const char* name : {"RPDebitTotal", "DebitTotal", "DebitBalance", "RPLendTotal", "LendTotal", "LendBalance",
+                             "RPTotal", "SumTo", "Balance"})
+        days.Fields.append({QString::fromLatin1(name), TFieldType::ftFloat, 0});
+    TFen journal = journalStart, ledger = ledgerStart;
+    while (select.Step()) {
+        const QDate day = QDate::fromString(select.Text(0).trimmed(), Qt::ISODate);
+        const TFen jd = select.Integer(1), ld = select.Integer(2), jc = select.Integer(3), lc = select.Integer(4);
+        journal += jd - jc;
+        ledger += ld - lc;
+        days.Rows.append({day.month(), day.day(), FenToAmount(jd), FenToAmount(ld), FenToAmount(jd - ld),
+                          FenToAmount(jc), FenToAmount(lc), FenToAmount(jc - lc), FenToAmount(journal),
+                          FenToAmount(ledger), FenToAmount(journal - ledger)});
+    }
+    return days;
 }
 
 TFen TCashierBooks::Opening(int kind, const QStringList& accountIds) const

@@ -48,6 +48,18 @@ struct TCashierListConditions {
     int Direction = 2;                    // 0 debit, 1 credit, 2 both
 };
 
+// The sums of a bank account's opening items (period 0) by the side they stand on: the
+// statement's credit and debit ("银收企未收", "银付企未付") and the journal's debit and credit
+// ("企收银未收", "企付银未付").
+struct TBankOpeningItems {
+    TFen StatementCredit = 0, StatementDebit = 0;
+    TFen JournalDebit = 0, JournalCredit = 0;
+};
+
+// The ledger check's voucher states.
+inline constexpr int kPostedOnly = 0;
+inline constexpr int kUnpostedOnly = 1;
+
 class TCashierBooks {
 public:
     explicit TCashierBooks(TLedger& ledger);
@@ -60,8 +72,11 @@ public:
     // of a bank account, while the cashier books are not enabled.
     void SetOpening(int kind, const QString& accountId, double amount);
     // The month the cashier books start in; then enabling them, once a start month is chosen.
+    // The same rules hold for the client's SetSysValue (CashierSystemValueRefusal).
     void SetStartMonth(int month);
     void EnableBooks();
+    // Back to prepared, while no line of the periods exists.
+    void DisableBooks();
 
     // --- reading ---
     // The next serial of the scope of a new line of the book on the date (period 0 for opening
@@ -77,6 +92,19 @@ public:
     TFen Opening(int kind, const QStringList& accountIds) const;
     // The finished vouchers of the period with a line on the account, one row each.
     TDataPacket VoucherPick(const QString& accountId, int period, bool withLinked) const;
+
+    TBankOpeningItems OpeningItems(const QStringList& accountIds) const;
+    // The first bank account whose adjusted openings disagree; "" when all agree.
+    QString FirstDisagreeingBankAccount() const;
+    // The cash and bank leaf accounts with their ledger balance (kept, posted) at the start of
+    // the month: LongName, Balance, SelfID.
+    TDataPacket StartMonthBalances(int month) const;
+    // The account's journal against its voucher lines (finished vouchers; kPostedOnly,
+    // kUnpostedOnly or all), one row per day with a movement on either side: Month, Day,
+    // RPDebitTotal, DebitTotal, DebitBalance, RPLendTotal, LendTotal, LendBalance and the day's
+    // end balances RPTotal, SumTo and Balance (journal − ledger).
+    TDataPacket LedgerCheckDays(const QString& accountId, const QString& startDate, const QString& endDate,
+                                int voucherState) const;
 
     // The cashier's state.
     int StartMonth() const;  // 0 when not chosen
@@ -96,3 +124,15 @@ private:
     TLedger& Ledger;
     sqlite3* Db;
 };
+
+// Why the client's SetSysValue may not write a value of the cashier's state (empty: it may): the
+// start month only while not enabled and not before the books' opening period; enabled only with
+// a start month and agreeing bank openings; disabled only without entries; the settle date only
+// forward (or back to the kept one) while enabled.
+QString CashierSystemValueRefusal(sqlite3* db, const QString& name, const QString& value);
+
+// The year-end close: each book's closing balance becomes its opening, the unreconciled bank
+// lines become opening items, the reconciled and the cash lines leave, the settle date and its
+// undo are cleared and the new year starts in its first month. Raises ELedgerError
+// (YearCarryFailed) inside the close's unit of work, which then changes nothing.
+void CarryCashierBooksIntoNewYear(sqlite3* db);

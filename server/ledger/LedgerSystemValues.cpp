@@ -1,6 +1,7 @@
 #include "server/ledger/LedgerSystemValues.h"
 
 #include "server/accountset/AccountSet.h"
+#include "server/ledger/CashierBooks.h"
 #include "server/setupdata/AccountPeriods.h"
 
 namespace {
@@ -23,6 +24,9 @@ bool Lists(const char* const (&names)[N], const QString& name)
 QString SystemValueRefusal(sqlite3* db, const QString& name, const QString& value)
 {
     const QString key = name.trimmed();
+    const QString cashier = CashierSystemValueRefusal(db, key, value);
+    if (!cashier.isEmpty())
+        return cashier;
     const bool ledgerOnly = Lists(kLedgerOnly, key);
     if (!ledgerOnly && !Lists(kSetupUntilOpened, key))
         return QString();

@@ -3,7 +3,8 @@
 // (CheckOut12) are the ledger's alone: opening the books and closing periods write them. The
 // current period, the period and date the books were opened in, the voucher-type group and the
 // link with the inventory side are the set-up windows' to write until the books are opened, and
-// then change only through the ledger's own calls (closing and reopening periods).
+// then change only through the ledger's own calls (closing and reopening periods). The cashier's
+// state follows the cashier engine's rules (CashierSystemValueRefusal).
 
 #include <sqlite3.h>
 

@@ -2,6 +2,7 @@
 // carry-forward of profit and loss that a close needs first. The current period lives in the
 // system value "period"; "CheckOut12" is "1" while period 12 is closed and stays current until
 // the year is closed.
+#include "server/ledger/CashierBooks.h"
 #include "server/ledger/Ledger.h"
 
 #include "server/accountset/AccountSet.h"
@@ -455,6 +456,7 @@ void TLedger::CloseYear(const std::function<void()>& backUp)
     CarryClosingBalancesIntoOpenings(Db);
     CarryClosingItemsIntoOpenings(Db);
     TFixedAssets::CarryCardsIntoNewYear(Db);
+    CarryCashierBooksIntoNewYear(Db);
     // Period 1 current first: no voucher of the year then lies in a closed period.
     SetPeriod(Db, 1, false);
     WriteSystemValue(Db, "OpenPeriod", "1");

@@ -1,10 +1,13 @@
 // Server methods of the cashier books: the balance of a book at a date (5067), the next day serial
-// (5074), one line for the line editor (5075) and deleting a line (5079). The rules live in
-// server/ledger/CashierBooks; these handlers decode the arguments and answer its refusals.
+// (5074), one line for the line editor (5075), deleting a line (5079), the bank openings (5070,
+// 5071, 5076), the bank reconciliation (5066, 5068) and the check against the ledger (5073). The
+// rules live in server/ledger/CashierBooks and CashierReconciliation; these handlers decode the
+// arguments and answer their refusals.
 #include "server/methods/Methods.h"
 
 #include "platform/calls/CashierCalls.h"
 #include "server/ledger/CashierBooks.h"
+#include "server/ledger/CashierReconciliation.h"
 #include "server/ledger/Ledger.h"
 #include "server/methods/MethodTable.h"
 #include "server/session/Session.h"
@@ -90,6 +93,114 @@ QVariant MaintainJournalLine(TSession& session, QVariantList& args)
     return QVariant();
 }
 
+// 5071 GetBankOpeningBalance (side 1 journal / 2 statement, account ids, var balance, var status).
+QVariant BankOpeningBalance(TSession& session, QVariantList& args)
+{
+    try {
+        args[2] = FenToAmount(TCashierBooks(session.Ledger()).Opening(args[0].toInt(), AccountIds(args[1])));
+        args[3] = args[0].toInt() == kBankJournal || args[0].toInt() == kBankStatement ? kOk : Codes::BadLine;
+    } catch (const ELedgerError& refusal) {
+        args[2] = 0.0;
+        args[3] = refusal.Code;
+    }
+    return QVariant();
+}
+
+// 5070 GetBankOpeningAdjustments (side, account ids, var amount 1, var amount 2, var status).
+QVariant BankOpeningAdjustments(TSession& session, QVariantList& args)
+{
+    args[2] = 0.0;
+    args[3] = 0.0;
+    try {
+        const TBankOpeningItems items = TCashierBooks(session.Ledger()).OpeningItems(AccountIds(args[1]));
+        const int side = args[0].toInt();
+        if (side != kReconcileJournal && side != kReconcileStatement) {
+            args[4] = Codes::BadLine;
+            return QVariant();
+        }
+        args[2] = FenToAmount(side == kReconcileJournal ? items.StatementCredit : items.JournalDebit);
+        args[3] = FenToAmount(side == kReconcileJournal ? items.StatementDebit : items.JournalCredit);
+        args[4] = kOk;
+    } catch (const ELedgerError& refusal) {
+        args[4] = refusal.Code;
+    }
+    return QVariant();
+}
+
+// 5076 CheckBankOpeningBalanced (var account id, var status): -1 and the account when the
+// openings of one disagree.
+QVariant BankOpeningBalanced(TSession& session, QVariantList& args)
+{
+    try {
+        const QString account = TCashierBooks(session.Ledger()).FirstDisagreeingBankAccount();
+        args[0] = account;
+        args[1] = account.isEmpty() ? kOk : kGone;
+    } catch (const ELedgerError& refusal) {
+        args[0] = QString();
+        args[1] = refusal.Code;
+    }
+    return QVariant();
+}
+
+// 5073 PrepareCashierLedgerCheck (account id, start date, end date, voucher state, var status):
+// the day rows for "QueryProvider", parameter 0 the status.
+QVariant CashierLedgerCheck(TSession& session, QVariantList& args)
+{
+    TDataPacket rows;
+    int status = kOk;
+    try {
+        rows = TCashierBooks(session.Ledger())
+                   .LedgerCheckDays(args[0].toString(), args[1].toString(), args[2].toString(), args[3].toInt());
+    } catch (const ELedgerError& refusal) {
+        status = refusal.Code;
+    }
+    TParams params;
+    params.CreateParam(TFieldType::ftInteger, "Status", ptOutput)->SetValue(status);
+    session.Prepare(Providers::QueryProvider, std::move(rows), std::move(params));
+    args[4] = status;
+    return QVariant();
+}
+
+// 5068 ListBankCheckRows (side, account ids, 1 with the reconciled lines, var status).
+QVariant BankCheckRows(TSession& session, QVariantList& args)
+{
+    TDataPacket rows;
+    try {
+        TBankReconciliation reconciliation(session.Ledger(), session.BankReconciliationRun());
+        rows = reconciliation.Rows(args[0].toInt(), AccountIds(args[1]), args[2].toInt() == 1);
+        args[3] = kOk;
+    } catch (const ELedgerError& refusal) {
+        args[3] = refusal.Code;
+    }
+    session.Prepare(Providers::QueryProvider, std::move(rows));
+    return QVariant();
+}
+
+// 5066 MarkBankReconciliation (op, state, auto, line id, date, text, var status).
+QVariant BankReconciliationMark(TSession& session, QVariantList& args)
+{
+    const int op = args[0].toInt(), state = args[1].toInt();
+    try {
+        TBankReconciliation reconciliation(session.Ledger(), session.BankReconciliationRun());
+        if ((op == kReconcileJournal || op == kReconcileStatement) && state == kMarkState)
+            reconciliation.Mark(op, args[3].toLongLong(), args[2].toInt() == 1, args[4].toString());
+        else if ((op == kReconcileJournal || op == kReconcileStatement) && state == kReleaseState)
+            reconciliation.Release(op, args[3].toLongLong());
+        else if (op == kReconcileRun && state == kSaveState)
+            reconciliation.Save();
+        else if (op == kReconcileRun && state == kReleaseState)
+            reconciliation.Drop();
+        else if (op == kReconcileCancelRange)
+            reconciliation.CancelRange(args[4].toString(), args[5].toString());
+        else
+            throw ELedgerError(Codes::BadLine, QString("There is no reconciliation call %1/%2").arg(op).arg(state));
+        args[6] = kOk;
+    } catch (const ELedgerError& refusal) {
+        args[6] = refusal.Code;
+    }
+    return QVariant();
+}
+
 }  // namespace
 
 void RegisterCashierMethods(TMethodTable& table)
@@ -98,4 +209,10 @@ void RegisterCashierMethods(TMethodTable& table)
     table.Add(GetNextJournalSerial, NextJournalSerial);
     table.Add(GetJournalRow, JournalRow);
     table.Add(MaintainJournalRow, MaintainJournalLine);
+    table.Add(GetBankOpeningBalance, BankOpeningBalance);
+    table.Add(GetBankOpeningAdjustments, BankOpeningAdjustments);
+    table.Add(CheckBankOpeningBalanced, BankOpeningBalanced);
+    table.Add(PrepareCashierLedgerCheck, CashierLedgerCheck);
+    table.Add(ListBankCheckRows, BankCheckRows);
+    table.Add(MarkBankReconciliation, BankReconciliationMark);
 }

@@ -1,5 +1,6 @@
 // The stored procedures of the cashier books: the lines of a book under the list conditions
-// (AAAABIW), saving a line (AAAABJP) and the vouchers a line can be linked to (AAAABJJ). The rules
+// (AAAABIW), saving a line (AAAABJP), the vouchers a line can be linked to (AAAABJJ), the cash
+// and bank accounts' ledger balances at a start month (AAAABJE) and an opening balance (AAAABJM). The rules
 // live in server/ledger/CashierBooks; these handlers decode the parameters and answer its
 // refusals.
 #include "server/procedures/Procedures.h"
@@ -86,6 +87,26 @@ int VoucherPickList(TProcedureCall& call)
     return kOk;
 }
 
+int StartMonthBalanceList(TProcedureCall& call)
+{
+    const int month = call.Int("@Month");
+    if (month < 1 || month > 12)
+        return Codes::NoStartMonth;
+    call.Rows = TCashierBooks(call.Session.Ledger()).StartMonthBalances(month);
+    return kOk;
+}
+
+// A class or a deleted account is one answer to the opening dialogs.
+int SaveOpening(TProcedureCall& call)
+{
+    try {
+        TCashierBooks(call.Session.Ledger()).SetOpening(call.Int("@Kind"), call.Text("@AccountID"), call.Float("@Total"));
+    } catch (const ELedgerError& refusal) {
+        return refusal.Code == Codes::AccountIsClass ? Codes::AccountDeleted : refusal.Code;
+    }
+    return kOk;
+}
+
 }  // namespace
 
 void RegisterCashierProcedures(TProcedureTable& table)
@@ -93,4 +114,6 @@ void RegisterCashierProcedures(TProcedureTable& table)
     table.Add(JournalList, JournalLines);
     table.Add(SaveJournalLine, SaveLine);
     table.Add(VoucherPick, VoucherPickList);
+    table.Add(StartMonthBalances, StartMonthBalanceList);
+    table.Add(SaveOpeningBalance, SaveOpening);
 }

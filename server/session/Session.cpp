@@ -2,6 +2,7 @@
 
 #include "platform/FieldValue.h"
 #include "server/accountset/PasswordStore.h"
+#include "server/ledger/CashierReconciliation.h"
 #include "server/ledger/Ledger.h"
 #include "server/payroll/Payroll.h"
 #include "server/statements/ReportRows.h"
@@ -75,7 +76,8 @@ TLedger& TSession::Ledger()
         throw EMethodError(QString("No operator is logged in to an account set"));
     if (!LedgerOfSet || LedgerOfSet->Operator().Id.compare(Operator.trimmed(), Qt::CaseInsensitive) != 0) {
         PayrollOfSet.reset();
-    ReportRowsOfSet.reset();
+        ReportRowsOfSet.reset();
+        ReconciliationRun.reset();
         LedgerOfSet.reset();
         LedgerOfSet = std::make_unique<TLedger>(Set->Handle(), Operator);
         if (!Token.isEmpty())
@@ -99,6 +101,14 @@ TReportRows& TSession::ReportRows()
     if (!ReportRowsOfSet)
         ReportRowsOfSet = std::make_unique<TReportRows>(ledger);
     return *ReportRowsOfSet;
+}
+
+TBankReconciliationRun& TSession::BankReconciliationRun()
+{
+    Ledger();  // a new ledger drops the run of the one before
+    if (!ReconciliationRun)
+        ReconciliationRun = std::make_unique<TBankReconciliationRun>();
+    return *ReconciliationRun;
 }
 
 TDatabase& TSession::Master()
@@ -134,7 +144,8 @@ bool TSession::OpenDatabase(const QString& name)
     const QString wanted = name.trimmed();
     if (SameName(wanted, kMasterName)) {
         PayrollOfSet.reset();
-    ReportRowsOfSet.reset();
+        ReportRowsOfSet.reset();
+        ReconciliationRun.reset();
         LedgerOfSet.reset();
         Set.reset();
         DbName = kMasterName;
@@ -148,6 +159,7 @@ bool TSession::OpenDatabase(const QString& name)
         Logout();
     PayrollOfSet.reset();
     ReportRowsOfSet.reset();
+    ReconciliationRun.reset();
     LedgerOfSet.reset();
     Set.reset();
     DbName.clear();
@@ -196,6 +208,7 @@ void TSession::Logout()
 {
     PayrollOfSet.reset();
     ReportRowsOfSet.reset();
+    ReconciliationRun.reset();
     LedgerOfSet.reset();
     if (!Token.isEmpty())
         SessionTokens::Revoke(TokenStore(), Token);

@@ -32,6 +32,7 @@ struct TPreparedResult {
 class TLedger;
 class TPayroll;
 class TReportRows;
+struct TBankReconciliationRun;
 
 class TSession {
 public:
@@ -72,6 +73,8 @@ public:
     // The report rows of the open account set; it holds the rows this session sent for a save
     // until they are committed.
     TReportRows& ReportRows();
+    // The pending marks of this connection's bank reconciliation run, dropped with the ledger.
+    TBankReconciliationRun& BankReconciliationRun();
 
     // Opens "Master" or a listed account set; false when there is no such set.
     bool OpenDatabase(const QString& name);
@@ -126,6 +129,7 @@ private:
     std::unique_ptr<TLedger> LedgerOfSet;  // destroyed before the set it works on
     std::unique_ptr<TPayroll> PayrollOfSet; // destroyed before the ledger it works through
     std::unique_ptr<TReportRows> ReportRowsOfSet;  // likewise
+    std::unique_ptr<TBankReconciliationRun> ReconciliationRun;
     QString DbName;
     QString Operator;
     QString LoginDb;       // the account set the operator logged in to
