@@ -2,6 +2,9 @@
 // and the carry-forward that lets the close pass.
 #include "LedgerBook.h"
 
+#include "platform/calls/CashierCalls.h"
+#include "server/ledger/CashierBooks.h"
+#include "server/ledger/CashierReconciliation.h"
 #include "server/ledger/OpeningBalances.h"
 #include "server/ledger/OpeningItems.h"
 #include "server/schema/OpeningColumns.h"
@@ -411,6 +414,80 @@ TEST_F(YearClose, RefusalsAndAFailedBackupLeaveTheYearAsItWas)
     EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAHR WHERE Draft = 2"), "3");
     EXPECT_EQ(Scalar("SELECT StartDate FROM AAAAAGH WHERE Period = 1"), "2026-01-01");
     EXPECT_EQ(Period(), 12);
+}
+
+// The cashier books of the year: cash and bank openings, a reconciled pair, the bank's lines
+// still outstanding on both sides, a cash line and a settle date with its undo.
+class YearCloseWithCashier : public YearClose {
+protected:
+    void SetUp() override
+    {
+        YearClose::SetUp();
+        WriteSystemValue(*db, "RPOpenMonth", "1");
+        Books().SetOpening(CashierCalls::kCashJournal, AccountId("1001"), 1000);
+        journal = Add(CashierCalls::kBankJournal, "2026-01-10", 0, 300);
+        Add(CashierCalls::kBankJournal, "2026-03-15", 500, 0);
+        Add(CashierCalls::kBankJournal, "2026-07-02", 30, 0);
+        statement = Add(CashierCalls::kBankStatement, "2026-01-11", 300, 0);
+        Add(CashierCalls::kBankStatement, "2026-03-16", 0, 500);
+        Add(CashierCalls::kCashJournal, "2026-05-01", 20, 0);
+        Books().EnableBooks();
+        TBankReconciliationRun run;
+        TBankReconciliation reconciliation(Ledger(), run);
+        reconciliation.Mark(CashierCalls::kReconcileJournal, journal, false, "2026-01-31");
+        reconciliation.Mark(CashierCalls::kReconcileStatement, statement, false, "2026-01-31");
+        reconciliation.Save();
+        WriteSystemValue(*db, "RPSettleDateBak", "2026-05-31");
+        WriteSystemValue(*db, "RPSettleDate", "2026-06-30");
+    }
+    TCashierBooks Books() { return TCashierBooks(Ledger()); }
+    qint64 Add(int kind, const QString& date, double debit, double credit)
+    {
+        TCashierLine line;
+        line.Kind = kind;
+        line.Date = date;
+        line.Period = Ledger().PeriodOfDate(date);
+        line.AccountID = AccountId(kind == CashierCalls::kCashJournal ? "1001" : "1002");
+        line.SerialNo = Books().NextSerial(kind, false, date);
+        line.Debit = debit;
+        line.Credit = credit;
+        return Books().SaveLine(line);
+    }
+    std::string Lines(const char* table) const
+    {
+        return Scalar(std::string("SELECT coalesce(group_concat(Period || ':' || KeepAcntDate, ' '), '') FROM (SELECT * FROM ") + table
+                      + " ORDER BY KeepAcntDate)");
+    }
+    qint64 journal = 0, statement = 0;
+};
+
+TEST_F(YearCloseWithCashier, TheCashierBooksStartTheNewYearFromTheirClosingBalances)
+{
+    PostTheYear();
+    Ledger().CloseYear([] {});
+    EXPECT_EQ(Scalar("SELECT DebitTotal FROM AAAAAHV"), "1020.0");
+    EXPECT_EQ(FenToAmount(Books().Opening(CashierCalls::kBankJournal, {AccountId("1002")})), 230);
+    EXPECT_EQ(FenToAmount(Books().Opening(CashierCalls::kBankStatement, {AccountId("1002")})), 200);
+    EXPECT_EQ(Lines("AAAAAHX"), "");
+    EXPECT_EQ(Lines("AAAAAHU"), "0:2026-03-15 0:2026-07-02") << "the unreconciled lines become opening items";
+    EXPECT_EQ(Lines("AAAAAHT"), "0:2026-03-16");
+    EXPECT_EQ(Books().FirstDisagreeingBankAccount(), QString()) << "the new openings agree as the old ones did";
+    EXPECT_EQ(ReadSystemValue(*db, "RPSettleDate"), "");
+    EXPECT_EQ(ReadSystemValue(*db, "RPSettleDateBak"), "");
+    EXPECT_EQ(ReadSystemValue(*db, "RPOpenMonth"), "1");
+    EXPECT_TRUE(Books().Enabled());
+}
+
+TEST_F(YearCloseWithCashier, AFailedCarryRefusesTheCloseAndChangesNothing)
+{
+    PostTheYear();
+    db->Exec("CREATE TEMP TRIGGER carry_fails BEFORE UPDATE OF Period ON main.AAAAAHU BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    EXPECT_EQ(CodeOf([&] { Ledger().CloseYear([] {}); }), CashierCalls::Codes::YearCarryFailed);
+    db->Exec("DROP TRIGGER temp.carry_fails");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAHR WHERE Draft = 2"), "5");
+    EXPECT_EQ(ReadSystemValue(*db, "RPSettleDate"), "2026-06-30");
+    EXPECT_EQ(Lines("AAAAAHX"), "5:2026-05-01");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAHU WHERE IsCheck = 1"), "1");
 }
 
 } // namespace
