@@ -4,5 +4,13 @@
 
 void RegisterCashierServices()
 {
-    Services().Cashier.OpenCashJournal = OpenCashJournal;
+    TCashierServices& cashier = Services().Cashier;
+    cashier.OpenCashJournal = OpenCashJournal;
+    cashier.ShowRPOpenMonth = ShowRPOpenMonth;
+    cashier.ShowRPOpen = ShowRPOpen;
+    cashier.ShowRPSettle = ShowRPSettle;
+    cashier.ShowIniCash = ShowIniCash;
+    cashier.ShowIniBankAdjust = ShowIniBankAdjust;
+    cashier.ShowBankCheck = ShowBankCheck;
+    cashier.ShowRPAndAccountCheck = ShowRPAndAccountCheck;
 }

@@ -1,7 +1,14 @@
 #pragma once
 // The cashier: what the shell and the other subsystems open through the registry.
+#include "cashier/BankCheck.h"
 #include "cashier/DailyAccount.h"
 #include "cashier/DailyQueryCond.h"
+#include "cashier/IniBankAdjust.h"
+#include "cashier/IniCash.h"
+#include "cashier/RPAndAccountCheck.h"
+#include "cashier/RPOpen.h"
+#include "cashier/RPOpenMonth.h"
+#include "cashier/RPSettle.h"
 
 // Binds the cashier's services (Services().Cashier).
 void RegisterCashierServices();

@@ -37,6 +37,49 @@ int DeleteJournalRow(AppServer& server, int kind, int lineId)
                           QString(), 0, 0, 0, QString(), QString(), 0, 0, 0});
 }
 
+int MarkBankReconciliation(AppServer& server, int op, int state, int automatic, int lineId, const QString& date,
+                           const QString& text)
+{
+    return CallForStatus(server, CashierCalls::MarkBankReconciliation, {op, state, automatic, lineId, date, text, -1});
+}
+
+int ListBankCheckRows(AppServer& server, int side, const QString& accountIds, bool includeReconciled)
+{
+    return CallForStatus(server, CashierCalls::ListBankCheckRows, {side, accountIds, includeReconciled ? 1 : 0, -1});
+}
+
+int GetBankOpeningBalance(AppServer& server, int side, const QString& accountIds, double& balance)
+{
+    QVariantList args = {side, accountIds, 0.0, -1};
+    CallMethod(server, CashierCalls::GetBankOpeningBalance, args);
+    balance = args[2].toDouble();
+    return StatusOf(CashierCalls::GetBankOpeningBalance, args);
+}
+
+int GetBankOpeningAdjustments(AppServer& server, int side, const QString& accountIds, double& in, double& out)
+{
+    QVariantList args = {side, accountIds, 0.0, 0.0, -1};
+    CallMethod(server, CashierCalls::GetBankOpeningAdjustments, args);
+    in = args[2].toDouble();
+    out = args[3].toDouble();
+    return StatusOf(CashierCalls::GetBankOpeningAdjustments, args);
+}
+
+int CheckBankOpeningBalanced(AppServer& server, QString& accountId)
+{
+    QVariantList args = {QString(), -1};
+    CallMethod(server, CashierCalls::CheckBankOpeningBalanced, args);
+    accountId = args[0].toString();
+    return StatusOf(CashierCalls::CheckBankOpeningBalanced, args);
+}
+
+int PrepareCashierLedgerCheck(AppServer& server, const QString& accountId, const QString& startDate,
+                              const QString& endDate, int voucherState)
+{
+    return CallForStatus(server, CashierCalls::PrepareCashierLedgerCheck,
+                         {accountId, startDate, endDate, voucherState, -1});
+}
+
 }  // namespace CashierServer
 
 std::optional<int> OpenCashierSql(const QString& sql, TClientDataSet& dataSet)

@@ -19,6 +19,21 @@ int GetJournalRow(AppServer& server, int kind, int lineId);
 // 5079 with the delete operation: the status (0, -106 reconciled, -107 settled, ...).
 int DeleteJournalRow(AppServer& server, int kind, int lineId);
 
+// 5066: a mark, release, save, drop or cancel of the bank reconciliation; the status.
+int MarkBankReconciliation(AppServer& server, int op, int state, int automatic, int lineId, const QString& date,
+                           const QString& text);
+// 5068: prepares the lines of the side (1 journal, 2 statement) for "QueryProvider"; the status.
+int ListBankCheckRows(AppServer& server, int side, const QString& accountIds, bool includeReconciled);
+// 5071: the journal's (side 1) or the statement's (side 2) opening; the status.
+int GetBankOpeningBalance(AppServer& server, int side, const QString& accountIds, double& balance);
+// 5070: side 1 the bank's outstanding opening items (received, paid), side 2 the company's.
+int GetBankOpeningAdjustments(AppServer& server, int side, const QString& accountIds, double& in, double& out);
+// 5076: below 0 when the openings of the bank account returned disagree.
+int CheckBankOpeningBalanced(AppServer& server, QString& accountId);
+// 5073: prepares the day rows for "QueryProvider"; the status.
+int PrepareCashierLedgerCheck(AppServer& server, const QString& accountId, const QString& startDate,
+                              const QString& endDate, int voucherState);
+
 }  // namespace CashierServer
 
 // Sends SQL text (5011) and, when it brought rows, loads them into the dataset (closed, filter and

@@ -117,10 +117,9 @@ QString GetCashierSettleDate()
     return value;
 }
 
-void SetCashierSettleDate(const QString& date)
+bool SetCashierSettleDate(const QString& date)
 {
-    SetSysValue("RPSettleDateBak", GetSysValue("RPSettleDate"), "");
-    SetSysValue("RPSettleDate", date, "");
+    return SetSysValue("RPSettleDateBak", GetSysValue("RPSettleDate"), "") && SetSysValue("RPSettleDate", date, "");
 }
 
 int GetAccountYear()

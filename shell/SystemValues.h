@@ -29,7 +29,9 @@ QString GetAccountPeriod();
 bool IsJXCAndCW();
 int GetCashierOpenPeriod();
 QString GetCashierSettleDate();
-void SetCashierSettleDate(const QString& date);
+// The present settle date becomes the kept one for the undo, then the date the settle date; false
+// when either could not be written.
+bool SetCashierSettleDate(const QString& date);
 // The year of the start date of accounting period 7 as account-set setup gives it (GetPeriodDates,
 // today for a blank date); -1 when the period dates cannot be had.
 int GetAccountYear();

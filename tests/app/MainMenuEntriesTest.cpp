@@ -146,8 +146,15 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
             expected = {"提示信息|数据库未能查询到符合条件的记录！"};
         // The cashier books of this set are not enabled.
         if (command.Component == "mniRPCashDaily" || command.Component == "mniRPBankDaily"
-            || command.Component == "mniBankCheckBill")
+            || command.Component == "mniBankCheckBill" || command.Component == "mniBankCheck"
+            || command.Component == "mniAccountCheck")
             expected = {"错误|出纳账还没有启用，不能使用该模块！"};
+        if (command.Component == "mniRPSettle")
+            expected = {"错误|出纳还未启用，不能使用该模块！"};
+        // Nor is the account set started.
+        if (command.Component == "mniSetInitPeriod" || command.Component == "mniCashInit"
+            || command.Component == "mniBankInit" || command.Component == "mniRPStart")
+            expected = {"错误|系统还未开账，不能使用该模块！"};
         if (kAuxiliaryBookDialogs.contains(command.Component))
             expected = {"dialog|" + kAuxiliaryBookDialogs.value(command.Component)};
         if (kTitleOnlyBooks.contains(command.Component))
