@@ -144,14 +144,15 @@ TEST_F(DataModuleTest, PeriodAccessorsLimitAndPad)
 
 TEST_F(DataModuleTest, CashierAccessors)
 {
+    // The server enables the cashier books only once they have a start month.
+    SetSysValue("RPOpenMonth", "7", "");
+    EXPECT_EQ(GetCashierOpenMonth(), 7);
     for (const auto& [stored, notStarted] : QList<QPair<QString, bool>>{{"0", true}, {"1", false}}) {
         SetSysValue("RPInitOver", stored, "");
         EXPECT_EQ(IsCashierInitNotOver(), notStarted) << stored.toStdString();
     }
-    SetSysValue("RPOpenMonth", "7", "");
-    EXPECT_EQ(GetCashierOpenMonth(), 7);
 
-    SetSysValue("RPSettleDate", "2024-1-5", "");  // eight characters
+    Fixture.WriteSetValue("RPSettleDate", "2024-1-5");  // eight characters, which SetSysValue refuses
     EXPECT_EQ(GetCashierSettleDate(), "1800-01-01");
     SetCashierSettleDate("2024-03-31");
     EXPECT_EQ(GetSysValue("RPSettleDateBak"), "2024-1-5");
