@@ -160,7 +160,7 @@ bool TfrmIniBankAdjust::SaveBalances()
 {
     if (BooksEnabled || Subject.Count() == 0)
         return true;
-    const QString name = Subject.GetName(0).remove(QLatin1Char('"'));
+    const QString name = Subject.GetName(0);
     // Both must be saved: a journal opening that failed is no saved opening.
     if (!SaveCashierOpening(kBankJournal, Subject.GetID(0), name, BankTotal)
         || !SaveCashierOpening(kBankStatement, Subject.GetID(0), name, CheckTotal))

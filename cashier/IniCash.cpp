@@ -64,7 +64,7 @@ bool TfrmIniCash::SaveBalance()
         return true;
     if (Subject.Count() == 0)
         return true;
-    if (!SaveCashierOpening(CashierCalls::kCashJournal, Subject.GetID(0), Subject.GetName(0).remove(QLatin1Char('"')), Balance))
+    if (!SaveCashierOpening(CashierCalls::kCashJournal, Subject.GetID(0), Subject.GetName(0), Balance))
         return false;
     Changed = false;
     return true;

@@ -52,8 +52,7 @@ bool LoadFirstCashierAccount(const QString& pattern, bool withCashOpening, TSubj
     if (!first.Active() || first.IsEmpty())
         return true;
     first.First();
-    account.Add(FieldString(first, "SelfID"), QLatin1Char('"') + FieldString(first, "LongName") + QLatin1Char('"'),
-                FieldString(first, "CodeName"), 0);
+    account.Add(FieldString(first, "SelfID"), FieldString(first, "LongName"), FieldString(first, "CodeName"), 0);
     if (withCashOpening)
         cashOpening = first.FieldByName(QStringLiteral("Balance"))->AsFloat();
     return true;

@@ -8,8 +8,8 @@ class QLineEdit;
 class QWidget;
 class TSubjectList;
 
-// Reads the first leaf account whose id matches the pattern (SQL LIKE) into the list (id, name in
-// double quotes, code), with its cash opening when withCashOpening; false after the message when
+// Reads the first leaf account whose id matches the pattern (SQL LIKE) into the list (id, name,
+// code), with its cash opening when withCashOpening; false after the message when
 // the server could not be read.
 bool LoadFirstCashierAccount(const QString& pattern, bool withCashOpening, TSubjectList& account, double& cashOpening);
 // The pattern of the dialog's account: the chosen one, else the system account's id and "%".

@@ -79,7 +79,7 @@ TEST_F(BankCheckTest, LinesChosenByHandAreCheckedAndSaved)
     ScopedResponder modal;
     TfrmBankCheck* window = OpenBankCheck();
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->edtSubject->text(), "1002 - \"银行存款\"");
+    EXPECT_EQ(window->edtSubject->text(), "1002 - 银行存款");
     EXPECT_EQ(window->MainGrid->RowCount(), 30);
     EXPECT_EQ(window->MainGrid->Cells(5, 2), "付款");
     EXPECT_EQ(window->MainGrid->Cells(7, 2), "80");

@@ -183,7 +183,7 @@ TEST_F(CashierStartTest, TheCashOpeningTakesDigitsAndOnePointAndIsSentInFen)
     Prepared();
     ScopedResponder modal;
     modal.OnDialogOf<TfrmIniCash>([](TfrmIniCash& dialog) {
-        EXPECT_EQ(dialog.edtSubject->text(), "1001 - \"库存现金\"");
+        EXPECT_EQ(dialog.edtSubject->text(), "1001 - 库存现金");
         EXPECT_FALSE(dialog.labPrompt->isVisible());
         dialog.edtBalance->clear();
         QTest::keyClicks(dialog.edtBalance, "-12a34.5.6");
