@@ -5,23 +5,39 @@
 // twice), a month of it (under 100 ms), the cash journal's year (under 80 ms), a line saved
 // through the editor with the month loaded again (under 150 ms) and the voucher pick of a busy
 // month painted (under 100 ms).
+//
+// The bank reconciliation on a copy with all but 10,000 lines of the busiest bank account
+// reconciled and a bench-made statement mirroring those (2 % missing, 2 % extra, 1 % with another
+// amount): both grids loaded (under 300 ms), the automatic run with its mark calls (under 1 s; its
+// calls at most 1.5 times as many bare round trips), the matching alone (under 30 ms) and the
+// save (under 200 ms); the cashier-to-ledger check of the busiest bank account's year to the
+// painted grid (under 400 ms); the start month's balances and the openings check (under 10 ms).
 #include "LargeBook.h"
 #include "LargeBookClient.h"
 
+#include "cashier/BankCheck.h"
+#include "cashier/CashierServerCalls.h"
 #include "cashier/DailyAccount.h"
 #include "cashier/ModifyDaily.h"
+#include "cashier/RPAndAccountCheck.h"
 #include "cashier/VoucherSelect.h"
+#include "cashier/core/BankAutoCheck.h"
 #include "controls/ExEdit.h"
 #include "controls/StringExGrid.h"
+#include "platform/ClientDataSet.h"
 #include "platform/RecordIds.h"
+#include "platform/calls/CashierCalls.h"
 #include "server/accountset/AccountSet.h"
 #include "server/ledger/CashierBooks.h"
+#include "server/ledger/CashierReconciliation.h"
 #include "server/ledger/Ledger.h"
 #include "server/schema/Schema.h"
 #include "server/storage/Database.h"
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
+#include "shell/DataModule1.h"
 #include "shell/QueryDataSet.h"
+#include "shell/core/Conversions.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +47,10 @@
 #include <QLineEdit>
 #include <QPixmap>
 
+#include <functional>
 #include <map>
+
+using namespace CashierCalls;
 
 namespace {
 
@@ -69,25 +88,31 @@ void RegisterJournalLines(const QString& file)
     books.EnableBooks();
 }
 
-// The large book with its journals, made once in the bench cache.
+// A copy of the book in the folder beside it, made once in the bench cache by make; the file
+// named like the mark says the copy is complete.
+TLargeBook CachedCopy(const TLargeBook& base, const char* name, const char* mark,
+                      const std::function<void(const TLargeBook&)>& make)
+{
+    const QString folder = QDir(base.DataDir).absoluteFilePath(QStringLiteral("../") + QLatin1String(name));
+    const QString made = folder + QLatin1Char('/') + QLatin1String(mark);
+    if (!QFile::exists(made)) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        make(CopyOfLargeBook(base, folder));
+        QFile file(made);
+        file.open(QIODevice::WriteOnly);
+    }
+    TLargeBook copy = base;
+    copy.DataDir = folder;
+    copy.FilePath = AccountSetFilePath(folder, base.DbName);
+    return copy;
+}
+
+// The large book with its journals.
 const TLargeBook& JournalBook()
 {
-    static const TLargeBook book = [] {
-        const TLargeBook large = CachedLargeBook(TLargeBookSize::Full);
-        const QString folder = QDir(large.DataDir).absoluteFilePath("../cashier");
-        if (!QFile::exists(folder + "/journals")) {
-            QDir(folder).removeRecursively();
-            QDir().mkpath(folder);
-            const TLargeBook copy = CopyOfLargeBook(large, folder);
-            RegisterJournalLines(copy.FilePath);
-            QFile mark(folder + "/journals");
-            mark.open(QIODevice::WriteOnly);
-        }
-        TLargeBook copy = large;
-        copy.DataDir = folder;
-        copy.FilePath = AccountSetFilePath(folder, large.DbName);
-        return copy;
-    }();
+    static const TLargeBook book = CachedCopy(CachedLargeBook(TLargeBookSize::Full), "cashier", "journals",
+                                              [](const TLargeBook& copy) { RegisterJournalLines(copy.FilePath); });
     return book;
 }
 
@@ -264,5 +289,237 @@ void BM_VoucherPickOfABusyMonth(benchmark::State& state)
     }
 }
 BENCHMARK(BM_VoucherPickOfABusyMonth)->Unit(benchmark::kMillisecond);
+
+constexpr int kOpenLines = 10'000;
+
+// All but the last 10,000 lines of the busiest bank account reconciled; the statement of those.
+void MakeStatement(const QString& file, const QString& account)
+{
+    std::unique_ptr<TDatabase> db = TDatabase::Open(file, false);
+    PrepareAccountSetConnection(db->Handle());
+    TLedger ledger(db->Handle(), QString(kAdministratorId));
+    TStatement select(db->Handle(), "SELECT BankDailyAcntID, KeepAcntDate, DebitTotal, LendTotal, SettlementType,"
+                                    " SettlementNo FROM AAAAAHU WHERE AccountID = ? ORDER BY KeepAcntDate, SerialNo");
+    select.Bind(account);
+    struct TOwn {
+        qint64 Id;
+        QString Date;
+        double Debit, Credit;
+        QString Type, No;
+    };
+    QList<TOwn> lines;
+    while (select.Step())
+        lines.append({select.Integer(0), select.Text(1), select.Real(2), select.Real(3), select.Text(4), select.Text(5)});
+    TBankReconciliationRun run;
+    TBankReconciliation reconciliation(ledger, run);
+    for (qsizetype i = 0; i + kOpenLines < lines.size(); ++i)
+        reconciliation.Mark(kReconcileJournal, lines[i].Id, true, lines[i].Date);
+    reconciliation.Save();
+    TCashierBooks books(ledger);
+    TUnitOfWork unit(db->Handle(), "write the bench statement");
+    std::map<QString, int> serials;
+    const auto write = [&](const QString& date, double debit, double credit, const QString& type, const QString& no) {
+        TCashierLine line;
+        line.Kind = kBankStatement;
+        line.AccountID = account;
+        line.Date = date;
+        line.Period = ledger.PeriodOfDate(date);
+        line.SerialNo = ++serials[date];
+        line.Debit = debit;
+        line.Credit = credit;
+        line.SettlementType = type;
+        line.SettlementNo = no;
+        books.SaveLine(line);
+    };
+    for (qsizetype i = std::max<qsizetype>(0, lines.size() - kOpenLines), n = 0; i < lines.size(); ++i, ++n) {
+        const TOwn& own = lines[i];
+        if (n % 50 == 7)
+            continue;  // not at the bank yet
+        const double other = n % 100 == 3 ? 1 : 0;  // booked by the bank with another amount
+        write(own.Date, own.Credit == 0 ? 0 : own.Credit + other, own.Debit == 0 ? 0 : own.Debit + other, own.Type, own.No);
+        if (n % 50 == 11)
+            write(own.Date, 0, 3.5, QString(), QString());  // the bank's own item
+    }
+    unit.Commit();
+}
+
+const TLargeBook& ReconciliationBook()
+{
+    static const TLargeBook book = CachedCopy(JournalBook(), "reconciliation", "statement", [](const TLargeBook& copy) {
+        MakeStatement(copy.FilePath, Busiest(1).AccountID);
+    });
+    return book;
+}
+
+// The window on the busiest bank account, its grids loaded.
+struct TReconciliationWindow {
+    TReconciliationWindow() : Client(ReconciliationBook()), Window(408)
+    {
+        Window.resize(1280, 800);
+        Window.show();
+        Window.Subject.Clear();
+        Window.Subject.Add(Busiest(1).AccountID, QStringLiteral("bank"), QString(), 0);
+        Window.Prepare();
+    }
+    void Drop()
+    {
+        CashierServer::MarkBankReconciliation(*DataModule1->GetServer(), kReconcileRun, kReleaseState, 0, 0, QString(), QString());
+        Window.LoadGrids();
+    }
+    TLargeBookClient Client;
+    TfrmBankCheck Window;
+};
+
+void BM_ReconciliationGridsLoaded(benchmark::State& state)
+{
+    try {
+        TReconciliationWindow w;
+        for (auto _ : state)
+            if (!w.Window.LoadGrids())
+                state.SkipWithError("the grids did not load");
+        state.counters["journal"] = double(w.Window.dstBankDaily->RecordCount());
+        state.counters["statement"] = double(w.Window.dstBankCheck->RecordCount());
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+BENCHMARK(BM_ReconciliationGridsLoaded)->Unit(benchmark::kMillisecond);
+
+// "自动对账" up to its message: the matching, the mark calls and the sums.
+void BM_AutomaticRun(benchmark::State& state)
+{
+    try {
+        TReconciliationWindow w;
+        for (auto _ : state) {
+            w.Window.RunAutoCheck();
+            w.Window.SumMarkedRows(QStringLiteral("自"));
+            state.PauseTiming();
+            state.counters["pairs"] = w.Window.JournalDebit + w.Window.JournalCredit > 0 ? 1 : 0;
+            w.Drop();
+            state.ResumeTiming();
+        }
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+BENCHMARK(BM_AutomaticRun)->Unit(benchmark::kMillisecond);
+
+// The bare round trips the run makes, for the ratio of its mark calls.
+void BM_AutomaticRunBareRoundTrips(benchmark::State& state)
+{
+    try {
+        TReconciliationWindow w;
+        const int calls = 2 * int(w.Window.dstBankCheck->RecordCount());
+        for (auto _ : state)
+            for (int i = 0; i < calls; ++i)
+                CashierServer::MarkBankReconciliation(*DataModule1->GetServer(), 9, 9, 0, 0, QString(), QString());
+        state.counters["calls"] = calls;
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+BENCHMARK(BM_AutomaticRunBareRoundTrips)->Unit(benchmark::kMillisecond);
+
+void BM_AutomaticMatchingAlone(benchmark::State& state)
+{
+    try {
+        TReconciliationWindow w;
+        const auto rows = [](const TStringExGrid& grid) {
+            std::vector<TBankCheckRow> read;
+            for (int r = 1; r < grid.RowCount() && !grid.LinkGrid()->Cells(1, r).isEmpty(); ++r) {
+                TBankCheckRow row;
+                row.Debit = StrToFloatSafe(3, grid.Cells(6, r));
+                row.Credit = StrToFloatSafe(3, grid.Cells(7, r));
+                row.SettlementDate = grid.Cells(2, r);
+                read.push_back(row);
+            }
+            return read;
+        };
+        const std::vector<TBankCheckRow> journal = rows(*w.Window.MainGrid), statement = rows(*w.Window.CheckGrid);
+        for (auto _ : state)
+            benchmark::DoNotOptimize(MatchBankRows(journal, statement, {}, 0.001));
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+BENCHMARK(BM_AutomaticMatchingAlone)->Unit(benchmark::kMillisecond);
+
+void BM_ReconciliationSave(benchmark::State& state)
+{
+    try {
+        TReconciliationWindow w;
+        for (auto _ : state) {
+            state.PauseTiming();
+            w.Window.RunAutoCheck();
+            w.Window.Balanced = w.Window.Changed = true;
+            state.ResumeTiming();
+            if (!w.Window.SaveRun())
+                state.SkipWithError("the run was not saved");
+            state.PauseTiming();
+            CashierServer::MarkBankReconciliation(*DataModule1->GetServer(), kReconcileCancelRange, kReleaseState, 0, 0,
+                                                  w.Window.CheckDateText(), w.Window.CheckDateText());
+            w.Window.LoadGrids();
+            state.ResumeTiming();
+        }
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+BENCHMARK(BM_ReconciliationSave)->Unit(benchmark::kMillisecond);
+
+// The busiest bank account's year, from the conditions to the painted grid.
+void BM_LedgerCheckOfTheYear(benchmark::State& state)
+{
+    try {
+        TLargeBookClient client(JournalBook());
+        TfrmRPAndAccountCheck window(407);
+        window.resize(1280, 800);
+        window.show();
+        window.SetupGrid();
+        std::unique_ptr<TDatabase> db = TDatabase::Open(JournalBook().FilePath, true);
+        PrepareAccountSetConnection(db->Handle());
+        TStatement year(db->Handle(), "SELECT min(StartDate), max(EndDate) FROM AAAAAGH WHERE Period BETWEEN 1 AND 12");
+        year.Step();
+        window.Conditions = Conditions(Busiest(1).AccountID, year.Text(0), year.Text(1));
+        for (auto _ : state) {
+            if (!window.PrepareCheck())
+                state.SkipWithError("the check did not load");
+            window.FillGrid();
+            benchmark::DoNotOptimize(window.MainGrid->grab());
+        }
+        state.counters["days"] = double(window.dstRPCheck->RecordCount());
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+BENCHMARK(BM_LedgerCheckOfTheYear)->Unit(benchmark::kMillisecond);
+
+void BM_StartMonthBalances(benchmark::State& state)
+{
+    try {
+        std::unique_ptr<TDatabase> db = TDatabase::Open(JournalBook().FilePath, true);
+        PrepareAccountSetConnection(db->Handle());
+        TLedger ledger(db->Handle(), QString(kAdministratorId));
+        for (auto _ : state)
+            benchmark::DoNotOptimize(TCashierBooks(ledger).StartMonthBalances(7));
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+BENCHMARK(BM_StartMonthBalances)->Unit(benchmark::kMillisecond);
+
+void BM_CheckBankOpeningBalanced(benchmark::State& state)
+{
+    try {
+        std::unique_ptr<TDatabase> db = TDatabase::Open(JournalBook().FilePath, true);
+        PrepareAccountSetConnection(db->Handle());
+        TLedger ledger(db->Handle(), QString(kAdministratorId));
+        for (auto _ : state)
+            benchmark::DoNotOptimize(TCashierBooks(ledger).FirstDisagreeingBankAccount());
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+BENCHMARK(BM_CheckBankOpeningBalanced)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -57,12 +57,13 @@ public:
     void edtSubjectButtonClick();
     void MainGridDblClick() override;
     void MainGridMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) override;
+    // The check date as "YYYY-MM-DD".
+    QString CheckDateText() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QString CheckDateText() const;
     void FillGrid(TStringExGrid& grid, TClientDataSet& lines);
     void RecolourMarkedRows(TStringExGrid& grid);
     void SetMark(TStringExGrid& grid, int row, const QString& mark, bool withCheckDate);

@@ -189,6 +189,42 @@ TEST_F(DailyAccountTest, TheJournalOfABookNotEnabledDoesNotOpen)
     EXPECT_EQ(modal.Shown()[0].Text, "出纳账还没有启用，不能使用该模块！");
 }
 
+// The opening items of the start: a modal window over the period-0 lines of the account alone,
+// without the query or the prior balance, editable until the cashier books are enabled.
+TEST_F(DailyAccountTest, OpeningItemsModeListsTheItemsOfTheStart)
+{
+    WriteSystemValue(Book->Db(), "RPInitOver", "0");
+    TCashierLine item;
+    item.Kind = 1;
+    item.AccountID = Bank;
+    item.Date = Book->DateOf(1, 1);
+    item.SerialNo = Books().NextSerial(1, true, item.Date);
+    item.Debit = 300;
+    item.Summary = "未达";
+    Books().SaveLine(item);
+    AddLine(1, Book->DateOf(3, 2), 100, 0, "本期");
+    for (const bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled);
+        WriteSystemValue(Book->Db(), "RPInitOver", enabled ? "1" : "0");
+        ScopedResponder modal;
+        modal.OnDialogOf<TfrmDailyAccount>([&](TfrmDailyAccount& window) {
+            EXPECT_TRUE(window.OpeningItems);
+            EXPECT_EQ(window.windowTitle(), "银行日记账");
+            EXPECT_FALSE(window.tbQuery->isVisible());
+            EXPECT_FALSE(window.labPriorTotal->isVisible());
+            EXPECT_EQ(window.tbAdd->isEnabled(), !enabled);
+            EXPECT_EQ(window.tbDel->isEnabled(), !enabled);
+            const TDailyColumns& c = DailyColumns(1);
+            EXPECT_EQ(window.MainGrid->Cells(c.Summary, 1), "未达");
+            EXPECT_EQ(window.MainGrid->Cells(c.Debit, 1), "300");
+            EXPECT_NE(window.MainGrid->Cells(c.Summary, 2), "本期") << "the lines of the periods stay out";
+            window.close();
+        });
+        OpenCashJournal(404, 1, Bank, true);
+        EXPECT_EQ(modal.Shown().size(), 1);
+    }
+}
+
 class LineEditorTest : public CashierTest {
 protected:
     // The editor over a new cash line of period 3, acted on before it closes.
