@@ -9,6 +9,7 @@
 #include "cashier/MultiMsgBox.h"
 #include "cashier/RPAndAccountCheck.h"
 #include "server/ledger/CashierReconciliation.h"
+#include "shell/core/Conversions.h"
 
 #include "controls/ExEdit.h"
 
@@ -17,6 +18,10 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QSet>
+
+#include <cmath>
 
 namespace {
 
@@ -216,6 +221,66 @@ TEST_F(BankCheckTest, CancellingARangeReleasesItsLinesOrSaysItHeldNone)
     EXPECT_EQ(modal.Pending(), 0);
     EXPECT_EQ(window->MainGrid->Cells(1, 1), "");
     EXPECT_EQ(Saved("AAAAAHT", statement), "0/");
+}
+
+// A seeded pair of journal and statement (pairs, near misses, duplicates, lines on one side only):
+// after the automatic run and the save the reconciled lines are exactly the pairs of the rule's
+// double loop over the grids as shown, and both sides' reconciled sums agree.
+TEST_F(BankCheckTest, TheSavedAutomaticRunIsTheDoubleLoopsPairs)
+{
+    QRandomGenerator random(20261227);
+    for (int i = 0; i < 40; ++i) {
+        const double amount = 100 + random.bounded(8) + (random.bounded(5) == 0 ? 0.01 : 0);
+        const bool debit = random.bounded(2) == 0;
+        const QString date = Book->DateOf(3, 1 + int(random.bounded(20)));
+        if (random.bounded(4) != 0)
+            AddLine(1, date, debit ? amount : 0, debit ? 0 : amount);
+        if (random.bounded(4) != 0)
+            AddLine(2, date, debit ? 0 : amount + (random.bounded(6) == 0 ? 0.01 : 0), debit ? amount : 0);
+    }
+    ScopedResponder modal;
+    TfrmBankCheck* window = OpenBankCheck();
+    ASSERT_TRUE(window);
+    const auto shown = [](const TStringExGrid& grid) {
+        QList<QPair<qint64, TBankCheckRow>> rows;
+        for (int r = 1; r < grid.RowCount() && !grid.LinkGrid()->Cells(1, r).isEmpty(); ++r) {
+            TBankCheckRow row;
+            row.Debit = grid.Cells(6, r).toDouble();
+            row.Credit = grid.Cells(7, r).toDouble();
+            rows.append({grid.LinkGrid()->Cells(1, r).toLongLong(), row});
+        }
+        return rows;
+    };
+    const auto journal = shown(*window->MainGrid), statement = shown(*window->CheckGrid);
+    QSet<qint64> expectedJournal, expectedStatement;
+    QSet<int> taken;
+    for (const auto& [id, row] : journal)
+        for (int s = 0; s < statement.size(); ++s)
+            if (!taken.contains(s) && std::fabs(statement[s].second.Debit - row.Credit) <= AmountTolerance()
+                && std::fabs(statement[s].second.Credit - row.Debit) <= AmountTolerance()) {
+                taken.insert(s);
+                expectedJournal.insert(id);
+                expectedStatement.insert(statement[s].first);
+                break;
+            }
+    ASSERT_FALSE(expectedJournal.isEmpty());
+    modal.AnswerMessage("myok");
+    window->tbCheck->trigger();
+    window->tbSave->trigger();
+    ASSERT_FALSE(window->Changed);
+    const auto reconciled = [&](const char* table, const char* key) {
+        QSet<qint64> ids;
+        for (const QVariantList& row : Fixture.OpenAccountSet()->Query(QString("SELECT %1 FROM %2 WHERE IsCheck = 1").arg(key, table)))
+            ids.insert(row[0].toLongLong());
+        return ids;
+    };
+    EXPECT_EQ(reconciled("AAAAAHU", "BankDailyAcntID"), expectedJournal);
+    EXPECT_EQ(reconciled("AAAAAHT", "BankCheckBillID"), expectedStatement);
+    auto set = Fixture.OpenAccountSet();
+    EXPECT_EQ(set->Scalar("SELECT round(sum(DebitTotal) * 100) FROM AAAAAHU WHERE IsCheck = 1").toLongLong(),
+              set->Scalar("SELECT round(sum(LendTotal) * 100) FROM AAAAAHT WHERE IsCheck = 1").toLongLong());
+    EXPECT_EQ(set->Scalar("SELECT round(sum(LendTotal) * 100) FROM AAAAAHU WHERE IsCheck = 1").toLongLong(),
+              set->Scalar("SELECT round(sum(DebitTotal) * 100) FROM AAAAAHT WHERE IsCheck = 1").toLongLong());
 }
 
 class RPAndAccountCheckTest : public BankCheckTest {};
