@@ -2,10 +2,15 @@
 // voucher and five equipment rows as the card's OK does it, opening a stored card with its name
 // lookups and equipment, and the asset picker over 10,000 cards to the painted grid; and the path
 // the month's depreciation will take: 10,000 cards read, each amount computed through the core,
-// one depreciation voucher saved through the ledger.
+// one depreciation voucher saved through the ledger; and the run itself from the operations list:
+// the list of 10,000 cards to the painted grid, the run over them all with its voucher, its
+// reversal, and the depreciation table of the period.
 #include "SetupBench.h"
 #include "controls/StringExGrid.h"
+#include "fixedassets/FixAdd.h"
 #include "fixedassets/FixAddEdit.h"
+#include "fixedassets/FixReport.h"
+#include "fixedassets/FixedAssetServerCalls.h"
 #include "fixedassets/FixSelectBasicInfo.h"
 #include "fixedassets/core/Depreciation.h"
 #include "server/ledger/FixedAssets.h"
@@ -15,6 +20,7 @@
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
 #include "setup/Setup.h"
+#include "support/ModalResponder.h"
 #include "support/ServerFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -221,5 +227,99 @@ void BM_MonthDepreciationOfTenThousandCards(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCards);
 }
 BENCHMARK(BM_MonthDepreciationOfTenThousandCards)->Unit(benchmark::kMillisecond);
+
+// The run's set: the books started and the login date in the period.
+void StartTheBooks()
+{
+    Bench();
+    Bench().Server->Fixture.WriteSetValue("INIOVER", "1");
+    DataModule1->LoginDate = QDate::fromString(Bench().Assets.Date, Qt::ISODate);
+}
+
+std::unique_ptr<TfrmFixAdd> DepreciationList()
+{
+    auto list = std::make_unique<TfrmFixAdd>(nullptr, false);
+    list->Mode = u'Z';
+    list->InitFixAddList();
+    return list;
+}
+
+void BM_DepreciationListOfTenThousandCardsToThePaintedGrid(benchmark::State& state)
+{
+    StartTheBooks();
+    for (auto _ : state) {
+        auto list = DepreciationList();
+        list->show();
+        benchmark::DoNotOptimize(list->MainGrid->grab());
+        if (list->RowCount < kCards)
+            state.SkipWithError("the list did not hold every card");
+    }
+}
+BENCHMARK(BM_DepreciationListOfTenThousandCardsToThePaintedGrid)->Unit(benchmark::kMillisecond);
+
+// From "折旧" over every ticked card to the success message: a line per card and the voucher.
+void BM_DepreciationRunOfTenThousandTickedCards(benchmark::State& state)
+{
+    StartTheBooks();
+    AppServer& server = *DataModule1->GetServer();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto list = DepreciationList();
+        state.ResumeTiming();
+        {
+            ScopedResponder modal;
+            modal.AnswerMessage("myok");
+            list->tbCheckClick();
+        }
+        state.PauseTiming();
+        if (FixedAssetServer::ReverseDepreciation(server, 1) != 0)
+            state.SkipWithError("the run made no depreciation to reverse");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DepreciationRunOfTenThousandTickedCards)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReversalOfATenThousandCardRun(benchmark::State& state)
+{
+    StartTheBooks();
+    AppServer& server = *DataModule1->GetServer();
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            auto list = DepreciationList();
+            ScopedResponder modal;
+            modal.AnswerMessage("myok");
+            list->tbCheckClick();
+        }
+        state.ResumeTiming();
+        if (FixedAssetServer::ReverseDepreciation(server, 1) != 0)
+            state.SkipWithError("the reversal was refused");
+    }
+}
+BENCHMARK(BM_ReversalOfATenThousandCardRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DepreciationTableOfTenThousandCardsToThePaintedGrid(benchmark::State& state)
+{
+    StartTheBooks();
+    {
+        auto list = DepreciationList();
+        ScopedResponder modal;
+        modal.AnswerMessage("myok");
+        list->tbCheckClick();
+    }
+    for (auto _ : state) {
+        TfrmFixReport table(nullptr, false);
+        table.Kind = u'D';
+        table.BuildGrid();
+        table.Fill(1, 0, {});
+        table.AddTotalsRow();
+        table.show();
+        benchmark::DoNotOptimize(table.MainGrid->grab());
+        if (table.MainGrid->RowCount() < kCards / 2)
+            state.SkipWithError("the table did not hold the run's cards");
+    }
+    FixedAssetServer::ReverseDepreciation(*DataModule1->GetServer(), 1);
+}
+BENCHMARK(BM_DepreciationTableOfTenThousandCardsToThePaintedGrid)->Unit(benchmark::kMillisecond);
 
 }  // namespace

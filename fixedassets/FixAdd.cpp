@@ -597,11 +597,19 @@ QSet<QString> TfrmFixAdd::DepreciatedAssets(int period)
     return done;
 }
 
+TQueryDataSet& TfrmFixAdd::LineProcedure()
+{
+    if (!qdsFixDec) {
+        qdsFixDec = NewProcedureDataSet();
+        PrepareProcedure(*qdsFixDec, QString::fromLatin1(FixedAssetCalls::WriteDepreciationLine.Code));
+    }
+    return *qdsFixDec;
+}
+
 int TfrmFixAdd::DepreciateAsset(int assetId, int period, double amount, int units)
 {
-    std::unique_ptr<TQueryDataSet> qdsFixDec = NewProcedureDataSet();
-    PrepareProcedure(*qdsFixDec, QString::fromLatin1(FixedAssetCalls::WriteDepreciationLine.Code));
-    TParams& params = qdsFixDec->Params();
+    TQueryDataSet& procedure = LineProcedure();
+    TParams& params = procedure.Params();
     params.ParamByName(QStringLiteral("@szCurOperateID"))->SetValue(GetCurrentUserID());
     params.ParamByName(QStringLiteral("@lPeriod"))->SetValue(period);
     params.ParamByName(QStringLiteral("@IsBaseInfo"))->SetValue(0);
@@ -610,8 +618,8 @@ int TfrmFixAdd::DepreciateAsset(int assetId, int period, double amount, int unit
     params.ParamByName(QStringLiteral("@lAcountid"))->SetValue(0);
     params.ParamByName(QStringLiteral("@nOrder"))->SetValue(BatchNumber);
     params.ParamByName(QStringLiteral("@lDepAmonth"))->SetValue(units);
-    qdsFixDec->Execute();
-    if (ProcedureReturnValue(*qdsFixDec) < 0) {
+    procedure.Execute();
+    if (ProcedureReturnValue(procedure) < 0) {
         Say(QStringLiteral("提示"), QStringLiteral("数据库增加失败！"));
         return -2;
     }

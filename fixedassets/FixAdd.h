@@ -5,6 +5,9 @@
 // proposes each asset's amount from its card, takes the ticked rows through the run and asks the
 // server for the run's voucher.
 #include "shell/BaseQueryForm.h"
+#include "shell/QueryDataSet.h"
+
+#include <memory>
 
 class QAction;
 class TClientDataSet;
@@ -65,6 +68,9 @@ private:
     void ToggleTick();
     // The assets already depreciated in the period, from one query for the whole run.
     QSet<QString> DepreciatedAssets(int period);
+    // The run's procedure dataset, its parameters fetched once for the window's life.
+    TQueryDataSet& LineProcedure();
+    std::unique_ptr<TQueryDataSet> qdsFixDec;
 };
 
 // Opens the list in the main window.

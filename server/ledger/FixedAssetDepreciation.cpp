@@ -36,6 +36,33 @@ bool Exists(sqlite3* db, const char* sql, const QVariant& first, const QVariant&
     return select.Step();
 }
 
+// While alive, commits on the connection are not synced to disk one by one (outside an open
+// transaction; inside one the outer commit decides).
+class TPendingWrite {
+public:
+    explicit TPendingWrite(sqlite3* db) : Db(db), Outermost(sqlite3_get_autocommit(db) != 0)
+    {
+        if (Outermost)
+            ExecSql(Db, "PRAGMA synchronous = NORMAL");
+    }
+    ~TPendingWrite()
+    {
+        if (Outermost) {
+            try {
+                ExecSql(Db, "PRAGMA synchronous = FULL");
+            } catch (const std::exception&) {
+                // The connection keeps NORMAL until it is opened again; nothing is lost by it.
+            }
+        }
+    }
+    TPendingWrite(const TPendingWrite&) = delete;
+    TPendingWrite& operator=(const TPendingWrite&) = delete;
+
+private:
+    sqlite3* Db;
+    bool Outermost;
+};
+
 // What a line needs of its card.
 struct TRunCard {
     bool Live = false, Decreased = false, TakesDepreciation = false, AddedInPeriod = false;
@@ -172,6 +199,10 @@ void TFixedAssets::WriteDepreciationLine(const TDepreciationLine& line)
     RequireRight(kRunRight, QStringLiteral("计提折旧"));
     try {
         RequireCurrentOperator(line.OperatorId);
+        // A pending line needs no durable commit of its own: one lost with a power cut would be
+        // taken back at the next open anyway, and the run's voucher commits durably with every
+        // line before it.
+        const TPendingWrite pending(Db);
         TUnitOfWork unit(Db, "Writing a depreciation line");
         CheckLine(Db, line, Ledger.CurrentPeriod());
         const TLedgerWriting writing(Db);
