@@ -244,6 +244,14 @@ std::unique_ptr<TfrmFixAdd> DepreciationList()
     return list;
 }
 
+// The month's run from the list, its success message answered.
+void RunTheMonth(TfrmFixAdd& list)
+{
+    ScopedResponder modal;
+    modal.AnswerMessage("myok");
+    list.tbCheckClick();
+}
+
 void BM_DepreciationListOfTenThousandCardsToThePaintedGrid(benchmark::State& state)
 {
     StartTheBooks();
@@ -266,11 +274,7 @@ void BM_DepreciationRunOfTenThousandTickedCards(benchmark::State& state)
         state.PauseTiming();
         auto list = DepreciationList();
         state.ResumeTiming();
-        {
-            ScopedResponder modal;
-            modal.AnswerMessage("myok");
-            list->tbCheckClick();
-        }
+        RunTheMonth(*list);
         state.PauseTiming();
         if (FixedAssetServer::ReverseDepreciation(server, 1) != 0)
             state.SkipWithError("the run made no depreciation to reverse");
@@ -285,12 +289,7 @@ void BM_ReversalOfATenThousandCardRun(benchmark::State& state)
     AppServer& server = *DataModule1->GetServer();
     for (auto _ : state) {
         state.PauseTiming();
-        {
-            auto list = DepreciationList();
-            ScopedResponder modal;
-            modal.AnswerMessage("myok");
-            list->tbCheckClick();
-        }
+        RunTheMonth(*DepreciationList());
         state.ResumeTiming();
         if (FixedAssetServer::ReverseDepreciation(server, 1) != 0)
             state.SkipWithError("the reversal was refused");
@@ -301,12 +300,7 @@ BENCHMARK(BM_ReversalOfATenThousandCardRun)->Unit(benchmark::kMillisecond)->Iter
 void BM_DepreciationTableOfTenThousandCardsToThePaintedGrid(benchmark::State& state)
 {
     StartTheBooks();
-    {
-        auto list = DepreciationList();
-        ScopedResponder modal;
-        modal.AnswerMessage("myok");
-        list->tbCheckClick();
-    }
+    RunTheMonth(*DepreciationList());
     for (auto _ : state) {
         TfrmFixReport table(nullptr, false);
         table.Kind = u'D';
