@@ -165,9 +165,14 @@ TEST_F(FixedAssetMethods, ClientSqlReadsTheAssetTablesAndWritesNone)
     Category = AddItem("C", "机器设备");
     const auto sql = [&](const QString& text) { return Call(5011, {text, 9})[1].toInt(); };
     EXPECT_GE(sql("Select LongName From AAAAAIA where [IndexID]= " + QString::number(Category)), 0);
+    EXPECT_EQ(sql("SELECT BillID FROM AAAAAIC WHERE draft=2 and period=1 And FixCode=1"), -2);
     for (const char* text : {"UPDATE AAAAAIA SET LongName = 'x'", "DELETE FROM AAAAAIA",
                              "INSERT INTO AAAAAID (CodeName, LongName) VALUES ('X', 'y')",
-                             "INSERT INTO AssetEquipment (BillID, LineNo) VALUES (1, 1)"})
+                             "INSERT INTO AssetEquipment (BillID, LineNo) VALUES (1, 1)",
+                             "INSERT INTO AAAAAIB (fixcode, Period) VALUES (1, 1)",
+                             "INSERT INTO AAAAAIC (FixCode, Period, draft, SumTo) VALUES (1, 1, 2, 5)",
+                             "INSERT INTO AAAAAIF (FixCode, Period, Quantity) VALUES (1, 1, 5)",
+                             "DELETE FROM AssetPendingDepreciation"})
         EXPECT_EQ(sql(QString::fromLatin1(text)), -2) << text;
     EXPECT_EQ(Fixture.OpenAccountSet()->Scalar("SELECT LongName FROM AAAAAIA").toString(), "机器设备");
 }
