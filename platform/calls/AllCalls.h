@@ -9,6 +9,7 @@
 #include "platform/calls/MultiColumnBookCalls.h"
 #include "platform/calls/OpeningCalls.h"
 #include "platform/calls/PayrollCalls.h"
+#include "platform/calls/PayrollVoucherCalls.h"
 #include "platform/calls/PeriodEndCalls.h"
 #include "platform/calls/PieceRateCalls.h"
 #include "platform/calls/SetupCalls.h"
@@ -30,6 +31,7 @@ inline std::vector<TMethodCall> AllMethodCalls()
                                               std::span<const TMethodCall>(BookPrintCalls::kMethods),
                                               std::span<const TMethodCall>(CashierCalls::kMethods),
                                               std::span<const TMethodCall>(PayrollCalls::kMethods),
+                                              std::span<const TMethodCall>(PayrollVoucherCalls::kMethods),
                                               std::span<const TMethodCall>(PieceRateCalls::kMethods),
                                               std::span<const TMethodCall>(StatementCalls::kMethods),
                                               std::span<const TMethodCall>(FixedAssetCalls::kMethods)})
@@ -50,6 +52,7 @@ inline std::vector<TStoredProcedure> AllProcedureCalls()
           std::span<const TStoredProcedure>(PeriodEndCalls::kProcedures),
           std::span<const TStoredProcedure>(CashierCalls::kProcedures),
           std::span<const TStoredProcedure>(PayrollCalls::kProcedures),
+          std::span<const TStoredProcedure>(PayrollVoucherCalls::kProcedures),
           std::span<const TStoredProcedure>(FixedAssetCalls::kProcedures)})
         all.insert(all.end(), rows.begin(), rows.end());
     return all;

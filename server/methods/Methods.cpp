@@ -20,6 +20,7 @@ void RegisterAllMethods(TMethodTable& table)
     RegisterBookPrintMethods(table);
     RegisterCashierMethods(table);
     RegisterPayrollMethods(table);
+    RegisterPayrollVoucherMethods(table);
     RegisterPieceRateMethods(table);
     RegisterStatementMethods(table);
     RegisterFixedAssetMethods(table);

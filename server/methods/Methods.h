@@ -44,6 +44,8 @@ void RegisterBookPrintMethods(TMethodTable& table);
 void RegisterCashierMethods(TMethodTable& table);
 // Payroll: the pay items, the base wages, the month's wage records and the piece-rate totals.
 void RegisterPayrollMethods(TMethodTable& table);
+// The payroll vouchers: a bill's header, a payment line and the commit.
+void RegisterPayrollVoucherMethods(TMethodTable& table);
 // The piece-rate wages: work types, procedures, records and templates (5099 to 5119).
 void RegisterPieceRateMethods(TMethodTable& table);
 // The financial statements: the period figures of a report (3075, 5005, 5032, 5047).

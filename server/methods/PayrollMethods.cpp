@@ -69,7 +69,9 @@ QVariant WageAmount(TSession& session, QVariantList& args)
 {
     try {
         const double amount = AmountArgument(args[3], Codes::AmountNotInFen, "A wage amount");
-        session.Payroll().SaveWageAmount(args[0].toInt(), args[1].toInt(), args[2].toString(), amount);
+        // A paid or allocated month's marker goes with the session's payroll voucher.
+        if (!session.Payroll().Vouchers().TakesMarker(args[0].toInt(), args[1].toInt(), args[2].toString(), amount))
+            session.Payroll().SaveWageAmount(args[0].toInt(), args[1].toInt(), args[2].toString(), amount);
         args[4] = kOk;
     } catch (const ELedgerError& refusal) {
         args[4] = refusal.Code;

@@ -11,6 +11,7 @@
 
 #include "platform/DataPacket.h"
 #include "server/ledger/Money.h"
+#include "server/payroll/PayrollVouchers.h"
 
 #include <QString>
 
@@ -45,6 +46,8 @@ public:
     explicit TPayroll(TLedger& ledger);
 
     const TLedger& Ledger() const { return Books; }
+    // The session's allocation and payment vouchers (PayrollVouchers.h).
+    TPayrollVouchers& Vouchers() { return VoucherBills; }
 
     // --- pay items ---
     // Every item by order number: id, orderid, ShortName, type, state, AccountNAME, AccountID.
@@ -118,4 +121,5 @@ private:
     sqlite3* Db;
     // Per key date, per (employee, item): the amounts sent and not yet saved with the month.
     std::map<QString, std::map<std::pair<int, int>, TFen>> Staged;
+    TPayrollVouchers VoucherBills{*this, Books};
 };

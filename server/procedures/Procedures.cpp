@@ -17,5 +17,6 @@ void RegisterAllProcedures(TProcedureTable& table)
     RegisterPeriodEndProcedures(table);
     RegisterCashierProcedures(table);
     RegisterPayrollProcedures(table);
+    RegisterPayrollVoucherProcedures(table);
     RegisterFixedAssetProcedures(table);
 }

@@ -38,6 +38,9 @@ void RegisterPeriodEndProcedures(TProcedureTable& table);
 void RegisterCashierProcedures(TProcedureTable& table);
 // Payroll: the pay items, the base wages, the month's wage records and the piece-rate totals.
 void RegisterPayrollProcedures(TProcedureTable& table);
+// The payroll vouchers: allocation lines, the hand-over, the markers, the undo, the re-opening and
+// the actual wage total.
+void RegisterPayrollVoucherProcedures(TProcedureTable& table);
 // The fixed assets: basic items, cards and addition vouchers (AAAABKC, AAAABKS, AAAABKD,
 // AAAABKF, AAAABKT, AAAABFS).
 void RegisterFixedAssetProcedures(TProcedureTable& table);

@@ -12,6 +12,7 @@
 #include "server/schema/PieceRateTables.h"
 #include "server/schema/WageRecordIndex.h"
 #include "server/schema/FixedAssetRunTables.h"
+#include "server/schema/PayrollBillTables.h"
 
 #include <cstdio>
 
@@ -476,6 +477,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           FixedAssetTablesMigration(),
                                                           PieceRateTablesMigration(),
                                                           WageRecordIndexMigration(),
-                                                          FixedAssetRunTablesMigration()};
+                                                          FixedAssetRunTablesMigration(),
+                                                          PayrollBillTablesMigration()};
     return migrations;
 }
