@@ -1,10 +1,29 @@
 #include "platform/gui/Modal.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QPointer>
 
 namespace {
 
 TModalResponder* g_responder = nullptr;
+
+// Where the focus was when a modal window opened; it goes back there, and that window comes to
+// the front again, when the modal window closes.
+class TFocusReturn {
+public:
+    TFocusReturn() : Focus(QApplication::focusWidget()) {}
+    ~TFocusReturn()
+    {
+        if (!Focus || !Focus->isVisible() || !Focus->isEnabled())
+            return;
+        Focus->window()->activateWindow();
+        Focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+
+private:
+    QPointer<QWidget> Focus;
+};
 
 }  // namespace
 
@@ -22,6 +41,7 @@ TModalResponder* CurrentModalResponder()
 
 int ExecModal(QDialog& dialog)
 {
+    const TFocusReturn focusReturn;
     if (!g_responder)
         return dialog.exec();
 

@@ -1,6 +1,7 @@
 #include "platform/gui/Modal.h"
 #include "platform/gui/SystemMessageBox.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -275,3 +276,29 @@ TEST(ScopedResponder, UnscriptedOrMismatchedModalsFailTheTestWithoutHanging)
 }
 
 }  // namespace
+
+// Closing a modal window gives the focus back to the box that had it, in the window in front.
+TEST(Modal, ClosingAModalWindowReturnsTheFocusWhereItWas)
+{
+    QWidget front;
+    auto* first = new QLineEdit(&front);
+    auto* second = new QLineEdit(&front);
+    second->move(0, 30);
+    front.show();
+    front.activateWindow();
+    QApplication::processEvents();
+    second->setFocus();
+    ASSERT_TRUE(second->hasFocus());
+    TNameDialog dialog;
+    ScopedResponder modal;
+    modal.OnDialog([](QDialog& d) {
+        d.activateWindow();
+        static_cast<TNameDialog&>(d).edit->setFocus();
+        QApplication::processEvents();
+        d.accept();
+    });
+    ExecModal(dialog);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    EXPECT_FALSE(first->hasFocus());
+}
