@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 22;
+// The least space between the last line of a message and its buttons.
+constexpr int kTextMargin = 8;
 constexpr int kDesignLefts[3] = {51, 139, 227};
 
 struct ButtonSet {
@@ -244,7 +246,7 @@ void TfrmMessageForm::Prepare(const QString& caption, const QString& text,
         factor = 0.65;
         height = int(std::lround(kButtonHeight * 6.55));
     }
-    const int buttonTop = int(std::lround(height * factor)) - 3;
+    int buttonTop = int(std::lround(height * factor)) - 3;
     const int windowWidth = std::max(textWidth + 85, buttonsWidth);
     const int labelLeft = (windowWidth - textWidth) / 2 + 14;
 
@@ -263,6 +265,14 @@ void TfrmMessageForm::Prepare(const QString& caption, const QString& text,
             label->resize(metrics.horizontalAdvance(label->text()), metrics.height());
         }
         top += metrics.height() + 5;
+    }
+    // The lines keep the margin from the buttons that they have in the font the sizes were made
+    // for; a taller font moves the buttons, and the window grows with them.
+    const int textBottom = int(std::lround(height * (n == 0 ? 0.19 : 0.1)))
+                           + int(std::min<qsizetype>(lines.size(), 4)) * (metrics.height() + 5) - 5;
+    if (const int shortfall = textBottom + kTextMargin - buttonTop; shortfall > 0) {
+        buttonTop += shortfall;
+        height += shortfall;
     }
     setWindowTitle(caption);
     PlaceButtons(buttons, windowWidth, buttonTop);

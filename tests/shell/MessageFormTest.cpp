@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -63,6 +64,24 @@ protected:
         return "mycancel";
     }
     int CharHeight() { return QFontMetrics(Label("Label1")->font()).height(); }
+    // The window's height and the buttons' top as the sizes were made, for k buttons.
+    static int FormulaHeight(int lines, int k)
+    {
+        return lines >= 4 ? int(std::lround(22 * 6.55))
+               : lines == 3 ? int(std::lround(22 * 5.55))
+                            : int(std::lround(22 * (k == 1 ? 4.2811 : 4.4811)));
+    }
+    static int FormulaButtonTop(int lines, int k)
+    {
+        return int(std::lround(FormulaHeight(lines, k) * (lines >= 4 ? 0.65 : lines == 3 ? 0.55 : 0.45))) - 3;
+    }
+    // How far the buttons move down so that the last line keeps 8 pixels from them.
+    int Shortfall(int lines, int k)
+    {
+        const int top = int(std::lround(FormulaHeight(lines, k) * (lines == 1 ? 0.19 : 0.1)));
+        const int textBottom = top + std::min(lines, 4) * (CharHeight() + 5) - 5;
+        return std::max(0, textBottom + 8 - FormulaButtonTop(lines, k));
+    }
     int MaxCharWidth() { return QFontMetrics(Label("Label1")->font()).maxWidth(); }
 
     TfrmMessageForm form_;
@@ -156,6 +175,21 @@ TEST_F(MessageFormTest, PictureChoice)
     EXPECT_EQ(Label("Image1")->geometry(), QRect(10, 8, 32, 35));
 }
 
+// The lines keep at least 8 pixels from the buttons whatever the font: a taller font than the
+// sizes were made for moves the buttons down and makes the window taller by as much.
+TEST_F(MessageFormTest, TheLinesKeepTheirMarginFromTheButtons)
+{
+    const char* texts[] = {"一行", "一\r二", "一\r二\r三", "一\r二\r三\r四"};
+    for (int lines = 1; lines <= 4; ++lines) {
+        SCOPED_TRACE(lines);
+        Prepare("提示", QString::fromUtf8(texts[lines - 1]), "myokcancel");
+        QLabel* last = Label(QByteArray("Label" + QByteArray::number(lines)).constData());
+        EXPECT_GE(Button("OkBtn")->y(), last->y() + CharHeight() + 8);
+        EXPECT_EQ(Button("OkBtn")->y(), FormulaButtonTop(lines, 2) + Shortfall(lines, 2));
+        EXPECT_EQ(form_.height(), FormulaHeight(lines, 2) + Shortfall(lines, 2));
+    }
+}
+
 TEST_F(MessageFormTest, SizingOfOneLine)
 {
     const QString text = QStringLiteral("此项功能只有系统管理员才能使用！"); // 32 bytes
@@ -163,9 +197,9 @@ TEST_F(MessageFormTest, SizingOfOneLine)
     EXPECT_EQ(form_.windowTitle(), "错误");
     const int textWidth = 32 * MaxCharWidth() / 2;
     const int height = int(std::lround(22 * 4.2811));
-    EXPECT_EQ(form_.height(), height);
+    EXPECT_EQ(form_.height(), height + Shortfall(1, 1));
     EXPECT_EQ(form_.width(), std::max(textWidth + 85, 80 + 60));
-    EXPECT_EQ(Button("OkBtn")->y(), int(std::lround(height * 0.45)) - 3);
+    EXPECT_EQ(Button("OkBtn")->y(), int(std::lround(height * 0.45)) - 3 + Shortfall(1, 1));
     QLabel* line = Label("Label1");
     EXPECT_EQ(line->text(), text);
     EXPECT_EQ(line->x(), (form_.width() - textWidth) / 2 + 14);
@@ -177,8 +211,8 @@ TEST_F(MessageFormTest, SizingOfThreeLines)
 {
     Prepare("提示", "第一行\r第二行较长一些\r三", "myokcancel");
     const int height = int(std::lround(22 * 5.55));
-    EXPECT_EQ(form_.height(), height);
-    EXPECT_EQ(Button("OkBtn")->y(), int(std::lround(height * 0.55)) - 3);
+    EXPECT_EQ(form_.height(), height + Shortfall(3, 2));
+    EXPECT_EQ(Button("OkBtn")->y(), int(std::lround(height * 0.55)) - 3 + Shortfall(3, 2));
     EXPECT_EQ(Label("Label1")->text(), "第一行");
     EXPECT_EQ(Label("Label2")->text(), "第二行较长一些");
     EXPECT_EQ(Label("Label3")->text(), "三");
@@ -194,8 +228,8 @@ TEST_F(MessageFormTest, SizingOfThreeLines)
 TEST_F(MessageFormTest, FourAndMoreLines)
 {
     Prepare("提示", "1\r2\r3\r4\r5", "myokcancel");
-    EXPECT_EQ(form_.height(), int(std::lround(22 * 6.55)));
-    EXPECT_EQ(Button("OkBtn")->y(), int(std::lround(form_.height() * 0.65)) - 3);
+    EXPECT_EQ(form_.height(), int(std::lround(22 * 6.55)) + Shortfall(4, 2));
+    EXPECT_EQ(Button("OkBtn")->y(), FormulaButtonTop(4, 2) + Shortfall(4, 2));
     EXPECT_EQ(Label("Label4")->text(), "4 5");
 }
 
