@@ -28,9 +28,13 @@ std::unique_ptr<TDatabase> TDatabase::Open(const QString& path, bool create)
         throw EStorageError(("Cannot open database " + path + ": " + message).toStdString());
     }
     std::unique_ptr<TDatabase> result(new TDatabase(db, path));
+    KeepStatementsOf(db);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
-    result->Exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
+    // The nested units of work are savepoints: the pages a savepoint changes are kept in a
+    // sub-journal until it is released, and a temporary file would take every one of them past
+    // 64 KiB (gigabytes over an import). In memory they cost what one unit changes.
+    result->Exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA temp_store=MEMORY;");
     SetDurableCommits(db);
     return result;
 }
@@ -39,6 +43,7 @@ TDatabase::~TDatabase()
 {
     KeptStatements.Clear();  // a connection closes once its statements are finalized
     KeptServerStatements.clear();
+    FinalizeKeptStatementsOf(Db);
     sqlite3_close_v2(Db);
 }
 

@@ -4,12 +4,84 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
 #include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// The reset statements of the connections that keep theirs, by text. Each connection is used by
+// one thread at a time; the lock guards only the list of connections.
+struct TIdleStatements {
+    std::unordered_map<std::string, std::vector<sqlite3_stmt*>> ByText;
+    std::size_t Count = 0;
+};
+
+// Texts built with varying parts (lists of values) would otherwise keep growing the pool.
+constexpr std::size_t kMostIdleStatements = 256;
+
+std::mutex& KeepingLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::unordered_map<sqlite3*, TIdleStatements>& Keeping()
+{
+    static std::unordered_map<sqlite3*, TIdleStatements> connections;
+    return connections;
+}
+
+TIdleStatements* IdleStatementsOf(sqlite3* db)
+{
+    const std::lock_guard guard(KeepingLock());
+    const auto found = Keeping().find(db);
+    return found == Keeping().end() ? nullptr : &found->second;
+}
+
+}  // namespace
+
+void KeepStatementsOf(sqlite3* db)
+{
+    const std::lock_guard guard(KeepingLock());
+    Keeping().try_emplace(db);
+}
+
+void FinalizeKeptStatementsOf(sqlite3* db)
+{
+    TIdleStatements idle;
+    {
+        const std::lock_guard guard(KeepingLock());
+        const auto found = Keeping().find(db);
+        if (found == Keeping().end())
+            return;
+        idle = std::move(found->second);
+        Keeping().erase(found);
+    }
+    for (auto& [text, statements] : idle.ByText)
+        for (sqlite3_stmt* statement : statements)
+            sqlite3_finalize(statement);
+}
 
 TStatement::TStatement(sqlite3* db, const char* sql) : Db(db)
 {
-    if (sqlite3_prepare_v2(db, sql, -1, &Statement, nullptr) != SQLITE_OK)
+    unsigned int flags = 0;
+    if (TIdleStatements* idle = IdleStatementsOf(db)) {
+        KeptText = sql;
+        const auto found = idle->ByText.find(KeptText);
+        if (found != idle->ByText.end() && !found->second.empty()) {
+            Statement = found->second.back();
+            found->second.pop_back();
+            --idle->Count;
+            return;
+        }
+        flags = SQLITE_PREPARE_PERSISTENT;
+    }
+    if (sqlite3_prepare_v3(db, sql, -1, flags, &Statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(Statement);
         throw EStorageError(std::string("Cannot prepare \"") + sql + "\": " + sqlite3_errmsg(db));
+    }
 }
 
 TStatement::TStatement(sqlite3* db, const QString& sql) : TStatement(db, sql.toUtf8().constData())
@@ -18,6 +90,17 @@ TStatement::TStatement(sqlite3* db, const QString& sql) : TStatement(db, sql.toU
 
 TStatement::~TStatement()
 {
+    if (!KeptText.empty()) {
+        // Rewound and without bindings it holds no read open while it waits for its next use.
+        sqlite3_reset(Statement);
+        sqlite3_clear_bindings(Statement);
+        TIdleStatements* idle = IdleStatementsOf(Db);
+        if (idle && idle->Count < kMostIdleStatements) {
+            idle->ByText[std::move(KeptText)].push_back(Statement);
+            ++idle->Count;
+            return;
+        }
+    }
     sqlite3_finalize(Statement);
 }
 

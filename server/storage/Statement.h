@@ -2,6 +2,7 @@
 // The server's one prepared statement: values bound in order (or all at once), stepped row by
 // row with typed column getters, or read whole into a data packet for a provider. Server code
 // builds its queries with "?" and binds every value; it never quotes a literal into the text.
+// On the server's own connections a text is prepared once and its statement used again.
 
 #include "platform/DataPacket.h"
 #include "platform/PacketWire.h"
@@ -66,7 +67,14 @@ private:
     sqlite3* Db;
     sqlite3_stmt* Statement = nullptr;
     int Next = 1;
+    std::string KeptText;  // the text it is kept under when its connection keeps statements
 };
+
+// A connection that keeps its statements: a TStatement of a text used before on it takes that
+// statement, prepared once, instead of preparing the text again, and hands it back rewound when
+// it goes. The connection's owner finalizes them before it closes the connection.
+void KeepStatementsOf(sqlite3* db);
+void FinalizeKeptStatementsOf(sqlite3* db);
 
 // The one value binder and column reader behind TStatement, for code that steps statements of
 // its own (the client SQL runner): binding returns SQLite's result code.
