@@ -1,0 +1,182 @@
+#include "payroll/core/WageReport.h"
+
+#include "platform/QuotedStr.h"
+#include "shell/core/Conversions.h"
+
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+const QString kTopLevel = QStringLiteral("00000");
+const QString kIncomeTaxItem = QStringLiteral("0");
+const QString kBaseWageItem = QStringLiteral("-1");
+
+qint64 Sum(const std::vector<qint64>& values)
+{
+    return std::accumulate(values.begin(), values.end(), qint64(0));
+}
+
+void AddEach(std::vector<qint64>& into, const std::vector<qint64>& from)
+{
+    for (size_t k = 0; k < into.size() && k < from.size(); ++k)
+        into[k] += from[k];
+}
+
+int IndexOfId(const std::vector<TWageItem>& items, const QString& id)
+{
+    for (size_t k = 0; k < items.size(); ++k)
+        if (items[k].Id == id)
+            return int(k);
+    return -1;
+}
+
+// The amount statements' narrowing: the employee exactly, the department and the class by prefix.
+QString FilterClause(const TWageReportFilter& filter, const QString& personColumn, const QString& branchColumn)
+{
+    QString clause;
+    if (!filter.EmployeeId.isEmpty())
+        clause += QStringLiteral(" and %1 = %2").arg(personColumn, QuotedStr(filter.EmployeeId));
+    if (!filter.DepartmentId.isEmpty())
+        clause += QStringLiteral(" and %1 like %2").arg(branchColumn, QuotedStr(filter.DepartmentId + u'%'));
+    if (!filter.ClassId.isEmpty() && filter.ClassId != kTopLevel)
+        clause += QStringLiteral(" and %1 like %2").arg(personColumn, QuotedStr(filter.ClassId + u'%'));
+    return clause;
+}
+
+}  // namespace
+
+qint64 TWageRowAmounts::Gross() const
+{
+    return Base + Piece + Sum(Additions);
+}
+
+qint64 TWageRowAmounts::DeductionTotal() const
+{
+    return Sum(Deductions);
+}
+
+void TWageRowAmounts::Add(const TWageRowAmounts& other)
+{
+    Base += other.Base;
+    Piece += other.Piece;
+    AddEach(Additions, other.Additions);
+    AddEach(Deductions, other.Deductions);
+}
+
+TReportItems::TReportItems(std::vector<TWageItem> additions, std::vector<TWageItem> deductions)
+    : Additions(std::move(additions)), Deductions(std::move(deductions))
+{
+}
+
+int TReportItems::TaxDeduction() const
+{
+    return IndexOfId(Deductions, kIncomeTaxItem);
+}
+
+TWageRowAmounts TReportItems::EmptyRow() const
+{
+    TWageRowAmounts row;
+    row.Additions.assign(Additions.size(), 0);
+    row.Deductions.assign(Deductions.size(), 0);
+    return row;
+}
+
+bool TReportItems::AddAmount(TWageRowAmounts& row, const QString& salaryId, qint64 fen) const
+{
+    const QString id = salaryId.trimmed();
+    if (id == kBaseWageItem) {
+        row.Base += fen;
+        return true;
+    }
+    if (const int k = IndexOfId(Additions, id); k >= 0) {
+        row.Additions[size_t(k)] += fen;
+        return true;
+    }
+    if (const int k = IndexOfId(Deductions, id); k >= 0) {
+        row.Deductions[size_t(k)] += fen;
+        return true;
+    }
+    return false;
+}
+
+qint64 TReportItems::NetWithTax(const TWageRowAmounts& row) const
+{
+    const int tax = TaxDeduction();
+    return row.Net() + (tax >= 0 ? row.Deductions[size_t(tax)] : 0);
+}
+
+QStringList TReportItems::MoneyCaptions() const
+{
+    QStringList captions{QStringLiteral("基本工资"), QStringLiteral("计件工资")};
+    for (const TWageItem& item : Additions)
+        captions << item.Name;
+    captions << QStringLiteral("应发合计");
+    for (const TWageItem& item : Deductions)
+        captions << item.Name;
+    captions << QStringLiteral("应扣合计") << QStringLiteral("实发合计") << QStringLiteral("含税合计");
+    return captions;
+}
+
+QStringList TReportItems::MoneyTexts(const TWageRowAmounts& row) const
+{
+    QStringList texts{YuanText(row.Base), YuanText(row.Piece)};
+    for (qint64 fen : row.Additions)
+        texts << YuanText(fen);
+    texts << YuanText(row.Gross());
+    for (qint64 fen : row.Deductions)
+        texts << YuanText(fen);
+    texts << YuanText(row.DeductionTotal()) << YuanText(row.Net()) << YuanText(NetWithTax(row));
+    return texts;
+}
+
+QStringList TReportItems::IdCaptions() const
+{
+    QStringList ids;
+    for (const auto* items : {&Additions, &Deductions})
+        for (const TWageItem& item : *items)
+            ids << item.Id;
+    return ids;
+}
+
+qint64 FenOf(double yuan)
+{
+    return std::llround(yuan * 100.0);
+}
+
+QString YuanText(qint64 fen)
+{
+    return RoundByKind(3, double(fen) / 100.0);
+}
+
+QString MonthName(int period)
+{
+    static const char* const kNames[] = {"一月", "二月", "三月", "四月",   "五月",   "六月",
+                                         "七月", "八月", "九月", "十月", "十一月", "十二月"};
+    return period >= 1 && period <= 12 ? QString::fromUtf8(kNames[period - 1]) : QString();
+}
+
+int AttributedRow(const QStringList& rowIds, const QString& personId)
+{
+    for (int k = 0; k < rowIds.size(); ++k)
+        if (!rowIds[k].isEmpty() && personId.startsWith(rowIds[k]))
+            return k;
+    return -1;
+}
+
+QString PieceRateSumsSql(const TWageReportFilter& filter)
+{
+    return QStringLiteral("Select P.PersonID, isnull(sum(P.SumTo), 0) as SumTo from AAAAAIT P join AAAAADG E"
+                          " on P.PersonID = E.SelfID where P.Date >= %1 and P.Date <= %2%3 group by P.PersonID")
+        .arg(QuotedStr(filter.StartDate), QuotedStr(filter.EndDate),
+             FilterClause(filter, QStringLiteral("P.PersonID"), QStringLiteral("E.BranchID")));
+}
+
+QString WageAmountSumsSql(const TWageReportFilter& filter)
+{
+    return QStringLiteral("Select E.SelfID, P.SalaryID, isnull(sum(P.SumTo), 0) as SumTo from AAAAAIP P join AAAAADG E"
+                          " on P.ETypeRec = E.IndexID where P.ETypeRec > 0 and P.Date >= %1 and P.Date <= %2%3"
+                          " group by E.SelfID, P.SalaryID")
+        .arg(QuotedStr(filter.StartDate), QuotedStr(filter.EndDate),
+             FilterClause(filter, QStringLiteral("E.SelfID"), QStringLiteral("E.BranchID")));
+}
