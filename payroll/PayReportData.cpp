@@ -15,6 +15,11 @@ QString Field(TClientDataSet& rows, const char* name)
     return rows.FieldByName(QString::fromLatin1(name))->AsString();
 }
 
+qint64 SumOf(TClientDataSet& rows)
+{
+    return FenOf(rows.FieldByName(QStringLiteral("SumTo"))->AsFloat());
+}
+
 }  // namespace
 
 TReportItems ReadReportItems()
@@ -57,3 +62,28 @@ QString ReportDateCaption(int firstPeriod, int lastPeriod)
     const QString year = ReportYear();
     return QStringLiteral("统计时间从:%1年%2月 到 %1年%3月").arg(year).arg(firstPeriod).arg(lastPeriod);
 }
+
+std::unique_ptr<TWageReportRows> ReadReportRows(const TReportItems& items, const QString& rowsSql,
+                                                const TWageReportFilter& filter)
+{
+    auto result = std::make_unique<TWageReportRows>(items);
+    TClientDataSet rows;
+    if (OpenReportQuery(rowsSql, rows))
+        for (rows.First(); !rows.Eof(); rows.Next())
+            result->Append({Field(rows, "DepName"), Field(rows, "CodeName"), Field(rows, "LongName"), Field(rows, "BranchID"),
+                            Field(rows, "SelfID"), Field(rows, "NodeSum"), Field(rows, "ParentID"), {}});
+    AddReportSums(*result, filter);
+    return result;
+}
+
+void AddReportSums(TWageReportRows& result, const TWageReportFilter& filter)
+{
+    TClientDataSet rows;
+    if (OpenReportQuery(PieceRateSumsSql(filter), rows))
+        for (rows.First(); !rows.Eof(); rows.Next())
+            result.AddPieceRate(Field(rows, "PersonID"), SumOf(rows));
+    if (OpenReportQuery(WageAmountSumsSql(filter), rows))
+        for (rows.First(); !rows.Eof(); rows.Next())
+            result.AddWageAmount(Field(rows, "SelfID"), Field(rows, "SalaryID"), SumOf(rows));
+}
+

@@ -2,7 +2,6 @@
 
 #include "controls/StringExGrid.h"
 #include "payroll/PayReportData.h"
-#include "platform/ClientDataSet.h"
 #include "setup/OtherUserCustomBursarMonth.h"
 #include "setup/SetupWidgets.h"
 
@@ -58,20 +57,16 @@ void TfrmPayReportDetail::BuildColumns()
 // The period's piece-rate wage and wage amounts of the employee; a failed statement adds nothing.
 TWageRowAmounts TfrmPayReportDetail::PeriodAmounts(int period) const
 {
-    TWageRowAmounts amounts = Items.EmptyRow();
     TWageReportFilter filter;
     filter.EmployeeId = EmployeeId;
     if (!GetPeriodDates(period, filter.StartDate, filter.EndDate))
-        return amounts;
-    TClientDataSet rows;
-    if (OpenReportQuery(PieceRateSumsSql(filter), rows))
-        for (rows.First(); !rows.Eof(); rows.Next())
-            amounts.Piece += FenOf(rows.FieldByName(QStringLiteral("SumTo"))->AsFloat());
-    if (OpenReportQuery(WageAmountSumsSql(filter), rows))
-        for (rows.First(); !rows.Eof(); rows.Next())
-            Items.AddAmount(amounts, rows.FieldByName(QStringLiteral("SalaryID"))->AsString(),
-                            FenOf(rows.FieldByName(QStringLiteral("SumTo"))->AsFloat()));
-    return amounts;
+        return Items.EmptyRow();
+    TWageReportRows employee(Items);
+    TWageReportRow row;
+    row.SelfId = EmployeeId;
+    employee.Append(row);
+    AddReportSums(employee, filter);
+    return employee.Rows().front().Amounts;
 }
 
 void TfrmPayReportDetail::WriteRow(int row, const QString& sequence, const QString& month,

@@ -14,4 +14,5 @@ void RegisterPayrollServices()
     services.ShowWorkOrder = ShowWorkOrder;
     services.ShowPieceSalary = ShowPieceSalary;
     services.ShowWorkOrderTemplateManage = ShowWorkOrderTemplateManage;
+    services.ShowPayReport = ShowPayReport;
 }

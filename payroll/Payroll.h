@@ -11,6 +11,7 @@
 #include "payroll/LaboragePieceTemplate.h"
 #include "payroll/LaborageWorkKind.h"
 #include "payroll/LaborageWorkOrder.h"
+#include "payroll/PayReport.h"
 
 // Binds the payroll's services (Services().Payroll).
 void RegisterPayrollServices();

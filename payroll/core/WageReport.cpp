@@ -4,6 +4,7 @@
 #include "shell/core/Conversions.h"
 
 #include <cmath>
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -156,14 +157,6 @@ QString MonthName(int period)
     return period >= 1 && period <= 12 ? QString::fromUtf8(kNames[period - 1]) : QString();
 }
 
-int AttributedRow(const QStringList& rowIds, const QString& personId)
-{
-    for (int k = 0; k < rowIds.size(); ++k)
-        if (!rowIds[k].isEmpty() && personId.startsWith(rowIds[k]))
-            return k;
-    return -1;
-}
-
 QString PieceRateSumsSql(const TWageReportFilter& filter)
 {
     return QStringLiteral("Select P.PersonID, isnull(sum(P.SumTo), 0) as SumTo from AAAAAIT P join AAAAADG E"
@@ -179,4 +172,94 @@ QString WageAmountSumsSql(const TWageReportFilter& filter)
                           " group by E.SelfID, P.SalaryID")
         .arg(QuotedStr(filter.StartDate), QuotedStr(filter.EndDate),
              FilterClause(filter, QStringLiteral("E.SelfID"), QStringLiteral("E.BranchID")));
+}
+
+void TWageReportRows::Append(TWageReportRow row)
+{
+    if (row.Amounts.Additions.size() != size_t(Items.I()) || row.Amounts.Deductions.size() != size_t(Items.D()))
+        row.Amounts = Items.EmptyRow();
+    RowList.push_back(std::move(row));
+}
+
+TWageReportRow* TWageReportRows::RowOf(const QString& personId)
+{
+    for (TWageReportRow& row : RowList)
+        if (!row.SelfId.isEmpty() && personId.startsWith(row.SelfId))
+            return &row;
+    return nullptr;
+}
+
+bool TWageReportRows::AddPieceRate(const QString& personId, qint64 fen)
+{
+    TWageReportRow* row = RowOf(personId);
+    if (row)
+        row->Amounts.Piece += fen;
+    return row != nullptr;
+}
+
+bool TWageReportRows::AddWageAmount(const QString& selfId, const QString& salaryId, qint64 fen)
+{
+    TWageReportRow* row = RowOf(selfId);
+    return row && Items.AddAmount(row->Amounts, salaryId, fen);
+}
+
+bool TWageReportRows::HasClasses() const
+{
+    return std::any_of(RowList.begin(), RowList.end(), [](const TWageReportRow& row) { return row.IsClass(); });
+}
+
+TWageRowAmounts TWageReportRows::Total() const
+{
+    TWageRowAmounts total = Items.EmptyRow();
+    for (const TWageReportRow& row : RowList)
+        total.Add(row.Amounts);
+    return total;
+}
+
+std::vector<TDepartmentSum> TWageReportRows::ByDepartment() const
+{
+    std::vector<TDepartmentSum> sums;
+    for (const TWageReportRow& row : RowList) {
+        auto found = std::find_if(sums.begin(), sums.end(), [&](const TDepartmentSum& s) { return s.BranchId == row.BranchId; });
+        if (found == sums.end())
+            sums.push_back({row.BranchId, row.DepartmentName, row.Amounts});
+        else
+            found->Amounts.Add(row.Amounts);
+    }
+    return sums;
+}
+
+namespace {
+
+// The administrator's record is no employee to pay.
+QString RecordRowsSql(const QString& where, const TWageReportFilter& filter)
+{
+    QString sql = QStringLiteral("Select E.SelfID, E.ParentID, E.NodeSum, E.LongName, E.CodeName,"
+                                 " isnull(D.LongName, '其他') as DepName, E.BranchID from AAAAABS D right join AAAAADG E"
+                                 " on E.BranchID = D.SelfID where E.deleted = 0 and E.SelfID <> '00000' and ")
+                      + where;
+    if (!filter.EmployeeId.isEmpty())
+        sql += QStringLiteral(" and E.SelfID like %1").arg(QuotedStr(filter.EmployeeId + u'%'));
+    if (!filter.DepartmentId.isEmpty())
+        sql += QStringLiteral(" and E.BranchID like %1").arg(QuotedStr(filter.DepartmentId + u'%'));
+    return sql + QStringLiteral(" order by E.SelfID");
+}
+
+}  // namespace
+
+QString ReportLevelSql(const TWageReportFilter& filter)
+{
+    const QString parent = filter.ClassId.isEmpty() ? kTopLevel : filter.ClassId;
+    return RecordRowsSql(QStringLiteral("E.ParentID = %1").arg(QuotedStr(parent)), filter);
+}
+
+QString StaffListSql(const TWageReportFilter& filter)
+{
+    const QString parent = filter.ClassId == kTopLevel ? QString() : filter.ClassId;
+    return RecordRowsSql(QStringLiteral("E.NodeSum = 0 and E.ParentID like %1").arg(QuotedStr(parent + u'%')), filter);
+}
+
+QString RecordNameSql(const QString& selfId)
+{
+    return QStringLiteral("Select LongName from AAAAADG where SelfID = %1").arg(QuotedStr(selfId));
 }

@@ -61,10 +61,6 @@ QString YuanText(qint64 fen);
 // "一月" .. "十二月" by period number; empty for any other number.
 QString MonthName(int period);
 
-// The first of the row ids (in order) that is a prefix of the employee's id: his own row or the
-// row of the class holding him. -1 when none is.
-int AttributedRow(const QStringList& rowIds, const QString& personId);
-
 // What the report's amount statements are narrowed to; empty texts narrow nothing, and a class
 // of "00000" is the whole tree.
 struct TWageReportFilter {
@@ -76,3 +72,46 @@ struct TWageReportFilter {
 QString PieceRateSumsSql(const TWageReportFilter& filter);
 // The wage amounts per employee SelfID and SalaryID of the range (fields SelfID, SalaryID, SumTo).
 QString WageAmountSumsSql(const TWageReportFilter& filter);
+
+// One row of a report level or of the staff list: an employee or an employee class.
+struct TWageReportRow {
+    QString DepartmentName, CodeName, LongName, BranchId, SelfId, NodeSum, ParentId;
+    TWageRowAmounts Amounts;
+    bool IsClass() const { return NodeSum.toInt() > 0; }
+};
+
+// A department's row of the statistics: the sums of the rows of that BranchID.
+struct TDepartmentSum {
+    QString BranchId, Name;
+    TWageRowAmounts Amounts;
+};
+
+// The rows of a level (or of the staff list) with the server's sums attributed to them.
+class TWageReportRows {
+public:
+    explicit TWageReportRows(const TReportItems& items) : Items(items) {}
+
+    void Append(TWageReportRow row);
+    const std::vector<TWageReportRow>& Rows() const { return RowList; }
+    // The sums go to the first row whose SelfID is a prefix of the employee's id; false (and
+    // dropped) when no row is.
+    bool AddPieceRate(const QString& personId, qint64 fen);
+    bool AddWageAmount(const QString& selfId, const QString& salaryId, qint64 fen);
+    bool HasClasses() const;
+    TWageRowAmounts Total() const;
+    // Grouped by BranchID, in the order each department first occurs, classes included.
+    std::vector<TDepartmentSum> ByDepartment() const;
+
+private:
+    TWageReportRow* RowOf(const QString& personId);
+
+    const TReportItems& Items;
+    std::vector<TWageReportRow> RowList;
+};
+
+// The rows of one level: the records whose parent is the class, narrowed like the amounts.
+QString ReportLevelSql(const TWageReportFilter& filter);
+// The staff list: every employee (no class) at any depth below the class, not deleted.
+QString StaffListSql(const TWageReportFilter& filter);
+// The LongName of the record of that SelfID.
+QString RecordNameSql(const QString& selfId);
