@@ -15,4 +15,6 @@ void RegisterPayrollServices()
     services.ShowPieceSalary = ShowPieceSalary;
     services.ShowWorkOrderTemplateManage = ShowWorkOrderTemplateManage;
     services.ShowPayReport = ShowPayReport;
+    services.ShowWorkOIdQuery = ShowWorkOIdQuery;
+    services.ShowWorksCount = ShowWorksCount;
 }

@@ -12,6 +12,8 @@
 #include "payroll/LaborageWorkKind.h"
 #include "payroll/LaborageWorkOrder.h"
 #include "payroll/PayReport.h"
+#include "payroll/WorkOIdQuery.h"
+#include "payroll/WorksCount.h"
 
 // Binds the payroll's services (Services().Payroll).
 void RegisterPayrollServices();

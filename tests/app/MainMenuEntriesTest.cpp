@@ -155,6 +155,10 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
         if (command.Component == "mniSetInitPeriod" || command.Component == "mniCashInit"
             || command.Component == "mniBankInit" || command.Component == "mniRPStart")
             expected = {"错误|系统还未开账，不能使用该模块！"};
+        if (command.Component == "mniEmpWageList")
+            expected = {"dialog|条件选择"};
+        if (command.Component == "mniPieceWageQuery" || command.Component == "mniOrderOfWorkQuery")
+            expected = {"dialog|选择日期"};
         if (kAuxiliaryBookDialogs.contains(command.Component))
             expected = {"dialog|" + kAuxiliaryBookDialogs.value(command.Component)};
         if (kTitleOnlyBooks.contains(command.Component))
