@@ -4,6 +4,7 @@
 #include "shell/BaseQueryForm.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QSplitter>
 
@@ -128,6 +129,13 @@ QLabel* TitleLabel(QWidget* panel, const char* name, const QString& caption, con
     auto* label = new QLabel(caption, panel);
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(place);
+    // The title panel lays out its row: the labels follow the caption, in the order made.
+    if (auto* row = qobject_cast<QBoxLayout*>(panel->layout())) {
+        const int caption = row->indexOf(panel->findChild<QLabel*>(QStringLiteral("lblCaption")));
+        row->insertWidget(caption + 1 + panel->property("titleLabels").toInt(), label);
+        panel->setProperty("titleLabels", panel->property("titleLabels").toInt() + 1);
+        row->setSpacing(12);
+    }
     return label;
 }
 
