@@ -10,6 +10,7 @@
 #include "server/ledger/LedgerError.h"
 #include "server/accountset/Bopomofo.h"
 #include "server/accountset/DemoFixedAssets.h"
+#include "server/accountset/DemoAssetOperations.h"
 #include "server/accountset/ChartOfAccounts.h"
 #include "server/ledger/CashFlowAllocation.h"
 #include "server/ledger/SummaryPhrases.h"
@@ -145,7 +146,10 @@ public:
         WriteDemoCashier(db_);
         WriteDemoPayroll(db_);
         WriteDemoPieceRates(db_);
-        WriteDemoFixedAssets(db_, !vouchers["vouchers"].toArray().isEmpty());
+        const bool withVouchers = !vouchers["vouchers"].toArray().isEmpty();
+        WriteDemoFixedAssets(db_, withVouchers);
+        if (withVouchers)
+            WriteDemoAssetOperations(db_, employees_.IdOf(vouchers["auditor"].toString()));
         if (!currentPeriod.isEmpty())
             WriteSystemValue(db_, "period", currentPeriod);
         const QStringList differences = TLedger(db_, QString(kAdministratorId)).CheckBalances();

@@ -23,6 +23,8 @@ struct TDemoCard {
     const char* ExpenseAccount;
     const char* Place;
     TAssetEquipment Equipment;
+    const char* State = "在用";
+    bool TakesDepreciation = true;
 };
 
 // The opening cards add up to the opening balances of 1601 (320,000.00) and 1602 (64,000.00).
@@ -37,9 +39,17 @@ const TDemoCard kOpeningCards[] = {
      "560205", "机房", {"不间断电源", "UPS-3K", "台", 2, 3000, "2025-05-01", "双机"}},
 };
 
-const TDemoCard kFebruaryAddition = {
-    "GD005", "笔记本电脑", "电子设备", "02", "2026-02-10", 8000, 0, 5, "平均年限法", 36, 0, "", "560205", "财务部",
-    {"扩展坞", "USB-C", "个", 1, 600, "2026-02-10", ""}};
+// The additions of the year: February's laptop; a second-hand copier bought in January with its
+// months all done, which February's decrease retires; and a standby generator kept unused, which
+// takes no depreciation.
+const TDemoCard kAdditions[] = {
+    {"GD005", "笔记本电脑", "电子设备", "02", "2026-02-10", 8000, 0, 5, "平均年限法", 36, 0, "", "560205", "财务部",
+     {"扩展坞", "USB-C", "个", 1, 600, "2026-02-10", ""}},
+    {"GD006", "旧复印机", "办公设备", "02", "2026-01-15", 3000, 2850, 5, "平均年限法", 60, 60, "", "560205", "财务部",
+     {"纸盒", "A4", "个", 2, 200, "2026-01-15", ""}},
+    {"GD007", "备用发电机", "机器设备", "05", "2026-02-05", 12000, 0, 5, "平均年限法", 120, 0, "", "4101",
+     "仓储部一号库", {"蓄电池", "12V-200AH", "块", 2, 1600, "2026-02-05", ""}, "未使用", false},
+};
 
 class TDemoAssets {
 public:
@@ -62,7 +72,8 @@ public:
         for (const TDemoCard& card : kOpeningCards)
             Save(card, true);
         if (withAddition)
-            Save(kFebruaryAddition, false);
+            for (const TDemoCard& card : kAdditions)
+                Save(card, false);
     }
 
 private:
@@ -94,7 +105,8 @@ private:
         card.FixTypeID = Items.value(demo.Category);
         card.DepartmentID = departmentId;
         card.Addminus = Items.value("购入");
-        card.StateID = Items.value("在用");
+        card.StateID = Items.value(demo.State);
+        card.TakesDepreciation = demo.TakesDepreciation;
         card.OriTotal = demo.Cost;
         card.Hisdep = demo.Depreciation;
         card.Netvalue = demo.Cost - demo.Depreciation;

@@ -168,8 +168,9 @@ TEST_F(DemoAccountSet, VouchersAreInEveryState)
         "SELECT group_concat(Period || ':' || state || ':' || n) FROM (SELECT Period, CASE"
         " WHEN length(trim(AccountE)) >= 5 THEN 'posted' WHEN trim(CheckE) <> '' THEN 'audited'"
         " ELSE 'entered' END AS state, count(*) AS n FROM AAAAAHR GROUP BY 1, 2 ORDER BY 1, 2)";
-    // The entered ones include the voucher of the February asset addition.
-    EXPECT_EQ(set->Scalar(states), "1:posted:24,2:audited:5,2:entered:9,2:posted:7");
+    // January's include the copier's addition; February's entered ones the vouchers of its two
+    // asset additions and of the copier's scrapping.
+    EXPECT_EQ(set->Scalar(states), "1:posted:25,2:audited:5,2:entered:11,2:posted:7");
     EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAHR WHERE [checke] = '' AND length(accounte) >= 5"),
               "0");
     EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAHR WHERE length(accounte) >= 5 AND CasherID = ''"
@@ -257,10 +258,31 @@ TEST_F(DemoAccountSet, FixedAssetsAgreeWithTheBooks)
     EXPECT_EQ(set->Scalar("SELECT count(*) || '|' || group_concat(mode) FROM (SELECT DISTINCT mode FROM AAAAAIA)"),
               "3|1,2,3");
     EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAIA WHERE mode = 2 AND ntype = 0 AND AccountID IS NULL"), "0");
-    EXPECT_EQ(set->Scalar("SELECT h.Date || '|' || h.ModeNo || '|' || (SELECT sum(DebitTotal) FROM AAAAAHO o"
-                          " WHERE o.BillID = h.BillID) FROM AAAAAHR h JOIN AAAAAID c ON c.acountcode = h.OriginVchcode"
-                          " WHERE h.ModeNo = 2 AND h.Draft = 2"),
-              "2026-02-10|2|8000.0");
+    EXPECT_EQ(set->Scalar("SELECT group_concat(v, ',') FROM (SELECT c.CodeName || '|' || h.Date || '|' ||"
+                          " (SELECT sum(DebitTotal) FROM AAAAAHO o WHERE o.BillID = h.BillID) AS v"
+                          " FROM AAAAAHR h JOIN AAAAAID c ON c.acountcode = h.OriginVchcode"
+                          " WHERE h.ModeNo = 2 AND h.Draft = 2 ORDER BY c.CodeName)"),
+              "GD005|2026-02-10|8000.0,GD006|2026-01-15|3000.0,GD007|2026-02-05|12000.0");
+}
+
+// The demo's asset operations: the truck's workloads of January and February, the unused
+// generator that takes no depreciation, and February's scrapping of the copier, whose voucher
+// takes the card off the books (cost, accumulated depreciation, the net value to clearing).
+TEST_F(DemoAccountSet, AssetOperationsCoverWorkloadsADecreaseAndACardWithoutDepreciation)
+{
+    EXPECT_EQ(set->Scalar("SELECT group_concat(w.Period || ':' || w.Quantity, ',') FROM (SELECT * FROM AAAAAIF"
+                          " ORDER BY Period) w JOIN AAAAAID c ON c.BillID = w.FixCode"
+                          " WHERE c.CodeName = 'GD003' AND trim(c.Deptype) = '工作量法'"),
+              "1:3600.0,2:4200.0");
+    EXPECT_EQ(set->Scalar("SELECT group_concat(CodeName) FROM AAAAAID WHERE IsBaseInfo = 0 AND DoFixDep = 0"), "GD007");
+    EXPECT_EQ(set->Scalar("SELECT c.CodeName || '|' || d.Period || '|' || d.Date || '|' || c.Deleted FROM AAAAAIB d"
+                          " JOIN AAAAAID c ON c.BillID = d.fixcode"),
+              "GD006|2|2026-02-20|1");
+    EXPECT_EQ(set->Scalar("SELECT group_concat(v, ',') FROM (SELECT g.CodeName || ':' || o.DebitTotal || '/' ||"
+                          " o.LendTotal AS v FROM AAAAAIB d JOIN AAAAAHR h ON h.OriginVchcode = d.acountcode"
+                          " AND h.ModeNo = 2 AND h.Draft = 2 JOIN AAAAAHO o ON o.BillID = h.BillID JOIN AAAAAGE g"
+                          " ON g.SelfID = o.AccountID ORDER BY g.CodeName)"),
+              "1601:0.0/3000.0,1602:2850.0/0.0,1606:150.0/0.0");
 }
 
 namespace {
