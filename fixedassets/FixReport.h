@@ -27,8 +27,4 @@ public:
     void AddTotalsRow();
 };
 
-// The SQL texts of the two reports.
-QString DepreciationTableSql(int period);
-QString AccumulatedWorkloadSql(int fromPeriod, int toPeriod, const QString& filter);
-
 void ShowFixReport(int module, QChar kind);

@@ -2,12 +2,19 @@
 // values, devaluations, workloads, cards that take none: each month's lines equal the test's own
 // computation of the method's formula cut to what remains, each voucher balances and equals its
 // lines by account, the cards move with their lines and never go below their residual value; a
-// reversal and a second run, a manual amount and a decrease along the way.
+// reversal and a second run, a manual amount and a decrease along the way. The depreciation table
+// and the accumulated workload report, read as their window reads them, equal plain sums of the
+// lines and workloads.
 #include "FixedAssetBook.h"
+
+#include "fixedassets/core/ReportTexts.h"
 
 #include "server/ledger/PeriodClose.h"
 #include "server/ledger/VoucherRows.h"
+#include "server/sql/SqlServerFunctions.h"
+#include "server/sql/SqlText.h"
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <random>
@@ -50,7 +57,9 @@ struct TOracleCard {
     QString Method, Account;
     bool Takes = true;
     qint64 Cost = 0, Depreciation = 0, Residual = 0, Devaluation = 0;  // fen
-    int Life = 0, Done = 0;
+    qint64 OpeningDepreciation = 0;
+    int Life = 0, Done = 0, OpeningDone = 0;
+    std::map<int, int> Workloads;  // by period
     bool Decreased = false;
     qint64 Remaining() const { return Cost - Depreciation - Residual - Devaluation; }
 };
@@ -75,6 +84,8 @@ protected:
             const bool workload = c.Method == kWorkloadMethod;
             c.Life = workload ? between(1000, 50000) : std::array{12, 24, 36, 60, 120, 240}[between(0, 5)];
             c.Done = between(0, c.Life / 2);
+            c.OpeningDepreciation = c.Depreciation;
+            c.OpeningDone = c.Done;
             c.Account = AccountId(i % 2 ? "560202" : "560205");
             TAssetCard card = Card(QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0')), double(c.Cost) / 100,
                                    double(c.Depreciation) / 100);
@@ -92,6 +103,7 @@ protected:
             cards.push_back(c);
         }
         WriteSystemValue(*db, "INIOVER", "1");
+        RegisterSqlServerFunctions(*db);  // as the server's connections have them for client SQL
     }
 
     // The month's run as the window makes it, with this month's workloads; returns the lines sent.
@@ -105,6 +117,7 @@ protected:
             if (c.Method == kWorkloadMethod) {
                 workload = std::min(std::uniform_int_distribution<int>(0, 800)(random), c.Life - c.Done);
                 Assets().SaveWorkload(c.Id, workload, period);
+                c.Workloads[period] = workload;
             }
             const double net = double(c.Cost - c.Depreciation) / 100;
             double amount = Formula(c.Method, net, double(c.Residual) / 100, c.Life, c.Done, workload);
@@ -155,6 +168,66 @@ protected:
             EXPECT_EQ(card.Integer(0), c.Depreciation) << c.Id;
             EXPECT_GE(c.Remaining(), 0) << c.Id;
         }
+        CheckDepreciationTable(period, lines);
+        CheckWorkloadReport(period);
+    }
+
+    TDataPacket Report(const QString& sql)
+    {
+        const SqlTextResult result = RunSqlText(*db, sql, {});
+        EXPECT_TRUE(result.Error.isEmpty()) << result.Error.toStdString();
+        return result.Rows;
+    }
+
+    static QVariant Cell(const TDataPacket& packet, const QVector<QVariant>& row, const char* field)
+    {
+        for (int i = 0; i < packet.Fields.size(); ++i)
+            if (packet.Fields[i].Name.compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+                return row[i];
+        ADD_FAILURE() << "no field " << field;
+        return {};
+    }
+
+    static qint64 Fen(const QVariant& value) { return std::llround(value.toDouble() * 100); }
+
+    // One row per card depreciated in the period: its line, the opening of the year (the card's
+    // figure less the year's lines), the year's lines and the card's accumulated depreciation.
+    void CheckDepreciationTable(int period, const std::map<int, qint64>& lines)
+    {
+        const TDataPacket table = Report(DepreciationTableSql(period));
+        std::map<int, std::array<qint64, 4>> reported, expected;
+        for (const auto& row : table.Rows)
+            reported[Cell(table, row, "BillID").toInt()] = {Fen(Cell(table, row, "Total1")), Fen(Cell(table, row, "qhisdep")),
+                                                            Fen(Cell(table, row, "YearDep")),
+                                                            Fen(Cell(table, row, "AllYearDep"))};
+        for (const TOracleCard& c : cards)
+            if (const auto line = lines.find(c.Id); line != lines.end())
+                expected[c.Id] = {line->second, c.OpeningDepreciation, c.Depreciation - c.OpeningDepreciation,
+                                  c.Depreciation};
+        EXPECT_EQ(reported, expected);
+    }
+
+    // The workloads of periods 1 to this one, per card, and the accumulated workload; decreased
+    // cards are left out.
+    void CheckWorkloadReport(int period)
+    {
+        const TDataPacket report = Report(AccumulatedWorkloadSql(1, period, QStringLiteral("0")));
+        std::map<int, std::pair<qint64, qint64>> reported, expected;
+        for (const auto& row : report.Rows) {
+            auto& [sum, accumulated] = reported[Cell(report, row, "BillID").toInt()];
+            sum += Cell(report, row, "Qty2").toLongLong();
+            accumulated = Cell(report, row, "Qty3").toLongLong();
+        }
+        for (const TOracleCard& c : cards) {
+            if (c.Workloads.empty() || c.Decreased)
+                continue;
+            qint64 sum = 0;
+            for (const auto& [month, workload] : c.Workloads)
+                if (month <= period)
+                    sum += workload;
+            expected[c.Id] = {sum, c.OpeningDone + sum};
+        }
+        EXPECT_EQ(reported, expected);
     }
 
     void Post(int code)
