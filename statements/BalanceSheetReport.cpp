@@ -15,6 +15,7 @@
 #include "statements/DlgAutoRepData.h"
 #include "statements/EditUserReport.h"
 #include "statements/FormulaCheckReport.h"
+#include "statements/SelectAutoReportMode.h"
 #include "statements/StatementServerCalls.h"
 #include "statements/core/ReportCalculation.h"
 
@@ -213,12 +214,13 @@ TfrmZcfz::TfrmZcfz(int moduleNo, int reportTag, QWidget* owner)
     tbExit = show("tbExit", QStringLiteral("退出"), QString());
     tbSelect->setCheckable(true);
     tbLockFormula->setCheckable(true);
-    // The saved reports' list, the check equations and the formula wizards are not built yet.
-    for (QAction* item : {tbOpen, tbConversion, tbCompare, tbFormulaGuide})
+    // The check equations and the formula wizards are not built yet.
+    for (QAction* item : {tbConversion, tbCompare, tbFormulaGuide})
         item->setVisible(false);
     disconnect(tbRefresh, nullptr, this, nullptr);
     connect(tbRefresh, &QAction::triggered, this, &TfrmZcfz::tbRefreshClick);
     connect(tbSave, &QAction::triggered, this, &TfrmZcfz::tbSaveClick);
+    connect(tbOpen, &QAction::triggered, this, &TfrmZcfz::tbOpenClick);
     connect(tbLockFormula, &QAction::triggered, this, &TfrmZcfz::tbLockFormulaClick);
     connect(tbSelect, &QAction::triggered, this, &TfrmZcfz::tbSelectClick);
     connect(tbCheckFormula, &QAction::triggered, this, &TfrmZcfz::tbCheckFormulaClick);
@@ -539,6 +541,31 @@ void TfrmZcfz::tbSelectClick()
         }
     }
     tbSelect->setChecked(State.Audited);
+}
+
+void TfrmZcfz::tbOpenClick()
+{
+    if (!CheckUserRight(158, true))
+        return;
+    const int selfId = ShowReportList(State.ReportTag);
+    if (selfId <= 0)
+        return;
+    State.SavedReportId = selfId;
+    if (!LoadReportDefinition(State, selfId))
+        return;
+    TabControl1->setTabText(0, State.FirstTabCaption);
+    tbSelect->setChecked(State.SelectChecked);
+    tbSelect->setEnabled(State.SelectEnabled);
+    LoadSavedReportValues(Grids, selfId);
+    SetCommandsEnabled(true);
+    SetTab(0);
+}
+
+void TfrmZcfz::SetCommandsEnabled(bool flag)
+{
+    for (QAction* item : {tbSelect, tbConversion, tbCompare, tbLockFormula, tbCheckFormula, tbFormulaGuide, tbRefresh,
+                          tbSave})
+        item->setEnabled(flag);
 }
 
 void TfrmZcfz::tbCheckFormulaClick()

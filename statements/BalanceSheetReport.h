@@ -52,6 +52,9 @@ public:
     void tbLockFormulaClick();
     void tbSelectClick();
     void tbCheckFormulaClick();
+    // A saved report of this report chosen from its list, with its values.
+    void tbOpenClick();
+    void SetCommandsEnabled(bool flag);
     // The formula of the current formula-grid cell as typed into the edit box.
     void CommitFormulaEdit();
     void CancelFormulaEdit();

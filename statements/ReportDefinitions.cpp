@@ -432,3 +432,70 @@ bool SaveLockState(const TReportWindowState& state, const TReportGrids& grids)
                             .arg(tag).arg(update, fields.Insert());
     return Status([&] { return ShellServer::OpenSQLText(*DataModule1->GetServer(), sql); }) == 0;
 }
+
+namespace {
+
+// A text that writes and reads nothing answers 0 when it ran; a refusal answers a negative status.
+bool WriteSql(const QString& sql)
+{
+    if (Status([&] { return ShellServer::OpenSQLText(*DataModule1->GetServer(), sql); }) == 0)
+        return true;
+    ShowConnectionError();
+    return false;
+}
+
+}  // namespace
+
+QList<TReportListRecord> LoadReportListRecords(int tag)
+{
+    QList<TReportListRecord> records;
+    const TSqlAnswer answer =
+        OpenRecords(QString("select * from AAAAAGN where Tag=%1 order by SelfID").arg(tag));
+    for (const QHash<QString, QString>& record : answer.Records)
+        records.append({record.value("SELFID").toInt(), record.value("LONGNAME"), record.value("MEMO"),
+                        record.value("COLCOUNT").toInt(), record.value("AUDITEID").trimmed()});
+    return records;
+}
+
+bool DeleteReportRecord(int selfId)
+{
+    // The server removes the record's cell rows with it.
+    return WriteSql(QString("delete from AAAAAGN where SelfID=%1").arg(selfId));
+}
+
+int LimitedColumnCount(const QString& text)
+{
+    bool number = false;
+    const int count = text.trimmed().toInt(&number);
+    return number ? std::clamp(count, 1, kLetterCount) : 1;
+}
+
+bool LoadReportType(int selfId, TReportType& type)
+{
+    const TSqlAnswer answer = OpenRecords(QString("select * from AAAAAGN where SelfID=%1").arg(selfId));
+    if (answer.Status != 0 || answer.Records.isEmpty())
+        return false;
+    const QHash<QString, QString>& record = answer.Records.first();
+    type.Name = record.value("LONGNAME");
+    type.Memo = record.value("MEMO");
+    type.ColCount = std::clamp(record.value("COLCOUNT").toInt(), 0, kLetterCount);
+    type.Captions.clear();
+    for (int col = 1; col <= type.ColCount; ++col)
+        type.Captions << record.value(ReportColumnLetter(col));
+    return true;
+}
+
+bool SaveReportType(int selfId, const TReportType& type)
+{
+    const int count = std::clamp(type.ColCount, 1, kLetterCount);
+    THeaderFields fields;
+    fields.Add("LongName", QuotedStr(type.Name));
+    fields.Add("Memo", QuotedStr(type.Memo));
+    fields.Add("ColCount", QString::number(count));
+    for (int col = 1; col <= count; ++col)
+        fields.Add(ReportColumnLetter(col), QuotedStr(type.Captions.value(col - 1)));
+    if (selfId > 0)
+        return WriteSql(QString("update AAAAAGN set %1 where SelfID=%2").arg(fields.Assignments()).arg(selfId));
+    fields.Add("Tag", "0");
+    return WriteSql(fields.Insert());
+}

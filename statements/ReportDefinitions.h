@@ -6,7 +6,9 @@
 // CommitReportRows), headers through SQL text. Every failure is shown as the window shows it and
 // answered false; nothing here throws.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class TStringExGrid;
 
@@ -68,3 +70,30 @@ bool SaveReportHeader(TReportWindowState& state, const TReportGrids& grids, cons
                       const QString& memo, int tag);
 // The working record with the lock.
 bool SaveLockState(const TReportWindowState& state, const TReportGrids& grids);
+
+// A record of AAAAAGN as the report list shows it.
+struct TReportListRecord {
+    int SelfId = 0;
+    QString Name, Memo;
+    int ColCount = 0;
+    QString AuditOperator;
+};
+// The records of the tag by SelfID (the system statements 1 to 4 first among the definitions);
+// none when they cannot be read.
+QList<TReportListRecord> LoadReportListRecords(int tag);
+// The record with its cell rows, in one statement; false (shown) when the server refused it.
+bool DeleteReportRecord(int selfId);
+
+// A custom report's header as its dialog edits it: the captions of columns A, B, … in order.
+struct TReportType {
+    QString Name, Memo;
+    int ColCount = 1;
+    QStringList Captions;
+};
+// The number of columns a custom report may have: 1 to 26 (1 for a text that is no number).
+int LimitedColumnCount(const QString& text);
+// The header of the definition selfId; false when it cannot be read.
+bool LoadReportType(int selfId, TReportType& type);
+// Updates the definition selfId, or (selfId 0 or less) inserts a new one; false (shown) when the
+// server refused it.
+bool SaveReportType(int selfId, const TReportType& type);

@@ -1,8 +1,10 @@
 #include "statements/Statements.h"
 
 #include "shell/Services.h"
+#include "statements/SelectAutoReportMode.h"
 
 void RegisterStatementServices()
 {
     Services().Statements.ShowFinancialReport = ShowFinancialReport;
+    Services().Statements.ShowReportList = ShowReportList;
 }

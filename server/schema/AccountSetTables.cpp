@@ -11,6 +11,7 @@
 #include "server/schema/FixedAssetTables.h"
 #include "server/schema/PieceRateTables.h"
 #include "server/schema/WageRecordIndex.h"
+#include "server/schema/ReportListRecords.h"
 #include "server/schema/FixedAssetRunTables.h"
 #include "server/schema/PayrollBillTables.h"
 
@@ -478,6 +479,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           PieceRateTablesMigration(),
                                                           WageRecordIndexMigration(),
                                                           FixedAssetRunTablesMigration(),
-                                                          PayrollBillTablesMigration()};
+                                                          PayrollBillTablesMigration(),
+                                                          ReportListRecordsMigration()};
     return migrations;
 }
