@@ -10,6 +10,7 @@
 #include "statements/AddRepTypeDlg.h"
 #include "statements/ReportDefinitions.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPushButton>
 
@@ -59,10 +60,13 @@ TAutoDefRepDlg::TAutoDefRepDlg(int tag, QWidget* parent) : TfrmBaseEditForm(pare
     MainGrid->GridCols()->Items(1)->SetCaption(QStringLiteral("报表名称"));
     MainGrid->GridCols()->Items(2)->SetCaption(QStringLiteral("备注"));
     MainGrid->LinkGrid()->SetColCount(3);
-    MainGrid->OnDblClick = [this](QObject*) {
-        if (CurrentSelfId() > 0)
-            accept();
-    };
+    MainGrid->OnDblClick = [this](QObject*) { AcceptChosenRow(); };
+    // The grid keeps Enter for itself: there it chooses the row as "确定(&O)" does.
+    auto* choose = new QAction(MainGrid);
+    choose->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    choose->setShortcutContext(Qt::WidgetShortcut);
+    MainGrid->addAction(choose);
+    connect(choose, &QAction::triggered, this, &T::AcceptChosenRow);
     FormCreate();
 }
 
@@ -84,6 +88,12 @@ void TAutoDefRepDlg::LoadReportList(int tag)
         ++row;
     }
     MainGrid->SetRow(1);
+}
+
+void TAutoDefRepDlg::AcceptChosenRow()
+{
+    if (CurrentSelfId() > 0)
+        accept();
 }
 
 int TAutoDefRepDlg::CurrentSelfId() const

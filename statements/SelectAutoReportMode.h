@@ -19,6 +19,7 @@ public:
     int CurrentSelfId() const;
 
 private:
+    void AcceptChosenRow();
     void btnAddClick();
     void btnEditClick();
     void btnDeleteClick();

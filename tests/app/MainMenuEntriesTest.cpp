@@ -170,6 +170,8 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
         if (command.Component == "N219")
             expected = QStringList(2, "错误|连接服务器出错。请检查网络！");
         // "自定义报表": only the report list is shown; nothing chosen opens no report.
+        if (command.Component == "N151")
+            expected = {"dialog|报表列表"};
         EXPECT_EQ(Run(command.Component), expected);
         DropVoucherWindows();
     }
