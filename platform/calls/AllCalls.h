@@ -8,6 +8,7 @@
 #include "platform/calls/FixedAssetCalls.h"
 #include "platform/calls/MultiColumnBookCalls.h"
 #include "platform/calls/OpeningCalls.h"
+#include "platform/calls/OperatorCalls.h"
 #include "platform/calls/PayrollCalls.h"
 #include "platform/calls/PayrollVoucherCalls.h"
 #include "platform/calls/PeriodEndCalls.h"
@@ -34,7 +35,8 @@ inline std::vector<TMethodCall> AllMethodCalls()
                                               std::span<const TMethodCall>(PayrollVoucherCalls::kMethods),
                                               std::span<const TMethodCall>(PieceRateCalls::kMethods),
                                               std::span<const TMethodCall>(StatementCalls::kMethods),
-                                              std::span<const TMethodCall>(FixedAssetCalls::kMethods)})
+                                              std::span<const TMethodCall>(FixedAssetCalls::kMethods),
+                                              std::span<const TMethodCall>(OperatorCalls::kMethods)})
         all.insert(all.end(), rows.begin(), rows.end());
     return all;
 }

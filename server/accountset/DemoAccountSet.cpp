@@ -11,6 +11,7 @@
 #include "server/accountset/Bopomofo.h"
 #include "server/accountset/DemoFixedAssets.h"
 #include "server/accountset/DemoAssetOperations.h"
+#include "server/accountset/DemoOperatorGroups.h"
 #include "server/accountset/ChartOfAccounts.h"
 #include "server/ledger/CashFlowAllocation.h"
 #include "server/ledger/SummaryPhrases.h"
@@ -150,6 +151,7 @@ public:
         WriteDemoFixedAssets(db_, withVouchers);
         if (withVouchers)
             WriteDemoAssetOperations(db_, employees_.IdOf(vouchers["auditor"].toString()));
+        WriteDemoOperatorGroups(db_);
         if (!currentPeriod.isEmpty())
             WriteSystemValue(db_, "period", currentPeriod);
         const QStringList differences = TLedger(db_, QString(kAdministratorId)).CheckBalances();

@@ -36,7 +36,9 @@ QString FileKeyOf(sqlite3* db)
     return path.isEmpty() ? QString::number(quintptr(db)) : QFileInfo(path).canonicalFilePath();
 }
 
-TLedgerOperator ReadOperator(sqlite3* db, const QString& operatorId)
+} // namespace
+
+TLedgerOperator ReadLedgerOperator(sqlite3* db, const QString& operatorId)
 {
     TLedgerOperator op;
     op.Id = operatorId.trimmed();
@@ -50,8 +52,6 @@ TLedgerOperator ReadOperator(sqlite3* db, const QString& operatorId)
     return op;
 }
 
-} // namespace
-
 bool TLedgerOperator::HasRight(int module) const
 {
     if (Id == kAdministratorId)
@@ -62,7 +62,7 @@ bool TLedgerOperator::HasRight(int module) const
 }
 
 TLedger::TLedger(sqlite3* db, const QString& operatorId)
-    : Db(db), FileKey(FileKeyOf(db)), Op(ReadOperator(db, operatorId)),
+    : Db(db), FileKey(FileKeyOf(db)), Op(ReadLedgerOperator(db, operatorId)),
       View(VoucherViewerOf(db, Op.Id)), Key(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     TUnitOfWork unit(Db, "Removing unfinished saves");
@@ -100,6 +100,14 @@ TLedger::~TLedger()
     WritersByFile[FileKey].remove(Key);
     for (auto it = Pending.cbegin(); it != Pending.cend(); ++it)
         PendingByFile[FileKey].remove(it.key());
+}
+
+void TLedger::SetOperator(const TLedgerOperator& op)
+{
+    if (op.Manager == Op.Manager && op.Rights == Op.Rights)
+        return;
+    Op = op;
+    View = VoucherViewerOf(Db, Op.Id);
 }
 
 void TLedger::RequireRight(int module, const QString& what) const

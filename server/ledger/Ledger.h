@@ -43,6 +43,9 @@ struct TLedgerOperator {
     bool HasRight(int module) const;
 };
 
+// The operator as the account set stores him now (no rights when he is not stored).
+TLedgerOperator ReadLedgerOperator(sqlite3* db, const QString& operatorId);
+
 // A header as 5002 sends it.
 struct TVoucherHeaderInput {
     QString Date;
@@ -99,6 +102,8 @@ public:
     // What the pending rows a module writes for this ledger's session carry: unique to this
     // ledger, never reused.
     const QString& WriterKey() const { return Key; }
+    // The session's reading of the same operator's stored rights, which it renews when they change.
+    void SetOperator(const TLedgerOperator& op);
 
     // --- saving: a header, its lines, then commit or replace ---
     // A new header in the being-written state; returns its id.

@@ -24,4 +24,5 @@ void RegisterAllMethods(TMethodTable& table)
     RegisterPieceRateMethods(table);
     RegisterStatementMethods(table);
     RegisterFixedAssetMethods(table);
+    RegisterOperatorMethods(table);
 }

@@ -53,3 +53,6 @@ void RegisterStatementMethods(TMethodTable& table);
 // The fixed assets: basic items, equipment, the withdrawal of a card's voucher, the operations
 // list, the depreciation run and its reversal, decreases and workloads (5080 to 5094).
 void RegisterFixedAssetMethods(TMethodTable& table);
+// The operators of the open account set: adding, passwords, rights, deleting and the supervisor
+// (5025).
+void RegisterOperatorMethods(TMethodTable& table);

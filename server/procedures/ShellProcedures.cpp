@@ -5,6 +5,7 @@
 #include "platform/RecordIds.h"
 #include "platform/calls/ShellCalls.h"
 #include "server/accountset/ChartOfAccounts.h"
+#include "server/accountset/Operators.h"
 #include "server/accountset/PasswordStore.h"
 #include "server/procedures/ProcedureTable.h"
 #include "server/session/Session.h"
@@ -41,7 +42,7 @@ int ChangePassword(TProcedureCall& call)
 {
     TSession& session = call.Session;
     const QString operatorId = call.Text("@szOperatorID").trimmed();
-    if (!session.IsOperator(operatorId) ||
+    if (!session.IsOperator(operatorId) || call.Text("@szNewPassword").size() > Operators::kMaxPasswordLength ||
         !PasswordStore::Verify(session.Passwords(), session.DatabaseName(), operatorId,
                                call.Text("@szOldPassword")))
         return kRefused;

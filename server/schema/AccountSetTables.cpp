@@ -14,6 +14,7 @@
 #include "server/schema/ReportListRecords.h"
 #include "server/schema/FixedAssetRunTables.h"
 #include "server/schema/PayrollBillTables.h"
+#include "server/schema/OperatorRightsGuards.h"
 
 #include <cstdio>
 
@@ -480,6 +481,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           WageRecordIndexMigration(),
                                                           FixedAssetRunTablesMigration(),
                                                           PayrollBillTablesMigration(),
-                                                          ReportListRecordsMigration()};
+                                                          ReportListRecordsMigration(),
+                                                          OperatorRightsGuardsMigration()};
     return migrations;
 }

@@ -1,6 +1,7 @@
 #include "server/schema/Schema.h"
 #include "server/schema/WriteGuards.h"
 #include "server/sql/ClientRights.h"
+#include "server/accountset/OperatorRights.h"
 
 #include "server/schema/AccountSetTables.h"
 #include "server/storage/UnitOfWork.h"
@@ -196,6 +197,7 @@ void PrepareAccountSetConnection(sqlite3* db)
     RegisterRoundingFunctions(db);
     RegisterWriteGuardFunctions(db);
     RegisterClientRightFunction(db);
+    RegisterOperatorRightsFunctions(db);
     // A row that INSERT OR REPLACE removes passes the delete guards like any other deletion.
     ExecSql(db, "PRAGMA recursive_triggers = ON", "Turning the deletion guards on for replaced rows");
     Migrate(db, AccountSetMigrations(), "The account set");

@@ -1,11 +1,14 @@
 #include "server/session/Session.h"
 
 #include "platform/FieldValue.h"
+#include "server/accountset/OperatorRights.h"
 #include "server/accountset/PasswordStore.h"
 #include "server/ledger/CashierReconciliation.h"
 #include "server/ledger/Ledger.h"
 #include "server/payroll/Payroll.h"
 #include "server/statements/ReportRows.h"
+
+#include <sqlite3.h>
 
 #include <QDateTime>
 #include <QLoggingCategory>
@@ -66,7 +69,10 @@ QString ProcedureOfOwnerData(const QVariant& ownerData)
 
 }  // namespace
 
-TSession::TSession(TServerContext& context) : Context(context) {}
+TSession::TSession(TServerContext& context)
+    : Context(context), RightTest([this](int module) { return LoggedIn() && Rights.HasRight(module); })
+{
+}
 
 TSession::~TSession() = default;
 
@@ -164,6 +170,8 @@ bool TSession::OpenDatabase(const QString& name)
     Set.reset();
     DbName.clear();
     Set = Context.Storage.OpenAccountSet(Master(), listed);
+    BindSessionRights(Set->Handle(), &RightTest);
+    RightsVersion = -1;
     PasswordStore::AdoptFromAccountSet(Passwords(), listed, *Set);
     DbName = listed;
     if (PendingRestore) {
@@ -182,6 +190,29 @@ bool TSession::OperatorExists(const QString& operatorId) const
 {
     return Set && Set->Scalar("SELECT count(*) FROM AAAAAHA WHERE PersonID = ?", {operatorId})
                           .toInt() > 0;
+}
+
+const TLedgerOperator& TSession::OperatorRights()
+{
+    RenewOperatorRights();
+    return Rights;
+}
+
+void TSession::RenewOperatorRights()
+{
+    if (!LoggedIn()) {
+        Rights = TLedgerOperator();
+        RightsVersion = -1;
+        return;
+    }
+    int version = 0;
+    sqlite3_file_control(Set->Handle(), "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    if (version == RightsVersion && Rights.Id.compare(Operator.trimmed(), Qt::CaseInsensitive) == 0)
+        return;
+    Rights = ReadLedgerOperator(Set->Handle(), Operator);
+    RightsVersion = version;
+    if (LedgerOfSet)
+        LedgerOfSet->SetOperator(Rights);
 }
 
 bool TSession::LoggedIn() const
@@ -356,8 +387,10 @@ TSession::TAnswer TSession::Handle(const TRequest& request)
             answer.Reply = ErrorReply("The connection has not identified its remote data module");
             answer.CloseSession = true;
         } else if (request.Kind == TRequestKind::Provider) {
+            RenewOperatorRights();
             answer.Reply = HandleProvider(request);
         } else {
+            RenewOperatorRights();
             answer.Reply = HandleMethod(request);
         }
     } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #include "platform/Frame.h"
 #include "platform/PacketWire.h"
 #include "platform/Params.h"
+#include "server/ledger/Ledger.h"
 #include "server/session/ServerContext.h"
 #include "server/session/SessionTokens.h"
 
@@ -90,6 +91,11 @@ public:
     bool IsOperator(const QString& operatorId) const;
     // Raises EMethodError unless id names the session's operator.
     void RequireOperator(const QString& operatorId) const;
+    // The logged-in operator's rights as the account set stores them, read again whenever the
+    // account set has changed since the last reading (no rights before login). Every right the
+    // server checks for this session, in its engines and in the triggers client text meets, is
+    // decided here; ids sent as arguments never decide one.
+    const TLedgerOperator& OperatorRights();
 
     // The last result of a provider (empty when nothing was prepared for it).
     void Prepare(const QString& provider, TDataPacket rows, TParams params = TParams());
@@ -119,6 +125,7 @@ private:
     // Stores the ledger's loaded voucher versions with the token when they changed.
     void KeepLoadedVersions();
     bool OperatorExists(const QString& operatorId) const;
+    void RenewOperatorRights();
     TDatabase& TokenStore();
 
     bool Greeted = false;
@@ -132,6 +139,9 @@ private:
     std::unique_ptr<TBankReconciliationRun> ReconciliationRun;
     QString DbName;
     QString Operator;
+    TLedgerOperator Rights;             // of Operator, as read at RightsVersion
+    qint64 RightsVersion = -1;          // the account set's data version then
+    std::function<bool(int)> RightTest; // what the set's QUILL_SESSION_RIGHT(n) asks
     QString LoginDb;       // the account set the operator logged in to
     QString Token;         // the current login's token
     QString IssuedToken;   // a token to hand out with the current reply

@@ -21,6 +21,11 @@ constexpr TClientWrite kClientWrites[] = {
     {"AAAAAIR", "Tax", "TfrmPersonTaxSetup (个人所得税设置): whether a pay item enters the taxable base"},
     // Only the amount: the triggers of AAAAAIT ask right 171, keep it to the fen and lock allocated months.
     {"AAAAAIT", "SumTo", "TESalaryPform (piece-rate records): 重算 sets each amount to quantity x unit price"},
+    // The triggers of OperatorRightsGuards.cpp ask the session's right 10 (right 0 for the name).
+    {"AAAAAGX", nullptr, "TfrmLimitGroup (user groups): groups, their remarks and rights"},
+    {"AAAAAGY", nullptr, "TGroupExcludeForm (exclusions of a user group)"},
+    {"AAAAAGZ", nullptr, "TGroupCheckForm (an operator's user groups)"},
+    {"AAAAADG", "LongName", "TfrmSetUserLimit (operators): the administrator's full name, row 00000 only"},
 };
 
 bool SameName(const char* a, const char* b)

@@ -60,6 +60,27 @@ TEST_F(DemoAccountSet, IsListedAsDemo)
     EXPECT_EQ(master->Scalar("SELECT count(*) FROM QuillDataBaseCW"), "1");
 }
 
+// The operators' stored rights are the unions of their groups; the bookkeeper may not also be the
+// cashier.
+TEST_F(DemoAccountSet, OperatorsHaveTheRightsOfTheirGroups)
+{
+    const auto rightsOf = [](const char* code) {
+        return QString::fromStdString(set->Scalar(QString("SELECT o.[Limit] FROM AAAAAHA o JOIN AAAAADG e ON e.SelfID = o.PersonID"
+                                   " WHERE e.CodeName = '%1'").arg(code).toStdString()));
+    };
+    EXPECT_EQ(rightsOf("002"), QString(500, '1'));
+    const QString bookkeeper = rightsOf("003");
+    ASSERT_EQ(bookkeeper.size(), 500);
+    EXPECT_EQ(bookkeeper[200 - 1], '1');
+    EXPECT_EQ(bookkeeper[170 - 1], '1');
+    EXPECT_EQ(bookkeeper[404 - 1], ' ');
+    EXPECT_EQ(rightsOf("004")[404 - 1], '1');
+    EXPECT_EQ(rightsOf("004")[200 - 1], ' ');
+    EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAGY y JOIN AAAAAGX a ON a.Id = y.GroupA JOIN AAAAAGX b"
+                          " ON b.Id = y.GroupB WHERE a.GroupName = '记账员' AND b.GroupName = '出纳'"),
+              "1");
+}
+
 TEST(DemoOnFirstStart, CreatesTheDemoInAnEmptyMasterList)
 {
     QTemporaryDir dir;
@@ -94,7 +115,7 @@ TEST_F(DemoAccountSet, HoldsTheRecordsOfEveryKind)
 {
     const std::pair<const char*, const char*> counts[] = {
         {"SELECT count(*) FROM AAAAABS", "5"},
-        {"SELECT count(*) FROM AAAAADG", "9"},
+        {"SELECT count(*) FROM AAAAADG WHERE SelfID <> '00000'", "9"},
         {"SELECT count(*) FROM AAAAADG WHERE Incumbency = 0", "1"},
         {"SELECT group_concat(ShortName || type || Tax, ',') FROM (SELECT * FROM AAAAAIR ORDER BY orderid, Id)",
          "个人所得税D0,岗位津贴I1,绩效奖金I1,加班费I1,养老保险D1,医疗保险D1,失业保险D1,住房公积金D1,其他扣款D0"},
@@ -105,7 +126,7 @@ TEST_F(DemoAccountSet, HoldsTheRecordsOfEveryKind)
         {"SELECT count(*) FROM AAAAAAJ", "3"},
         {"SELECT count(*) FROM AAAAAHA", "4"},
         // Every employee's department and every unit's area exist.
-        {"SELECT count(*) FROM AAAAADG e WHERE NOT EXISTS (SELECT 1 FROM AAAAABS d WHERE d.SelfID = e.BranchID)", "0"},
+        {"SELECT count(*) FROM AAAAADG e WHERE e.SelfID <> '00000' AND NOT EXISTS (SELECT 1 FROM AAAAABS d WHERE d.SelfID = e.BranchID)", "0"},
         {"SELECT count(*) FROM AAAAABY u WHERE NOT EXISTS (SELECT 1 FROM AAAAAAJ a WHERE a.SelfID = u.AreaID)", "0"},
         {"SELECT count(*) FROM AAAAAIJ p WHERE ParentID <> '00000' AND NOT EXISTS"
          " (SELECT 1 FROM AAAAAIJ c WHERE c.SelfID = p.ParentID AND c.NodeSum > 0)", "0"},
@@ -206,7 +227,7 @@ TEST_F(DemoAccountSet, HoldsWhatTheVoucherWindowsNeed)
         {"SELECT sum(TypeID = 0) || '|' || sum(TypeID <> 0) FROM SummaryPhrase", "3|11"},
         {"SELECT group_concat(n) FROM (SELECT e.CodeName || ':' || count(*) AS n FROM AAAAAHR h"
          " JOIN AAAAADG e ON e.SelfID = h.AuditingMan GROUP BY e.CodeName ORDER BY e.CodeName)",
-         "003:41,004:3"},
+         "00000:1,003:41,004:3"},
     };
     for (const auto& [sql, expected] : values) {
         SCOPED_TRACE(sql);

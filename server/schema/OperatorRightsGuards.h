@@ -1,0 +1,9 @@
+#pragma once
+// The account set's triggers that keep operators, user groups and memberships sound on every
+// road: client text writes the groups, their exclusions and the memberships only with right 10,
+// and renames the administrator only with right 0; no operator belongs to two exclusive groups;
+// system groups keep their name and remark; and an operator's stored rights are always the union
+// of his groups' rights, recomputed whenever a group's rights or a membership change.
+#include <string>
+
+std::string OperatorRightsGuardsMigration();
