@@ -4,6 +4,7 @@
 #include "cashier/Cashier.h"
 #include "payroll/Payroll.h"
 #include "fixedassets/FixedAssets.h"
+#include "maintenance/Maintenance.h"
 #include "setup/Setup.h"
 #include "statements/Statements.h"
 #include "vouchers/Vouchers.h"
@@ -19,6 +20,7 @@ void BindServices()
     RegisterPeriodEndServices();
     RegisterCashierServices();
     RegisterPayrollServices();
+    RegisterMaintenanceServices();
     RegisterFixedAssetServices();
     RegisterStatementServices();
 }

@@ -1,5 +1,7 @@
 #include "server/schema/OperatorRightsGuards.h"
 
+#include <regex>
+
 namespace {
 
 std::string Refuse(const std::string& message)
@@ -131,9 +133,16 @@ std::string AdministratorRecord()
              " BEGIN UPDATE AAAAAHA SET LongName = NEW.LongName WHERE PersonID = '00000'; END;\n";
 }
 
+// A set prepared again from an earlier version runs the migration over its own triggers.
+std::string Replacing(const std::string& sql)
+{
+    static const std::regex create(R"(CREATE TRIGGER \[(\w+)\])");
+    return std::regex_replace(sql, create, "DROP TRIGGER IF EXISTS [$1];\nCREATE TRIGGER [$1]");
+}
+
 }  // namespace
 
 std::string OperatorRightsGuardsMigration()
 {
-    return GroupTriggers() + ExclusionTriggers() + MembershipTriggers() + AdministratorRecord();
+    return Replacing(GroupTriggers() + ExclusionTriggers() + MembershipTriggers() + AdministratorRecord());
 }

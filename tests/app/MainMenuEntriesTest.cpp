@@ -127,6 +127,8 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
             expected = {};  // the work types, the procedures, the templates
         if (command.Component == "mniPieceData")
             expected = {"dialog|选择日期"};  // the record list asks for its month
+        if (command.Component == "N89" || command.Component == "N42" || command.Component == "N335")
+            expected = {};  // the operators, their rights, the user groups
         if (command.Component == "mniVoucherLoopPrint")
             expected = {"dialog|凭证连续打印"};
         if (command.Component == "mniDetailClass")
