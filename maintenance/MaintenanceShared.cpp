@@ -44,16 +44,18 @@ void Tell(const QString& caption, const QString& text)
     ShowMessageForm(caption, text, QStringLiteral("myok"), QString(), QString());
 }
 
-void SetListColumns(TStringExGrid& grid, const QStringList& headers, int linkColumns)
+void SetListColumns(TStringExGrid& grid, const QList<TListColumn>& columns, int linkColumns)
 {
-    grid.SetColCount(int(headers.size()));
+    grid.SetColCount(int(columns.size()));
     grid.SetCreateLinkGrid(true);
     grid.LinkGrid()->SetColCount(linkColumns);
     grid.SetOptions(grid.Options() | goRowSelect);
     grid.SetReadOnly(true);
-    for (int c = 0; c < headers.size(); ++c) {
+    for (int c = 0; c < columns.size(); ++c) {
         grid.GridCols()->Items(c)->ColIndex = c;
-        grid.GridCols()->Items(c)->SetCaption(headers[c]);
+        grid.GridCols()->Items(c)->SetCaption(columns[c].Header);
+        grid.GridCols()->Items(c)->Width = columns[c].Width;
+        grid.SetColWidths(c, columns[c].Width);
     }
     for (int c = 0; c < linkColumns; ++c)
         grid.LinkGrid()->GridCols()->Items(c)->ColIndex = c;

@@ -28,8 +28,12 @@ void ForEachRow(TClientDataSet& rows, Row row)
 std::unique_ptr<TClientDataSet> NewQueryExDataSet(QObject* owner, const QString& provider);
 // Menu messages of these windows: one button "myok".
 void Tell(const QString& caption, const QString& text);
-// The grid's columns with their headers, a hidden link grid of `linkColumns`, rows selected whole.
-void SetListColumns(TStringExGrid& grid, const QStringList& headers, int linkColumns);
+struct TListColumn {
+    QString Header;
+    int Width;
+};
+// The grid's columns, a hidden link grid of `linkColumns`, rows selected whole.
+void SetListColumns(TStringExGrid& grid, const QList<TListColumn>& columns, int linkColumns);
 // The rows of the list: one per record plus the header, at least `minimum`.
 void SetListRows(TStringExGrid& grid, int records, int minimum = 15);
 // Whether the row is blank: its "行号" cell empty or blanks only.

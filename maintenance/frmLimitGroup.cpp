@@ -49,8 +49,8 @@ TfrmLimitGroup::TfrmLimitGroup(QWidget* owner)
     connect(tbCheck, &QAction::triggered, this, &TfrmLimitGroup::tbCheckClick);
     connect(tbConversion, &QAction::triggered, this, &TfrmLimitGroup::tbConversionClick);
     connect(tbExit, &QAction::triggered, this, &QWidget::close);
-    SetListColumns(*MainGrid, {QStringLiteral("行号"), QStringLiteral("用户组名称"), QStringLiteral("备注"),
-                               QStringLiteral("是否系统组")},
+    SetListColumns(*MainGrid, {{QStringLiteral("行号"), 40}, {QStringLiteral("用户组名称"), 160}, {QStringLiteral("备注"), 260},
+                               {QStringLiteral("是否系统组"), 90}},
                    3);
     FormCreate();
 }

@@ -57,8 +57,8 @@ TfrmSetUserLimit::TfrmSetUserLimit(QWidget* owner)
     connect(tbClient, &QAction::triggered, this, &TfrmSetUserLimit::tbClientClick);
     connect(tbCheck, &QAction::triggered, this, &TfrmSetUserLimit::tbCheckClick);
     connect(tbExit, &QAction::triggered, this, &QWidget::close);
-    SetListColumns(*MainGrid, {QStringLiteral("行号"), QStringLiteral("用户简名"), QStringLiteral("用户编号"),
-                               QStringLiteral("用户全名"), QStringLiteral("是否会计主管")},
+    SetListColumns(*MainGrid, {{QStringLiteral("行号"), 40}, {QStringLiteral("用户简名"), 110}, {QStringLiteral("用户编号"), 90},
+                               {QStringLiteral("用户全名"), 180}, {QStringLiteral("是否会计主管"), 100}},
                    3);
     // "修改" renames the administrator, whose row is the first.
     MainGrid->OnSelectCell = [this](QObject*, int, int row, bool&) { tbEdit->setEnabled(row == 1); };

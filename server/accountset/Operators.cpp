@@ -104,15 +104,15 @@ void DeleteOperator(const TOperatorContext& c, const QString& id)
     unit.Commit();
 }
 
-// One supervisor at a time: the flag moves to the new one.
+// One supervisor at a time: the flag moves to the new one (from the administrator too, whom a new
+// account set flags; he passes every check without it).
 void MakeSupervisor(const TOperatorContext& c, const QString& id)
 {
     Require(c.Caller.HasRight(kOperatorModule), kNoRight, "only the administrator names the supervisor");
     const QString stored = StoredId(c.AccountSet, id);
     Require(!stored.isEmpty() && !IsAdministrator(stored), kRefused, "no operator but the administrator " + id);
     TUnitOfWork unit(c.AccountSet.Handle(), "Naming the supervisor");
-    c.AccountSet.Scalar("UPDATE AAAAAHA SET IsManager = (PersonID = ?) WHERE PersonID <> ?",
-                        {stored, QString(kAdministratorId)});
+    c.AccountSet.Scalar("UPDATE AAAAAHA SET IsManager = (PersonID = ?)", {stored});
     WriteSystemValue(c.AccountSet.Handle(), "AdminID", stored, "账套主管ID");
     WriteSystemValue(c.AccountSet.Handle(), "AdminName",
                      c.AccountSet.Scalar("SELECT LongName FROM AAAAAHA WHERE PersonID = ?", {stored}).toString(),
