@@ -38,18 +38,24 @@ inline bool IsSummaryCustomItemOn(const QString& options, int customItem)
 
 // 16 arguments, the last the status; the rows and, on AS_GetParams, parameter 0 and the voucher
 // counts are left with "QueryProvider".
-inline constexpr TMethodCall PrepareSubjectSummary{5030, "PrepareSubjectSummary", 16, 15};
-inline constexpr TMethodCall GetAccountGraphData{5041, "GetAccountGraphData", 2, 1};
-inline constexpr TMethodCall GetOperatorList{5042, "GetOperatorList", 1, 0};
+inline constexpr TMethodCall PrepareSubjectSummary{5030, "PrepareSubjectSummary", 16, 15,
+    CallRight::Reads};
+inline constexpr TMethodCall GetAccountGraphData{5041, "GetAccountGraphData", 2, 1,
+    CallRight::Reads};
+inline constexpr TMethodCall GetOperatorList{5042, "GetOperatorList", 1, 0,
+    CallRight::Reads};
 
 // Kind (0 cash), account id, var debit and var credit: the account's posted movements of the year.
-inline constexpr TMethodCall DailyOpeningBalance{5063, "GetDailyOpeningBalance", 4, -1};
+inline constexpr TMethodCall DailyOpeningBalance{5063, "GetDailyOpeningBalance", 4, -1,
+    CallRight::Reads};
 
 // Subject reconciliation. 5040: account id, start date, end date; no status, the lines are left
 // with "SubProvider". 5024: the negated line serial, the group number (0 none), the line's source
 // ("a" a voucher line) and var status (negative: not stored).
-inline constexpr TMethodCall GetAccountReconcileRows{5040, "GetAccountReconcileRows", 3, -1};
-inline constexpr TMethodCall SetReconcileGroup{5024, "SetReconcileGroup", 4, 3};
+inline constexpr TMethodCall GetAccountReconcileRows{5040, "GetAccountReconcileRows", 3, -1,
+    CallRight::Reads};
+inline constexpr TMethodCall SetReconcileGroup{5024, "SetReconcileGroup", 4, 3,
+    CallRight::Modules(207, 210, 211)};
 
 inline constexpr TMethodCall kMethods[] = {PrepareSubjectSummary, GetAccountGraphData, GetOperatorList,
                                            DailyOpeningBalance,
@@ -71,7 +77,8 @@ inline constexpr TCallParam kLedgerQueryParams[] = {
     {"@lOther", TFieldType::ftInteger, ptInput},
     {"@lVisable", TFieldType::ftInteger, ptInput},
 };
-inline constexpr TStoredProcedure LedgerQuery{"AAAABGJ", kLedgerQueryParams};
+inline constexpr TStoredProcedure LedgerQuery{"AAAABGJ", kLedgerQueryParams,
+    CallRight::Reads};
 
 inline constexpr TCallParam kOpeningFiguresParams[] = {
     {"@prm_select", TFieldType::ftString, ptInput},
@@ -91,7 +98,8 @@ inline constexpr TCallParam kOpeningFiguresParams[] = {
     {"@prm_wljdebit", TFieldType::ftFloat, ptInputOutput},
     {"@prm_wljlend", TFieldType::ftFloat, ptInputOutput},
 };
-inline constexpr TStoredProcedure OpeningFigures{"AAAABEM", kOpeningFiguresParams};
+inline constexpr TStoredProcedure OpeningFigures{"AAAABEM", kOpeningFiguresParams,
+    CallRight::Reads};
 
 inline constexpr TCallParam kJournalOpeningParams[] = {
     {"@prm_select", TFieldType::ftString, ptInput},
@@ -107,7 +115,8 @@ inline constexpr TCallParam kJournalOpeningParams[] = {
     {"@prm_ljlendqty", TFieldType::ftFloat, ptInputOutput},
     {"@prm_ljlend", TFieldType::ftFloat, ptInputOutput},
 };
-inline constexpr TStoredProcedure JournalOpening{"AAAABEO", kJournalOpeningParams};
+inline constexpr TStoredProcedure JournalOpening{"AAAABEO", kJournalOpeningParams,
+    CallRight::Reads};
 
 inline constexpr TCallParam kLedgerRangeParams[] = {
     {"@cMode", TFieldType::ftString, ptInput},
@@ -119,7 +128,8 @@ inline constexpr TCallParam kLedgerRangeParams[] = {
     {"@lEClass", TFieldType::ftInteger, ptInput},
     {"@lLast", TFieldType::ftInteger, ptInput},
 };
-inline constexpr TStoredProcedure LedgerRange{"AAAABGQ", kLedgerRangeParams};
+inline constexpr TStoredProcedure LedgerRange{"AAAABGQ", kLedgerRangeParams,
+    CallRight::Reads};
 
 // Class is the deepest id level shown (1 the class roots, 2 the first-level accounts); Account 1
 // counts unposted vouchers; Visible 1 lists the accounts with nothing to show as well.
@@ -132,7 +142,8 @@ inline constexpr TCallParam kTrialBalanceInputs[] = {
     {"@prm_Visible", TFieldType::ftInteger, ptInput},
 };
 inline constexpr auto kTrialBalanceParams = JoinParams(kTrialBalanceInputs, kRefusalParams);
-inline constexpr TStoredProcedure TrialBalance{"AAAABGN", kTrialBalanceParams};
+inline constexpr TStoredProcedure TrialBalance{"AAAABGN", kTrialBalanceParams,
+    CallRight::Reads};
 
 // Mode "R" lists the sets of the operator and module, "I" adds one, "U" replaces its slots, "L"
 // marks it used last, "D" deletes it; Summary "1" for the summary option sets.
@@ -164,7 +175,8 @@ inline constexpr TCallParam kSavedBookInputs[] = {
     {"@prm_Condition20", TFieldType::ftString, ptInput},
 };
 inline constexpr auto kSavedBookParams = JoinParams(kSavedBookInputs, kRefusalParams);
-inline constexpr TStoredProcedure SavedBooks{"AAAABII", kSavedBookParams};
+inline constexpr TStoredProcedure SavedBooks{"AAAABII", kSavedBookParams,
+    CallRight::EveryOperator("his own saved book conditions")};
 
 // The auxiliary books: AccountType "A" the accounts of the item kind Xtype, "XK", "KX" and "SL" the
 // rows of those books, "XKM", "KXM" and "SLM" their entry rows; Account 1 counts unposted
@@ -185,7 +197,8 @@ inline constexpr TCallParam kAuxiliaryBookParams[] = {
     {"@prm_Account", TFieldType::ftInteger, ptInput},
     {"@Prm_AtypeSQL", TFieldType::ftString, ptInput},
 };
-inline constexpr TStoredProcedure AuxiliaryBook{"AAAABGC", kAuxiliaryBookParams};
+inline constexpr TStoredProcedure AuxiliaryBook{"AAAABGC", kAuxiliaryBookParams,
+    CallRight::Reads};
 
 inline constexpr TStoredProcedure kProcedures[] = {LedgerQuery,  OpeningFigures, JournalOpening, LedgerRange,
                                                    TrialBalance, SavedBooks,     AuxiliaryBook};

@@ -7,18 +7,21 @@
 
 #include "platform/DataPacket.h"
 #include "platform/Params.h"
+#include "platform/calls/CallRights.h"
 
 #include <algorithm>
 #include <array>
 #include <span>
 
 // A server method: its dispatch id (0 for a method called only by name), its name, how many
-// arguments the client sends, and which of them is the by-reference status (-1 for none).
+// arguments the client sends, which of them is the by-reference status (-1 for none), and what it
+// asks of the operator (CallRights.h).
 struct TMethodCall {
     int Id;
     const char* Name;
     int ArgCount;
     int StatusArg;
+    TCallRight Right{};
 };
 
 // One declared "@" parameter of a stored procedure; Default is the text of its default value,
@@ -30,10 +33,12 @@ struct TCallParam {
     const char* Default = nullptr;
 };
 
-// A stored procedure: its code and its "@" parameters in order (the return value not counted).
+// A stored procedure: its code, its "@" parameters in order (the return value not counted) and
+// what it asks of the operator (CallRights.h).
 struct TStoredProcedure {
     const char* Code;
     std::span<const TCallParam> Params;
+    TCallRight Right{};
 };
 
 // Several parameter lists in one, for procedures that share runs of parameters.

@@ -17,13 +17,17 @@ inline constexpr int kBankStatement = 2;
 inline constexpr int kOpeningItems = 10;
 
 // Kind, account id, date, var balance, var status.
-inline constexpr TMethodCall GetJournalBalance{5067, "GetJournalBalance", 5, 4};
+inline constexpr TMethodCall GetJournalBalance{5067, "GetJournalBalance", 5, 4,
+    CallRight::Reads};
 // Key (kind + kOpeningItems for opening items), date, var serial; no status.
-inline constexpr TMethodCall GetNextJournalSerial{5074, "GetNextJournalSerial", 3, -1};
+inline constexpr TMethodCall GetNextJournalSerial{5074, "GetNextJournalSerial", 3, -1,
+    CallRight::Reads};
 // Kind, line id, var status; the line goes to "QueryProvider" with parameter 0 = 0 when found.
-inline constexpr TMethodCall GetJournalRow{5075, "GetJournalRow", 3, 2};
+inline constexpr TMethodCall GetJournalRow{5075, "GetJournalRow", 3, 2,
+    CallRight::Reads};
 // Kind, operation (kDeleteLine), line id, thirteen line values, two var integers, var status.
-inline constexpr TMethodCall MaintainJournalRow{5079, "MaintainJournalRow", 19, 18};
+inline constexpr TMethodCall MaintainJournalRow{5079, "MaintainJournalRow", 19, 18,
+    CallRight::Engine("the cashier books: the journal's right, or its opening's")};
 inline constexpr int kDeleteLine = 2;
 
 // Op, state, auto, line id, date, text, var status: marking and releasing a line in the run
@@ -75,7 +79,8 @@ inline constexpr TCallParam kJournalListParams[] = {
     {"@EndTotal", TFieldType::ftFloat, ptInput},
     {"@Direction", TFieldType::ftInteger, ptInput},
 };
-inline constexpr TStoredProcedure JournalList{"AAAABIW", kJournalListParams};
+inline constexpr TStoredProcedure JournalList{"AAAABIW", kJournalListParams,
+    CallRight::Reads};
 
 // One line added (@UpdateType 0) or changed (1).
 inline constexpr TCallParam kSaveJournalLineParams[] = {
@@ -98,7 +103,8 @@ inline constexpr TCallParam kSaveJournalLineParams[] = {
     {"@OutDailyAcntID", TFieldType::ftInteger, ptInputOutput},
     {"@OutSerialNo", TFieldType::ftInteger, ptOutput},
 };
-inline constexpr TStoredProcedure SaveJournalLine{"AAAABJP", kSaveJournalLineParams};
+inline constexpr TStoredProcedure SaveJournalLine{"AAAABJP", kSaveJournalLineParams,
+    CallRight::Engine("the cashier books: the journal's right, or its opening's")};
 
 // The vouchers of a period on an account, sent as "exec" text: account id, period, 1 to list
 // those already linked too.
@@ -107,7 +113,8 @@ inline constexpr TCallParam kVoucherPickParams[] = {
     {"@Period", TFieldType::ftInteger, ptInput},
     {"@HaveSelected", TFieldType::ftInteger, ptInput},
 };
-inline constexpr TStoredProcedure VoucherPick{"AAAABJJ", kVoucherPickParams};
+inline constexpr TStoredProcedure VoucherPick{"AAAABJJ", kVoucherPickParams,
+    CallRight::Reads};
 
 // The cash and bank accounts with their ledger balance at the start of the month, sent as "exec"
 // text.

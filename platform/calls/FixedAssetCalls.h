@@ -10,16 +10,21 @@
 namespace FixedAssetCalls {
 
 // (IndexID, var status): -1 failed, -10 used by an asset.
-inline constexpr TMethodCall DeleteAssetItem{5081, "DeleteAssetItem", 2, 1};
+inline constexpr TMethodCall DeleteAssetItem{5081, "DeleteAssetItem", 2, 1,
+    CallRight::Engine("the item kind's right: 166, 167 or 168")};
 // (op "S" list / "D" delete all / "I" insert, BillID, name, size and model, unit, quantity,
 // amount, date of use (a whole-day number for "I"), remark, var status).
-inline constexpr TMethodCall MaintainAssetEquipment{5087, "MaintainAssetEquipment", 10, 9};
+inline constexpr TMethodCall MaintainAssetEquipment{5087, "MaintainAssetEquipment", 10, 9,
+    CallRight::ByArguments(+[](const QVariantList& a) { return CallRight::UnlessReading(a, 0, "S", 160); }, "listing is free; changing a card's equipment is 160")};
 // (kind 'C' / 'A' / 'U', var status): the kind's items on BasicProvider.
-inline constexpr TMethodCall ListAssetItems{5088, "ListAssetItems", 2, 1};
+inline constexpr TMethodCall ListAssetItems{5088, "ListAssetItems", 2, 1,
+    CallRight::Reads};
 // ("dly", voucher code, var status): the voucher of a card given up withdrawn (-1 refused).
-inline constexpr TMethodCall CancelNewAssetItems{5093, "CancelNewAssetItems", 3, 2};
+inline constexpr TMethodCall CancelNewAssetItems{5093, "CancelNewAssetItems", 3, 2,
+    CallRight::Engine("固定资产增加 160")};
 // (voucher code, var status): the voucher being written for a card given up withdrawn.
-inline constexpr TMethodCall CancelNewAssetCard{5094, "CancelNewAssetCard", 2, 1};
+inline constexpr TMethodCall CancelNewAssetCard{5094, "CancelNewAssetCard", 2, 1,
+    CallRight::Engine("固定资产增加 160")};
 
 // (period, var status): the period's depreciation taken back; 0 done, -1 none, -2 a voucher
 // posted, -101 audited, -3 a decrease of the period, -4 a change or devaluation of the period.
@@ -53,7 +58,8 @@ inline constexpr TCallParam kAddItemParams[] = {
     {"@lntype", TFieldType::ftInteger, ptInput},
     {"@sATypeID", TFieldType::ftString, ptInput},
 };
-inline constexpr TStoredProcedure AddAssetItem{"AAAABKC", kAddItemParams};
+inline constexpr TStoredProcedure AddAssetItem{"AAAABKC", kAddItemParams,
+    CallRight::Engine("the item kind's right: 166, 167 or 168")};
 
 // Changes a basic item: 0 done, -1 failed, -2 the name exists.
 inline constexpr TCallParam kChangeItemParams[] = {
@@ -63,7 +69,8 @@ inline constexpr TCallParam kChangeItemParams[] = {
     {"@lntype", TFieldType::ftInteger, ptInput},
     {"@sAtypeID", TFieldType::ftString, ptInput},
 };
-inline constexpr TStoredProcedure ChangeAssetItem{"AAAABKS", kChangeItemParams};
+inline constexpr TStoredProcedure ChangeAssetItem{"AAAABKS", kChangeItemParams,
+    CallRight::Engine("the item kind's right: 166, 167 or 168")};
 
 // Writes an asset card ("A") or a decrease ("D": @FixTypeID the asset, @Addminus the decrease
 // mode, @Stockplace the cause): its BillID, -1 failed, -2 the code exists or the asset is
@@ -107,7 +114,8 @@ inline constexpr TCallParam kSaveCardParams[] = {
     {"@Lendqty", TFieldType::ftFloat, ptInput},
     {"@SumTo", TFieldType::ftFloat, ptInput},
 };
-inline constexpr TStoredProcedure SaveAssetCard{"AAAABKD", kSaveCardParams};
+inline constexpr TStoredProcedure SaveAssetCard{"AAAABKD", kSaveCardParams,
+    CallRight::Engine("固定资产增加 160")};
 
 // The figures of an addition voucher; AAAABKT names the mode @Addminus and starts with the code.
 inline constexpr TCallParam kVoucherHead[] = {
@@ -136,16 +144,19 @@ inline constexpr TCallParam kRemakeVoucherTail[] = {
 };
 // The new voucher's code; -1 refused (@ErrorMessage says why), -200 the mode has no account.
 inline constexpr auto kMakeVoucherParams = JoinParams(kVoucherHead, kMakeVoucherTail);
-inline constexpr TStoredProcedure MakeAdditionVoucher{"AAAABKF", kMakeVoucherParams};
+inline constexpr TStoredProcedure MakeAdditionVoucher{"AAAABKF", kMakeVoucherParams,
+    CallRight::Engine("固定资产增加 160")};
 inline constexpr auto kRemakeVoucherParams = JoinParams(kRemakeVoucherCode, kVoucherHead, kRemakeVoucherTail);
-inline constexpr TStoredProcedure RemakeAdditionVoucher{"AAAABKT", kRemakeVoucherParams};
+inline constexpr TStoredProcedure RemakeAdditionVoucher{"AAAABKT", kRemakeVoucherParams,
+    CallRight::Engine("固定资产增加 160")};
 
 // The finished voucher of a module's code: its BillID, 0 when none.
 inline constexpr TCallParam kVoucherOfCodeParams[] = {
     {"@oldVchcode", TFieldType::ftInteger, ptInput},
     {"@nMode", TFieldType::ftInteger, ptInput, "2"},
 };
-inline constexpr TStoredProcedure VoucherOfAssetCode{"AAAABFS", kVoucherOfCodeParams};
+inline constexpr TStoredProcedure VoucherOfAssetCode{"AAAABFS", kVoucherOfCodeParams,
+    CallRight::Reads};
 
 // One line of a depreciation run: 0 written, -1 refused.
 inline constexpr TCallParam kDepreciationLineParams[] = {

@@ -42,7 +42,8 @@ inline constexpr TCallParam kBookParams[] = {
     {"@lOrderId", TFieldType::ftInteger, ptInput},
     {"@DidTimes", TFieldType::ftInteger, ptInput},
 };
-inline constexpr TStoredProcedure MultiColumnBooks{"AAAABGU", kBookParams};
+inline constexpr TStoredProcedure MultiColumnBooks{"AAAABGU", kBookParams,
+    CallRight::EveryOperator("his own multi-column books")};
 
 inline constexpr TStoredProcedure kProcedures[] = {MultiColumnBooks};
 

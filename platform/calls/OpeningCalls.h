@@ -9,10 +9,12 @@
 namespace OpeningCalls {
 
 // Mode 1 opens the books, 0 reverses the opening.
-inline constexpr TMethodCall OpenBooks{5056, "OpenBooks", 2, 1};
+inline constexpr TMethodCall OpenBooks{5056, "OpenBooks", 2, 1,
+    CallRight::Engine("the opening right, checked by the handler")};
 
 // The system code, the folder, the script name, its kind, var status (5th), var error text.
-inline constexpr TMethodCall RunServerScript{1040, "RunServerScript", 6, 4};
+inline constexpr TMethodCall RunServerScript{1040, "RunServerScript", 6, 4,
+    CallRight::Modules(319)};
 
 inline constexpr TMethodCall kMethods[] = {
     OpenBooks,
@@ -33,7 +35,8 @@ inline constexpr TCallParam kOpeningBalancesParams[] = {
     {"@wTTL00", TFieldType::ftFloat, ptInput},
     {"@wDebitLend", TFieldType::ftFloat, ptInput},
 };
-inline constexpr TStoredProcedure OpeningBalances{"AAAABFW", kOpeningBalancesParams};
+inline constexpr TStoredProcedure OpeningBalances{"AAAABFW", kOpeningBalancesParams,
+    CallRight::Engine("the opening right, checked by the handler")};
 
 // One opening row by auxiliary item: mode "I" new, "U" change, "D" delete.
 inline constexpr TCallParam kOpeningItemInputs[] = {
@@ -58,13 +61,15 @@ inline constexpr TCallParam kOpeningItemInputs[] = {
     {"@prm_wdebitlend", TFieldType::ftFloat, ptInput},
 };
 inline constexpr auto kOpeningItemParams = JoinParams(kOpeningItemInputs, kRefusalParams);
-inline constexpr TStoredProcedure OpeningItem{"AAAABHU", kOpeningItemParams};
+inline constexpr TStoredProcedure OpeningItem{"AAAABHU", kOpeningItemParams,
+    CallRight::Engine("the opening right, checked by the handler")};
 
 // Loads the chart of the accounting system at a position of the set-up wizard's list (0 to 11).
 inline constexpr TCallParam kIndustryChartParams[] = {
     {"@nAccountVocation", TFieldType::ftInteger, ptInput},
 };
-inline constexpr TStoredProcedure IndustryChart{"AAAABLA", kIndustryChartParams};
+inline constexpr TStoredProcedure IndustryChart{"AAAABLA", kIndustryChartParams,
+    CallRight::Modules(319)};
 
 inline constexpr TStoredProcedure kProcedures[] = {
     OpeningBalances,

@@ -10,7 +10,8 @@ namespace OperatorCalls {
 
 // (op, operator id, value 1, value 2, var status): op 1 add, 2 password, 3 rights, 4 delete,
 // 5 supervisor.
-inline constexpr TMethodCall MaintainOperator{5025, "MaintainOperator", 5, 4};
+inline constexpr TMethodCall MaintainOperator{5025, "MaintainOperator", 5, 4,
+    CallRight::Engine("by operation: adding, deleting and naming the supervisor 0; rights 10; a password one's own, or 0")};
 
 inline constexpr TMethodCall kMethods[] = {
     MaintainOperator,

@@ -22,22 +22,28 @@ inline constexpr int kIncomeTaxItem = 0;
 
 // Employee IndexID (or kAllocatedMonth), start date, end date, var status: the records of the
 // range to "QueryProvider" (SalaryID, SumTo).
-inline constexpr TMethodCall GetWageAmounts{5108, "GetWageAmounts", 4, 3};
+inline constexpr TMethodCall GetWageAmounts{5108, "GetWageAmounts", 4, 3,
+    CallRight::Reads};
 // Var status: the pay items in the wage sheet's column order to "QueryProvider".
-inline constexpr TMethodCall ListPayItems{5110, "ListPayItems", 1, 0};
+inline constexpr TMethodCall ListPayItems{5110, "ListPayItems", 1, 0,
+    CallRight::Reads};
 // Employee SelfID, start date, end date, var amount, var status.
-inline constexpr TMethodCall GetPieceRateTotal{5113, "GetPieceRateTotal", 5, 4};
+inline constexpr TMethodCall GetPieceRateTotal{5113, "GetPieceRateTotal", 5, 4,
+    CallRight::Reads};
 // Employee IndexID, base wage, in service (0 or 1), var status.
-inline constexpr TMethodCall SaveBaseWage{5116, "SaveBaseWage", 4, 3};
+inline constexpr TMethodCall SaveBaseWage{5116, "SaveBaseWage", 4, 3,
+    CallRight::Modules(170)};
 // Employee IndexID or a marker, pay item, -1 or the marker, key date, amount, var status.
-inline constexpr TMethodCall SaveWageAmount{5117, "SaveWageAmount", 5, 4};
+inline constexpr TMethodCall SaveWageAmount{5117, "SaveWageAmount", 5, 4,
+    CallRight::Engine("by the marker: the wage sheet 172, the allocation 173, the payment 175")};
 
 inline constexpr TMethodCall kMethods[] = {
     GetWageAmounts, ListPayItems, GetPieceRateTotal, SaveBaseWage, SaveWageAmount,
 };
 
 // The pay items by order number; -100 when there is none.
-inline constexpr TStoredProcedure ListPayItemRows{"AAAABLR", {}};
+inline constexpr TStoredProcedure ListPayItemRows{"AAAABLR", {},
+    CallRight::Reads};
 
 inline constexpr TCallParam kSavePayItemParams[] = {
     {"@lId", TFieldType::ftInteger, ptInput},
@@ -50,12 +56,14 @@ inline constexpr TCallParam kSavePayItemParams[] = {
     {"@szATypeID", TFieldType::ftString, ptInput},
 };
 // Adds (@cModal "A") or changes ("U") one pay item; returns its id, negative when refused.
-inline constexpr TStoredProcedure SavePayItem{"AAAABLM", kSavePayItemParams};
+inline constexpr TStoredProcedure SavePayItem{"AAAABLM", kSavePayItemParams,
+    CallRight::Modules(481)};
 
 inline constexpr TCallParam kDeletePayItemParams[] = {
     {"@lId", TFieldType::ftInteger, ptInput},
 };
-inline constexpr TStoredProcedure DeletePayItem{"AAAABLF", kDeletePayItemParams};
+inline constexpr TStoredProcedure DeletePayItem{"AAAABLF", kDeletePayItemParams,
+    CallRight::Modules(481)};
 
 inline constexpr TStoredProcedure kProcedures[] = {ListPayItemRows, SavePayItem, DeletePayItem};
 

@@ -9,11 +9,15 @@
 
 namespace PeriodEndCalls {
 
-inline constexpr TMethodCall CloseMonth{5029, "CloseMonth", 2, 1};
-inline constexpr TMethodCall RenumberVouchers{5004, "RenumberVouchers", 2, 1};
+inline constexpr TMethodCall CloseMonth{5029, "CloseMonth", 2, 1,
+    CallRight::Engine("期末结账 205, 反结账 220")};
+inline constexpr TMethodCall RenumberVouchers{5004, "RenumberVouchers", 2, 1,
+    CallRight::Modules(240)};
 // System code, database name, backup name, folder, var status.
-inline constexpr TMethodCall BackupAccountSet{1216, "BackupAccountSet", 5, 4};
-inline constexpr TMethodCall CloseYear{5058, "CloseYear", 2, 1};
+inline constexpr TMethodCall BackupAccountSet{1216, "BackupAccountSet", 5, 4,
+    CallRight::Modules(227)};
+inline constexpr TMethodCall CloseYear{5058, "CloseYear", 2, 1,
+    CallRight::Modules(225)};
 
 inline constexpr TMethodCall kMethods[] = {
     CloseMonth,
@@ -28,7 +32,8 @@ inline constexpr TCallParam kCarryForwardProfitLossParams[] = {
     {"@CheckDate", TFieldType::ftString, ptInput},
     {"@ErrorMessage", TFieldType::ftString, ptInputOutput},
 };
-inline constexpr TStoredProcedure CarryForwardProfitLoss{"AAAABFT", kCarryForwardProfitLossParams};
+inline constexpr TStoredProcedure CarryForwardProfitLoss{"AAAABFT", kCarryForwardProfitLossParams,
+    CallRight::Modules(204)};
 
 // The items of the gain-and-loss account's line, then the custom items, sent empty or 0.
 inline constexpr TCallParam kExchangeGainLossParams[] = {
@@ -59,14 +64,16 @@ inline constexpr TCallParam kExchangeGainLossParams[] = {
     {"@CustomItem16", TFieldType::ftString, ptInput},
     {"@ErrorMessage", TFieldType::ftString, ptInputOutput},
 };
-inline constexpr TStoredProcedure MakeExchangeGainLoss{"AAAABEC", kExchangeGainLossParams};
+inline constexpr TStoredProcedure MakeExchangeGainLoss{"AAAABEC", kExchangeGainLossParams,
+    CallRight::Modules(103)};
 
 inline constexpr TCallParam kUndoExchangeGainLossParams[] = {
     {"@Period", TFieldType::ftInteger, ptInput},
     {"@Year", TFieldType::ftInteger, ptInput},
     {"@ErrorMessage", TFieldType::ftString, ptInputOutput},
 };
-inline constexpr TStoredProcedure UndoExchangeGainLoss{"AAAABHM", kUndoExchangeGainLossParams};
+inline constexpr TStoredProcedure UndoExchangeGainLoss{"AAAABHM", kUndoExchangeGainLossParams,
+    CallRight::Modules(103)};
 
 inline constexpr TStoredProcedure kProcedures[] = {
     CarryForwardProfitLoss,

@@ -9,26 +9,56 @@
 
 namespace SetupCalls {
 
-inline constexpr TMethodCall GetBasicInfoText{5013, "GetBasicInfoText", 5, 4};
-inline constexpr TMethodCall ListBasicInfo{5014, "ListBasicInfo", 5, 3};
-inline constexpr TMethodCall FindBasicInfo{5015, "FindBasicInfo", 6, 4};
-inline constexpr TMethodCall ListBasicInfoChildren{5036, "ListBasicInfoChildren", 4, 3};
-inline constexpr TMethodCall GetRecordNames{5037, "GetRecordNames", 6, 5};
-inline constexpr TMethodCall ListBasicInfoBySQL{5046, "ListBasicInfoBySQL", 3, 2};
-inline constexpr TMethodCall FilterBasicInfo{5049, "FilterBasicInfo", 9, 7};
-inline constexpr TMethodCall GetBusinessUnit{5050, "GetBusinessUnit", 3, 2};
-inline constexpr TMethodCall ListAccountTree{5053, "ListAccountTree", 4, 3};
+inline constexpr TMethodCall GetBasicInfoText{5013, "GetBasicInfoText", 5, 4,
+    CallRight::Reads};
+inline constexpr TMethodCall ListBasicInfo{5014, "ListBasicInfo", 5, 3,
+    CallRight::Reads};
+inline constexpr TMethodCall FindBasicInfo{5015, "FindBasicInfo", 6, 4,
+    CallRight::Reads};
+inline constexpr TMethodCall ListBasicInfoChildren{5036, "ListBasicInfoChildren", 4, 3,
+    CallRight::Reads};
+inline constexpr TMethodCall GetRecordNames{5037, "GetRecordNames", 6, 5,
+    CallRight::Reads};
+inline constexpr TMethodCall ListBasicInfoBySQL{5046, "ListBasicInfoBySQL", 3, 2,
+    CallRight::Reads};
+inline constexpr TMethodCall FilterBasicInfo{5049, "FilterBasicInfo", 9, 7,
+    CallRight::Reads};
+inline constexpr TMethodCall GetBusinessUnit{5050, "GetBusinessUnit", 3, 2,
+    CallRight::Reads};
+inline constexpr TMethodCall ListAccountTree{5053, "ListAccountTree", 4, 3,
+    CallRight::Reads};
 // Status: "S" the number of rows (-1 none); "I" 0 or -2; "U" 0, -1 no such period, -2 bad dates,
 // kPeriodsLocked; "D" 0 or kPeriodsLocked.
-inline constexpr TMethodCall MaintainAccountPeriods{5054, "MaintainAccountPeriods", 5, 4};
+inline constexpr TMethodCall MaintainAccountPeriods{5054, "MaintainAccountPeriods", 5, 4,
+    CallRight::ByArguments(+[](const QVariantList& a) { return CallRight::UnlessReading(a, 3, "S", 290); }, "listing is free; changing the periods is 290")};
 // The status of a period change refused because the books are opened.
 inline constexpr int kPeriodsLocked = -3;
-inline constexpr TMethodCall CheckClassifyBasicInfo{5006, "CheckClassifyBasicInfo", 3, 2};
-inline constexpr TMethodCall MaintainBasicInfoRule{5007, "MaintainBasicInfoRule", 7, 6};
-inline constexpr TMethodCall DeleteBasicInfo{5009, "DeleteBasicInfo", 3, 2};
-inline constexpr TMethodCall SaveAreaRecord{5021, "SaveAreaRecord", 7, 6};
-inline constexpr TMethodCall SaveBusinessUnit{5023, "SaveBusinessUnit", 22, 21};
-inline constexpr TMethodCall SaveEmployee{5026, "SaveEmployee", 13, 12};
+inline constexpr TMethodCall CheckClassifyBasicInfo{5006, "CheckClassifyBasicInfo", 3, 2,
+    CallRight::Reads};
+inline constexpr TMethodCall MaintainBasicInfoRule{5007, "MaintainBasicInfoRule", 7, 6,
+    CallRight::ByArguments(+[](const QVariantList& a) { return CallRight::UnlessReading(a, 1, "R", 321); }, "reading is free; writing the rules is 321")};
+// DeleteBasicInfo (SelfID, table code, var status): the right of the record's kind; a business
+// unit is a customer's or a supplier's.
+inline TModuleSet BasicRecordRights(const QVariantList& args)
+{
+    const QString table = CallRight::ModeOf(args, 1);
+    if (table == QLatin1String("AAAAABY"))
+        return {313, 312, -1, -1};
+    const std::pair<const char*, int> kinds[] = {{"AAAAADG", 315}, {"AAAAABS", 317}, {"AAAAAAJ", 318},
+                                                 {"AAAAAIK", 340}, {"AAAAAIJ", 341}, {"AAAAAGE", 319}};
+    for (const auto& [name, right] : kinds)
+        if (table == QLatin1String(name))
+            return {right, -1, -1, -1};
+    return {0, -1, -1, -1};  // no kind of record: the administrator's alone
+}
+inline constexpr TMethodCall DeleteBasicInfo{5009, "DeleteBasicInfo", 3, 2,
+    CallRight::ByArguments(BasicRecordRights, "the right of the record's kind")};
+inline constexpr TMethodCall SaveAreaRecord{5021, "SaveAreaRecord", 7, 6,
+    CallRight::Modules(318)};
+inline constexpr TMethodCall SaveBusinessUnit{5023, "SaveBusinessUnit", 22, 21,
+    CallRight::Modules(313, 312)};
+inline constexpr TMethodCall SaveEmployee{5026, "SaveEmployee", 13, 12,
+    CallRight::Modules(315)};
 
 inline constexpr TMethodCall kMethods[] = {
     GetBasicInfoText,
@@ -86,34 +116,40 @@ inline constexpr TCallParam kChangedAccount[] = {
 };
 inline constexpr auto kAddAccountParams =
     JoinParams(kNewAccountPlace, kAccountTexts, kNewAccountTotal, kAccountFlags, kRefusalParams);
-inline constexpr TStoredProcedure AddAccount{"AAAABEX", kAddAccountParams};
+inline constexpr TStoredProcedure AddAccount{"AAAABEX", kAddAccountParams,
+    CallRight::Modules(319)};
 inline constexpr auto kChangeAccountParams =
     JoinParams(kChangedAccount, kAccountTexts, kAccountFlags, kRefusalParams);
-inline constexpr TStoredProcedure ChangeAccount{"AAAABHO", kChangeAccountParams};
+inline constexpr TStoredProcedure ChangeAccount{"AAAABHO", kChangeAccountParams,
+    CallRight::Modules(319)};
 
 inline constexpr TCallParam kAccountInUseParams[] = {
     {"@prm_TypeId", TFieldType::ftString, ptInput},
     {"@Prm_TableName", TFieldType::ftString, ptInput},
     {"@Prm_Used", TFieldType::ftInteger, ptInputOutput},
 };
-inline constexpr TStoredProcedure AccountInUse{"AAAABDN", kAccountInUseParams};
+inline constexpr TStoredProcedure AccountInUse{"AAAABDN", kAccountInUseParams,
+    CallRight::Reads};
 
 inline constexpr TCallParam kConfigSwitchesParams[] = {
     {"@prm_ModuleNo", TFieldType::ftInteger, ptInput},
 };
-inline constexpr TStoredProcedure ConfigSwitches{"AAAABET", kConfigSwitchesParams};
+inline constexpr TStoredProcedure ConfigSwitches{"AAAABET", kConfigSwitchesParams,
+    CallRight::Reads};
 
 inline constexpr TCallParam kWriteSwitchParams[] = {
     {"@prm_ModuleNo", TFieldType::ftInteger, ptInput},
     {"@prm_ConID", TFieldType::ftInteger, ptInput},
     {"@prm_Stats", TFieldType::ftInteger, ptInput},
 };
-inline constexpr TStoredProcedure WriteSwitch{"AAAABFM", kWriteSwitchParams};
+inline constexpr TStoredProcedure WriteSwitch{"AAAABFM", kWriteSwitchParams,
+    CallRight::Engine("the configuration right, checked by the handler")};
 
 inline constexpr TCallParam kReadSystemValuesParams[] = {
     {"@prm_TableName", TFieldType::ftString, ptInput},
 };
-inline constexpr TStoredProcedure ReadSystemValues{"AAAABGX", kReadSystemValuesParams};
+inline constexpr TStoredProcedure ReadSystemValues{"AAAABGX", kReadSystemValuesParams,
+    CallRight::Reads};
 
 // The card procedures of departments, settlement methods and projects: the parent of a new
 // record or the record changed, its texts, and for projects the person in charge and the
@@ -138,12 +174,18 @@ inline constexpr auto kAddCardParams = JoinParams(kNewCardPlace, kCardTexts);
 inline constexpr auto kChangeCardParams = JoinParams(kChangedCard, kCardTexts);
 inline constexpr auto kAddProjectParams = JoinParams(kNewCardPlace, kCardTexts, kProjectFields);
 inline constexpr auto kChangeProjectParams = JoinParams(kChangedCard, kCardTexts, kProjectFields);
-inline constexpr TStoredProcedure AddDepartment{"AAAABFD", kAddCardParams};
-inline constexpr TStoredProcedure ChangeDepartment{"AAAABHZ", kChangeCardParams};
-inline constexpr TStoredProcedure AddSettlement{"AAAABFK", kAddCardParams};
-inline constexpr TStoredProcedure ChangeSettlement{"AAAABIM", kChangeCardParams};
-inline constexpr TStoredProcedure AddProject{"AAAABFH", kAddProjectParams};
-inline constexpr TStoredProcedure ChangeProject{"AAAABIG", kChangeProjectParams};
+inline constexpr TStoredProcedure AddDepartment{"AAAABFD", kAddCardParams,
+    CallRight::Modules(317)};
+inline constexpr TStoredProcedure ChangeDepartment{"AAAABHZ", kChangeCardParams,
+    CallRight::Modules(317)};
+inline constexpr TStoredProcedure AddSettlement{"AAAABFK", kAddCardParams,
+    CallRight::Modules(340)};
+inline constexpr TStoredProcedure ChangeSettlement{"AAAABIM", kChangeCardParams,
+    CallRight::Modules(340)};
+inline constexpr TStoredProcedure AddProject{"AAAABFH", kAddProjectParams,
+    CallRight::Modules(341)};
+inline constexpr TStoredProcedure ChangeProject{"AAAABIG", kChangeProjectParams,
+    CallRight::Modules(341)};
 
 inline constexpr TCallParam kCheckChangedUnitInputs[] = {
     {"@prm_BasicType", TFieldType::ftString, ptInput},
@@ -151,22 +193,26 @@ inline constexpr TCallParam kCheckChangedUnitInputs[] = {
     {"@prm_TypeID", TFieldType::ftString, ptInput},
 };
 inline constexpr auto kCheckChangedUnitParams = JoinParams(kCheckChangedUnitInputs, kRefusalParams);
-inline constexpr TStoredProcedure CheckChangedUnit{"AAAABHW", kCheckChangedUnitParams};
+inline constexpr TStoredProcedure CheckChangedUnit{"AAAABHW", kCheckChangedUnitParams,
+    CallRight::Reads};
 
-inline constexpr TStoredProcedure ListCustomItems{"AAAABGL", {}};
+inline constexpr TStoredProcedure ListCustomItems{"AAAABGL", {},
+    CallRight::Reads};
 
 inline constexpr TCallParam kSaveCustomItemParams[] = {
     {"@ItemNo", TFieldType::ftInteger, ptInput},
     {"@ItemName", TFieldType::ftString, ptInput},
     {"@NotNeed", TFieldType::ftBoolean, ptInput},
 };
-inline constexpr TStoredProcedure SaveCustomItem{"AAAABIB", kSaveCustomItemParams};
+inline constexpr TStoredProcedure SaveCustomItem{"AAAABIB", kSaveCustomItemParams,
+    CallRight::Modules(343)};
 
 inline constexpr TCallParam kSaveAccountCustomItemsParams[] = {
     {"@AccountID", TFieldType::ftString, ptInput},
     {"@CustomItemSelect", TFieldType::ftString, ptInput},
 };
-inline constexpr TStoredProcedure SaveAccountCustomItems{"AAAABHN", kSaveAccountCustomItemsParams};
+inline constexpr TStoredProcedure SaveAccountCustomItems{"AAAABHN", kSaveAccountCustomItemsParams,
+    CallRight::Modules(343)};
 
 inline constexpr TCallParam kMaintainCurrenciesInputs[] = {
     {"@prm_Mode", TFieldType::ftString, ptInput},
@@ -176,7 +222,8 @@ inline constexpr TCallParam kMaintainCurrenciesInputs[] = {
 };
 inline constexpr auto kMaintainCurrenciesParams =
     JoinParams(kMaintainCurrenciesInputs, kRefusalParams);
-inline constexpr TStoredProcedure MaintainCurrencies{"AAAABIC", kMaintainCurrenciesParams};
+inline constexpr TStoredProcedure MaintainCurrencies{"AAAABIC", kMaintainCurrenciesParams,
+    CallRight::ByArguments(+[](const QVariantList& a) { return CallRight::UnlessReading(a, 0, "R", 342); }, "listing is free; changing the currencies is 342")};
 
 inline constexpr TCallParam kMaintainRatesInputs[] = {
     {"@prm_Mode", TFieldType::ftString, ptInput},
@@ -187,7 +234,8 @@ inline constexpr TCallParam kMaintainRatesInputs[] = {
     {"@prm_Rate", TFieldType::ftString, ptInput},
 };
 inline constexpr auto kMaintainRatesParams = JoinParams(kMaintainRatesInputs, kRefusalParams);
-inline constexpr TStoredProcedure MaintainRates{"AAAABID", kMaintainRatesParams};
+inline constexpr TStoredProcedure MaintainRates{"AAAABID", kMaintainRatesParams,
+    CallRight::ByArguments(+[](const QVariantList& a) { return CallRight::UnlessReading(a, 0, "R", 342); }, "listing is free; changing the rates is 342")};
 
 inline constexpr TStoredProcedure kProcedures[] = {
     AddAccount,

@@ -3,7 +3,7 @@
 void TMethodTable::Add(const TMethodCall& call, TMethodHandler run, TCallAccess access)
 {
     const TMethodDef method{call.Id, QString::fromLatin1(call.Name), call.ArgCount, call.StatusArg,
-                            access == TCallAccess::LoginPath, std::move(run)};
+                            access == TCallAccess::LoginPath, std::move(run), call.Right};
     if (method.Id != 0 && Ids.contains(method.Id))
         throw std::logic_error("Second handler for dispatch id " + std::to_string(method.Id));
     const QString key = method.Name.toLower();

@@ -32,6 +32,7 @@ struct TMethodDef {
     int StatusArg = -1;     // index of the by-reference status, -1 when there is none
     bool LoginPath = false; // callable before an operator has logged in
     TMethodHandler Run;
+    TCallRight Right;       // what the catalogue row asks of the operator
 };
 
 // Whether a call may be made before an operator has logged in.

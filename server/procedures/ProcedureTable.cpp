@@ -62,7 +62,7 @@ QVariant DefaultOf(const TCallParam& param)
 void TProcedureTable::Add(const TStoredProcedure& stored, TProcedureHandler run, TCallAccess access)
 {
     TProcedureDef procedure{QString::fromLatin1(stored.Code), {}, access == TCallAccess::LoginPath,
-                            std::move(run)};
+                            std::move(run), stored.Right};
     for (const TCallParam& param : stored.Params)
         procedure.Params.append({QString::fromUtf8(param.Name), param.Type, param.Direction,
                                  DefaultOf(param)});

@@ -47,6 +47,7 @@ struct TProcedureDef {
     QList<TProcParam> Params;  // the "@" parameters in order, without the return value
     bool LoginPath = false;    // callable before an operator has logged in
     TProcedureHandler Run;
+    TCallRight Right;          // what the catalogue row asks of the operator
 
     // The parameter list AS_GetParams delivers: the return value, then every "@" parameter with
     // its default.

@@ -9,8 +9,13 @@ std::string Refuse(const std::string& message)
     return " BEGIN SELECT RAISE(ABORT, '" + message + "'); END;\n";
 }
 
-// Client text writes the table only for a session with the right.
-std::string ClientRightTriggers(const std::string& table, int right, const std::string& message)
+std::string HasRight(int right)
+{
+    return "QUILL_SESSION_RIGHT(" + std::to_string(right) + ")";
+}
+
+// Client text writes the table only for a session for which `granted` holds.
+std::string ClientRightTriggers(const std::string& table, const std::string& granted, const std::string& message)
 {
     std::string sql;
     for (const char* event : {"insert", "update", "delete"}) {
@@ -18,8 +23,7 @@ std::string ClientRightTriggers(const std::string& table, int right, const std::
         for (char& c : upper)
             c = char(std::toupper(c));
         sql += "CREATE TRIGGER [" + table + "_right_" + event + "] BEFORE " + upper + " ON [" + table
-               + "] WHEN QUILL_CLIENT_TEXT() AND NOT QUILL_SESSION_RIGHT(" + std::to_string(right) + ")"
-               + Refuse(message);
+               + "] WHEN QUILL_CLIENT_TEXT() AND NOT (" + granted + ")" + Refuse(message);
     }
     return sql;
 }
@@ -49,7 +53,7 @@ std::string GroupTriggers()
 {
     const std::string badRow =
         Refuse("用户组名称不能为空且不超过25个字节，备注不超过250个字节，权限串不超过500个字符且只含0、1和空格");
-    return ClientRightTriggers("AAAAAGX", 10, "只有会计主管或系统管理员才能设置用户组")
+    return ClientRightTriggers("AAAAAGX", HasRight(10), "只有会计主管或系统管理员才能设置用户组")
            + "CREATE TRIGGER [AAAAAGX_row_insert] BEFORE INSERT ON [AAAAAGX] WHEN " + kGroupRowBad + badRow
            + "CREATE TRIGGER [AAAAAGX_row_update] BEFORE UPDATE ON [AAAAAGX] WHEN " + kGroupRowBad + badRow
            + "CREATE TRIGGER [AAAAAGX_system_mark] BEFORE INSERT ON [AAAAAGX]"
@@ -78,7 +82,7 @@ std::string GroupTriggers()
 
 std::string ExclusionTriggers()
 {
-    return ClientRightTriggers("AAAAAGY", 10, "只有会计主管或系统管理员才能设置用户组的互斥")
+    return ClientRightTriggers("AAAAAGY", HasRight(10), "只有会计主管或系统管理员才能设置用户组的互斥")
            + "CREATE TRIGGER [AAAAAGY_pair_insert] BEFORE INSERT ON [AAAAAGY] WHEN NEW.GroupA IS NEW.GroupB"
              " OR NOT EXISTS (SELECT 1 FROM AAAAAGX WHERE Id = NEW.GroupA)"
              " OR NOT EXISTS (SELECT 1 FROM AAAAAGX WHERE Id = NEW.GroupB)"
@@ -92,7 +96,7 @@ std::string ExclusionTriggers()
 
 std::string MembershipTriggers()
 {
-    return ClientRightTriggers("AAAAAGZ", 10, "只有会计主管或系统管理员才能设置用户的权限组")
+    return ClientRightTriggers("AAAAAGZ", HasRight(10), "只有会计主管或系统管理员才能设置用户的权限组")
            + "CREATE TRIGGER [AAAAAGZ_member_insert] BEFORE INSERT ON [AAAAAGZ]"
              " WHEN trim(ifnull(NEW.UserId, '')) = '00000'"
              " OR NOT EXISTS (SELECT 1 FROM AAAAAHA WHERE trim(PersonID) = trim(NEW.UserId))"
@@ -133,6 +137,14 @@ std::string AdministratorRecord()
              " BEGIN UPDATE AAAAAHA SET LongName = NEW.LongName WHERE PersonID = '00000'; END;\n";
 }
 
+// The income-tax windows' own texts: the brackets (the wage sheet's tax run or the tax settings)
+// and the taxable items (the tax settings).
+std::string IncomeTaxTriggers()
+{
+    return ClientRightTriggers("AAAAAIO", HasRight(172) + " OR " + HasRight(482), "没有工资数据录入或个人所得税设置的权限")
+           + ClientRightTriggers("AAAAAIR", HasRight(482), "没有个人所得税设置的权限");
+}
+
 // A set prepared again from an earlier version runs the migration over its own triggers.
 std::string Replacing(const std::string& sql)
 {
@@ -144,5 +156,6 @@ std::string Replacing(const std::string& sql)
 
 std::string OperatorRightsGuardsMigration()
 {
-    return Replacing(GroupTriggers() + ExclusionTriggers() + MembershipTriggers() + AdministratorRecord());
+    return Replacing(GroupTriggers() + ExclusionTriggers() + MembershipTriggers() + AdministratorRecord()
+                     + IncomeTaxTriggers());
 }

@@ -3,7 +3,8 @@
 // road: client text writes the groups, their exclusions and the memberships only with right 10,
 // and renames the administrator only with right 0; no operator belongs to two exclusive groups;
 // system groups keep their name and remark; and an operator's stored rights are always the union
-// of his groups' rights, recomputed whenever a group's rights or a membership change.
+// of his groups' rights, recomputed whenever a group's rights or a membership change. The
+// income-tax tables that client text writes ask the payroll rights the same way.
 #include <string>
 
 std::string OperatorRightsGuardsMigration();

@@ -198,6 +198,20 @@ const TLedgerOperator& TSession::OperatorRights()
     return Rights;
 }
 
+bool TSession::MayCall(const TCallRight& right, const QVariantList& args)
+{
+    const TModuleSet asked = right.Asked(args);
+    if (asked == kNoModule)
+        return true;
+    const TLedgerOperator& rights = OperatorRights();
+    for (const int module : asked)
+        if (module >= 0 && rights.HasRight(module))
+            return true;
+    qCInfo(lcSession) << "operator" << rights.Id << "has none of the rights" << asked[0] << asked[1] << asked[2]
+                      << asked[3] << "the call asks";
+    return false;
+}
+
 void TSession::RenewOperatorRights()
 {
     if (!LoggedIn()) {
@@ -205,8 +219,9 @@ void TSession::RenewOperatorRights()
         RightsVersion = -1;
         return;
     }
-    int version = 0;
-    sqlite3_file_control(Set->Handle(), "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    // Other sessions' commits move the data version, this session's own writes its change count.
+    const qint64 version = (Set->Scalar("PRAGMA data_version").toLongLong() << 32)
+                           + (sqlite3_total_changes64(Set->Handle()) & 0xFFFFFFFF);
     if (version == RightsVersion && Rights.Id.compare(Operator.trimmed(), Qt::CaseInsensitive) == 0)
         return;
     Rights = ReadLedgerOperator(Set->Handle(), Operator);
@@ -354,8 +369,11 @@ std::unique_ptr<TProcedureCall> TSession::RunProcedure(const QString& code, cons
         if (mine && mine->ParamType() != ptResult)
             mine->SetValue(ConvertToFieldType(given->Value(), mine->DataType(), mine->Name()));
     }
+    QVariantList values;
+    for (int i = 1; i < params.Count(); ++i)
+        values << params.Items(i)->Value();
     auto call = std::make_unique<TProcedureCall>(*this, std::move(params));
-    const int result = procedure.Run(*call);
+    const int result = MayCall(procedure.Right, values) ? procedure.Run(*call) : CallRight::kNoRight;
     call->Params.Items(0)->SetValue(result);
     Replaced.append({std::exchange(LastProcedureRows, call->Rows), {}, {}});
     return call;
@@ -444,6 +462,12 @@ TReply TSession::HandleMethod(const TRequest& request)
         return reply;
     }
     KeepTokenAlive();
+    if (!MayCall(method->Right, reply.Args)) {
+        if (method->StatusArg < 0)
+            return ErrorReply("操作员" + Operator + "没有" + what + "的权限！");
+        reply.Args[method->StatusArg] = CallRight::kNoRight;
+        return reply;
+    }
     reply.Result = method->Run(*this, reply.Args);
     return reply;
 }

@@ -96,6 +96,9 @@ public:
     // server checks for this session, in its engines and in the triggers client text meets, is
     // decided here; ids sent as arguments never decide one.
     const TLedgerOperator& OperatorRights();
+    // Whether the operator has one of the modules a catalogue row asks for these arguments (true
+    // when it asks none before its handler runs).
+    bool MayCall(const TCallRight& right, const QVariantList& args);
 
     // The last result of a provider (empty when nothing was prepared for it).
     void Prepare(const QString& provider, TDataPacket rows, TParams params = TParams());
@@ -140,7 +143,7 @@ private:
     QString DbName;
     QString Operator;
     TLedgerOperator Rights;             // of Operator, as read at RightsVersion
-    qint64 RightsVersion = -1;          // the account set's data version then
+    qint64 RightsVersion = -1;          // the account set's data version and own changes then
     std::function<bool(int)> RightTest; // what the set's QUILL_SESSION_RIGHT(n) asks
     QString LoginDb;       // the account set the operator logged in to
     QString Token;         // the current login's token

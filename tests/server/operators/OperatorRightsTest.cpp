@@ -199,6 +199,7 @@ TEST_F(OperatorRights, ClientTextNeedsTheRightOnEveryRoad)
         {"a clerk adds a group", "Insert Into AAAAAGX (GroupName, Memo, Limit) Values ('x', '', '0')"},
         {"a clerk declares an exclusion", QString("Insert Into AAAAAGY (GroupA, GroupB) Values (%1, %2)").arg(group).arg(cashiers)},
         {"a clerk renames the administrator", "Update AAAAADG Set LongName = 'x' Where SelfID = '00000'"},
+        {"a clerk without the payroll rights writes a tax bracket", "Insert Into AAAAAIO (Min, Max, Rate, Tax) Values (0, 100, 3, 0)"},
         {"nobody writes the operators' table", QString("Update AAAAAHA Set Limit = '%1' Where PersonID = '%2'").arg(QString(500, '1'), kClerk)},
     };
     for (const TCase& c : refused) {
@@ -207,6 +208,8 @@ TEST_F(OperatorRights, ClientTextNeedsTheRightOnEveryRoad)
         EXPECT_LT(SqlThroughExec(*Clerk, c.Text), 0);
     }
     EXPECT_LT(Sql(*Admin, QString("Update AAAAAHA Set Limit = '%1'").arg(QString(500, '1'))), 0);
+    EXPECT_EQ(Stored("SELECT count(*) FROM AAAAAIO").toInt(), 0);
+    EXPECT_GE(Sql(*Admin, "Insert Into AAAAAIO (Min, Max, Rate, Tax) Values (0, 100, 3, 0)"), 0);
     EXPECT_EQ(Stored("SELECT count(*) FROM AAAAAGZ").toInt(), 0);
     EXPECT_EQ(Stored("SELECT count(*) FROM AAAAAGX").toInt(), 2);
     EXPECT_EQ(Stored("SELECT count(*) FROM AAAAAGY").toInt(), 0);
