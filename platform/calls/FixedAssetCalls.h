@@ -28,21 +28,27 @@ inline constexpr TMethodCall CancelNewAssetCard{5094, "CancelNewAssetCard", 2, 1
 
 // (period, var status): the period's depreciation taken back; 0 done, -1 none, -2 a voucher
 // posted, -101 audited, -3 a decrease of the period, -4 a change or devaluation of the period.
-inline constexpr TMethodCall ReverseDepreciation{5080, "ReverseDepreciation", 2, 1};
+inline constexpr TMethodCall ReverseDepreciation{5080, "ReverseDepreciation", 2, 1,
+    CallRight::Engine("反计提折旧 164")};
 // (mode "A" / "D" / "Z", id, var error text, var status): a card or a decrease deleted with its
 // voucher; -102 a card with depreciation lines, -1 refused.
-inline constexpr TMethodCall DeleteAssetCard{5082, "DeleteAssetCard", 4, 3};
+inline constexpr TMethodCall DeleteAssetCard{5082, "DeleteAssetCard", 4, 3,
+    CallRight::Engine("by the mode: 固定资产增加 160 (also the opening entry) or 固定资产减少 161")};
 // (op "Z" / "D", date, batch ("Z") or period ("D"), operator, text, amount, name, amount, amount,
 // asset id ("D"), department, var error text, var status): the voucher of a run or a decrease;
 // the status is its code, or the refusal.
-inline constexpr TMethodCall MakeAssetVoucher{5085, "MakeAssetVoucher", 13, 12};
+inline constexpr TMethodCall MakeAssetVoucher{5085, "MakeAssetVoucher", 13, 12,
+    CallRight::Engine("by the mode letter: the run 163, a decrease 161, a card 160")};
 // (asset id, workload, period text, var status): -1 refused.
-inline constexpr TMethodCall SaveAssetWorkload{5086, "SaveAssetWorkload", 4, 3};
+inline constexpr TMethodCall SaveAssetWorkload{5086, "SaveAssetWorkload", 4, 3,
+    CallRight::Engine("工作量录入 162")};
 // (mode "A" / "D" / "Z", period (-1: the dates), date from, date to (whole-day numbers),
 // var status): the list on QueryProvider; the status is its row count.
-inline constexpr TMethodCall ListAssetsForOperation{5089, "ListAssetsForOperation", 5, 4};
+inline constexpr TMethodCall ListAssetsForOperation{5089, "ListAssetsForOperation", 5, 4,
+    CallRight::Reads};
 // (period text, var status): the workload-method cards on QueryProvider; the status is their count.
-inline constexpr TMethodCall ListAssetWorkload{5090, "ListAssetWorkload", 2, 1};
+inline constexpr TMethodCall ListAssetWorkload{5090, "ListAssetWorkload", 2, 1,
+    CallRight::Reads};
 
 inline constexpr TMethodCall kMethods[] = {
     DeleteAssetItem, MaintainAssetEquipment, ListAssetItems, CancelNewAssetItems, CancelNewAssetCard,
@@ -169,7 +175,8 @@ inline constexpr TCallParam kDepreciationLineParams[] = {
     {"@nOrder", TFieldType::ftInteger, ptInput},
     {"@lDepAmonth", TFieldType::ftInteger, ptInput},
 };
-inline constexpr TStoredProcedure WriteDepreciationLine{"AAAABKV", kDepreciationLineParams};
+inline constexpr TStoredProcedure WriteDepreciationLine{"AAAABKV", kDepreciationLineParams,
+    CallRight::Engine("计提折旧 163")};
 
 inline constexpr TStoredProcedure kProcedures[] = {
     AddAssetItem, ChangeAssetItem, SaveAssetCard, MakeAdditionVoucher, RemakeAdditionVoucher,

@@ -54,12 +54,6 @@ void GbkBytes(sqlite3_context* context, int, sqlite3_value** argv)
     sqlite3_result_int(context, GbkByteLength(TextOf(argv[0])));
 }
 
-void SessionRight(sqlite3_context* context, int, sqlite3_value** argv)
-{
-    const auto* hasRight = static_cast<const std::function<bool(int)>*>(sqlite3_user_data(context));
-    sqlite3_result_int(context, hasRight && (*hasRight)(sqlite3_value_int(argv[0])) ? 1 : 0);
-}
-
 void Check(sqlite3* db, int rc, const char* name)
 {
     if (rc != SQLITE_OK)
@@ -80,13 +74,4 @@ void RegisterOperatorRightsFunctions(sqlite3* db)
     Check(db, sqlite3_create_function_v2(db, "QUILL_GBK_BYTES", 1, kFlags, nullptr, GbkBytes, nullptr,
                                          nullptr, nullptr),
           "QUILL_GBK_BYTES");
-    BindSessionRights(db, nullptr);
-}
-
-void BindSessionRights(sqlite3* db, const std::function<bool(int)>* hasRight)
-{
-    Check(db, sqlite3_create_function_v2(db, "QUILL_SESSION_RIGHT", 1, SQLITE_UTF8 | SQLITE_INNOCUOUS,
-                                         const_cast<std::function<bool(int)>*>(hasRight), SessionRight,
-                                         nullptr, nullptr, nullptr),
-          "QUILL_SESSION_RIGHT");
 }

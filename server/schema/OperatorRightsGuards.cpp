@@ -11,7 +11,7 @@ std::string Refuse(const std::string& message)
 
 std::string HasRight(int right)
 {
-    return "QUILL_SESSION_RIGHT(" + std::to_string(right) + ")";
+    return "QUILL_CLIENT_RIGHT(" + std::to_string(right) + ")";
 }
 
 // Client text writes the table only for a session for which `granted` holds.
@@ -128,7 +128,7 @@ std::string AdministratorRecord()
            " AND (OLD.SelfID IS NOT '00000' OR NEW.SelfID IS NOT '00000')"
            + Refuse("SQL text may change only the administrator''s name in table AAAAADG")
            + "CREATE TRIGGER [AAAAADG_admin_right] BEFORE UPDATE ON [AAAAADG] WHEN QUILL_CLIENT_TEXT()"
-             " AND OLD.SelfID = '00000' AND NOT QUILL_SESSION_RIGHT(0)"
+             " AND OLD.SelfID = '00000' AND NOT QUILL_CLIENT_RIGHT(0)"
            + Refuse("此项功能只有系统管理员才能使用！")
            + "CREATE TRIGGER [AAAAADG_admin_name] BEFORE UPDATE OF LongName ON [AAAAADG]"
              " WHEN NEW.SelfID = '00000' AND trim(ifnull(NEW.LongName, '')) = ''"

@@ -79,7 +79,7 @@ TClientSqlResult RunClientSql(TSession& session, TDatabase& db, const QString& t
     // The triggers of the tables client text may write ask the operator's rights.
     std::function<bool(int)> hasRight;
     if (session.LoggedIn() && &db == session.AccountSet())
-        hasRight = [op = session.Ledger().Operator()](int module) { return op.HasRight(module); };
+        hasRight = [op = session.OperatorRights()](int module) { return op.HasRight(module); };
     const TClientRightsScope rights(std::move(hasRight));
     std::optional<TReadOnlyScope> readOnly;
     if (access == TClientSqlAccess::ReadOnly)

@@ -1,7 +1,6 @@
 #include "server/session/Session.h"
 
 #include "platform/FieldValue.h"
-#include "server/accountset/OperatorRights.h"
 #include "server/accountset/PasswordStore.h"
 #include "server/ledger/CashierReconciliation.h"
 #include "server/ledger/Ledger.h"
@@ -69,10 +68,7 @@ QString ProcedureOfOwnerData(const QVariant& ownerData)
 
 }  // namespace
 
-TSession::TSession(TServerContext& context)
-    : Context(context), RightTest([this](int module) { return LoggedIn() && Rights.HasRight(module); })
-{
-}
+TSession::TSession(TServerContext& context) : Context(context) {}
 
 TSession::~TSession() = default;
 
@@ -170,7 +166,6 @@ bool TSession::OpenDatabase(const QString& name)
     Set.reset();
     DbName.clear();
     Set = Context.Storage.OpenAccountSet(Master(), listed);
-    BindSessionRights(Set->Handle(), &RightTest);
     RightsVersion = -1;
     PasswordStore::AdoptFromAccountSet(Passwords(), listed, *Set);
     DbName = listed;

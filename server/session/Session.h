@@ -144,7 +144,6 @@ private:
     QString Operator;
     TLedgerOperator Rights;             // of Operator, as read at RightsVersion
     qint64 RightsVersion = -1;          // the account set's data version and own changes then
-    std::function<bool(int)> RightTest; // what the set's QUILL_SESSION_RIGHT(n) asks
     QString LoginDb;       // the account set the operator logged in to
     QString Token;         // the current login's token
     QString IssuedToken;   // a token to hand out with the current reply
