@@ -33,7 +33,8 @@ inline constexpr int kDeleteLine = 2;
 // Op, state, auto, line id, date, text, var status: marking and releasing a line in the run
 // (op 1 journal, 2 statement; state 3 mark, 0 release; auto 1 for the automatic run), saving
 // (op 3, state 1) or dropping (op 3, state 0) the run, releasing a range of check dates (op 4).
-inline constexpr TMethodCall MarkBankReconciliation{5066, "MarkBankReconciliation", 7, 6};
+inline constexpr TMethodCall MarkBankReconciliation{5066, "MarkBankReconciliation", 7, 6,
+    CallRight::Engine("银行对账-银行对账 408, checked by the reconciliation run")};
 inline constexpr int kReconcileJournal = 1;
 inline constexpr int kReconcileStatement = 2;
 inline constexpr int kReconcileRun = 3;
@@ -43,17 +44,22 @@ inline constexpr int kReleaseState = 0;
 inline constexpr int kSaveState = 1;
 // Side (1 journal, 2 statement), account ids, 1 with the reconciled lines, var status; the lines
 // go to "QueryProvider".
-inline constexpr TMethodCall ListBankCheckRows{5068, "ListBankCheckRows", 4, 3};
+inline constexpr TMethodCall ListBankCheckRows{5068, "ListBankCheckRows", 4, 3,
+    CallRight::Reads};
 // Side, account ids, var amount 1, var amount 2, var status: side 1 the statement's opening items
 // on its credit and debit sides, side 2 the journal's on its debit and credit sides.
-inline constexpr TMethodCall GetBankOpeningAdjustments{5070, "GetBankOpeningAdjustments", 5, 4};
+inline constexpr TMethodCall GetBankOpeningAdjustments{5070, "GetBankOpeningAdjustments", 5, 4,
+    CallRight::Reads};
 // Side, account ids, var balance, var status: the journal's or the statement's opening.
-inline constexpr TMethodCall GetBankOpeningBalance{5071, "GetBankOpeningBalance", 4, 3};
+inline constexpr TMethodCall GetBankOpeningBalance{5071, "GetBankOpeningBalance", 4, 3,
+    CallRight::Reads};
 // Account id, start date, end date, voucher state (0 posted, 1 unposted, 2 all), var status; the
 // day rows go to "QueryProvider" with parameter 0 = the status.
-inline constexpr TMethodCall PrepareCashierLedgerCheck{5073, "PrepareCashierLedgerCheck", 5, 4};
+inline constexpr TMethodCall PrepareCashierLedgerCheck{5073, "PrepareCashierLedgerCheck", 5, 4,
+    CallRight::Reads};
 // Var account id, var status: below 0 when the named bank account's openings disagree.
-inline constexpr TMethodCall CheckBankOpeningBalanced{5076, "CheckBankOpeningBalanced", 2, 1};
+inline constexpr TMethodCall CheckBankOpeningBalanced{5076, "CheckBankOpeningBalanced", 2, 1,
+    CallRight::Reads};
 
 inline constexpr TMethodCall kMethods[] = {
     GetJournalBalance,         GetNextJournalSerial, GetJournalRow,
@@ -121,7 +127,8 @@ inline constexpr TStoredProcedure VoucherPick{"AAAABJJ", kVoucherPickParams,
 inline constexpr TCallParam kStartMonthBalanceParams[] = {
     {"@Month", TFieldType::ftInteger, ptInput},
 };
-inline constexpr TStoredProcedure StartMonthBalances{"AAAABJE", kStartMonthBalanceParams};
+inline constexpr TStoredProcedure StartMonthBalances{"AAAABJE", kStartMonthBalanceParams,
+    CallRight::Reads};
 
 // An opening balance, sent as "exec" text: kind (0 cash, 1 bank journal, 2 bank statement),
 // account id, amount, 0.
@@ -131,7 +138,8 @@ inline constexpr TCallParam kOpeningBalanceParams[] = {
     {"@Total", TFieldType::ftFloat, ptInput},
     {"@Flag", TFieldType::ftInteger, ptInput},
 };
-inline constexpr TStoredProcedure SaveOpeningBalance{"AAAABJM", kOpeningBalanceParams};
+inline constexpr TStoredProcedure SaveOpeningBalance{"AAAABJM", kOpeningBalanceParams,
+    CallRight::Engine("the cashier books: 期初-现金期初录入 413 or 期初-银行期初录入 402")};
 
 inline constexpr TStoredProcedure kProcedures[] = {JournalList, SaveJournalLine, VoucherPick, StartMonthBalances,
                                                    SaveOpeningBalance};
