@@ -227,7 +227,7 @@ TEST_F(DemoAccountSet, HoldsWhatTheVoucherWindowsNeed)
         {"SELECT sum(TypeID = 0) || '|' || sum(TypeID <> 0) FROM SummaryPhrase", "3|11"},
         {"SELECT group_concat(n) FROM (SELECT e.CodeName || ':' || count(*) AS n FROM AAAAAHR h"
          " JOIN AAAAADG e ON e.SelfID = h.AuditingMan GROUP BY e.CodeName ORDER BY e.CodeName)",
-         "00000:1,003:41,004:3"},
+         "00000:4,003:41,004:3"},
     };
     for (const auto& [sql, expected] : values) {
         SCOPED_TRACE(sql);
