@@ -127,6 +127,8 @@ int main(int argc, char* argv[])
     settings.TlsKeyFile = parser.value(keyOption);
     settings.AdminPassword = qEnvironmentVariable("QUILL_ADMIN_PASSWORD", "");
     settings.DemoPassword = qEnvironmentVariable("QUILL_DEMO_PASSWORD", "");
+    settings.ServerAdminName = qEnvironmentVariable("QUILL_SERVER_ADMIN", "sa");
+    settings.ServerAdminPassword = qEnvironmentVariable("QUILL_SERVER_ADMIN_PASSWORD", "");
 
     const TLocalServerLock lock(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     if (!lock.Acquired()) {

@@ -6,6 +6,7 @@
 #include "platform/calls/BookPrintCalls.h"
 #include "platform/calls/CashierCalls.h"
 #include "platform/calls/FixedAssetCalls.h"
+#include "platform/calls/MaintenanceCalls.h"
 #include "platform/calls/MultiColumnBookCalls.h"
 #include "platform/calls/OpeningCalls.h"
 #include "platform/calls/OperatorCalls.h"
@@ -36,7 +37,8 @@ inline std::vector<TMethodCall> AllMethodCalls()
                                               std::span<const TMethodCall>(PieceRateCalls::kMethods),
                                               std::span<const TMethodCall>(StatementCalls::kMethods),
                                               std::span<const TMethodCall>(FixedAssetCalls::kMethods),
-                                              std::span<const TMethodCall>(OperatorCalls::kMethods)})
+                                              std::span<const TMethodCall>(OperatorCalls::kMethods),
+                                              std::span<const TMethodCall>(MaintenanceCalls::kMethods)})
         all.insert(all.end(), rows.begin(), rows.end());
     return all;
 }
@@ -55,7 +57,8 @@ inline std::vector<TStoredProcedure> AllProcedureCalls()
           std::span<const TStoredProcedure>(CashierCalls::kProcedures),
           std::span<const TStoredProcedure>(PayrollCalls::kProcedures),
           std::span<const TStoredProcedure>(PayrollVoucherCalls::kProcedures),
-          std::span<const TStoredProcedure>(FixedAssetCalls::kProcedures)})
+          std::span<const TStoredProcedure>(FixedAssetCalls::kProcedures),
+          std::span<const TStoredProcedure>(MaintenanceCalls::kProcedures)})
         all.insert(all.end(), rows.begin(), rows.end());
     return all;
 }

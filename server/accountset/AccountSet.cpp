@@ -1,5 +1,7 @@
 #include "server/accountset/AccountSet.h"
 
+#include "server/accountset/AccountSetFiles.h"
+
 #include "server/accountset/ChartOfAccounts.h"
 #include "server/statements/StandardStatements.h"
 #include "server/accountset/PasswordStore.h"
@@ -379,6 +381,9 @@ CreatedAccountSet CreateAccountSetWith(sqlite3* master, const QString& dataDir,
     if (QFileInfo::exists(created.filePath))
         Refuse("The database file " + created.filePath + " already exists");
     const QStringList operators = WriteAccountSetFile(pending, options, chart, fill);
+    // From the rename until the commit, a stopped server leaves a file nobody lists: the marker
+    // lets the next start remove it.
+    const TPendingSetFile marker(created.filePath);
     if (!QFile::rename(pending, created.filePath)) {
         RemoveDatabaseFiles(pending);
         Refuse("Cannot move the new database file to " + created.filePath);

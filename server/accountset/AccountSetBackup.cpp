@@ -1,24 +1,50 @@
 #include "server/accountset/AccountSetBackup.h"
 
+#include "platform/Gbk.h"
+#include "server/accountset/AccountSetFiles.h"
 #include "server/storage/Database.h"
+#include "server/storage/UnitOfWork.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
-
+#include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
 namespace {
 
+const QString kBackupSuffix = QStringLiteral(".bak");
 constexpr const char* kPartSuffix = ".part";
 constexpr int kMaxSameNames = 1000;
 
+// The hashes into their table of the copy, in the copy's own transaction.
+bool WriteHashes(sqlite3* copy, const TOperatorHashes& hashes, QString& why)
+{
+    try {
+        TUnitOfWork unit(copy, "carry the password hashes");
+        ExecSql(copy, (std::string("CREATE TABLE ") + kBackupPasswordTable
+                       + " (OperatorID TEXT PRIMARY KEY, Hash TEXT NOT NULL)").c_str());
+        TStatement insert(copy, QString("INSERT INTO %1 VALUES (?, ?)").arg(kBackupPasswordTable));
+        for (const auto& [id, hash] : hashes) {
+            insert.Bind(id).Bind(hash);
+            insert.Run();
+            insert.Reset();
+        }
+        unit.Commit();
+        return true;
+    } catch (const std::exception& e) {
+        why = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
 // Every page of the main database of source into a new file at path, as one file without a log.
-bool CopyDatabaseFrom(sqlite3* source, const QString& path, QString& why)
+bool CopyDatabaseFrom(sqlite3* source, const QString& path, const TOperatorHashes& hashes, QString& why)
 {
     sqlite3* target = nullptr;
     const QByteArray file = QFile::encodeName(path);
@@ -42,15 +68,9 @@ bool CopyDatabaseFrom(sqlite3* source, const QString& path, QString& why)
         rc = sqlite3_exec(target, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK && rc != SQLITE_DONE)
         why = QString::fromUtf8(sqlite3_errmsg(target));
+    const bool copied = (rc == SQLITE_OK || rc == SQLITE_DONE) && WriteHashes(target, hashes, why);
     sqlite3_close(target);
-    return rc == SQLITE_OK || rc == SQLITE_DONE;
-}
-
-// Letters of any script, digits and a few marks; no separator of a path, not starting with a dot.
-bool IsPlainBackupName(const QString& name)
-{
-    static const QRegularExpression plain(QStringLiteral("^[\\p{L}\\p{N}_()\\-][\\p{L}\\p{N}_()\\-. ]{0,99}$"));
-    return plain.match(name).hasMatch();
+    return copied && SyncFile(path);
 }
 
 int Fail(QString* error, const QString& why)
@@ -63,7 +83,7 @@ int Fail(QString* error, const QString& why)
 // The whole main database of the source into a new file at path. The copy is read through a
 // connection of its own: it sees the last committed state even while the caller's connection
 // holds the write lock of a unit of work that has not changed anything yet.
-bool CopyDatabase(sqlite3* sourceConnection, const QString& path, QString& why)
+bool CopyDatabase(sqlite3* sourceConnection, const QString& path, const TOperatorHashes& hashes, QString& why)
 {
     sqlite3* source = nullptr;
     if (sqlite3_open_v2(sqlite3_db_filename(sourceConnection, "main"), &source, SQLITE_OPEN_READONLY, nullptr)
@@ -73,9 +93,14 @@ bool CopyDatabase(sqlite3* sourceConnection, const QString& path, QString& why)
         return false;
     }
     sqlite3_busy_timeout(source, 10000);
-    const bool copied = CopyDatabaseFrom(source, path, why);
+    const bool copied = CopyDatabaseFrom(source, path, hashes, why);
     sqlite3_close(source);
     return copied;
+}
+
+QStringList BackupFiles(const QString& folder)
+{
+    return QDir(folder).entryList({"*" + kBackupSuffix}, QDir::Files, QDir::Time | QDir::Reversed);
 }
 
 } // namespace
@@ -85,27 +110,58 @@ QString BackupFolder(const QString& dataDir)
     return dataDir + QStringLiteral("/Backup");
 }
 
-QString BackupPath(const QString& dataDir, const QString& backupName)
+QString DemoFolder(const QString& dataDir)
+{
+    return dataDir + QStringLiteral("/Demo");
+}
+
+bool IsPlainBackupName(const QString& name)
+{
+    if (name.trimmed().isEmpty() || name != name.trimmed() || name.startsWith('.') || name.contains(".."))
+        return false;
+    if (GbkByteLength(name) > kMostBackupNameBytes)
+        return false;
+    return std::none_of(name.begin(), name.end(), [](QChar ch) {
+        return ch == '/' || ch == '\\' || ch == ':' || ch.category() == QChar::Other_Control;
+    });
+}
+
+QString BackupFileIn(const QString& folder, const QString& backupName)
 {
     if (!IsPlainBackupName(backupName))
         return QString();
-    return BackupFolder(dataDir) + "/" + backupName + QStringLiteral(".bak");
+    return folder + "/" + backupName + kBackupSuffix;
 }
 
-int WriteAccountSetBackup(sqlite3* source, const QString& dataDir, const QString& backupName, QString* error)
+QString BackupPath(const QString& dataDir, const QString& backupName)
 {
-    const QString path = BackupPath(dataDir, backupName);
+    return BackupFileIn(BackupFolder(dataDir), backupName);
+}
+
+QString ExistingBackupIn(const QString& folder, const QString& backupName)
+{
+    const QString wanted = backupName + kBackupSuffix;
+    for (const QString& file : BackupFiles(folder))
+        if (file.compare(wanted, Qt::CaseInsensitive) == 0)
+            return folder + "/" + file;
+    return QString();
+}
+
+int WriteBackupInto(sqlite3* source, const QString& folder, const QString& backupName,
+                    const TOperatorHashes& hashes, QString* error)
+{
+    const QString path = BackupFileIn(folder, backupName);
     if (path.isEmpty())
         return Fail(error, QStringLiteral("备份名称“%1”不能用作文件名").arg(backupName));
-    if (QFile::exists(path))
+    if (!ExistingBackupIn(folder, backupName).isEmpty())
         return BackupStatus::Exists;
-    if (!QDir().mkpath(BackupFolder(dataDir)))
-        return Fail(error, QStringLiteral("不能建立备份文件夹 %1").arg(BackupFolder(dataDir)));
+    if (!QDir().mkpath(folder))
+        return Fail(error, QStringLiteral("不能建立备份文件夹 %1").arg(folder));
     // A part of its own, so that two sessions writing one name do not write into one file.
     const QString part = QStringLiteral("%1.%2%3").arg(path).arg(QRandomGenerator::global()->generate64(), 16, 16,
                                                                  QLatin1Char('0')).arg(QLatin1String(kPartSuffix));
     QString why;
-    if (!CopyDatabase(source, part, why)) {
+    if (!CopyDatabase(source, part, hashes, why)) {
         QFile::remove(part);
         return Fail(error, QStringLiteral("备份 %1 未能写入：%2").arg(path, why));
     }
@@ -113,6 +169,7 @@ int WriteAccountSetBackup(sqlite3* source, const QString& dataDir, const QString
     const int linked = ::link(QFile::encodeName(part).constData(), QFile::encodeName(path).constData());
     const int reason = errno;
     QFile::remove(part);
+    SyncFolder(folder);
     if (linked != 0 && reason == EEXIST)
         return BackupStatus::Exists;
     if (linked != 0)
@@ -120,12 +177,18 @@ int WriteAccountSetBackup(sqlite3* source, const QString& dataDir, const QString
     return BackupStatus::Done;
 }
 
+int WriteAccountSetBackup(sqlite3* source, const QString& dataDir, const QString& backupName, QString* error,
+                          const TOperatorHashes& hashes)
+{
+    return WriteBackupInto(source, BackupFolder(dataDir), backupName, hashes, error);
+}
+
 int WriteNewAccountSetBackup(sqlite3* source, const QString& dataDir, const QString& baseName, QString* written,
-                             QString* error)
+                             QString* error, const TOperatorHashes& hashes)
 {
     for (int n = 1; n <= kMaxSameNames; ++n) {
         const QString name = n == 1 ? baseName : QStringLiteral("%1-%2").arg(baseName).arg(n);
-        const int status = WriteAccountSetBackup(source, dataDir, name, error);
+        const int status = WriteAccountSetBackup(source, dataDir, name, error, hashes);
         if (status == BackupStatus::Exists)
             continue;
         if (written)
@@ -135,9 +198,30 @@ int WriteNewAccountSetBackup(sqlite3* source, const QString& dataDir, const QStr
     return Fail(error, QStringLiteral("已有 %1 个名为“%2”的备份").arg(kMaxSameNames).arg(baseName));
 }
 
+QList<QPair<QString, QString>> ListBackups(const QString& folder)
+{
+    QList<QPair<QString, QString>> backups;
+    for (const QString& file : BackupFiles(folder)) {
+        const QFileInfo info(folder + "/" + file);
+        backups.append({file.chopped(kBackupSuffix.size()),
+                        info.lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
+    }
+    return backups;
+}
+
+bool DeleteBackup(const QString& dataDir, const QString& backupName)
+{
+    if (!IsPlainBackupName(backupName))
+        return false;
+    const QString file = ExistingBackupIn(BackupFolder(dataDir), backupName);
+    return !file.isEmpty() && QFile::remove(file);
+}
+
 void RemoveUnfinishedBackups(const QString& dataDir)
 {
-    QDir folder(BackupFolder(dataDir));
-    for (const QString& part : folder.entryList({QStringLiteral("*") + QLatin1String(kPartSuffix)}, QDir::Files))
-        folder.remove(part);
+    for (const QString& folderPath : {BackupFolder(dataDir), DemoFolder(dataDir)}) {
+        QDir folder(folderPath);
+        for (const QString& part : folder.entryList({QStringLiteral("*") + QLatin1String(kPartSuffix)}, QDir::Files))
+            folder.remove(part);
+    }
 }

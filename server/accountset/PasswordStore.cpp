@@ -72,6 +72,21 @@ void GiveFirstPasswords(TDatabase& store, const QString& dbName, const QStringLi
     unit.Commit();
 }
 
+QList<QPair<QString, QString>> HashesOf(TDatabase& store, const QString& dbName)
+{
+    QList<QPair<QString, QString>> hashes;
+    for (const QVariantList& row :
+         store.Query("SELECT OperatorID, Hash FROM QuillOperatorPassword WHERE DBName = ? ORDER BY OperatorID",
+                     {Key(dbName)}))
+        hashes.append({row[0].toString(), row[1].toString()});
+    return hashes;
+}
+
+void Forget(TDatabase& store, const QString& dbName)
+{
+    store.Query("DELETE FROM QuillOperatorPassword WHERE DBName = ?", {Key(dbName)});
+}
+
 void AdoptFromAccountSet(TDatabase& store, const QString& dbName, TDatabase& accountSet)
 {
     const QList<QVariantList> kept = accountSet.Query(

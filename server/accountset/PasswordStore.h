@@ -7,6 +7,8 @@
 #include "server/storage/Database.h"
 
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 namespace PasswordStore {
@@ -27,6 +29,11 @@ bool Verify(TDatabase& store, const QString& dbName, const QString& operatorId, 
 // name left.
 void GiveFirstPasswords(TDatabase& store, const QString& dbName, const QStringList& operatorIds,
                         const QString& adminPassword, const QString& operatorPassword);
+
+// The stored hashes of a set's operators, by operator id.
+QList<QPair<QString, QString>> HashesOf(TDatabase& store, const QString& dbName);
+// Forgets every hash of the set (when the set is deleted).
+void Forget(TDatabase& store, const QString& dbName);
 
 // Account-set files of an earlier version kept the hashes in AAAAAHA.Password: they move here
 // when the store has none for that set yet, and the column is emptied either way.

@@ -78,7 +78,7 @@ void RebuildOpeningBalances(sqlite3* db)
     ExecSql(db, sql.c_str());
 }
 
-QStringList CheckBalances(sqlite3* db)
+QList<TBalanceDifference> BalanceDifferences(sqlite3* db)
 {
     ExecSql(db, "DROP TABLE IF EXISTS temp.ComputedTotals");
     ExecSql(db, "CREATE TEMP TABLE ComputedTotals (AccountID TEXT COLLATE SQLSRV, Period INTEGER,"
@@ -99,13 +99,21 @@ QStringList CheckBalances(sqlite3* db)
             " GROUP BY AccountID, Period"
             " HAVING abs(sum(kd) - sum(cd)) >= 0.005 OR abs(sum(kl) - sum(cl)) >= 0.005"
             " ORDER BY AccountID, Period");
-    QStringList differences;
+    QList<TBalanceDifference> differences;
     while (compare.Step())
+        differences.append({compare.Text(0), int(compare.Integer(1)), compare.Real(2), compare.Real(4),
+                            compare.Real(3), compare.Real(5)});
+    ExecSql(db, "DROP TABLE temp.ComputedTotals");
+    return differences;
+}
+
+QStringList CheckBalances(sqlite3* db)
+{
+    QStringList differences;
+    for (const TBalanceDifference& d : BalanceDifferences(db))
         differences << QString("account %1 period %2: debit kept %3, computed %4; credit kept %5,"
                                " computed %6")
-                           .arg(compare.Text(0)).arg(compare.Integer(1)).arg(Money(compare.Real(2)))
-                           .arg(Money(compare.Real(4))).arg(Money(compare.Real(3)))
-                           .arg(Money(compare.Real(5)));
-    ExecSql(db, "DROP TABLE temp.ComputedTotals");
+                           .arg(d.AccountID).arg(d.Period).arg(Money(d.KeptDebit)).arg(Money(d.ComputedDebit))
+                           .arg(Money(d.KeptCredit)).arg(Money(d.ComputedCredit));
     return differences;
 }

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,16 @@ void ApplyBatchToBalances(sqlite3* db, int sign);
 // Rewrites period 0 from the opening balances of the leaf accounts (AAAAAGE DebitTTL00 and
 // LendTTL00, AAAAAGP quantities), rolled up to their parents.
 void RebuildOpeningBalances(sqlite3* db);
+
+// A kept total that differs from the recomputation.
+struct TBalanceDifference {
+    QString AccountID;
+    int Period = 0;
+    double KeptDebit = 0, ComputedDebit = 0, KeptCredit = 0, ComputedCredit = 0;
+};
+// Recomputes every total from the opening balances and the posted lines; the rows that differ,
+// by account and period.
+QList<TBalanceDifference> BalanceDifferences(sqlite3* db);
 
 // Recomputes every total from the opening balances and the posted lines and lists each row that
 // differs from the kept totals ("account 0000100003 period 2: debit kept 10, computed 12");

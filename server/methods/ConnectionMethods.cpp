@@ -2,12 +2,14 @@
 #include "server/methods/Methods.h"
 
 #include "server/accountset/AccountSet.h"
+#include "server/accountset/AccountSetUpgrade.h"
 #include "server/accountset/LoginOperators.h"
 #include "server/ledger/LedgerSystemValues.h"
 #include "platform/calls/ShellCalls.h"
 #include "server/methods/MethodTable.h"
 #include "server/session/ClientSql.h"
 #include "server/session/Session.h"
+#include "server/schema/Schema.h"
 
 #include <QLoggingCategory>
 
@@ -46,6 +48,7 @@ QVariant OpenSystem(TSession&, QVariantList& args)
 // 1207 OpenDatabase (name, var status, client version): "Master" or a listed DBName.
 QVariant OpenDatabase(TSession& session, QVariantList& args)
 {
+    session.ClientVersion = args.value(2).toString().trimmed();
     try {
         args[1] = session.OpenDatabase(args[0].toString()) ? kStatusOk : kStatusNoDatabase;
     } catch (const EStorageError& e) {
@@ -128,10 +131,19 @@ QVariant GetLoginUserList(TSession& session, QVariantList& args)
     return QVariant();
 }
 
-// 5060 GetSysValue (name, var value): the value as text, "" when absent.
+// 5060 GetSysValue (name, var value): the value as text, "" when absent. A set of an older
+// schema gives the older version for its tables, so the client offers the upgrade; a database
+// without these books' tables (a linked product's) has no values.
 QVariant GetSysValue(TSession& session, QVariantList& args)
 {
-    args[1] = ReadSystemValue(session.AccountSet()->Handle(), args[0].toString().trimmed());
+    const QString name = args[0].toString().trimmed();
+    sqlite3* set = session.AccountSet()->Handle();
+    if (session.SetOutdated() && StoredSchemaVersion(set) == 0)
+        args[1] = QString();
+    else if (session.SetOutdated() && name.compare(QLatin1String("TabVersion"), Qt::CaseInsensitive) == 0)
+        args[1] = QString::fromLatin1(kOlderDatabaseVersion);
+    else
+        args[1] = ReadSystemValue(set, name);
     return QVariant();
 }
 

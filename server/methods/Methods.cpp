@@ -25,4 +25,5 @@ void RegisterAllMethods(TMethodTable& table)
     RegisterStatementMethods(table);
     RegisterFixedAssetMethods(table);
     RegisterOperatorMethods(table);
+    RegisterAccountSetMethods(table);
 }

@@ -30,6 +30,9 @@ void RegisterSummaryPhraseMethods(TMethodTable& table);
 // 5045).
 void RegisterVoucherMethods(TMethodTable& table);
 
+// The account-set databases: the backup list, backup and its deletion, restore, creation and
+// deletion of a set (1082, 1216, 1217, 1208, 1055).
+void RegisterAccountSetMethods(TMethodTable& table);
 // 5056 (opening the books and reversing the opening).
 void RegisterOpeningMethods(TMethodTable& table);
 // The period end: closing and reopening a period (5029).

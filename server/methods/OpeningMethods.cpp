@@ -6,6 +6,7 @@
 #include "platform/calls/OpeningCalls.h"
 #include "server/ledger/Ledger.h"
 #include "server/ledger/OpeningBalances.h"
+#include "server/methods/AccountSetMethods.h"
 #include "server/methods/MethodTable.h"
 #include "server/accountset/AccountSet.h"
 #include "server/setupdata/IndustryCharts.h"
@@ -42,7 +43,13 @@ constexpr int kScriptFailed = -201;
 // text; the chart is loaded unless it is the one loaded last.
 QVariant RunServerScript(TSession& session, QVariantList& args)
 {
+    if (IsDatabaseScriptFolder(args[1]))
+        return RunDatabaseScriptMethod(session, args);
     args[5] = QString();
+    if (!session.LoggedIn()) {
+        args[4] = kScriptFailed;
+        return QVariant();
+    }
     const int position = AccountingSystemPosition(args[2].toString());
     const bool chartFolder = args[1].toString() == QStringLiteral("Data\\行业科目")
                              && args[3].toString().compare(QLatin1String("SQL"), Qt::CaseInsensitive) == 0;
@@ -67,5 +74,5 @@ QVariant RunServerScript(TSession& session, QVariantList& args)
 void RegisterOpeningMethods(TMethodTable& table)
 {
     table.Add(OpeningCalls::OpenBooks, OpenOrReverseBooks);
-    table.Add(OpeningCalls::RunServerScript, RunServerScript);
+    table.Add(OpeningCalls::RunServerScript, RunServerScript, TCallAccess::LoginPath);
 }

@@ -1,11 +1,11 @@
 // Server methods of the period end: closing the current period and reopening the last one
-// (5029), renumbering the period's vouchers (5004), the backup of the open account set (1216) and
-// the year-end close (5058). Each decodes its arguments, calls the session's ledger and answers the ledger's
-// refusal as its status.
+// (5029), renumbering the period's vouchers (5004) and the year-end close (5058). Each decodes
+// its arguments, calls the session's ledger and answers the ledger's refusal as its status.
 #include "server/methods/Methods.h"
 
 #include "platform/calls/PeriodEndCalls.h"
 #include "server/accountset/AccountSetBackup.h"
+#include "server/accountset/PasswordStore.h"
 #include "server/ledger/Ledger.h"
 #include "server/ledger/LedgerError.h"
 #include "server/ledger/PeriodClose.h"
@@ -46,22 +46,6 @@ QVariant RenumberVouchers(TSession& session, QVariantList& args)
     return {};
 }
 
-// 1216: ("CW", database, backup name, folder, var status): a backup of the open account set in
-// the server's backup folder, whatever folder the client names. Only the set the operator is
-// logged in to is backed up; a backup of the same name is kept, not overwritten.
-QVariant BackupAccountSet(TSession& session, QVariantList& args)
-{
-    TLedger& ledger = session.Ledger();
-    const QString database = args.value(1).toString().trimmed();
-    if (database.compare(session.DatabaseName(), Qt::CaseInsensitive) != 0) {
-        args[4] = BackupStatus::Failed;
-        return {};
-    }
-    args[4] = WriteAccountSetBackup(ledger.Database(), session.Context.Storage.DataDir(),
-                                    args.value(2).toString().trimmed());
-    return {};
-}
-
 // 5058: (mode 0, var status). The close writes its own backup of the year first, whatever became
 // of the client's: the year's vouchers leave the set, so it never runs without a copy. The copy
 // takes a name of its own, since an earlier close of the day holds the only copy of its year.
@@ -74,7 +58,8 @@ QVariant CloseYear(TSession& session, QVariantList& args)
         ledger.CloseYear([&] {
             QString error;
             if (WriteNewAccountSetBackup(ledger.Database(), session.Context.Storage.DataDir(), backupName,
-                                         nullptr, &error)
+                                         nullptr, &error,
+                                         PasswordStore::HashesOf(session.Passwords(), session.DatabaseName()))
                 != BackupStatus::Done)
                 throw ELedgerError(PeriodCode::BackupFailed, error);
         });
@@ -91,6 +76,5 @@ void RegisterPeriodEndMethods(TMethodTable& table)
 {
     table.Add(PeriodEndCalls::CloseMonth, CloseMonth);
     table.Add(PeriodEndCalls::RenumberVouchers, RenumberVouchers);
-    table.Add(PeriodEndCalls::BackupAccountSet, BackupAccountSet);
     table.Add(PeriodEndCalls::CloseYear, CloseYear);
 }

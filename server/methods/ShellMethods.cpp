@@ -2,6 +2,7 @@
 #include "server/methods/Methods.h"
 
 #include "platform/calls/ShellCalls.h"
+#include "server/methods/AccountSetMethods.h"
 #include "server/methods/MethodTable.h"
 #include "server/session/Session.h"
 
@@ -11,10 +12,11 @@
 namespace {
 
 // 1226 (kind, var value): the folder on this computer below which the client's backup window
-// places its backup and demo folders: the server's data folder.
+// places its backup and demo folders: the server's data folder. The login wizard's restore of
+// the demonstration set asks for it before login.
 QVariant GetServerPath(TSession& session, QVariantList& args)
 {
-    args[1] = QDir::toNativeSeparators(QDir(session.Context.Storage.DataDir()).absolutePath());
+    args[1] = ServerPathForClients(session.Context.Storage.DataDir());
     return QVariant();
 }
 
@@ -29,6 +31,6 @@ QVariant GetServerDateTime(TSession&, QVariantList& args)
 
 void RegisterShellMethods(TMethodTable& table)
 {
-    table.Add(ShellCalls::GetServerPath, GetServerPath);
+    table.Add(ShellCalls::GetServerPath, GetServerPath, TCallAccess::LoginPath);
     table.Add(ShellCalls::GetServerDateTime, GetServerDateTime);
 }

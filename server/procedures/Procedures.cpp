@@ -19,4 +19,5 @@ void RegisterAllProcedures(TProcedureTable& table)
     RegisterPayrollProcedures(table);
     RegisterPayrollVoucherProcedures(table);
     RegisterFixedAssetProcedures(table);
+    RegisterMaintenanceProcedures(table);
 }

@@ -44,3 +44,6 @@ void RegisterPayrollVoucherProcedures(TProcedureTable& table);
 // The fixed assets: basic items, cards and addition vouchers (AAAABKC, AAAABKS, AAAABKD,
 // AAAABKF, AAAABKT, AAAABFS).
 void RegisterFixedAssetProcedures(TProcedureTable& table);
+// The account set's maintenance: the internal reconciliation (AAAABFE) and the system rebuild
+// (AAAABHL).
+void RegisterMaintenanceProcedures(TProcedureTable& table);

@@ -9,7 +9,6 @@
 #include "server/session/Session.h"
 
 #include <QLoggingCategory>
-#include <QThread>
 
 Q_LOGGING_CATEGORY(lcLogin, "quill.server.login")
 
@@ -33,15 +32,8 @@ int GenericSelect(TProcedureCall& call)
 // or the server is stopping meanwhile.
 bool WaitForLoginTurn(TSession& session, const QString& operatorId)
 {
-    constexpr qint64 kSliceMs = 100;
-    for (;;) {
-        const qint64 wait = session.Context.LoginThrottle.Admit(session.DatabaseName(), operatorId, session.Peer);
-        if (wait <= 0)
-            return true;
-        if (session.CallAbandoned())
-            return false;
-        QThread::msleep(unsigned(qMin(wait, kSliceMs)));
-    }
+    return session.Context.LoginThrottle.WaitForTurn(session.DatabaseName(), operatorId, session.Peer,
+                                                     [&session] { return session.CallAbandoned(); });
 }
 
 // AAAABDT (@szOperatorID, @szPassword): 0 = the password is correct, and the operator is then

@@ -191,6 +191,12 @@ void PrepareMasterConnection(sqlite3* db)
 
 void PrepareAccountSetConnection(sqlite3* db)
 {
+    PrepareStoredAccountSetConnection(db);
+    Migrate(db, AccountSetMigrations(), "The account set");
+}
+
+void PrepareStoredAccountSetConnection(sqlite3* db)
+{
     if (!db)
         throw std::runtime_error("No account-set connection");
     RegisterTextCollation(db);
@@ -200,5 +206,28 @@ void PrepareAccountSetConnection(sqlite3* db)
     RegisterOperatorRightsFunctions(db);
     // A row that INSERT OR REPLACE removes passes the delete guards like any other deletion.
     ExecSql(db, "PRAGMA recursive_triggers = ON", "Turning the deletion guards on for replaced rows");
-    Migrate(db, AccountSetMigrations(), "The account set");
+    const int stored = UserVersion(db);
+    if (stored > AccountSetSchemaVersion())
+        throw std::runtime_error("The account set has schema version " + std::to_string(stored)
+                                 + ", newer than this server's " + std::to_string(AccountSetSchemaVersion()));
+}
+
+int StoredSchemaVersion(sqlite3* db)
+{
+    return UserVersion(db);
+}
+
+void UpgradeAccountSetSchema(sqlite3* db)
+{
+    const std::vector<std::string>& migrations = AccountSetMigrations();
+    const int stored = UserVersion(db);
+    const int target = static_cast<int>(migrations.size());
+    if (stored > target)
+        throw std::runtime_error("The account set has schema version " + std::to_string(stored)
+                                 + ", newer than this server's " + std::to_string(target));
+    TUnitOfWork unit(db, "Upgrading the account set");
+    for (int version = stored + 1; version <= target; ++version)
+        ExecSql(db, migrations[version - 1], ("The account set migration " + std::to_string(version)).c_str());
+    ExecSql(db, "PRAGMA user_version = " + std::to_string(target), "Upgrading the account set");
+    unit.Commit();
 }

@@ -38,6 +38,15 @@ void PrepareMasterConnection(sqlite3* db);
 // schema. Call it on every new connection to an account-set file.
 void PrepareAccountSetConnection(sqlite3* db);
 
+// The same without migrating: a stored set keeps its schema version until it is upgraded on
+// purpose. A set newer than this server is refused.
+void PrepareStoredAccountSetConnection(sqlite3* db);
+// The schema version stored in the file (0 for a file without the account-set schema).
+int StoredSchemaVersion(sqlite3* db);
+// Runs every migration above the stored version in one unit of work: a failure or a kill leaves
+// the set whole at its old version.
+void UpgradeAccountSetSchema(sqlite3* db);
+
 // Compares two texts as the registered collation does: ASCII case and trailing blanks ignored.
 int CompareStoredText(const QByteArray& a, const QByteArray& b);
 

@@ -1,5 +1,7 @@
 #include "server/session/LoginThrottle.h"
 
+#include <QThread>
+
 #include <QDeadlineTimer>
 
 namespace {
@@ -88,4 +90,18 @@ void TLoginThrottle::Forget(qint64 now)
 {
     for (auto it = Entries.begin(); it != Entries.end();)
         it = now - it->LastUse > kForgetAfterMs ? Entries.erase(it) : std::next(it);
+}
+
+bool TLoginThrottle::WaitForTurn(const QString& dbName, const QString& operatorId, const QString& peer,
+                                 const std::function<bool()>& abandoned)
+{
+    constexpr qint64 kSliceMs = 100;
+    for (;;) {
+        const qint64 wait = Admit(dbName, operatorId, peer);
+        if (wait <= 0)
+            return true;
+        if (abandoned && abandoned())
+            return false;
+        QThread::msleep(unsigned(qMin(wait, kSliceMs)));
+    }
 }

@@ -9,6 +9,8 @@
 #include <QMutex>
 #include <QString>
 
+#include <functional>
+
 class TLoginThrottle {
 public:
     TLoginThrottle(int baseDelayMs, int maxDelayMs);
@@ -19,6 +21,10 @@ public:
     // Reports a wrong password; returns the failures counted for the operator.
     int Failed(const QString& dbName, const QString& operatorId, const QString& peer);
     void Succeeded(const QString& dbName, const QString& operatorId, const QString& peer);
+    // Waits out the delay that earlier failures impose on this check; false when abandoned() turns
+    // true meanwhile (the client has gone or the server is stopping).
+    bool WaitForTurn(const QString& dbName, const QString& operatorId, const QString& peer,
+                     const std::function<bool()>& abandoned);
     // What the next check of the operator waits after `failures` failures.
     qint64 DelayAfter(int failures) const;
 

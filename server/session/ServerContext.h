@@ -3,6 +3,7 @@
 // of failed logins. The tables are filled once before the server listens and only read
 // afterwards.
 
+#include "server/accountset/AccountSetUse.h"
 #include "server/methods/MethodTable.h"
 #include "server/procedures/ProcedureTable.h"
 #include "server/session/LoginThrottle.h"
@@ -20,4 +21,5 @@ struct TServerContext {
     TLoginThrottle LoginThrottle;
     TMethodTable Methods;
     TProcedureTable Procedures;
+    TAccountSetUse SetUse;
 };

@@ -44,6 +44,12 @@ struct TServerSettings {
     // The first password of the demo set's other operators (QUILL_DEMO_PASSWORD; empty when not
     // set).
     QString DemoPassword;
+    // The server's own administrator, who alone creates and deletes account sets: the name
+    // (QUILL_SERVER_ADMIN, "sa" when not set) and the first password (QUILL_SERVER_ADMIN_PASSWORD;
+    // empty when not set). The password is kept as a hash in the password store from its first
+    // use on; the setting then no longer changes it.
+    QString ServerAdminName = QStringLiteral("sa");
+    QString ServerAdminPassword;
     // On the first start with an empty data folder, create the demo account set "DEMO".
     bool CreateDemoOnFirstStart = true;
 };

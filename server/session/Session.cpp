@@ -5,11 +5,13 @@
 #include "server/ledger/CashierReconciliation.h"
 #include "server/ledger/Ledger.h"
 #include "server/payroll/Payroll.h"
+#include "server/schema/Schema.h"
 #include "server/statements/ReportRows.h"
 
 #include <sqlite3.h>
 
 #include <QDateTime>
+#include <QSet>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcSession, "quill.server.session")
@@ -66,11 +68,57 @@ QString ProcedureOfOwnerData(const QVariant& ownerData)
     return list[1].toString().trimmed();
 }
 
+// What an account set of an older schema still answers: the login and start-up sequence, so that
+// the client learns the version and offers the upgrade, and the upgrade itself.
+bool AnswersOutdatedSet(int methodId)
+{
+    static const QSet<int> answered{1224, 1206, 1207, 1108, 1226, 1078, 5043, 5060, 5061, 1040};
+    return answered.contains(methodId);
+}
+
+bool AnswersOutdatedSet(const QString& procedure)
+{
+    static const QStringList answered{"AAAABDT", "AAAABGP", "AAAABET"};
+    return answered.contains(procedure.trimmed(), Qt::CaseInsensitive);
+}
+
 }  // namespace
+
+QString TSession::OutdatedRefusal() const
+{
+    return QString("账套%1的数据库版本为%2，本服务端的版本为%3：请先升级该账套")
+        .arg(DbName).arg(SetSchema).arg(AccountSetSchemaVersion());
+}
 
 TSession::TSession(TServerContext& context) : Context(context) {}
 
-TSession::~TSession() = default;
+TSession::~TSession()
+{
+    CloseSet();
+    Context.SetUse.ReleaseAll(this);
+}
+
+void TSession::CloseSet()
+{
+    PayrollOfSet.reset();
+    ReportRowsOfSet.reset();
+    ReconciliationRun.reset();
+    LedgerOfSet.reset();
+    if (Set)
+        Context.SetUse.Leave(DbName, this);
+    Set.reset();
+    SetSchema = 0;
+}
+
+bool TSession::SetOutdated() const
+{
+    return Set && SetSchema < AccountSetSchemaVersion();
+}
+
+void TSession::SetUpgraded()
+{
+    SetSchema = Set ? StoredSchemaVersion(Set->Handle()) : 0;
+}
 
 TLedger& TSession::Ledger()
 {
@@ -145,11 +193,7 @@ bool TSession::OpenDatabase(const QString& name)
 {
     const QString wanted = name.trimmed();
     if (SameName(wanted, kMasterName)) {
-        PayrollOfSet.reset();
-        ReportRowsOfSet.reset();
-        ReconciliationRun.reset();
-        LedgerOfSet.reset();
-        Set.reset();
+        CloseSet();
         DbName = kMasterName;
         Master();
         return true;
@@ -159,14 +203,14 @@ bool TSession::OpenDatabase(const QString& name)
         return false;
     if (!Operator.isEmpty() && !SameName(listed, LoginDb))
         Logout();
-    PayrollOfSet.reset();
-    ReportRowsOfSet.reset();
-    ReconciliationRun.reset();
-    LedgerOfSet.reset();
-    Set.reset();
+    CloseSet();
     DbName.clear();
-    Set = Context.Storage.OpenAccountSet(Master(), listed);
+    std::unique_ptr<TDatabase> opened = Context.Storage.OpenAccountSet(Master(), listed);
+    if (!Context.SetUse.Enter(listed, this))
+        throw EStorageError(("The account set " + listed + " is reserved by another session").toStdString());
+    Set = std::move(opened);
     RightsVersion = -1;
+    SetSchema = StoredSchemaVersion(Set->Handle());
     PasswordStore::AdoptFromAccountSet(Passwords(), listed, *Set);
     DbName = listed;
     if (PendingRestore) {
@@ -351,6 +395,8 @@ const TProcedureDef& TSession::ProcedureFor(const QString& code) const
         throw EMethodError("Unknown stored procedure " + code);
     if (!procedure->LoginPath && !LoggedIn())
         throw EMethodError("Stored procedure " + code + " needs a logged-in operator");
+    if (SetOutdated() && !AnswersOutdatedSet(code))
+        throw EMethodError(OutdatedRefusal());
     return *procedure;
 }
 
@@ -456,6 +502,10 @@ TReply TSession::HandleMethod(const TRequest& request)
         reply.Args[method->StatusArg] = kRefusedBeforeLogin;
         return reply;
     }
+    // Before login the wizard's existence tests read through 1225.
+    const bool loginRead = method->Id == 1225 && !LoggedIn();
+    if (SetOutdated() && !AnswersOutdatedSet(method->Id) && !loginRead)
+        return ErrorReply(OutdatedRefusal());
     KeepTokenAlive();
     if (!MayCall(method->Right, reply.Args)) {
         if (method->StatusArg < 0)

@@ -77,8 +77,15 @@ public:
     // The pending marks of this connection's bank reconciliation run, dropped with the ledger.
     TBankReconciliationRun& BankReconciliationRun();
 
-    // Opens "Master" or a listed account set; false when there is no such set.
+    // Opens "Master" or a listed account set; false when there is no such set. An account set
+    // another session holds for itself raises EStorageError.
     bool OpenDatabase(const QString& name);
+    // True while the open set's schema is older than this server's: it answers only the login
+    // and start-up calls and the upgrade until SetUpgraded() follows an upgrade.
+    bool SetOutdated() const;
+    void SetUpgraded();
+    // The client version sent with 1207.
+    QString ClientVersion;
 
     // The logged-in operator ("" before login); LoggedIn only while the account set the
     // operator logged in to is the open one.
@@ -130,6 +137,9 @@ private:
     bool OperatorExists(const QString& operatorId) const;
     void RenewOperatorRights();
     TDatabase& TokenStore();
+    void CloseSet();
+    QString OutdatedRefusal() const;
+    int SetSchema = 0;  // schema version of the open set
 
     bool Greeted = false;
     std::unique_ptr<TDatabase> MasterDb;

@@ -75,6 +75,14 @@ void Revoke(TDatabase& store, const QString& token)
     store.Query("DELETE FROM QuillTokenVoucher WHERE TokenHash = ?", {HashOf(token)});
 }
 
+void RevokeAccountSet(TDatabase& store, const QString& dbName)
+{
+    store.Query("DELETE FROM QuillTokenVoucher WHERE TokenHash IN"
+                " (SELECT TokenHash FROM QuillSessionToken WHERE lower(trim(DBName)) = lower(trim(?)))",
+                {dbName});
+    store.Query("DELETE FROM QuillSessionToken WHERE lower(trim(DBName)) = lower(trim(?))", {dbName});
+}
+
 void KeepLoadedVersions(TDatabase& store, const QString& token, const QHash<qint64, qint64>& versions)
 {
     const QString hash = HashOf(token);

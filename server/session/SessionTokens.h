@@ -25,6 +25,8 @@ std::optional<TTokenLogin> Resolve(TDatabase& store, const QString& token, int i
 void Touch(TDatabase& store, const QString& token);
 // Ends the token and what it kept.
 void Revoke(TDatabase& store, const QString& token);
+// Ends every token of logins to that account set (when the set is deleted).
+void RevokeAccountSet(TDatabase& store, const QString& dbName);
 
 // The row versions of the vouchers the login loaded, by voucher id: replaced whole, and read
 // back by the session that presents the token.

@@ -90,7 +90,7 @@ std::unique_ptr<TDatabase> TStorage::OpenAccountSet(TDatabase& master, const QSt
         throw EStorageError(("Account set name " + listed + " cannot name a file").toStdString());
     std::unique_ptr<TDatabase> set = TDatabase::Open(path, false);
     try {
-        PrepareAccountSetConnection(set->Handle());
+        PrepareStoredAccountSetConnection(set->Handle());
         RegisterSqlServerFunctions(set->Handle());
         // The books read many pages of a large set: mapped, they are read without a copy into each
         // session's page cache, and the sessions share them.

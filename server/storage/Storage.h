@@ -35,7 +35,7 @@ public:
     // list has no such set.
     static QString FindListedDatabase(TDatabase& master, const QString& name);
     // A prepared connection to a listed account set, with the master database attached as
-    // "Master". Throws EStorageError when the set is not listed or its file is missing.
+    // "Master". An older set is not migrated (see PrepareStoredAccountSetConnection). Throws EStorageError when the set is not listed or its file is missing.
     std::unique_ptr<TDatabase> OpenAccountSet(TDatabase& master, const QString& dbName) const;
 
 private:

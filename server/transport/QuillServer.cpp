@@ -1,6 +1,7 @@
 #include "server/transport/QuillServer.h"
 
 #include "server/accountset/AccountSetBackup.h"
+#include "server/accountset/AccountSetFiles.h"
 #include "server/accountset/DemoAccountSet.h"
 #include "server/methods/Methods.h"
 #include "server/procedures/Procedures.h"
@@ -146,6 +147,7 @@ void TQuillServer::Start()
     if (Shared->Storage.Initialise() && settings.CreateDemoOnFirstStart)
         CreateDemo(settings, Shared->Storage);
     RemoveUnfinishedBackups(Shared->Storage.DataDir());
+    SettleUnfinishedSetFiles(Shared->Storage);
     PrepareTls();
     if (Shared->Methods.Count() == 0) {
         RegisterAllMethods(Shared->Methods);
