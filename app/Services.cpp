@@ -23,4 +23,5 @@ void BindServices()
     RegisterMaintenanceServices();
     RegisterFixedAssetServices();
     RegisterStatementServices();
+    RegisterMaintenanceServices();
 }

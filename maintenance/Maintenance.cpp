@@ -9,4 +9,9 @@ void RegisterMaintenanceServices()
     services.ShowLimitGroup = ShowLimitGroup;
     services.ShowOperatorLogin = ShowOperatorLogin;
     services.ShowChangePass = [] { ShowChangePass(); };
+    services.ShowDataBackup = [](const QString& mode) { ShowDataBackup(mode); };
+    services.ShowUpdateForm = &ShowUpdateForm;
+    services.RunAutoBackup = [] { RunAutoBackup(); };
+    services.ShowCreateAccountSet = &ShowCreateAccountSet;
+    services.ShowDeleteAccountSet = &ShowDeleteAccountSet;
 }

@@ -1,6 +1,12 @@
 #pragma once
-// System maintenance: what the shell opens through the registry.
+// System maintenance: what the shell, the login wizard and the menu open through the registry:
+// operators and rights, and the account-set databases (backup and restore, upgrade, automatic
+// backup, creation and deletion).
+#include "maintenance/CreateDataBase.h"
+#include "maintenance/DataBackup.h"
+#include "maintenance/DatabaseAutoBackup.h"
 #include "maintenance/GroupCheckForm.h"
+#include "maintenance/UpdateForm.h"
 #include "maintenance/frmAccSysCheck.h"
 #include "maintenance/frmChangePass.h"
 #include "maintenance/frmLimitGroup.h"

@@ -414,6 +414,9 @@ namespace {
 
 // How often a wait that may be abandoned looks at its flag.
 constexpr int kAbandonPollMs = 100;
+
+thread_local Frame::TWaitTicker* CurrentTicker = nullptr;
+thread_local const std::function<void()>* CurrentTick = nullptr;
 // What a frame's buffer starts with; it grows with the bytes that arrive.
 constexpr qsizetype kInitialFrameBuffer = 64 * 1024;
 
@@ -447,7 +450,12 @@ Frame::TReadResult WaitForBytes(QTcpSocket& socket, qint64 needed, const QDeadli
         if (deadline.hasExpired())
             return Frame::TReadResult::Timeout;
         Frame::AwaitBriefly(socket);
-        if (!socket.waitForReadyRead(NextWait(deadline, abandon))) {
+        int wait = NextWait(deadline, abandon);
+        if (CurrentTick) {
+            (*CurrentTick)();
+            wait = wait < 0 ? Frame::kTickMs : qMin(wait, Frame::kTickMs);
+        }
+        if (!socket.waitForReadyRead(wait)) {
             if (TimedOutStillConnected(socket))
                 continue;
             if (socket.bytesAvailable() >= needed)
@@ -527,6 +535,18 @@ TReadResult ReadFrame(QTcpSocket& socket, QByteArray& payload, quint32 maxBytes,
         payload.resize(got + qsizetype(n));
     }
     return TReadResult::Ok;
+}
+
+TWaitTicker::TWaitTicker(std::function<void()> tick) : Tick(std::move(tick)), Outer(CurrentTicker)
+{
+    CurrentTicker = this;
+    CurrentTick = &Tick;
+}
+
+TWaitTicker::~TWaitTicker()
+{
+    CurrentTicker = Outer;
+    CurrentTick = Outer ? &Outer->Tick : nullptr;
 }
 
 }  // namespace Frame

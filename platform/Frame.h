@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <atomic>
+#include <functional>
 #include <chrono>
 
 class QTcpSocket;
@@ -94,5 +95,21 @@ bool WriteFrame(QTcpSocket& socket, const QByteArray& payload, int timeoutMs,
 // (looked at every 100 ms) ends the read as Closed.
 TReadResult ReadFrame(QTcpSocket& socket, QByteArray& payload, quint32 maxBytes, int timeoutMs,
                       const std::atomic<bool>* abandon = nullptr);
+
+// While alive, every wait of this thread for a frame calls `tick` about every kTickMs: a client
+// window that waits for a long server call repaints its progress display meanwhile, without
+// taking input. Nests: the innermost ticker ticks.
+inline constexpr int kTickMs = 15;
+class TWaitTicker {
+public:
+    explicit TWaitTicker(std::function<void()> tick);
+    ~TWaitTicker();
+    TWaitTicker(const TWaitTicker&) = delete;
+    TWaitTicker& operator=(const TWaitTicker&) = delete;
+
+private:
+    std::function<void()> Tick;
+    TWaitTicker* Outer;
+};
 
 }  // namespace Frame

@@ -8,6 +8,9 @@
 
 #include "platform/calls/CallCatalogue.h"
 
+// The longest backup name, in code page 936 bytes.
+inline constexpr int kMostBackupNameBytes = 50;
+
 namespace MaintenanceCalls {
 
 // System code, folder path, var list (GBK bytes: one "name|date" line per backup).

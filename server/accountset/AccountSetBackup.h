@@ -8,6 +8,8 @@
 // no leading dot. Names are kept as given, in "<name>.bak", and two names that differ only in
 // letter case are the same backup.
 
+#include "platform/calls/MaintenanceCalls.h"
+
 #include <sqlite3.h>
 
 #include <QList>
@@ -21,8 +23,6 @@ inline constexpr int Done = 0;
 inline constexpr int Exists = -1;  // a backup of that name is kept already
 inline constexpr int Failed = -2;
 } // namespace BackupStatus
-
-inline constexpr int kMostBackupNameBytes = 50;
 
 // The server's backup folder and its folder of demonstration backups in the data folder.
 QString BackupFolder(const QString& dataDir);
