@@ -201,7 +201,7 @@ void TfrmDataBackup::Backup()
     const QString name = edtBackupFile->text();
     if (BackupNameRefused(name))
         return;
-    const int status = MaintenanceServer::BackupAccountSet(*DataModule1->GetServer(), GetCurrentDatabase(), name);
+    const int status = MaintenanceServer::BackupAccountSet(*DataModule1->GetServer(), DataModule1->CurrentDatabase, name);
     ReportBackup(status);
 }
 

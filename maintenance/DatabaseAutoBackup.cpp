@@ -74,7 +74,7 @@ void TfrmDatabaseAutoBackup::RunBackup()
         TBusyCursor hourglass;
         const QString name = GetCurrentAccountSetName() + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
         const TProgressWait painting(*Thread);
-        status = MaintenanceServer::BackupAccountSet(*DataModule1->GetServer(), GetCurrentDatabase(), name);
+        status = MaintenanceServer::BackupAccountSet(*DataModule1->GetServer(), DataModule1->CurrentDatabase, name);
     }
     Thread->PauseProgress();
     if (status == 0) {
