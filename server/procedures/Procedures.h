@@ -44,6 +44,5 @@ void RegisterPayrollVoucherProcedures(TProcedureTable& table);
 // The fixed assets: basic items, cards and addition vouchers (AAAABKC, AAAABKS, AAAABKD,
 // AAAABKF, AAAABKT, AAAABFS).
 void RegisterFixedAssetProcedures(TProcedureTable& table);
-// The account set's maintenance: the internal reconciliation (AAAABFE) and the system rebuild
-// (AAAABHL).
+// The account set's maintenance: the internal reconciliation (AAAABFE).
 void RegisterMaintenanceProcedures(TProcedureTable& table);
