@@ -14,4 +14,6 @@ void RegisterMaintenanceServices()
     services.RunAutoBackup = [] { RunAutoBackup(); };
     services.ShowCreateAccountSet = &ShowCreateAccountSet;
     services.ShowDeleteAccountSet = &ShowDeleteAccountSet;
+    services.ShowInterCheckAccount = &ShowInterCheckAccount;
+    services.ShowFactorySetup = &ShowFactorySetup;
 }

@@ -1,11 +1,13 @@
 #pragma once
 // System maintenance: what the shell, the login wizard and the menu open through the registry:
 // operators and rights, and the account-set databases (backup and restore, upgrade, automatic
-// backup, creation and deletion).
+// backup, creation and deletion, the internal reconciliation and the factory settings).
 #include "maintenance/CreateDataBase.h"
 #include "maintenance/DataBackup.h"
 #include "maintenance/DatabaseAutoBackup.h"
+#include "maintenance/FactorySetup.h"
 #include "maintenance/GroupCheckForm.h"
+#include "maintenance/InterCheckAccount.h"
 #include "maintenance/UpdateForm.h"
 #include "maintenance/frmAccSysCheck.h"
 #include "maintenance/frmChangePass.h"

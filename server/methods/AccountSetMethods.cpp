@@ -17,11 +17,15 @@
 #include "server/ledger/Ledger.h"
 #include "server/methods/MethodTable.h"
 #include "server/methods/Methods.h"
+#include "server/session/ClientSql.h"
 #include "server/session/Session.h"
+#include "server/sql/SqlBatch.h"
 
 #include <QDate>
 #include <QDir>
 #include <QLoggingCategory>
+
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcAccountSets, "quill.server.accountsets")
 
@@ -336,6 +340,63 @@ QVariant RunDatabaseScriptMethod(TSession& session, QVariantList& args)
     args[4] = RunScriptAlone(session, script, error);
     args[5] = error;
     return {};
+}
+
+namespace {
+
+// The one maintenance node of the text, or null.
+std::optional<SqlBatchNode> MaintenanceNode(const QString& text)
+{
+    try {
+        SqlBatch batch = ParseSqlBatch(text);
+        if (batch.Nodes.size() == 1 && batch.Nodes[0].NodeKind == SqlBatchNode::Kind::Maintenance)
+            return std::move(batch.Nodes[0]);
+    } catch (const std::exception&) {
+        // Not ours to judge: the ordinary road reports it.
+    }
+    return std::nullopt;
+}
+
+bool IsSingleUserOption(const SqlBatchNode& node, bool& on)
+{
+    if (node.Arguments.size() < 3 ||
+        node.Arguments[1].toString().simplified().compare(QLatin1String("single user"), Qt::CaseInsensitive) != 0)
+        return false;
+    const QString value = node.Arguments[2].toString().trimmed();
+    on = value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || value == QLatin1String("1");
+    return true;
+}
+
+}  // namespace
+
+bool RunMaintenanceStatement(TSession& session, QVariantList& args)
+{
+    const std::optional<SqlBatchNode> node = MaintenanceNode(args[0].toString());
+    if (!node)
+        return false;
+    session.Prepare("dspExecSQL", TDataPacket());
+    const bool administrator = session.LoggedIn() && session.OperatorID().compare("00000") == 0 && session.AccountSet();
+    if (!administrator) {
+        qCWarning(lcAccountSets) << "maintenance statement refused: only the administrator of an open set may run it";
+        args[2] = kStatusFailed;
+        return true;
+    }
+    TAccountSetUse& use = session.Context.SetUse;
+    bool singleUser = false;
+    if (IsSingleUserOption(*node, singleUser)) {
+        if (!singleUser)
+            use.Release(session.DatabaseName(), &session);
+        const bool held = !singleUser || use.Reserve(session.DatabaseName(), &session);
+        if (!held)
+            qCWarning(lcAccountSets) << "single user refused: other sessions have" << session.DatabaseName() << "open";
+        args[2] = held ? 0 : kStatusFailed;
+        return true;
+    }
+    const TClientSqlResult result = RunClientSql(session, *session.AccountSet(), args[0].toString());
+    if (result.Status < 0 && node->Work == SqlMaintenance::Check)
+        use.Release(session.DatabaseName(), &session);
+    args[2] = result.Status;
+    return true;
 }
 
 void RegisterAccountSetMethods(TMethodTable& table)

@@ -6,6 +6,7 @@
 #include "server/accountset/LoginOperators.h"
 #include "server/ledger/LedgerSystemValues.h"
 #include "platform/calls/ShellCalls.h"
+#include "server/methods/AccountSetMethods.h"
 #include "server/methods/MethodTable.h"
 #include "server/session/ClientSql.h"
 #include "server/session/Session.h"
@@ -74,6 +75,8 @@ QVariant OpenMasterSQLText(TSession& session, QVariantList& args)
 // login (the wizard's existence tests) the text may only read.
 QVariant ExecServerSQL(TSession& session, QVariantList& args)
 {
+    if (RunMaintenanceStatement(session, args))
+        return QVariant();
     const TClientSqlAccess access = session.LoggedIn() ? TClientSqlAccess::ReadWrite
                                                        : TClientSqlAccess::ReadOnly;
     const TClientSqlResult result = RunClientSql(session, session.CurrentDatabase(),
@@ -131,12 +134,19 @@ QVariant GetLoginUserList(TSession& session, QVariantList& args)
     return QVariant();
 }
 
-// 5060 GetSysValue (name, var value): the value as text, "" when absent. A set of an older
+// 5060 GetSysValue (name, var value): the value as text, "" when absent; before login only the
+// versions, which the conversion of a linked product's set checks. A set of an older
 // schema gives the older version for its tables, so the client offers the upgrade; a database
 // without these books' tables (a linked product's) has no values.
 QVariant GetSysValue(TSession& session, QVariantList& args)
 {
     const QString name = args[0].toString().trimmed();
+    const bool versionValue = name.compare(QLatin1String("TabVersion"), Qt::CaseInsensitive) == 0 ||
+                              name.compare(QLatin1String("ProVersion"), Qt::CaseInsensitive) == 0;
+    if (!session.AccountSet() || (!session.LoggedIn() && !versionValue)) {
+        args[1] = QString();
+        return QVariant();
+    }
     sqlite3* set = session.AccountSet()->Handle();
     if (session.SetOutdated() && StoredSchemaVersion(set) == 0)
         args[1] = QString();
@@ -181,6 +191,6 @@ void RegisterConnectionMethods(TMethodTable& table)
     table.Add(ShellCalls::CheckPhoneLogin, CheckPhoneLogin, TCallAccess::LoginPath);
     table.Add(ShellCalls::GetLoginUserList, GetLoginUserList, TCallAccess::LoginPath);
     table.Add(ShellCalls::OpenSQLText, OpenSQLText);
-    table.Add(ShellCalls::GetSysValue, GetSysValue);
+    table.Add(ShellCalls::GetSysValue, GetSysValue, TCallAccess::LoginPath);
     table.Add(ShellCalls::SetSysValue, SetSysValue);
 }

@@ -598,7 +598,9 @@ private:
 
         SqlBatchNode node;
         if (name.compare(QLatin1String("sp_dboption"), Qt::CaseInsensitive) == 0) {
-            node.NodeKind = SqlBatchNode::Kind::Maintenance;  // no single-user mode here
+            // The runner does nothing with it; the server's 1225 reads the option from Arguments.
+            node.NodeKind = SqlBatchNode::Kind::Maintenance;
+            node.Arguments = ParseArguments(args);
             return node;
         }
         node.Arguments = ParseArguments(args);

@@ -43,7 +43,7 @@ struct SqlBatchNode {
     std::optional<qint64> ConstantValue; // Statement "select <integer>" with nothing else
     std::vector<SqlBatchNode> Children;  // Block: its statements; If: then and (optional) else
     QString Procedure;                   // Exec
-    QVariantList Arguments;              // Exec: texts, integers (qint32 when they fit), doubles, nulls;
+    QVariantList Arguments;              // Exec and sp_dboption: texts, integers (qint32 when they fit), doubles, nulls;
                                          // Statement: the values of :sqlsrv_arg1, ...
     SqlMaintenance Work = SqlMaintenance::None;
     QString Target;                      // SelectInto: the new table as SQLite names it
