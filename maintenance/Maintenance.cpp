@@ -16,4 +16,5 @@ void RegisterMaintenanceServices()
     services.ShowDeleteAccountSet = &ShowDeleteAccountSet;
     services.ShowInterCheckAccount = &ShowInterCheckAccount;
     services.ShowFactorySetup = &ShowFactorySetup;
+    services.ShowAccSystemReBuild = &ShowAccSystemReBuild;
 }

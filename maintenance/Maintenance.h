@@ -1,7 +1,9 @@
 #pragma once
 // System maintenance: what the shell, the login wizard and the menu open through the registry:
 // operators and rights, and the account-set databases (backup and restore, upgrade, automatic
-// backup, creation and deletion, the internal reconciliation and the factory settings).
+// backup, creation and deletion, the internal reconciliation, the system rebuild and the factory
+// settings).
+#include "maintenance/AccSystemReBuild.h"
 #include "maintenance/CreateDataBase.h"
 #include "maintenance/DataBackup.h"
 #include "maintenance/DatabaseAutoBackup.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The calls of the account-set databases: the backup list, restoring a backup, creating and
-// deleting an account set and the internal reconciliation. The backup itself
+// deleting an account set, the internal reconciliation and the system rebuild. The backup itself
 // (1216) is a period-end call, the database scripts (1040) an opening call and the maintenance
 // statements go through 1225.
 //
@@ -37,8 +37,22 @@ inline constexpr TCallParam kInternalCheckParams[] = {
 };
 inline constexpr TStoredProcedure InternalCheck{"AAAABFE", kInternalCheckParams};
 
+// 1 clears, -1 keeps; @iClearCN 0 keeps the cashier's data, -1 clears the current, 1 clears the
+// openings too.
+inline constexpr TCallParam kSystemRebuildParams[] = {
+    {"@szCurOperateId", TFieldType::ftString, ptInput},
+    {"@lBeginPeriod", TFieldType::ftInteger, ptInput},
+    {"@lBakDly", TFieldType::ftInteger, ptInput},
+    {"@lBasicinfo", TFieldType::ftInteger, ptInput},
+    {"@iClearGD", TFieldType::ftInteger, ptInput},
+    {"@iClearGZ", TFieldType::ftInteger, ptInput},
+    {"@iClearCN", TFieldType::ftInteger, ptInput},
+};
+inline constexpr TStoredProcedure SystemRebuild{"AAAABHL", kSystemRebuildParams};
+
 inline constexpr TStoredProcedure kProcedures[] = {
     InternalCheck,
+    SystemRebuild,
 };
 
 }  // namespace MaintenanceCalls

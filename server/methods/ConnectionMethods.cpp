@@ -143,7 +143,9 @@ QVariant GetSysValue(TSession& session, QVariantList& args)
     const QString name = args[0].toString().trimmed();
     const bool versionValue = name.compare(QLatin1String("TabVersion"), Qt::CaseInsensitive) == 0 ||
                               name.compare(QLatin1String("ProVersion"), Qt::CaseInsensitive) == 0;
-    if (!session.AccountSet() || (!session.LoggedIn() && !versionValue)) {
+    if (!session.LoggedIn() && !versionValue)
+        throw EMethodError(QString("GetSysValue needs a logged-in operator for any value but the versions"));
+    if (!session.AccountSet()) {
         args[1] = QString();
         return QVariant();
     }

@@ -1,8 +1,11 @@
-// The maintenance procedures of an account set: the internal reconciliation (AAAABFE).
+// The maintenance procedures of an account set: the internal reconciliation (AAAABFE) and the
+// system rebuild (AAAABHL).
 #include "server/procedures/Procedures.h"
 
 #include "platform/calls/MaintenanceCalls.h"
+#include "server/accountset/AccountSetUse.h"
 #include "server/accountset/InternalCheck.h"
+#include "server/accountset/SystemRebuild.h"
 #include "server/ledger/Ledger.h"
 #include "server/procedures/ProcedureTable.h"
 #include "server/session/Session.h"
@@ -24,9 +27,43 @@ int InternalCheck(TProcedureCall& call)
     return int(messages.size());
 }
 
+constexpr int kRebuildFailed = -2;
+
+// AAAABHL (@szCurOperateId, @lBeginPeriod, @lBakDly, @lBasicinfo, @iClearGD, @iClearGZ, @iClearCN):
+// the supervisors', and only while no other session uses the set.
+int SystemRebuild(TProcedureCall& call)
+{
+    TSession& session = call.Session;
+    session.RequireOperator(call.Text("@szCurOperateId"));
+    TLedger& ledger = session.Ledger();
+    if (!ledger.Operator().HasRight(kSupervisorModule)) {
+        qWarning("system rebuild refused: %s is no supervisor", qPrintable(ledger.Operator().Id));
+        return kRebuildFailed;
+    }
+    const TAccountSetHold alone(session.Context.SetUse, session.DatabaseName(), &session);
+    if (!alone.Held()) {
+        qWarning("system rebuild refused: other sessions use %s", qPrintable(session.DatabaseName()));
+        return kRebuildFailed;
+    }
+    TRebuildOptions options;
+    options.ClearOpenings = call.Int("@lBeginPeriod") == 1;
+    options.ClearDrafts = call.Int("@lBakDly") == 1;
+    options.ClearFixedAssets = call.Int("@iClearGD") == 1;
+    options.ClearPayroll = call.Int("@iClearGZ") == 1;
+    options.Cashier = call.Int("@iClearCN");
+    try {
+        RebuildAccountSet(ledger.Database(), options);
+    } catch (const std::exception& e) {
+        qWarning("system rebuild of %s failed: %s", qPrintable(session.DatabaseName()), e.what());
+        return kRebuildFailed;
+    }
+    return 0;
+}
+
 }  // namespace
 
 void RegisterMaintenanceProcedures(TProcedureTable& table)
 {
     table.Add(MaintenanceCalls::InternalCheck, InternalCheck);
+    table.Add(MaintenanceCalls::SystemRebuild, SystemRebuild);
 }

@@ -171,6 +171,11 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
             expected = QStringList(4, "错误|连接服务器出错。请检查网络！");
         if (command.Component == "N219")
             expected = QStringList(2, "错误|连接服务器出错。请检查网络！");
+        static const QHash<QString, QString> kMaintenanceDialogs{
+            {"N174", "备份与恢复账套"}, {"N175", "备份与恢复账套"}, {"N301", "系统升级"},
+            {"N342", "数据库内部对账"}, {"N93", "系统重建"},        {"N62", "恢复出厂设置"}};
+        if (kMaintenanceDialogs.contains(command.Component))
+            expected = {"dialog|" + kMaintenanceDialogs.value(command.Component)};
         // "自定义报表": only the report list is shown; nothing chosen opens no report.
         if (command.Component == "N151")
             expected = {"dialog|报表列表"};

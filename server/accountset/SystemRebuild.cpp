@@ -1,0 +1,83 @@
+#include "server/accountset/SystemRebuild.h"
+
+#include "server/accountset/AccountSet.h"
+#include "server/ledger/KeptBalances.h"
+#include "server/schema/CashierGuards.h"
+#include "server/schema/OpeningColumns.h"
+#include "server/schema/VoucherSideTables.h"
+#include "server/schema/WriteGuards.h"
+#include "server/storage/Statement.h"
+#include "server/storage/UnitOfWork.h"
+
+#include <string>
+
+namespace {
+
+void Exec(sqlite3* db, const std::string& sql)
+{
+    ExecSql(db, sql, "Rebuilding the account set");
+}
+
+// The posting marks come off first: the guards keep a posted voucher whole.
+void RemoveVouchers(sqlite3* db, bool drafts)
+{
+    const std::string chosen = std::string("(SELECT BillID FROM AAAAAHR") + (drafts ? ")" : " WHERE Draft = 2)");
+    Exec(db, "UPDATE AAAAAHR SET AccountE = '' WHERE trim(AccountE) <> '' AND BillID IN " + chosen);
+    Exec(db, "DELETE FROM AAAAAHM WHERE BillSerial IN (SELECT BillSerial FROM AAAAAHO WHERE BillID IN " + chosen + ")");
+    for (const char* table : {kCashFlowAllocationTable, kCashFlowDoneTable})
+        Exec(db, std::string("DELETE FROM [") + table + "] WHERE BillID IN " + chosen);
+    Exec(db, "DELETE FROM AAAAAHO WHERE BillID IN " + chosen);
+    Exec(db, "DELETE FROM AAAAAHR WHERE BillID IN " + chosen);
+}
+
+void ClearOpenings(sqlite3* db)
+{
+    Exec(db, "UPDATE AAAAAGE SET DebitTTL00 = 0, LendTTL00 = 0, wDebitTTL00 = 0, wLendTTL00 = 0, Debit00 = 0,"
+             " Lend00 = 0, DebitLend = 0, wDebit00 = 0, wLend00 = 0, wDebitLend = 0");
+    Exec(db, "DELETE FROM AAAAAGP");
+    Exec(db, std::string("DELETE FROM [") + kOpeningItemTable + "]");
+}
+
+void ClearCashier(sqlite3* db, bool openings)
+{
+    WriteSystemValue(db, "RPSettleDate", "1800-01-01");
+    WriteSystemValue(db, "RPSettleDateBak", "1800-01-01");
+    const std::string lines = openings ? "" : " WHERE Period > 0";
+    for (const char* bank : {"AAAAAHT", "AAAAAHU"})
+        Exec(db, std::string("UPDATE [") + bank + "] SET IsCheck = 0" + lines);
+    for (const char* journal : {"AAAAAHT", "AAAAAHU", "AAAAAHX"})
+        Exec(db, std::string("DELETE FROM [") + journal + "]" + lines);
+    Exec(db, "DELETE FROM AAAAAHW");
+    if (!openings)
+        return;
+    Exec(db, "DELETE FROM AAAAAHV");
+    Exec(db, std::string("DELETE FROM [") + kBankOpeningTable + "]");
+    WriteSystemValue(db, "RPInitOver", "0");
+}
+
+}  // namespace
+
+void RebuildAccountSet(sqlite3* db, const TRebuildOptions& options)
+{
+    TUnitOfWork unit(db, "Rebuilding the account set");
+    const TLedgerWriting writing(db);
+    // Period 1 current first: no voucher then lies in a closed period.
+    WriteSystemValue(db, "period", "1");
+    WriteSystemValue(db, "CheckOut12", "0");
+    RemoveVouchers(db, options.ClearDrafts);
+    Exec(db, "DELETE FROM AAAAAIM");
+    if (options.ClearOpenings)
+        ClearOpenings(db);
+    RebuildOpeningBalances(db);
+    WriteSystemValue(db, "INIOVER", "0");
+    WriteSystemValue(db, "OpenPeriod", "1");
+    if (options.ClearFixedAssets)
+        for (const char* table : {"AAAAAIB", "AAAAAIC", "AAAAAID", "AAAAAIE", "AAAAAIF", "AssetEquipment"})
+            Exec(db, std::string("DELETE FROM [") + table + "]");
+    if (options.ClearPayroll)
+        for (const char* table : {"AAAAAIP", "AAAAAIT", "AAAAAIU"})
+            Exec(db, std::string("DELETE FROM [") + table + "]");
+    if (options.Cashier != 0)
+        ClearCashier(db, options.Cashier > 0);
+    unit.Commit();
+}
