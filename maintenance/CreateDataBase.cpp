@@ -35,8 +35,8 @@ bool IsEnter(QEvent* event)
 TExEdit* LabelledEdit(TWindowBuilder<TfrmBaseForm>& b, QWidget* parent, const char* name, const char* label,
                       const QString& caption, int top, int tag)
 {
-    b.Add<QLabel>(parent, label, caption, {16, top, 90, 22});
-    auto* edit = b.Add<TExEdit>(parent, name, QString(), {110, top, 180, 22});
+    b.Add<QLabel>(parent, label, caption, {12, top, 100, 22});
+    auto* edit = b.Add<TExEdit>(parent, name, QString(), {116, top, 180, 22});
     edit->setProperty("Tag", tag);
     return edit;
 }

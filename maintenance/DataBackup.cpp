@@ -71,6 +71,7 @@ TfrmDataBackup::TfrmDataBackup(QWidget* owner) : TfrmBaseForm(owner)
     MainGrid->SetOptions(MainGrid->Options() | goRowSelect);
     MainGrid->SetReadOnly(true);
     MainGrid->SetColCount(2);
+    MainGrid->SetFixedCols(0);  // the name column is chosen by a click like the date column
     MainGrid->GridCols()->Items(0)->SetCaption(QStringLiteral("备份文件名称"));
     MainGrid->GridCols()->Items(1)->SetCaption(QStringLiteral("备份文件日期"));
     MainGrid->SetColWidths(0, 250);

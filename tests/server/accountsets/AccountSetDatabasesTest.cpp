@@ -306,6 +306,36 @@ TEST_F(AccountSetDatabases, CreatingAndDeletingNeedTheServerAdministrator)
     EXPECT_EQ(create("sa", kServerAdminPassword, "OLDCLIENT"), -201);
 }
 
+// What a server stopped in the middle of a step leaves is settled at the next start: a set file
+// whose master row never came (or went) is removed with its marker and hashes, a listed one
+// stays, and the temporary files of creations, restores and backups go.
+TEST_F(AccountSetDatabases, TheNextStartSettlesWhatAStoppedStepLeft)
+{
+    Fixture.Stop();
+    const QString dir = Fixture.DataDir();
+    QFile::copy(dir + "/TESTSET.db", dir + "/HALFWAY.db");
+    for (const QString& left : {QString("/HALFWAY.db.pending"), QString("/TESTSET.db.pending"),
+                                QString("/NEW.db.creating"), QString("/NEW.db.restoring-0123456789abcdef")}) {
+        QFile file(dir + left);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QDir().mkpath(dir + "/Backup");
+    QFile part(dir + "/Backup/half.bak.0123456789abcdef.part");
+    ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+    part.close();
+    PasswordStore::SetPassword(*PasswordStore::Open(dir), "HALFWAY", "00000", "x");
+    Fixture.Start();
+    EXPECT_FALSE(QFile::exists(dir + "/HALFWAY.db"));
+    EXPECT_TRUE(QFile::exists(dir + "/TESTSET.db"));
+    EXPECT_TRUE(PasswordStore::HashesOf(*PasswordStore::Open(dir), "HALFWAY").isEmpty());
+    const QStringList files = SetFiles();
+    EXPECT_TRUE(std::all_of(files.begin(), files.end(), [](const QString& f) { return f.startsWith("TESTSET.db"); }))
+        << files.join(' ').toStdString();
+    EXPECT_TRUE(QDir(dir + "/Backup").entryList(QDir::Files).isEmpty());
+    auto client = Fixture.Connect();
+    EXPECT_EQ(Fixture.Login(*client), 0);
+}
+
 // An account set written by the migrations before the last one, with the least a login needs.
 void WriteOlderSet(const QString& path)
 {
