@@ -14,7 +14,10 @@ inline constexpr TMethodCall OpenBooks{5056, "OpenBooks", 2, 1,
 
 // The system code, the folder, the script name, its kind, var status (5th), var error text.
 inline constexpr TMethodCall RunServerScript{1040, "RunServerScript", 6, 4,
-    CallRight::Modules(319)};
+    CallRight::ByArguments(+[](const QVariantList& a) {
+        return CallRight::ModeOf(a, 1) == QLatin1String("DATA") ? kNoModule : TModuleSet{319, -1, -1, -1};
+    }, "a chart's script is 319; the account set's own upgrade and creation scripts (folder \"Data\") "
+       "ask a logged-in operator, or a set without books, and no other session")};
 
 inline constexpr TMethodCall kMethods[] = {
     OpenBooks,

@@ -15,7 +15,7 @@ inline constexpr TMethodCall RenumberVouchers{5004, "RenumberVouchers", 2, 1,
     CallRight::Modules(240)};
 // System code, database name, backup name, folder, var status.
 inline constexpr TMethodCall BackupAccountSet{1216, "BackupAccountSet", 5, 4,
-    CallRight::Modules(227)};
+    CallRight::Engine("a backup is 227, or the automatic one when it is due; deleting a backup 227 or 228")};
 inline constexpr TMethodCall CloseYear{5058, "CloseYear", 2, 1,
     CallRight::Modules(225)};
 
