@@ -127,8 +127,9 @@ TEST_F(ReconciliationKill, SavesAndCancelsAreWholeOrNotAtAll)
         StartServer();
         ASSERT_FALSE(HasFatalFailure());
         const bool reconciled = AllReconciled();
-        // A delay of up to 60 ms lands before, inside and after the unit of work.
-        const int delay = int(random.bounded(60'000));
+        // A delay of up to 60 ms lands before, inside and after the unit of work; the last runs
+        // wait long enough for a loaded machine to finish both calls, so both outcomes are met.
+        const int delay = run >= kRuns - 4 ? 3'000'000 : int(random.bounded(60'000));
         if (!reconciled) {
             MarkEveryLine();
             ASSERT_FALSE(HasFatalFailure());
