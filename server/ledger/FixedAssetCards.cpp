@@ -2,6 +2,7 @@
 // must pass on every road (the code unique among live cards, every key naming a live record,
 // whole-fen amounts) and the commit of its addition voucher in the card's own unit of work.
 #include "server/ledger/FixedAssets.h"
+#include "server/ledger/FixedAssetRules.h"
 
 #include "platform/Gbk.h"
 #include "server/ledger/Ledger.h"
@@ -29,10 +30,7 @@ const QStringList& MethodNames()
     return names;
 }
 
-[[noreturn]] void Refuse(const QString& text)
-{
-    throw ELedgerError(Failed, text);
-}
+using AssetRules::Refuse;
 
 // An amount the card keeps: whole fen, within what the tables keep exactly.
 double CardAmount(double amount, const char* caption)
@@ -49,12 +47,7 @@ void RequireText(const QString& text, int bytes, const char* caption)
         Refuse(QStringLiteral("%1“%2”超过%3个字节！").arg(QString::fromUtf8(caption), text).arg(bytes));
 }
 
-bool Exists(sqlite3* db, const char* sql, const QVariant& key)
-{
-    TStatement select(db, sql);
-    select.Bind(key);
-    return select.Step();
-}
+using AssetRules::Exists;
 
 // The basic item of the kind (its mode column), or none.
 bool IsItemOfKind(sqlite3* db, int indexId, int mode, const char* extra = "")

@@ -22,19 +22,8 @@ using namespace AssetCode;
 constexpr int kRunRight = 163;
 constexpr int kReverseRight = 164;
 
-[[noreturn]] void Refuse(const QString& text, int code = Failed)
-{
-    throw ELedgerError(code, text);
-}
-
-bool Exists(sqlite3* db, const char* sql, const QVariant& first, const QVariant& second = {})
-{
-    TStatement select(db, sql);
-    select.Bind(first);
-    if (second.isValid())
-        select.Bind(second);
-    return select.Step();
-}
+using AssetRules::Exists;
+using AssetRules::Refuse;
 
 // While alive, commits on the connection are not synced to disk one by one (outside an open
 // transaction; inside one the outer commit decides).

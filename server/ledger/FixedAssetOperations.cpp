@@ -2,6 +2,7 @@
 // that take depreciation), the deletion of a card or a decrease with its voucher, the decreases
 // themselves and the workloads of the workload-method cards.
 #include "server/ledger/FixedAssets.h"
+#include "server/ledger/FixedAssetRules.h"
 
 #include "platform/Gbk.h"
 #include "server/ledger/LedgerError.h"
@@ -24,19 +25,8 @@ constexpr int kOpeningRight = 330;
 // The cause of a decrease: 200 characters, 400 bytes in GBK.
 constexpr int kCauseBytes = 400;
 
-[[noreturn]] void Refuse(const QString& text, int code = Failed)
-{
-    throw ELedgerError(code, text);
-}
-
-bool Exists(sqlite3* db, const char* sql, const QVariant& first, const QVariant& second = {})
-{
-    TStatement select(db, sql);
-    select.Bind(first);
-    if (second.isValid())
-        select.Bind(second);
-    return select.Step();
-}
+using AssetRules::Exists;
+using AssetRules::Refuse;
 
 bool IsAudited(sqlite3* db, qint64 voucherId)
 {

@@ -4,6 +4,15 @@
 #include "server/ledger/FixedAssets.h"
 #include "server/ledger/Money.h"
 
+#include <QVariant>
+
+namespace AssetRules {
+// Refuses the asked change with the code the client knows and a text saying why.
+[[noreturn]] void Refuse(const QString& text, int code = AssetCode::Failed);
+// Whether the statement, bound with its one or two keys, yields a row.
+bool Exists(sqlite3* db, const char* sql, const QVariant& first, const QVariant& second = {});
+}  // namespace AssetRules
+
 // The books take in the vouchers of the fixed-asset module.
 inline constexpr int kAssetVouchersSwitch = 85;
 

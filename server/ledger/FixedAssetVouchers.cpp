@@ -20,10 +20,7 @@ using namespace AssetCode;
 constexpr int kCardRight = 160;
 constexpr int kDecreaseRight = 161;
 
-[[noreturn]] void Refuse(const QString& text)
-{
-    throw ELedgerError(Failed, text);
-}
+using AssetRules::Refuse;
 
 // The account of an addition mode; -200 when the mode has none.
 QString AdditionModeAccount(sqlite3* db, int modeId)
@@ -286,3 +283,21 @@ void TFixedAssets::WithdrawVoucher(int code)
     Ledger.DeleteVoucher(finished, TVoucherCaller::FixedAssets);
     unit.Commit();
 }
+
+namespace AssetRules {
+
+void Refuse(const QString& text, int code)
+{
+    throw ELedgerError(code, text);
+}
+
+bool Exists(sqlite3* db, const char* sql, const QVariant& first, const QVariant& second)
+{
+    TStatement select(db, sql);
+    select.Bind(first);
+    if (second.isValid())
+        select.Bind(second);
+    return select.Step();
+}
+
+}  // namespace AssetRules
