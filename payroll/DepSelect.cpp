@@ -3,7 +3,7 @@
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
 #include "payroll/PayReportData.h"
-#include "payroll/core/PieceRateQuery.h"
+#include "payroll/core/WorkRateQuery.h"
 #include "platform/ClientDataSet.h"
 #include "platform/gui/Modal.h"
 #include "setup/SetupWidgets.h"

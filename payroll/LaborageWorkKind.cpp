@@ -3,10 +3,10 @@
 #include "controls/ExEdit.h"
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
-#include "payroll/PieceRateServerCalls.h"
-#include "payroll/PieceRateWindows.h"
+#include "payroll/WorkRateServerCalls.h"
+#include "payroll/WorkRateWindows.h"
 #include "platform/ClientDataSet.h"
-#include "platform/calls/PieceRateCalls.h"
+#include "platform/calls/WorkRateCalls.h"
 #include "platform/gui/Modal.h"
 #include "setup/SetupWidgets.h"
 #include "shell/DataModule1.h"
@@ -19,7 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-using namespace PieceRateWindows;
+using namespace WorkRateWindows;
 
 namespace {
 
@@ -52,7 +52,7 @@ void TEWorkKform::LoadWorkTypeList()
     SetColumnWidths(*MainGrid, {50, 160, 320});
     int status = 0;
     if (!OpenList(*cdsQuery, [] { return PieceRateServer::ListWorkTypes(*DataModule1->GetServer()); }, status)
-        || status == PieceRateCalls::Codes::Failed || status == PieceRateCalls::Codes::InUse)
+        || status == WorkRateCalls::Codes::Failed || status == WorkRateCalls::Codes::InUse)
         return;
     int n = 0;
     for (cdsQuery->First(); !cdsQuery->Eof(); cdsQuery->Next()) {
@@ -134,7 +134,7 @@ void TEWorkKform::tbDelClick()
         ShowConnectionFailed();
         return;
     }
-    if (status == PieceRateCalls::Codes::InUse)
+    if (status == WorkRateCalls::Codes::InUse)
         Show(QStringLiteral("警告"), QStringLiteral("数据已被使用，不能删除！"));
     else if (status >= 0)
         LoadWorkTypeList();

@@ -3,11 +3,11 @@
 #include "controls/ExEdit.h"
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
-#include "payroll/PieceRateServerCalls.h"
-#include "payroll/PieceRateWindows.h"
-#include "payroll/core/PieceRateAmounts.h"
+#include "payroll/WorkRateServerCalls.h"
+#include "payroll/WorkRateWindows.h"
+#include "payroll/core/WorkRateAmounts.h"
 #include "platform/ClientDataSet.h"
-#include "platform/calls/PieceRateCalls.h"
+#include "platform/calls/WorkRateCalls.h"
 #include "platform/gui/Modal.h"
 #include "setup/SetupWidgets.h"
 #include "shell/DataModule1.h"
@@ -21,7 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-using namespace PieceRateWindows;
+using namespace WorkRateWindows;
 
 namespace {
 
@@ -55,7 +55,7 @@ void TEWorkOform::LoadWorkProcedureList()
     SetColumnWidths(*MainGrid, {50, 200, 160, 100});
     int status = 0;
     if (!OpenList(*cdsQuery, [] { return PieceRateServer::ListWorkProcedures(*DataModule1->GetServer()); }, status)
-        || status == PieceRateCalls::Codes::Failed || status == PieceRateCalls::Codes::InUse)
+        || status == WorkRateCalls::Codes::Failed || status == WorkRateCalls::Codes::InUse)
         return;
     int n = 0;
     for (cdsQuery->First(); !cdsQuery->Eof(); cdsQuery->Next()) {
@@ -84,7 +84,7 @@ bool TEWorkOform::SaveProcedure(QChar mode)
         Show(QStringLiteral("错误"), failed);
         return false;
     }
-    if (status == PieceRateCalls::Codes::Duplicate) {
+    if (status == WorkRateCalls::Codes::Duplicate) {
         Show(QStringLiteral("错误"), QStringLiteral("同一工种内不能有相同名字的两个工序,请修改。"));
         return false;
     }
@@ -143,7 +143,7 @@ void TEWorkOform::tbDelClick()
         Show(QStringLiteral("错误"), QStringLiteral("数据不能删除!"));
         return;
     }
-    if (status == PieceRateCalls::Codes::InUse) {
+    if (status == WorkRateCalls::Codes::InUse) {
         Show(QStringLiteral("警告"), QStringLiteral("数据已使用，不能删除！"));
         LoadWorkProcedureList();
     } else if (status >= 0) {
@@ -203,13 +203,13 @@ void TAddWorkOform::LoadWorkTypeChoices()
     dataSet.SetRemoteServer(DataModule1->ComConnect);
     int status = 0;
     if (!OpenList(dataSet, [] { return PieceRateServer::ListWorkTypes(*DataModule1->GetServer()); }, status)
-        || status == PieceRateCalls::Codes::Failed)
+        || status == WorkRateCalls::Codes::Failed)
         return;
     for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
         cobWorkK->addItem(FieldText(dataSet, "ShortName"));
         WorkTypeIds << dataSet.FieldByName(QStringLiteral("id"))->AsInteger();
     }
-    if (status == PieceRateCalls::Codes::InUse || WorkTypeIds.isEmpty())
+    if (status == WorkRateCalls::Codes::InUse || WorkTypeIds.isEmpty())
         cobWorkK->setCurrentIndex(-1);
 }
 

@@ -3,7 +3,7 @@
 #include "controls/StringExGrid.h"
 #include "payroll/PayReportData.h"
 #include "payroll/PayReportGrid.h"
-#include "payroll/core/PieceRateQuery.h"
+#include "payroll/core/WorkRateQuery.h"
 #include "payroll/core/WageReport.h"
 #include "platform/ClientDataSet.h"
 #include "setup/SetupWidgets.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The piece-rate wage query: one calendar month's piece-rate wages of each top-level employee on
 // each displayed procedure, with the row totals, narrowed by department. Read only.
-#include "payroll/core/PieceRateQuery.h"
+#include "payroll/core/WorkRateQuery.h"
 #include "shell/BaseQueryForm.h"
 
 class QAction;

@@ -4,7 +4,7 @@
 #include "payroll/PayReportData.h"
 #include "payroll/PayReportGrid.h"
 #include "payroll/WorkODetail.h"
-#include "payroll/core/PieceRateQuery.h"
+#include "payroll/core/WorkRateQuery.h"
 #include "payroll/core/WageReport.h"
 #include "platform/ClientDataSet.h"
 #include "setup/SetupWidgets.h"

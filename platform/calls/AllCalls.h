@@ -13,7 +13,7 @@
 #include "platform/calls/PayrollCalls.h"
 #include "platform/calls/PayrollVoucherCalls.h"
 #include "platform/calls/PeriodEndCalls.h"
-#include "platform/calls/PieceRateCalls.h"
+#include "platform/calls/WorkRateCalls.h"
 #include "platform/calls/SetupCalls.h"
 #include "platform/calls/ShellCalls.h"
 #include "platform/calls/StatementCalls.h"
@@ -34,7 +34,7 @@ inline std::vector<TMethodCall> AllMethodCalls()
                                               std::span<const TMethodCall>(CashierCalls::kMethods),
                                               std::span<const TMethodCall>(PayrollCalls::kMethods),
                                               std::span<const TMethodCall>(PayrollVoucherCalls::kMethods),
-                                              std::span<const TMethodCall>(PieceRateCalls::kMethods),
+                                              std::span<const TMethodCall>(WorkRateCalls::kMethods),
                                               std::span<const TMethodCall>(StatementCalls::kMethods),
                                               std::span<const TMethodCall>(FixedAssetCalls::kMethods),
                                               std::span<const TMethodCall>(OperatorCalls::kMethods),

@@ -3,7 +3,7 @@
 #include "server/statements/StandardStatements.h"
 #include "server/accountset/DemoCashier.h"
 #include "server/accountset/DemoPayroll.h"
-#include "server/accountset/DemoPieceRates.h"
+#include "server/accountset/DemoWorkRates.h"
 
 #include "platform/RecordIds.h"
 #include "server/ledger/Ledger.h"
@@ -146,7 +146,7 @@ public:
         WriteVouchers(vouchers);
         WriteDemoCashier(db_);
         WriteDemoPayroll(db_);
-        WriteDemoPieceRates(db_);
+        WriteDemoWorkRates(db_);
         const bool withVouchers = !vouchers["vouchers"].toArray().isEmpty();
         WriteDemoFixedAssets(db_, withVouchers);
         if (withVouchers)

@@ -20,6 +20,7 @@
 #include "server/session/ClientSql.h"
 #include "server/session/Session.h"
 #include "server/sql/SqlBatch.h"
+#include "server/storage/Storage.h"
 
 #include <QDate>
 #include <QDir>
@@ -255,8 +256,7 @@ QVariant DeleteAccountSetMethod(TSession& session, QVariantList& args)
         args[3] = kStatusWrongAdministrator;
         return {};
     }
-    const QString dbName =
-        session.Master().Scalar("SELECT DBName FROM QuillDataBaseCW WHERE ID = ?", {args[2].toInt()}).toString().trimmed();
+    const QString dbName = TStorage::ListedDatabaseOfId(session.Master(), args[2].toInt());
     if (dbName.isEmpty()) {
         args[3] = kStatusFailed;
         return {};
@@ -295,9 +295,7 @@ int RunScriptAlone(TSession& session, const QString& script, QString& error)
     TScriptRun run;
     run.Script = script;
     run.DBName = session.DatabaseName();
-    run.Caption = session.Master()
-                      .Scalar("SELECT DBCaption FROM QuillDataBaseCW WHERE lower(DBName) = lower(?)", {run.DBName})
-                      .toString();
+    run.Caption = TStorage::ListedCaption(session.Master(), run.DBName);
     if (run.Caption.isEmpty())
         run.Caption = run.DBName;
     run.DataDir = session.Context.Storage.DataDir();

@@ -21,7 +21,7 @@ void RegisterAllMethods(TMethodTable& table)
     RegisterCashierMethods(table);
     RegisterPayrollMethods(table);
     RegisterPayrollVoucherMethods(table);
-    RegisterPieceRateMethods(table);
+    RegisterWorkRateMethods(table);
     RegisterStatementMethods(table);
     RegisterFixedAssetMethods(table);
     RegisterOperatorMethods(table);

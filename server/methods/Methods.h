@@ -50,7 +50,7 @@ void RegisterPayrollMethods(TMethodTable& table);
 // The payroll vouchers: a bill's header, a payment line and the commit.
 void RegisterPayrollVoucherMethods(TMethodTable& table);
 // The piece-rate wages: work types, procedures, records and templates (5099 to 5119).
-void RegisterPieceRateMethods(TMethodTable& table);
+void RegisterWorkRateMethods(TMethodTable& table);
 // The financial statements: the period figures of a report (3075, 5005, 5032, 5047).
 void RegisterStatementMethods(TMethodTable& table);
 // The fixed assets: basic items, equipment, the withdrawal of a card's voucher, the operations

@@ -80,7 +80,7 @@ public:
     };
     void ReplaceTaxBrackets(const std::vector<TBracket>& brackets);
 
-    // --- piece rates (PieceRates.cpp) ---
+    // --- piece rates (WorkRates.cpp) ---
     // The work types (ShortName, memo, id) by id.
     TDataPacket WorkTypes() const;
     // Adds a work type (the id given is not used) or changes the one of the id; returns its id.

@@ -9,7 +9,7 @@
 #include "server/schema/WriteGuards.h"
 #include "server/schema/ReportFigureGuards.h"
 #include "server/schema/FixedAssetTables.h"
-#include "server/schema/PieceRateTables.h"
+#include "server/schema/WorkRateTables.h"
 #include "server/schema/WageRecordIndex.h"
 #include "server/schema/ReportListRecords.h"
 #include "server/schema/FixedAssetRunTables.h"

@@ -74,6 +74,16 @@ QString TStorage::FindListedDatabase(TDatabase& master, const QString& name)
         .trimmed();
 }
 
+QString TStorage::ListedDatabaseOfId(TDatabase& master, int id)
+{
+    return master.Scalar("SELECT DBName FROM QuillDataBaseCW WHERE ID = ?", {id}).toString().trimmed();
+}
+
+QString TStorage::ListedCaption(TDatabase& master, const QString& dbName)
+{
+    return master.Scalar("SELECT DBCaption FROM QuillDataBaseCW WHERE lower(DBName) = lower(?)", {dbName}).toString();
+}
+
 namespace {
 
 constexpr qint64 kAccountSetMapBytes = qint64(1) << 30;

@@ -5,7 +5,7 @@
 
 #include "platform/Gbk.h"
 #include "platform/calls/PayrollCalls.h"
-#include "platform/calls/PieceRateCalls.h"
+#include "platform/calls/WorkRateCalls.h"
 #include "server/ledger/OpeningBalances.h"
 #include "server/payroll/Payroll.h"
 
@@ -238,7 +238,7 @@ TEST_F(PayrollTest, PieceRateTotalsAreSumsOfRecordsKeptToTheFen)
     EXPECT_EQ(Payroll().PieceRateTotal("00001", "2026-01-01", "2026-01-31"), 1418);
     EXPECT_EQ(Payroll().PieceRateTotal("00002", "2026-01-01", "2026-12-31"), 0);
     EXPECT_EQ(RefusalOf([&] { Payroll().SavePieceRateRecord({0, "2026-01-10", "00002", 1, 1, 1}); }),
-              PieceRateCalls::Codes::Failed);
+              WorkRateCalls::Codes::Failed);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "server/schema/PieceRateTables.h"
+#include "server/schema/WorkRateTables.h"
 
 namespace {
 

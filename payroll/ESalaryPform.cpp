@@ -1,15 +1,15 @@
-#include "payroll/LaboragePieceSalary.h"
+#include "payroll/ESalaryPform.h"
 
 #include "controls/ExEdit.h"
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
-#include "payroll/LaboragePieceTemplateQuery.h"
-#include "payroll/PieceProcedurePool.h"
-#include "payroll/PieceRateServerCalls.h"
-#include "payroll/PieceRateWindows.h"
-#include "payroll/core/PieceRateAmounts.h"
+#include "payroll/WorkOrderTemplateQuery.h"
+#include "payroll/WorkProcedurePool.h"
+#include "payroll/WorkRateServerCalls.h"
+#include "payroll/WorkRateWindows.h"
+#include "payroll/core/WorkRateAmounts.h"
 #include "platform/ClientDataSet.h"
-#include "platform/calls/PieceRateCalls.h"
+#include "platform/calls/WorkRateCalls.h"
 #include "platform/gui/Modal.h"
 #include "setup/SetupWidgets.h"
 #include "shell/DataModule1.h"
@@ -29,7 +29,7 @@
 #include <QLayout>
 #include <QPushButton>
 
-using namespace PieceRateWindows;
+using namespace WorkRateWindows;
 
 namespace {
 
@@ -110,9 +110,9 @@ void TESalaryPform::LoadPieceRateRecords()
                                                                    current ? PeriodEnd : QString());
                   },
                   status)
-        || status == PieceRateCalls::Codes::Failed)
+        || status == WorkRateCalls::Codes::Failed)
         return;
-    if (status == PieceRateCalls::Codes::InUse)
+    if (status == WorkRateCalls::Codes::InUse)
         MainGrid->ClearRows();
     if (CW_GetSalaryPDataSet->RecordCount() == 0) {
         CW_GetSalaryPDataSet->Close();
@@ -194,7 +194,7 @@ void TESalaryPform::tbDelClick()
         Show(QStringLiteral("错误"), QStringLiteral("数据不能删除!"));
         return;
     }
-    if (status == PieceRateCalls::Codes::MonthAllocated)
+    if (status == WorkRateCalls::Codes::MonthAllocated)
         ShowMonthAllocated();
     else if (status >= 0)
         LoadPieceRateRecords();
@@ -356,7 +356,7 @@ void TAddSalaryPform::btbyesClick()
         Show(QStringLiteral("错误"), failed);
         return;
     }
-    if (status == PieceRateCalls::Codes::MonthAllocated) {
+    if (status == WorkRateCalls::Codes::MonthAllocated) {
         ShowMonthAllocated();
         return;
     }

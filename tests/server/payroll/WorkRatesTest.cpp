@@ -4,16 +4,16 @@
 #include "../ledger/LedgerBook.h"
 
 #include "platform/calls/PayrollCalls.h"
-#include "platform/calls/PieceRateCalls.h"
+#include "platform/calls/WorkRateCalls.h"
 #include "server/payroll/Payroll.h"
 
 #include <functional>
 
-using namespace PieceRateCalls;
+using namespace WorkRateCalls;
 
 namespace {
 
-class PieceRatesTest : public LedgerBook {
+class WorkRatesTest : public LedgerBook {
 protected:
     void SetUp() override
     {
@@ -70,7 +70,7 @@ protected:
     int lathe = 0, rough = 0;
 };
 
-TEST_F(PieceRatesTest, WorkTypesAndProceduresKeepTheirRules)
+TEST_F(WorkRatesTest, WorkTypesAndProceduresKeepTheirRules)
 {
     // The id sent with an add is not used; quotes are stored as typed.
     const int assembly = P().SaveWorkType(77, "装配'A'", "", true);
@@ -124,7 +124,7 @@ TEST_F(PieceRatesTest, WorkTypesAndProceduresKeepTheirRules)
     EXPECT_EQ(Column(P().WorkTypes(), "ShortName"), QStringList({"车工", fifty}));
 }
 
-TEST_F(PieceRatesTest, RecordsAreKeptToTheFenAndToFourDecimals)
+TEST_F(WorkRatesTest, RecordsAreKeptToTheFenAndToFourDecimals)
 {
     // 3.33333 is kept as 3.3333; its amount 4.166625 as 4.17.
     const qint64 id = Record(january, 3.33333, 4.166625);
@@ -174,7 +174,7 @@ TEST_F(PieceRatesTest, RecordsAreKeptToTheFenAndToFourDecimals)
     EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAIT"), "2");
 }
 
-TEST_F(PieceRatesTest, AnAllocatedMonthsRecordsChangeOnNoRoad)
+TEST_F(WorkRatesTest, AnAllocatedMonthsRecordsChangeOnNoRoad)
 {
     const qint64 inJanuary = Record(january, 2, 2.5);
     const qint64 inFebruary = Record(february, 2, 2.5);
@@ -196,7 +196,7 @@ TEST_F(PieceRatesTest, AnAllocatedMonthsRecordsChangeOnNoRoad)
     P().DeletePieceRateRecord(inJanuary);
 }
 
-TEST_F(PieceRatesTest, TemplatesHoldOneLinePerEmployeeAndProcedure)
+TEST_F(WorkRatesTest, TemplatesHoldOneLinePerEmployeeAndProcedure)
 {
     const int day = P().SavePieceTemplate(0, "日常计件", "01", 1, u'A');
     const int night = P().SavePieceTemplate(0, "夜班", "", 0, u'A');

@@ -1,12 +1,12 @@
-#include "payroll/PieceProcedurePool.h"
+#include "payroll/WorkProcedurePool.h"
 
 #include "controls/ExEdit.h"
 #include "controls/StringExGrid.h"
-#include "payroll/PieceRateServerCalls.h"
-#include "payroll/PieceRateWindows.h"
+#include "payroll/WorkRateServerCalls.h"
+#include "payroll/WorkRateWindows.h"
 #include "platform/ClientDataSet.h"
-#include "payroll/core/PieceRateAmounts.h"
-#include "platform/calls/PieceRateCalls.h"
+#include "payroll/core/WorkRateAmounts.h"
+#include "platform/calls/WorkRateCalls.h"
 #include "setup/SetupWidgets.h"
 #include "setup/AccSelBasicInfo.h"
 #include "shell/DataModule1.h"
@@ -16,7 +16,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 
-using namespace PieceRateWindows;
+using namespace WorkRateWindows;
 
 TProcedurePool::TProcedurePool(QWidget* owner, QComboBox* workTypes, QComboBox* procedures, TExEdit* unitPrice)
     : PoolGrid(new TStringExGrid(owner)), WorkTypes(workTypes), Procedures(procedures), UnitPrice(unitPrice)
@@ -45,7 +45,7 @@ bool TProcedurePool::Load()
     int status = 0;
     if (!OpenList(dataSet, [] { return PieceRateServer::ListWorkProcedures(*DataModule1->GetServer()); }, status))
         return false;
-    if (status == PieceRateCalls::Codes::Failed) {
+    if (status == WorkRateCalls::Codes::Failed) {
         Show(QStringLiteral("提示"), QStringLiteral("数据提取错误,可能没有工序基本信息。"));
         return false;
     }

@@ -4,8 +4,8 @@
 #include "SetupBench.h"
 
 #include "controls/StringExGrid.h"
-#include "payroll/LaboragePieceSalary.h"
-#include "payroll/LaboragePieceTemplateQuery.h"
+#include "payroll/ESalaryPform.h"
+#include "payroll/WorkOrderTemplateQuery.h"
 #include "server/ledger/Ledger.h"
 #include "server/payroll/Payroll.h"
 #include "shell/DataModule1.h"

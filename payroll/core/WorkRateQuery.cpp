@@ -1,4 +1,4 @@
-#include "payroll/core/PieceRateQuery.h"
+#include "payroll/core/WorkRateQuery.h"
 
 #include "platform/QuotedStr.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/calls/CallCatalogue.h"
 
-namespace PieceRateCalls {
+namespace WorkRateCalls {
 
 // Id (ignored when adding), "", name, memo, 0, mode "A" or "U", var status (the id saved).
 inline constexpr TMethodCall SaveWorkType{5104, "SaveWorkType", 7, 6,
@@ -67,4 +67,4 @@ inline constexpr int MonthAllocated = -120; // the record's month has its wages 
 inline constexpr int NoRight = -300;
 }  // namespace Codes
 
-}  // namespace PieceRateCalls
+}  // namespace WorkRateCalls

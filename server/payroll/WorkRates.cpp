@@ -1,10 +1,10 @@
 // The piece-rate part of the payroll engine: work types, their priced procedures, the records of
 // work done with their amounts, and the templates of a day's work. Refusals carry the statuses of
-// PieceRateCalls::Codes, which the client's windows branch on.
+// WorkRateCalls::Codes, which the client's windows branch on.
 #include "server/payroll/Payroll.h"
 
 #include "platform/Gbk.h"
-#include "platform/calls/PieceRateCalls.h"
+#include "platform/calls/WorkRateCalls.h"
 #include "server/ledger/Ledger.h"
 #include "server/ledger/LedgerError.h"
 #include "server/schema/Schema.h"
@@ -15,7 +15,7 @@
 
 #include <cmath>
 
-using namespace PieceRateCalls;
+using namespace WorkRateCalls;
 
 namespace {
 

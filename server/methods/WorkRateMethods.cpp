@@ -3,7 +3,7 @@
 // the payroll engine; these handlers decode the arguments and answer its refusals as statuses.
 #include "server/methods/Methods.h"
 
-#include "platform/calls/PieceRateCalls.h"
+#include "platform/calls/WorkRateCalls.h"
 #include "server/ledger/LedgerError.h"
 #include "server/methods/MethodTable.h"
 #include "server/payroll/Payroll.h"
@@ -11,7 +11,7 @@
 
 #include <functional>
 
-using namespace PieceRateCalls;
+using namespace WorkRateCalls;
 
 namespace {
 
@@ -157,7 +157,7 @@ QVariant SaveTemplateLineRow(TSession& session, QVariantList& args)
 
 }  // namespace
 
-void RegisterPieceRateMethods(TMethodTable& table)
+void RegisterWorkRateMethods(TMethodTable& table)
 {
     table.Add(ListWorkTypes, WorkTypes);
     table.Add(SaveWorkType, SaveType);

@@ -1,4 +1,4 @@
-#include "payroll/core/PieceRateAmounts.h"
+#include "payroll/core/WorkRateAmounts.h"
 
 #include "shell/core/Conversions.h"
 

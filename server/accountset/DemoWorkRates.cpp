@@ -1,4 +1,4 @@
-#include "server/accountset/DemoPieceRates.h"
+#include "server/accountset/DemoWorkRates.h"
 
 #include "server/ledger/Ledger.h"
 #include "server/payroll/Payroll.h"
@@ -45,7 +45,7 @@ QString PeriodStart(sqlite3* db, int period)
 
 }  // namespace
 
-void WriteDemoPieceRates(sqlite3* db)
+void WriteDemoWorkRates(sqlite3* db)
 {
     TLedger ledger(db, QStringLiteral("00000"));
     TPayroll payroll(ledger);

@@ -1,17 +1,17 @@
 // The piece-rate methods as the client calls them, over the real transport, and the record
 // list's recompute through client SQL: only the amount, only with right 171, kept to the fen,
-// never in an allocated month. The engine's cases are in PieceRatesTest.
+// never in an allocated month. The engine's cases are in WorkRatesTest.
 #include "support/VoucherBook.h"
 
 #include "platform/DataPacket.h"
-#include "platform/calls/PieceRateCalls.h"
+#include "platform/calls/WorkRateCalls.h"
 #include "server/storage/Statement.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace PieceRateCalls;
+using namespace WorkRateCalls;
 
 class PieceRateMethods : public ::testing::Test {
 protected:

@@ -1,4 +1,4 @@
-#include "payroll/PieceRateWindows.h"
+#include "payroll/WorkRateWindows.h"
 
 #include "controls/StringExGrid.h"
 #include "platform/ClientDataSet.h"
@@ -11,7 +11,7 @@
 
 #include <exception>
 
-namespace PieceRateWindows {
+namespace WorkRateWindows {
 
 void ShowConnectionFailed()
 {
@@ -142,4 +142,4 @@ QString FieldText(TClientDataSet& dataSet, const char* field)
     return dataSet.FieldByName(QString::fromLatin1(field))->AsString();
 }
 
-}  // namespace PieceRateWindows
+}  // namespace WorkRateWindows

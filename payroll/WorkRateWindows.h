@@ -12,7 +12,7 @@ class TClientDataSet;
 class TfrmBaseQueryForm;
 class TStringExGrid;
 
-namespace PieceRateWindows {
+namespace WorkRateWindows {
 
 // "连接服务器失败，请检查网络是否正确连接。" (caption "错误").
 void ShowConnectionFailed();
@@ -50,4 +50,4 @@ void SetColumnWidths(TStringExGrid& grid, std::initializer_list<int> widths);
 // A field of the dataset's current row as text.
 QString FieldText(TClientDataSet& dataSet, const char* field);
 
-}  // namespace PieceRateWindows
+}  // namespace WorkRateWindows

@@ -9,10 +9,10 @@
 
 #include "controls/ExEdit.h"
 #include "controls/StringExGrid.h"
-#include "payroll/LaboragePieceSalary.h"
-#include "payroll/LaboragePieceTemplateQuery.h"
-#include "payroll/PieceProcedurePool.h"
-#include "payroll/PieceRateServerCalls.h"
+#include "payroll/ESalaryPform.h"
+#include "payroll/WorkOrderTemplateQuery.h"
+#include "payroll/WorkProcedurePool.h"
+#include "payroll/WorkRateServerCalls.h"
 #include "platform/calls/CallMethod.h"
 #include "platform/calls/PayrollCalls.h"
 #include "shell/SelectDate.h"
@@ -50,7 +50,7 @@ qint64 Units(const QString& text, int decimals)
     return parts[0].toLongLong() * qint64(std::pow(10, decimals)) + fraction.toLongLong();
 }
 
-class PieceRateOracleTest : public SetupTest {
+class WorkRateOracleTest : public SetupTest {
 protected:
     void SetUp() override
     {
@@ -72,7 +72,7 @@ protected:
     std::vector<TWritten> Written;
 };
 
-TEST_F(PieceRateOracleTest, TotalsAndTheRecomputeAgreeWithAPlainRecomputation)
+TEST_F(WorkRateOracleTest, TotalsAndTheRecomputeAgreeWithAPlainRecomputation)
 {
     std::mt19937 random(20261227);
     const auto pick = [&](int n) { return int(random() % unsigned(n)); };

@@ -1,12 +1,12 @@
-#include "payroll/LaboragePieceTemplate.h"
+#include "payroll/WorkOrderTemplate.h"
 
 #include "controls/ExEdit.h"
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
-#include "payroll/PieceProcedurePool.h"
-#include "payroll/PieceRateServerCalls.h"
-#include "payroll/PieceRateWindows.h"
-#include "payroll/core/PieceRateAmounts.h"
+#include "payroll/WorkProcedurePool.h"
+#include "payroll/WorkRateServerCalls.h"
+#include "payroll/WorkRateWindows.h"
+#include "payroll/core/WorkRateAmounts.h"
 #include "platform/ClientDataSet.h"
 #include "platform/gui/Modal.h"
 #include "setup/SetupWidgets.h"
@@ -26,7 +26,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-using namespace PieceRateWindows;
+using namespace WorkRateWindows;
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "payroll/LaboragePieceTemplateQuery.h"
+#include "payroll/WorkOrderTemplateQuery.h"
 
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
-#include "payroll/LaboragePieceTemplate.h"
-#include "payroll/PieceRateServerCalls.h"
-#include "payroll/PieceRateWindows.h"
-#include "payroll/core/PieceRateAmounts.h"
+#include "payroll/WorkOrderTemplate.h"
+#include "payroll/WorkRateServerCalls.h"
+#include "payroll/WorkRateWindows.h"
+#include "payroll/core/WorkRateAmounts.h"
 #include "platform/ClientDataSet.h"
-#include "platform/calls/PieceRateCalls.h"
+#include "platform/calls/WorkRateCalls.h"
 #include "platform/gui/Modal.h"
 #include "setup/SetupWidgets.h"
 #include "shell/DataModule1.h"
@@ -24,7 +24,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-using namespace PieceRateWindows;
+using namespace WorkRateWindows;
 
 namespace {
 
@@ -297,7 +297,7 @@ void TfrmWorkOrderTemplateQuery::tbSaveClick()
         }
         if (status < 0) {
             MainGrid->SetRow(row);
-            if (status == PieceRateCalls::Codes::MonthAllocated)
+            if (status == WorkRateCalls::Codes::MonthAllocated)
                 ShowMonthAllocated();
             else
                 Show(QStringLiteral("错误"), QStringLiteral("数据保存失败!"));

@@ -8,13 +8,13 @@
 
 #include "controls/ExEdit.h"
 #include "controls/StringExGrid.h"
-#include "payroll/LaboragePieceSalary.h"
-#include "payroll/LaboragePieceTemplate.h"
-#include "payroll/LaboragePieceTemplateQuery.h"
+#include "payroll/ESalaryPform.h"
+#include "payroll/WorkOrderTemplate.h"
+#include "payroll/WorkOrderTemplateQuery.h"
 #include "payroll/LaborageWorkKind.h"
 #include "payroll/LaborageWorkOrder.h"
-#include "payroll/PieceProcedurePool.h"
-#include "payroll/PieceRateServerCalls.h"
+#include "payroll/WorkProcedurePool.h"
+#include "payroll/WorkRateServerCalls.h"
 #include "shell/SelectDate.h"
 
 #include <QCheckBox>
@@ -26,7 +26,7 @@
 
 namespace {
 
-class PieceRateWindowsTest : public SetupTest {
+class WorkRateWindowsTest : public SetupTest {
 protected:
     void SetUp() override
     {
@@ -64,7 +64,7 @@ protected:
     int Records() { return Value("SELECT count(*) FROM AAAAAIT").toInt(); }
 };
 
-TEST_F(PieceRateWindowsTest, WorkTypesAreAddedOneAfterTheOther)
+TEST_F(WorkRateWindowsTest, WorkTypesAreAddedOneAfterTheOther)
 {
     TEWorkKform window;
     window.LoadWorkTypeList();
@@ -102,7 +102,7 @@ TEST_F(PieceRateWindowsTest, WorkTypesAreAddedOneAfterTheOther)
     EXPECT_EQ(modal.Shown().at(1).Caption, "警告");
 }
 
-TEST_F(PieceRateWindowsTest, TheProcedureDialogTakesAPriceAndItsWorkTypeByName)
+TEST_F(WorkRateWindowsTest, TheProcedureDialogTakesAPriceAndItsWorkTypeByName)
 {
     {
         ScopedResponder modal;
@@ -143,7 +143,7 @@ TEST_F(PieceRateWindowsTest, TheProcedureDialogTakesAPriceAndItsWorkTypeByName)
 
 // Quantity to amount and amount to quantity while typing, and the amount stored at full
 // precision of price x quantity before it is kept to the fen.
-TEST_F(PieceRateWindowsTest, TheRecordDialogsAmountFollowsItsQuantityAndTheOtherWayRound)
+TEST_F(WorkRateWindowsTest, TheRecordDialogsAmountFollowsItsQuantityAndTheOtherWayRound)
 {
     AddProcedure("车工", "粗车", 1.5);
     AddProcedure("车工", "精车", 3);
@@ -215,7 +215,7 @@ TEST_F(PieceRateWindowsTest, TheRecordDialogsAmountFollowsItsQuantityAndTheOther
     EXPECT_FALSE(dialog.Saved);
 }
 
-TEST_F(PieceRateWindowsTest, TheRecordListWorksOnItsMonth)
+TEST_F(WorkRateWindowsTest, TheRecordListWorksOnItsMonth)
 {
     {
         // Without procedures the dialog does not open.
@@ -259,7 +259,7 @@ TEST_F(PieceRateWindowsTest, TheRecordListWorksOnItsMonth)
     EXPECT_EQ(window.MainGrid->Cells(7, 2), "9.38");
 }
 
-TEST_F(PieceRateWindowsTest, TemplatesShowDisabledOnesInRedAndRefuseADuplicateLine)
+TEST_F(WorkRateWindowsTest, TemplatesShowDisabledOnesInRedAndRefuseADuplicateLine)
 {
     const int rough = AddProcedure("车工", "粗车", 1.5);
     TfrmWorkOrderTemplate window;
@@ -307,7 +307,7 @@ TEST_F(PieceRateWindowsTest, TemplatesShowDisabledOnesInRedAndRefuseADuplicateLi
 
 // The mend of the batch save: a batch whose 7th record is refused keeps the six before it saved,
 // marked, and the next save sends only the rest.
-TEST_F(PieceRateWindowsTest, TheBatchGoesOnAfterARefusedRecordWithoutSendingASavedOneAgain)
+TEST_F(WorkRateWindowsTest, TheBatchGoesOnAfterARefusedRecordWithoutSendingASavedOneAgain)
 {
     const int rough = AddProcedure("车工", "粗车", 1.5);
     const int day = PieceRateServer::SaveTemplate(Server(), 0, "日常", "01", 1, u'A');
@@ -354,7 +354,7 @@ TEST_F(PieceRateWindowsTest, TheBatchGoesOnAfterARefusedRecordWithoutSendingASav
 }
 
 // The mend of an allocated month: its records take no change until the month is reopened.
-TEST_F(PieceRateWindowsTest, ARecordOfAnAllocatedMonthIsRefusedWithItsReason)
+TEST_F(WorkRateWindowsTest, ARecordOfAnAllocatedMonthIsRefusedWithItsReason)
 {
     const int rough = AddProcedure("车工", "粗车", 1.5);
     PieceRateServer::SavePieceRateRecord(Server(), {0, Person(1), "2026-01-10", rough, 2, 3}, u'A');
@@ -385,7 +385,7 @@ TEST_F(PieceRateWindowsTest, ARecordOfAnAllocatedMonthIsRefusedWithItsReason)
     EXPECT_EQ(Value("SELECT Quantity FROM AAAAAIT").toDouble(), 2);
 }
 
-TEST_F(PieceRateWindowsTest, ABatchDatedOutsideThePeriodSendsNothing)
+TEST_F(WorkRateWindowsTest, ABatchDatedOutsideThePeriodSendsNothing)
 {
     const int rough = AddProcedure("车工", "粗车", 1.5);
     const int day = PieceRateServer::SaveTemplate(Server(), 0, "日常", "01", 1, u'A');
