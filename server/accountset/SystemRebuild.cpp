@@ -6,9 +6,12 @@
 #include "server/schema/OpeningColumns.h"
 #include "server/schema/VoucherSideTables.h"
 #include "server/schema/WriteGuards.h"
+#include "server/setupdata/BasicRecords.h"
+#include "server/storage/Database.h"
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
 
+#include <sqlite3.h>
 #include <string>
 
 namespace {
@@ -57,8 +60,9 @@ void ClearCashier(sqlite3* db, bool openings)
 
 }  // namespace
 
-void RebuildAccountSet(sqlite3* db, const TRebuildOptions& options)
+void RebuildAccountSet(TDatabase& set, const TRebuildOptions& options)
 {
+    sqlite3* db = set.Handle();
     TUnitOfWork unit(db, "Rebuilding the account set");
     const TLedgerWriting writing(db);
     // Period 1 current first: no voucher then lies in a closed period.
@@ -68,6 +72,9 @@ void RebuildAccountSet(sqlite3* db, const TRebuildOptions& options)
     Exec(db, "DELETE FROM AAAAAIM");
     if (options.ClearOpenings)
         ClearOpenings(db);
+    // Before the balances are rebuilt, so a purged account leaves no balance row behind.
+    if (options.PurgeDeletedRecords)
+        SetupData::PurgeDeletedRecords(set);
     RebuildOpeningBalances(db);
     WriteSystemValue(db, "INIOVER", "0");
     WriteSystemValue(db, "OpenPeriod", "1");

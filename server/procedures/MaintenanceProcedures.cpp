@@ -51,8 +51,9 @@ int SystemRebuild(TProcedureCall& call)
     options.ClearFixedAssets = call.Int("@iClearGD") == 1;
     options.ClearPayroll = call.Int("@iClearGZ") == 1;
     options.Cashier = call.Int("@iClearCN");
+    options.PurgeDeletedRecords = call.Int("@lBasicinfo") == 1;
     try {
-        RebuildAccountSet(ledger.Database(), options);
+        RebuildAccountSet(session.CurrentDatabase(), options);
     } catch (const std::exception& e) {
         qWarning("system rebuild of %s failed: %s", qPrintable(session.DatabaseName()), e.what());
         return kRebuildFailed;

@@ -390,6 +390,25 @@ int DeleteRecord(TDatabase& set, const QString& table, const QString& selfId)
     return RecordStatus::Done;
 }
 
+int PurgeDeletedRecords(TDatabase& set)
+{
+    TUnitOfWork::RequireOpen(set.Handle(), "purge the deleted basic records");
+    int purged = 0;
+    for (const TTreeKind& kind : Kinds()) {
+        const QList<QVariantList> deleted = Rows(
+            set, QStringLiteral("SELECT SelfID, IndexID FROM %1 WHERE deleted = 1").arg(QLatin1String(kind.Table)));
+        for (const QVariantList& row : deleted) {
+            const TRecord record{row[0].toString(), {}, 0, 0, row[1].toInt()};
+            if (ReferenceStatus(set, kind, record) != RecordStatus::Done)
+                continue;
+            Run(set, QStringLiteral("DELETE FROM %1 WHERE SelfID = ? AND deleted = 1").arg(QLatin1String(kind.Table)),
+                {record.SelfId});
+            ++purged;
+        }
+    }
+    return purged;
+}
+
 QList<QPair<int, int>> ReadRules(TDatabase& set)
 {
     QList<QPair<int, int>> rules;

@@ -60,6 +60,9 @@ int SaveRecord(TDatabase& set, QChar kind, bool modify, const QString& id, const
 int CheckClassify(TDatabase& set, const QString& table, const QString& selfId);
 // Deletes a leaf record of the table and counts it off its parent.
 int DeleteRecord(TDatabase& set, const QString& table, const QString& selfId);
+// Removes for good the records of every kind deleted earlier that nothing names any more (the
+// system rebuild's clean-up); returns how many went. Runs inside the caller's unit of work.
+int PurgeDeletedRecords(TDatabase& set);
 
 // Uniqueness rules by position (0 accounts, 1 units, 2 employees, 3 departments, 4 areas,
 // 5 settlement methods, 6 projects): 0 neither the code nor the full name may repeat, 1 the code

@@ -10,6 +10,7 @@
 #include "server/ledger/KeptBalances.h"
 #include "server/ledger/Ledger.h"
 #include "server/schema/WriteGuards.h"
+#include "server/setupdata/BasicRecords.h"
 #include "server/storage/UnitOfWork.h"
 
 #include <QCheckBox>
@@ -148,6 +149,33 @@ TEST_F(AccSystemReBuildTest, TheFullRebuildClearsTheOpeningsAndTheDraftsToo)
     EXPECT_EQ(Count("AAAAAHO"), 0);
     EXPECT_EQ(Set->Scalar("SELECT count(*) FROM AAAAAIM WHERE DebitTotal <> 0 OR LendTotal <> 0").toInt(), 0);
     EXPECT_EQ(Set->Scalar("SELECT count(*) FROM AAAAAGE WHERE DebitTTL00 <> 0 OR LendTTL00 <> 0").toInt(), 0);
+    EXPECT_TRUE(CheckBalances(Set->Handle()).isEmpty());
+}
+
+TEST_F(AccSystemReBuildTest, TheRebuildPurgesDeletedBasicRecordsNothingNamesAndKeepsTheRest)
+{
+    using namespace SetupData;
+    const auto addDepartment = [&](const char* code) {
+        EXPECT_EQ(SaveRecord(*Set, 'D', false, "00000", {QString("部门") + code, code, {}}), SaveStatus::Saved);
+        return Set->Scalar("SELECT SelfID FROM AAAAABS WHERE CodeName = ?", {code}).toString();
+    };
+    const QString gone = addDepartment("91"), named = addDepartment("92"), live = addDepartment("93");
+    for (const QString& id : {gone, named})
+        EXPECT_EQ(DeleteRecord(*Set, "AAAAABS", id), RecordStatus::Done);
+    // A record deleted while something still names it (an older set's data) must stay.
+    EXPECT_EQ(SaveRecord(*Set, 'E', false, "00000", {"职员", "E1", {{"BranchID", named}}}), SaveStatus::Saved);
+    const QString account = AccountId("1001");
+    Set->Query("UPDATE AAAAAGE SET deleted = 1 WHERE SelfID = ?", {account});
+
+    Rebuild([](TfrmAccSystemReBuildForm&) {});
+    ASSERT_EQ(Shown.size(), 2);
+    EXPECT_EQ(Shown[1].Text, "系统重建已正确完成, 确认退出!");
+    const auto departments = [&](const QString& id) {
+        return Set->Scalar("SELECT count(*) FROM AAAAABS WHERE SelfID = ?", {id}).toInt();
+    };
+    EXPECT_EQ(std::tuple(departments(gone), departments(named), departments(live)), std::tuple(0, 1, 1));
+    EXPECT_EQ(Set->Scalar("SELECT count(*) FROM AAAAAGE WHERE SelfID = ?", {account}).toInt(), 0);
+    EXPECT_EQ(Set->Scalar("SELECT count(*) FROM AAAAAIM WHERE AccountID = ?", {account}).toInt(), 0);
     EXPECT_TRUE(CheckBalances(Set->Handle()).isEmpty());
 }
 
