@@ -12,6 +12,7 @@
 #include "shell/Services.h"
 #include "shell/SqlAccess.h"
 #include "shell/SystemValues.h"
+#include "statements/BalanceFormula.h"
 #include "statements/DlgAutoRepData.h"
 #include "statements/EditUserReport.h"
 #include "statements/FormulaCheckReport.h"
@@ -25,6 +26,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTabBar>
 #include <QToolBar>
@@ -114,6 +117,24 @@ void ShowTable(TStringExGrid& grid, const TPlainFormulaTable& table, int firstNu
     }
 }
 
+// The plain numbers of a system statement's amount columns shown as money, with two decimals (a
+// custom report has no amount columns).
+void ShowAmountsAsMoney(TStringExGrid& grid, int reportTag)
+{
+    if (reportTag > 0)
+        return;
+    static const QRegularExpression number(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+    for (int col = 1; col < grid.ColCount(); ++col) {
+        if (!IsAmountColumn(reportTag, col))
+            continue;
+        for (int row = 1; row < grid.RowCount(); ++row) {
+            const QString text = grid.Cells(col, row);
+            if (number.match(text).hasMatch())
+                grid.SetCells(col, row, QString::asprintf("%.2f", text.toDouble()));
+        }
+    }
+}
+
 // A key of the widget (or, in a window context, of its window) that runs the handler.
 void AddKey(QWidget* widget, const QKeySequence& key, Qt::ShortcutContext context, const std::function<void()>& handler)
 {
@@ -182,6 +203,8 @@ TfrmZcfz::TfrmZcfz(int moduleNo, int reportTag, QWidget* owner)
     pnlFormula->hide();
     gdPool = b.Add<TStringExGrid>(this, "gdPool");
     gdPool->hide();
+    gdCarry = b.Add<TStringExGrid>(this, "gdCarry");
+    gdCarry->hide();
     cdsSubjectAccount = new TClientDataSet(this);
     cdsSubjectAccount->setObjectName(QStringLiteral("cdsSubjectAccount"));
     cdsSubjectCapital = new TClientDataSet(this);
@@ -249,12 +272,31 @@ TfrmZcfz::TfrmZcfz(int moduleNo, int reportTag, QWidget* owner)
     AddKey(FormulaGrid, QKeySequence(Qt::CTRL | Qt::Key_Delete), Qt::WidgetShortcut, [this] { DeleteFormulaRow(); });
     AddKey(FormulaGrid, Qt::Key_F2, Qt::WidgetShortcut, [this] { FormulaEdit->setFocus(); });
 
+    BuildPopupMenus();
     Grids = {gdPool, MainGrid, FormulaGrid};
     resize(960, 620);
     FormCreate();
 }
 
 TfrmZcfz::~TfrmZcfz() = default;
+
+void TfrmZcfz::BuildPopupMenus()
+{
+    TWindowBuilder<TfrmZcfz> b(this);
+    PopData = b.Add<QMenu>(this, "PopData");
+    acBalanceFormula = b.Add<QAction>(this, "acBalanceFormula", QStringLiteral("舍位平衡"), {}, &TfrmZcfz::acBalanceFormulaExecute);
+    // The menu's items run the toolbar's commands.
+    const auto item = [this](const QString& caption, QAction* command) {
+        QAction* entry = PopData->addAction(caption, command, &QAction::trigger);
+        connect(command, &QAction::changed, entry, [entry, command] { entry->setEnabled(command->isEnabled()); });
+    };
+    item(QStringLiteral("审核报表"), tbSelect);
+    PopData->addAction(acBalanceFormula);
+    item(QStringLiteral("打开报表"), tbOpen);
+    MainGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(MainGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopData->popup(MainGrid->mapToGlobal(at)); });
+}
 
 bool TfrmZcfz::IsSystemStatement() const
 {
@@ -401,6 +443,7 @@ void TfrmZcfz::CalculateReport()
         for (int col = 1; col < pool.ColCount(); ++col)
             gdPool->SetCells(col, row, pool.Cell(col, row));
     ShowTable(*MainGrid, result.Values, 1, 0);
+    ShowAmountsAsMoney(*MainGrid, State.ReportTag);
     ShowTable(*FormulaGrid, result.Formulas, 2, 1);
     for (int c = 0; c < result.Values.ColCount(); ++c)
         FormulaGrid->GridCols()->Items(c)->SetCaption(result.Values.Cell(c, 0));
@@ -557,6 +600,7 @@ void TfrmZcfz::tbOpenClick()
     tbSelect->setChecked(State.SelectChecked);
     tbSelect->setEnabled(State.SelectEnabled);
     LoadSavedReportValues(Grids, selfId);
+    ShowAmountsAsMoney(*MainGrid, State.ReportTag);
     SetCommandsEnabled(true);
     SetTab(0);
 }
@@ -571,6 +615,28 @@ void TfrmZcfz::SetCommandsEnabled(bool flag)
 void TfrmZcfz::tbCheckFormulaClick()
 {
     ShowFormulaCheckReport(CheckFormulas(Functions, State.ReportTag), State.ReportTag, this);
+}
+
+void TfrmZcfz::acBalanceFormulaExecute()
+{
+    if (!CheckUserRight(153, true))
+        return;
+    QString equations;
+    int digits = 0;
+    if (!ShowBalanceFormula(State.ReportTag, equations, digits) || digits <= 0)
+        return;
+    TPlainFormulaTable values = TableOf(*MainGrid);
+    TPlainFormulaTable markers(0, 0);
+    BalanceRounding(values, markers, State.ReportTag, equations, digits);
+    for (int row = 1; row < values.RowCount(); ++row)
+        for (int col = 1; col < values.ColCount(); ++col)
+            MainGrid->SetCells(col, row, values.Cell(col, row));
+    ShowAmountsAsMoney(*MainGrid, State.ReportTag);
+    gdCarry->SetColCount(markers.ColCount());
+    gdCarry->SetRowCount(markers.RowCount());
+    for (int row = 0; row < markers.RowCount(); ++row)
+        for (int col = 0; col < markers.ColCount(); ++col)
+            gdCarry->SetCells(col, row, markers.Cell(col, row));
 }
 
 void TfrmZcfz::FormulaCellSelected(int col, int row)

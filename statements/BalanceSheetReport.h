@@ -10,6 +10,7 @@
 
 class QDateEdit;
 class QLineEdit;
+class QMenu;
 class QTabBar;
 class QToolButton;
 class TClientDataSet;
@@ -33,7 +34,10 @@ public:
     QLineEdit* FormulaEdit;
     TStringExGrid* FormulaGrid;
     TStringExGrid* gdPool;
+    TStringExGrid* gdCarry;  // the rounding markers of the value grid's cells
     TClientDataSet *cdsSubjectAccount, *cdsSubjectCapital;
+    QMenu* PopData;
+    QAction* acBalanceFormula;
     QAction *tbOpen, *tbSelect, *tbConversion, *tbCompare, *tbLockFormula, *tbCheckFormula, *tbFormulaGuide,
         *tbRefresh, *tbSave, *tbExit;
 
@@ -52,6 +56,8 @@ public:
     void tbLockFormulaClick();
     void tbSelectClick();
     void tbCheckFormulaClick();
+    // The report in a larger unit with its rounding balance formulas restored.
+    void acBalanceFormulaExecute();
     // A saved report of this report chosen from its list, with its values.
     void tbOpenClick();
     void SetCommandsEnabled(bool flag);
@@ -79,6 +85,7 @@ private:
     void ShowFormulaCell(int col, int row);
     QString GetTitleText() const;
     QString PeriodCaption() const;
+    void BuildPopupMenus();
     void ShiftFormulaRows(bool insert);
 
     int ModuleNo;

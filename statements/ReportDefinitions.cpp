@@ -23,11 +23,6 @@ constexpr int kLetterCount = 26;
 constexpr int kMinimumRows = 200;
 const QString kAdministrator = QStringLiteral("00000");
 
-void ShowConnectionError()
-{
-    ShowSystemMessageBox(QStringLiteral("连接服务器出错。请检查网络！"), QStringLiteral("错误"), MB_OK, MB_ICONSTOP);
-}
-
 // A call that fails on the way counts as a failed status.
 int Status(const std::function<int()>& call)
 {
@@ -68,34 +63,6 @@ void ReadReportRows(TStringExGrid& grid, int firstRow, int minimumRows)
     rows.Close();
 }
 
-// The records of an SQL text sent with 5011, read from QueryProvider2 when its status is 0.
-struct TSqlAnswer {
-    int Status = -1;
-    QList<QHash<QString, QString>> Records;
-};
-
-TSqlAnswer OpenRecords(const QString& sql)
-{
-    TSqlAnswer answer;
-    answer.Status = Status([&] { return ShellServer::OpenSQLText(*DataModule1->GetServer(), sql); });
-    if (answer.Status != 0)
-        return answer;
-    try {
-        TClientDataSet records;
-        records.SetProviderName(QStringLiteral("QueryProvider2"));
-        records.SetRemoteServer(DataModule1->ComConnect);
-        records.LoadFromDataRequest();
-        for (records.First(); !records.Eof(); records.Next()) {
-            QHash<QString, QString> record;
-            for (int i = 0; i < records.FieldCount(); ++i)
-                record.insert(records.Fields()[i]->FieldName().toUpper(), records.Fields()[i]->AsString());
-            answer.Records.append(record);
-        }
-    } catch (const std::exception&) {
-        answer.Status = -1;
-    }
-    return answer;
-}
 
 // "A, B, …" with the values "'x', 'y', …" of the grid row's captions, or as "A='x', …".
 QStringList CaptionColumns(const TStringExGrid& grid)
@@ -216,6 +183,39 @@ bool IsSystemStatement(int reportTag)
 }
 
 }  // namespace
+
+void ShowConnectionError()
+{
+    ShowSystemMessageBox(QStringLiteral("连接服务器出错。请检查网络！"), QStringLiteral("错误"), MB_OK, MB_ICONSTOP);
+}
+
+TSqlAnswer OpenRecords(const QString& sql)
+{
+    TSqlAnswer answer;
+    answer.Status = Status([&] { return ShellServer::OpenSQLText(*DataModule1->GetServer(), sql); });
+    if (answer.Status != 0)
+        return answer;
+    try {
+        TClientDataSet records;
+        records.SetProviderName(QStringLiteral("QueryProvider2"));
+        records.SetRemoteServer(DataModule1->ComConnect);
+        records.LoadFromDataRequest();
+        for (records.First(); !records.Eof(); records.Next()) {
+            QHash<QString, QString> record;
+            for (int i = 0; i < records.FieldCount(); ++i)
+                record.insert(records.Fields()[i]->FieldName().toUpper(), records.Fields()[i]->AsString());
+            answer.Records.append(record);
+        }
+    } catch (const std::exception&) {
+        answer.Status = -1;
+    }
+    return answer;
+}
+
+int SendSqlText(const QString& sql)
+{
+    return Status([&] { return ShellServer::OpenSQLText(*DataModule1->GetServer(), sql); });
+}
 
 int SavedReportTag(const TReportWindowState& state)
 {
@@ -394,7 +394,7 @@ bool SaveReportHeader(TReportWindowState& state, const TReportGrids& grids, cons
                                  .arg(tag).arg(fields.Assignments(), latest, insert)
                            : insert;
     }
-    const int status = Status([&] { return ShellServer::OpenSQLText(*DataModule1->GetServer(), sql); });
+    const int status = SendSqlText(sql);
     int latestId = 0;
     if (status >= 0) {
         const TSqlAnswer latest = OpenRecords(
@@ -430,7 +430,7 @@ bool SaveLockState(const TReportWindowState& state, const TReportGrids& grids)
     const QString sql = QString("if exists (select * from AAAAAGN where Tag=%1) update AAAAAGN set %2 where Tag=%1 "
                                 "else %3")
                             .arg(tag).arg(update, fields.Insert());
-    return Status([&] { return ShellServer::OpenSQLText(*DataModule1->GetServer(), sql); }) == 0;
+    return SendSqlText(sql) == 0;
 }
 
 namespace {
@@ -438,7 +438,7 @@ namespace {
 // A text that writes and reads nothing answers 0 when it ran; a refusal answers a negative status.
 bool WriteSql(const QString& sql)
 {
-    if (Status([&] { return ShellServer::OpenSQLText(*DataModule1->GetServer(), sql); }) == 0)
+    if (SendSqlText(sql) == 0)
         return true;
     ShowConnectionError();
     return false;

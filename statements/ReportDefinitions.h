@@ -6,6 +6,7 @@
 // CommitReportRows), headers through SQL text. Every failure is shown as the window shows it and
 // answered false; nothing here throws.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,17 @@ struct TReportGrids {
     TStringExGrid* Values = nullptr;
     TStringExGrid* Formulas = nullptr;
 };
+
+// The statements' common failure message: "连接服务器出错。请检查网络！".
+void ShowConnectionError();
+// The records of an SQL text sent with 5011 (field names in capitals), read when its status is 0.
+struct TSqlAnswer {
+    int Status = -1;
+    QList<QHash<QString, QString>> Records;
+};
+TSqlAnswer OpenRecords(const QString& sql);
+// Sends an SQL text that reads nothing (5011); its status, -1 when the call fails on the way.
+int SendSqlText(const QString& sql);
 
 // The Tag of the report's working record: the tag × 1000 for a system statement, the custom
 // report's SelfID otherwise.

@@ -26,6 +26,11 @@ HEADER = """\
 # row: the texts of the columns A, B, C, … separated by "|"; a text beginning with "=" is a
 # formula. A line "[cashflow]" starts the chart's standard cash-flow items instead: each line
 # code|name|direction ("+" inflow, "-" outflow), a child's code beginning with its parent's.
+# A line "[rounding]" starts the balance sheet's rounding balance formulas: each line
+# cell|formula, the cell that must equal the formula once the amounts have dropped digits. A line
+# "[equations]" starts the check equations: each line tag|left type|left formula|right type|right
+# formula, the tag -1 or -2 for the balance sheet's or the income statement's own, 0 for those
+# between the statements (the types: 0 balance sheet, 1 income statement, 2 profit distribution).
 # Lines beginning with "#" are comments.
 """
 
@@ -420,6 +425,42 @@ def profit_distribution(accounts, public):
     return rows
 
 
+SUM_OF_CELLS = re.compile(r"^=[A-Z]\d+([+-][A-Z]\d+)*$")
+
+
+def rounding_pairs(bs):
+    """Every total of the balance sheet's amounts equals its parts after rounding; the totals of
+    totals come first, so a subtotal moved to restore its total then passes the cent on to its
+    own parts."""
+    pairs = []
+    for r in range(len(bs), 0, -1):
+        for col, letter in ((2, "C"), (3, "D"), (6, "G"), (7, "H")):
+            text = bs[r - 1][col]
+            if SUM_OF_CELLS.match(text):
+                pairs.append(f"{letter}{r}|{text[1:]}")
+    return pairs
+
+
+def row_of_caption(rows, col, pattern):
+    return next(i + 1 for i, cells in enumerate(rows) if re.fullmatch(pattern, cells[col]))
+
+
+def check_equations(bs, income):
+    """The balance sheet's two sides, the income statement's subtotals, and between the
+    statements: the year's net profit, and the retained earnings at the month's end."""
+    lines = []
+    assets = row_of_caption(bs, 0, "资产总计")
+    claims = row_of_caption(bs, 4, "负债和(所有者权益|净资产)总计")
+    lines += [f"-1|0|C{assets}|0|G{claims}", f"-1|0|D{assets}|0|H{claims}"]
+    for r, cells in enumerate(income, 1):
+        for col, letter in ((2, "C"), (3, "D")):
+            if SUM_OF_CELLS.match(cells[col]):
+                lines.append(f"-2|0|{letter}{r}|0|{cells[col][1:]}")
+    retained = row_of_caption(bs, 4, "未分配利润|结余")
+    lines += [f"0|1|D{len(income)}|2|C1", f"0|0|H{retained}|2|C7"]
+    return lines
+
+
 def write(chart_path):
     chart = chart_path.stem
     accounts = read_chart(chart_path)
@@ -437,6 +478,10 @@ def write(chart_path):
     lines += ["|".join(r) for r in cash_flow_statement(items, vocation == 9)]
     lines.append("[-4] 利润分配表")
     lines += ["|".join(r) for r in profit_distribution(accounts, public)]
+    lines.append("[rounding]")
+    lines += rounding_pairs(bs)
+    lines.append("[equations]")
+    lines += check_equations(bs, income)
     lines.append("[cashflow]")
     for code, name, direction, children in items:
         lines.append(f"{code}|{name}|{direction}")

@@ -15,6 +15,7 @@
 #include "server/schema/FixedAssetRunTables.h"
 #include "server/schema/PayrollBillTables.h"
 #include "server/schema/OperatorRightsGuards.h"
+#include "server/schema/ReportCheckGuards.h"
 
 #include <cstdio>
 
@@ -482,6 +483,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           FixedAssetRunTablesMigration(),
                                                           PayrollBillTablesMigration(),
                                                           ReportListRecordsMigration(),
-                                                          OperatorRightsGuardsMigration()};
+                                                          OperatorRightsGuardsMigration(),
+                                                          ReportCheckGuardsMigration()};
     return migrations;
 }

@@ -17,6 +17,9 @@ constexpr TClientWrite kClientWrites[] = {
     // Only switch 73's row: the trigger AAAAAHK_client_rows keeps the others to the configuration window.
     {"AAAAAHK", "Stats", "TfrmInitSetup (set-up wizard): switch 73, profit and loss closed by the statement method"},
     {"AAAAAGN", nullptr, "TfrmZcfz (financial report window): saved reports, working records and the lock"},
+    // The triggers of ReportCheckGuards.cpp ask right 153 and right 159.
+    {"AAAAAGQ", nullptr, "TfmBalanceFormula (舍位平衡公式): a report's rounding balance formulas"},
+    {"AAAAAGL", nullptr, "TfmReportRelationFormula (勾稽关系): the check equations, saved under a temporary tag"},
     {"AAAAAIO", nullptr, "TfrmPersonTaxRate (个人所得税税率): the income-tax brackets, replaced in one batch"},
     {"AAAAAIR", "Tax", "TfrmPersonTaxSetup (个人所得税设置): whether a pay item enters the taxable base"},
     // Only the amount: the triggers of AAAAAIT ask right 171, keep it to the fen and lock allocated months.

@@ -12,10 +12,32 @@
 namespace {
 
 constexpr int kLetters = 26;
+// The standard balance sheet is shown in thousands when rounded.
+constexpr int kStandardRoundingDigits = 3;
 
 [[noreturn]] void Fail(const QString& source, int line, const QString& why)
 {
     throw std::runtime_error(QString("%1 line %2: %3").arg(source).arg(line).arg(why).toStdString());
+}
+
+// The balance sheet's rounding balance formulas and the statements' check equations, in place of
+// those the set held.
+void WriteStandardChecks(sqlite3* db, const TStandardStatements& statements)
+{
+    TStatement(db, "DELETE FROM AAAAAGQ WHERE SelfID = -1").Run();
+    if (!statements.RoundingPairs.isEmpty()) {
+        QStringList lines;
+        for (const auto& [cell, formula] : statements.RoundingPairs)
+            lines << cell << formula;
+        TStatement(db, "INSERT INTO AAAAAGQ (SelfID, Memo, Digital) VALUES (-1, ?, ?)")
+            .Bind(lines.join("\r\n"))
+            .Bind(kStandardRoundingDigits)
+            .Run();
+    }
+    TStatement(db, "DELETE FROM AAAAAGL WHERE Tag IN (0, -1, -2, -4)").Run();
+    TStatement insert(db, "INSERT INTO AAAAAGL (LTypeID, LFormula, RTypeID, RFormula, Tag) VALUES (?, ?, ?, ?, ?)");
+    for (const TStandardEquation& equation : statements.Equations)
+        insert.Bind(equation.LeftType).Bind(equation.Left).Bind(equation.RightType).Bind(equation.Right).Bind(equation.Tag).Run();
 }
 
 }  // namespace
@@ -25,7 +47,7 @@ TStandardStatements ParseStandardStatements(const QString& text, const QString& 
     static const QRegularExpression statementLine(QStringLiteral("^\\[(-[1-4])\\]\\s*(\\S.*)$"));
     TStandardStatements statements;
     int tag = 0;
-    bool cashFlow = false;
+    enum class Section { Statement, CashFlow, Rounding, Equations } section = Section::Statement;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
         const QString line = QString(lines[i]).remove(QLatin1Char('\r'));
@@ -33,10 +55,15 @@ TStandardStatements ParseStandardStatements(const QString& text, const QString& 
             continue;
         if (line.startsWith(QLatin1Char('['))) {
             const QRegularExpressionMatch match = statementLine.match(line);
-            cashFlow = line.trimmed() == QStringLiteral("[cashflow]");
-            if (!cashFlow && !match.hasMatch())
-                Fail(sourceName, i + 1, "a section is \"[-1]\" to \"[-4]\" with a name, or \"[cashflow]\"");
-            tag = cashFlow ? 0 : match.captured(1).toInt();
+            const QString name = line.trimmed();
+            section = name == QStringLiteral("[cashflow]")    ? Section::CashFlow
+                      : name == QStringLiteral("[rounding]")  ? Section::Rounding
+                      : name == QStringLiteral("[equations]") ? Section::Equations
+                                                              : Section::Statement;
+            if (section == Section::Statement && !match.hasMatch())
+                Fail(sourceName, i + 1,
+                     "a section is \"[-1]\" to \"[-4]\" with a name, \"[rounding]\", \"[equations]\" or \"[cashflow]\"");
+            tag = section == Section::Statement ? match.captured(1).toInt() : 0;
             if (tag != 0) {
                 if (statements.Names.contains(tag))
                     Fail(sourceName, i + 1, "the statement " + match.captured(1) + " is given twice");
@@ -46,10 +73,20 @@ TStandardStatements ParseStandardStatements(const QString& text, const QString& 
             continue;
         }
         const QStringList cells = line.split(QLatin1Char('|'));
-        if (cashFlow) {
+        if (section == Section::CashFlow) {
             if (cells.size() != 3 || cells[0].isEmpty() || (cells[2] != "+" && cells[2] != "-"))
                 Fail(sourceName, i + 1, "a cash-flow item is code|name|+ or code|name|-");
             statements.CashFlowItems.append({cells[0], cells[1], cells[2]});
+        } else if (section == Section::Rounding) {
+            if (cells.size() != 2 || cells[0].isEmpty())
+                Fail(sourceName, i + 1, "a rounding balance formula is cell|formula");
+            statements.RoundingPairs.append({cells[0], cells[1]});
+        } else if (section == Section::Equations) {
+            static const QRegularExpression type(QStringLiteral("^[0-2]$"));
+            if (cells.size() != 5 || !QStringList{"-1", "-2", "-4", "0"}.contains(cells[0])
+                || !type.match(cells[1]).hasMatch() || !type.match(cells[3]).hasMatch())
+                Fail(sourceName, i + 1, "a check equation is tag|type|formula|type|formula, the tag -1, -2, -4 or 0 and the types 0 to 2");
+            statements.Equations.append({cells[0].toInt(), cells[1].toInt(), cells[2], cells[3].toInt(), cells[4]});
         } else if (tag != 0) {
             if (cells.size() > kLetters)
                 Fail(sourceName, i + 1, "a row has at most 26 cells");
@@ -93,6 +130,7 @@ void WriteStandardStatements(sqlite3* db, const TStandardStatements& statements)
             insert.Run();
         }
     }
+    WriteStandardChecks(db, statements);
 }
 
 void AddStandardCashFlowItems(sqlite3* db, const QList<TStandardCashFlowItem>& items)

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -16,11 +17,25 @@ struct TStandardCashFlowItem {
     QString Code, Name, Direction;  // "+" inflow, "-" outflow
 };
 
+// A check equation: the statement it belongs to (-1, -2, or 0 between the statements) and its two
+// sides, each with the statement it reads (0 balance sheet, 1 income statement, 2 profit
+// distribution).
+struct TStandardEquation {
+    int Tag = 0;
+    int LeftType = 0;
+    QString Left;
+    int RightType = 0;
+    QString Right;
+};
+
 struct TStandardStatements {
     // Report tag (-1 … -4) → its name and its rows of cell texts (column A first).
     QMap<int, QString> Names;
     QMap<int, QList<QStringList>> Rows;
     QList<TStandardCashFlowItem> CashFlowItems;  // parents before their children
+    // The balance sheet's rounding balance formulas: the cell and the formula it must equal.
+    QList<QPair<QString, QString>> RoundingPairs;
+    QList<TStandardEquation> Equations;
 };
 
 // Throws std::runtime_error naming the file and line when the text is malformed.
@@ -29,8 +44,9 @@ TStandardStatements ParseStandardStatements(const QString& text, const QString& 
 // cannot be read throws.
 TStandardStatements LoadStandardStatements(const QString& resourceDir, const QString& chartName);
 
-// Replaces the rows of the owners -100 … -400 by the statements' cells; inside the caller's unit
-// of work.
+// Replaces the rows of the owners -100 … -400 by the statements' cells, the balance sheet's
+// rounding balance formulas (three digits dropped) and the check equations of the statements;
+// inside the caller's unit of work.
 void WriteStandardStatements(sqlite3* db, const TStandardStatements& statements);
 // Adds the standard cash-flow items whose codes the set does not hold yet, each under the item
 // whose code begins its own, and counts the parents' children again; the items kept keep their

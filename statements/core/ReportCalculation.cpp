@@ -233,7 +233,7 @@ void BalanceRounding(TPlainFormulaTable& values, TPlainFormulaTable& markers, in
 {
     if (digits <= 0)
         return;
-    static const QRegularExpression plainNumber(QStringLiteral("^\\d+(\\.\\d+)?$"));
+    static const QRegularExpression plainNumber(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
     const double divisor = std::pow(10.0, digits);
     markers = TPlainFormulaTable(values.ColCount(), values.RowCount());
     for (int row = 1; row < values.RowCount(); ++row)
@@ -248,9 +248,27 @@ void BalanceRounding(TPlainFormulaTable& values, TPlainFormulaTable& markers, in
             markers.SetCell(col, row, written > q ? ">" + ShortestText(q)
                                       : written < q ? "<" + ShortestText(q) : QStringLiteral("="));
         }
-    const QStringList lines = equations.split(QRegularExpression(QStringLiteral("\r\n|\n")));
-    for (int i = 0; i + 1 < lines.size(); i += 2)
-        BalanceEquation(values, markers, lines.at(i), lines.at(i + 1));
+    for (const TBalancePair& pair : ReadBalancePairs(equations))
+        BalanceEquation(values, markers, pair.Cell, pair.Formula);
+}
+
+QList<TBalancePair> ReadBalancePairs(const QString& text)
+{
+    QList<TBalancePair> pairs;
+    if (text.isEmpty())
+        return pairs;
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n")));
+    for (qsizetype i = 0; i < lines.size(); i += 2)
+        pairs.append({lines.at(i), lines.value(i + 1)});
+    return pairs;
+}
+
+QString WriteBalancePairs(const QList<TBalancePair>& pairs)
+{
+    QStringList lines;
+    for (const TBalancePair& pair : pairs)
+        lines << pair.Cell << pair.Formula;
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 QString ShiftRowReferences(const QString& formula, int row, bool insert)

@@ -60,10 +60,20 @@ TFormulaCheck CheckFormulas(const TAccountFunctions& functions, int reportTag);
 // formula come back unchanged.
 QString ShiftRowReferences(const QString& formula, int row, bool insert);
 
+// One rounding balance formula: the cell that must equal the formula after rounding.
+struct TBalancePair {
+    QString Cell, Formula;
+};
+// The pairs of a stored text (lines in pairs: a cell, its formula; a missing last formula is
+// empty), and the text of pairs, every line ended by CR LF but the last.
+QList<TBalancePair> ReadBalancePairs(const QString& text);
+QString WriteBalancePairs(const QList<TBalancePair>& pairs);
+
 // The rounding balance of a value grid: every plain amount of the amount columns divided by
 // 10^digits, rounded (four decimals, half to even, then shown with two), its marker in the marker
-// table (">" or "<" and the four-decimal value, or "="); then each equation of the text (lines
-// in pairs: a cell, the formula it must equal) restored cent by cent on the cells of its right
-// side. Nothing happens for digits of 0 or less.
+// table (">" or "<" and the four-decimal value, or "="); then each equation of the text (the
+// pairs above) restored cent by cent on the cells of its right side. A negative amount is
+// rounded like a positive one, so a report in thousands shows every amount in thousands.
+// Nothing happens for digits of 0 or less.
 void BalanceRounding(TPlainFormulaTable& values, TPlainFormulaTable& markers, int reportTag,
                      const QString& equations, int digits);

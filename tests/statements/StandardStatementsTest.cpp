@@ -202,6 +202,33 @@ protected:
     QTemporaryDir Folder;
     std::unique_ptr<TestDb> Db;
     QStringList Leaves;
+    // The statement's own seeded check equations hold on its values, both sides to the fen.
+    void ExpectEquationsHold(const TPlainFormulaTable& values, int tag)
+    {
+        const QList<QVariantList> equations = Rows(QString("SELECT LFormula, RFormula FROM AAAAAGL WHERE Tag = %1").arg(tag));
+        EXPECT_GE(equations.size(), 2) << tag;
+        for (const QVariantList& equation : equations) {
+            SCOPED_TRACE((equation[0].toString() + " = " + equation[1].toString()).toStdString());
+            EXPECT_EQ(CalcCell(values, "=" + equation[0].toString(), {}), CalcCell(values, "=" + equation[1].toString(), {}));
+        }
+    }
+
+    // The seeded rounding in thousands: both totals agree, and every seeded pair holds.
+    void ExpectRoundingKeepsTheTotals(TPlainFormulaTable values, int left, int right)
+    {
+        const QList<QVariantList> stored = Rows("SELECT Memo, Digital FROM AAAAAGQ WHERE SelfID = -1");
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored[0][1].toInt(), 3);
+        TPlainFormulaTable markers(0, 0);
+        BalanceRounding(values, markers, ReportTag::BalanceSheet, stored[0][0].toString(), 3);
+        EXPECT_EQ(values.Cell(3, left), values.Cell(7, right));
+        EXPECT_EQ(values.Cell(4, left), values.Cell(8, right));
+        for (const TBalancePair& pair : ReadBalancePairs(stored[0][0].toString())) {
+            SCOPED_TRACE((pair.Cell + " = " + pair.Formula).toStdString());
+            EXPECT_EQ(Fen(CalcCell(values, "=" + pair.Cell, {}).toDouble()), Fen(CalcCell(values, "=" + pair.Formula, {}).toDouble()));
+        }
+    }
+
     QHash<QString, int> ClassOf;
     qint64 Profit[13] = {};
     TAccountFunctions Functions;
@@ -244,6 +271,8 @@ TEST_P(StandardStatementsTest, BalanceSheetBalancesAndTheChecksFindNothing)
         ASSERT_GT(right, 0);
         EXPECT_EQ(Fen(sheet.Values.Cell(3, left).toDouble()), Fen(sheet.Values.Cell(7, right).toDouble()));
         EXPECT_EQ(Fen(sheet.Values.Cell(4, left).toDouble()), Fen(sheet.Values.Cell(8, right).toDouble()));
+        ExpectEquationsHold(sheet.Values, ReportTag::BalanceSheet);
+        ExpectRoundingKeepsTheTotals(sheet.Values, left, right);
         const TFormulaCheck sheetCheck = CheckFormulas(Functions, ReportTag::BalanceSheet);
         EXPECT_TRUE(sheetCheck.Leaves.isEmpty()) << sheetCheck.Leaves.value(0).Code.toStdString() << " " << sheetCheck.Leaves.value(0).Name.toStdString();
         EXPECT_TRUE(sheetCheck.Unknown.isEmpty()) << sheetCheck.Unknown.value(0).Code.toStdString();
@@ -255,6 +284,7 @@ TEST_P(StandardStatementsTest, BalanceSheetBalancesAndTheChecksFindNothing)
             EXPECT_TRUE(accountClass != 3 && accountClass != 4) << row.Code.toStdString();
         }
         EXPECT_TRUE(incomeCheck.Unknown.isEmpty()) << incomeCheck.Unknown.value(0).Code.toStdString();
+        ExpectEquationsHold(income.Values, ReportTag::IncomeStatement);
         int net = income.Values.RowCount() - 1;
         while (net > 0 && income.Values.Cell(1, net).isEmpty())
             --net;
@@ -284,6 +314,9 @@ TEST(StandardStatementsFile, MalformedFilesAreRefusedNamingTheLine)
         {"[-1] a\n[-2] b\n[-3] c\n", "the statement [-4] is missing"},
         {complete + "[cashflow]\n01|经营\n", "line 7: a cash-flow item is"},
         {"[-1] a\n" + QString("|").repeated(26) + "\n[-2] b\n[-3] c\n[-4] d\n", "line 2: a row has at most 26 cells"},
+        {complete + "[rounding]\nC12\n", "line 7: a rounding balance formula is cell|formula"},
+        {complete + "[equations]\n-3|0|C1|0|C2\n", "line 7: a check equation is"},
+        {complete + "[equations]\n0|3|C1|0|C2\n", "line 7: a check equation is"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Expected);
@@ -299,6 +332,14 @@ TEST(StandardStatementsFile, MalformedFilesAreRefusedNamingTheLine)
     EXPECT_EQ(read.Names.value(-4), "d");
     ASSERT_EQ(read.CashFlowItems.size(), 1);
     EXPECT_EQ(read.CashFlowItems[0].Direction, "+");
+    const TStandardStatements checks =
+        ParseStandardStatements(complete + "[rounding]\nC3|C1+C2\n[equations]\n0|1|D13|2|C1\n", "t.txt");
+    ASSERT_EQ(checks.RoundingPairs.size(), 1);
+    EXPECT_EQ(checks.RoundingPairs[0].second, "C1+C2");
+    ASSERT_EQ(checks.Equations.size(), 1);
+    EXPECT_EQ(checks.Equations[0].LeftType, 1);
+    EXPECT_EQ(checks.Equations[0].RightType, 2);
+    EXPECT_EQ(checks.Equations[0].Right, "C1");
 }
 
 }  // namespace

@@ -203,7 +203,9 @@ TEST(RoundingBalance, AmountsDropDigitsAndEquationsAreRestoredCentByCent)
     EXPECT_EQ(markers.Cell(3, 1), ">123.4568");
     EXPECT_EQ(values.Cell(4, 1), "1.00");
     EXPECT_EQ(markers.Cell(4, 1), "=");
-    EXPECT_EQ(values.Cell(3, 2), "-5000");
+    // A negative amount drops its digits too: a report in thousands shows every amount in thousands.
+    EXPECT_EQ(values.Cell(3, 2), "-5.00");
+    EXPECT_EQ(markers.Cell(3, 2), "=");
     EXPECT_EQ(values.Cell(4, 2), "1,000.00");
     EXPECT_EQ(values.Cell(1, 1), "项目");
     EXPECT_EQ(values.Cell(3, 4), "=C3");
@@ -213,6 +215,23 @@ TEST(RoundingBalance, AmountsDropDigitsAndEquationsAreRestoredCentByCent)
     EXPECT_EQ(values.Cell(3, 3), "1");
     EXPECT_EQ(values.Cell(4, 4), "1.01");
     EXPECT_EQ(values.Cell(4, 3), "3.01");
+}
+
+TEST(RoundingBalance, PairsAreReadBackAsWritten)
+{
+    // A cell without a formula keeps its empty line; a text of an odd line count ends with one.
+    const QList<TBalancePair> pairs = {{"C12", ""}, {"D5", "D1+D2"}, {"", "H3"}};
+    const QString text = WriteBalancePairs(pairs);
+    EXPECT_EQ(text, "C12\r\n\r\nD5\r\nD1+D2\r\n\r\nH3");
+    const QList<TBalancePair> back = ReadBalancePairs(text);
+    ASSERT_EQ(back.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(back[i].Cell, pairs[i].Cell);
+        EXPECT_EQ(back[i].Formula, pairs[i].Formula);
+    }
+    EXPECT_TRUE(ReadBalancePairs(QString()).isEmpty());
+    ASSERT_EQ(ReadBalancePairs("C12").size(), 1);
+    EXPECT_EQ(ReadBalancePairs("C12\nC1+C2").first().Formula, "C1+C2");
 }
 
 }  // namespace
