@@ -13,4 +13,5 @@ void RegisterCashierServices()
     cashier.ShowIniBankAdjust = ShowIniBankAdjust;
     cashier.ShowBankCheck = ShowBankCheck;
     cashier.ShowRPAndAccountCheck = ShowRPAndAccountCheck;
+    cashier.ShowBankBalanceAdjust = ShowBankBalanceAdjust;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The cashier: what the shell and the other subsystems open through the registry.
+#include "cashier/BankBalanceAdjust.h"
 #include "cashier/BankCheck.h"
 #include "cashier/DailyAccount.h"
 #include "cashier/DailyQueryCond.h"

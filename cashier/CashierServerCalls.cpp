@@ -80,6 +80,11 @@ int PrepareCashierLedgerCheck(AppServer& server, const QString& accountId, const
                          {accountId, startDate, endDate, voucherState, -1});
 }
 
+int GetBankBalanceAdjustment(AppServer& server, const QString& accountIds, const QString& endDate)
+{
+    return CallForStatus(server, CashierCalls::GetBankBalanceAdjustment, {accountIds, endDate, -1});
+}
+
 }  // namespace CashierServer
 
 std::optional<int> OpenCashierSql(const QString& sql, TClientDataSet& dataSet)

@@ -34,6 +34,9 @@ int CheckBankOpeningBalanced(AppServer& server, QString& accountId);
 int PrepareCashierLedgerCheck(AppServer& server, const QString& accountId, const QString& startDate,
                               const QString& endDate, int voucherState);
 
+// 5069: prepares the balance reconciliation statement's rows for "QueryProvider"; the status.
+int GetBankBalanceAdjustment(AppServer& server, const QString& accountIds, const QString& endDate);
+
 }  // namespace CashierServer
 
 // Sends SQL text (5011) and, when it brought rows, loads them into the dataset (closed, filter and

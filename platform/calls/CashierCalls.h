@@ -61,11 +61,16 @@ inline constexpr TMethodCall PrepareCashierLedgerCheck{5073, "PrepareCashierLedg
 inline constexpr TMethodCall CheckBankOpeningBalanced{5076, "CheckBankOpeningBalanced", 2, 1,
     CallRight::Reads};
 
+// Account ids, cut-off date, var status; the statement's rows (CoItem, CoTotal, BankItem,
+// BankTotal, the adjusted balances last) go to "QueryProvider".
+inline constexpr TMethodCall GetBankBalanceAdjustment{5069, "GetBankBalanceAdjustment", 3, 2,
+    CallRight::Reads};
+
 inline constexpr TMethodCall kMethods[] = {
     GetJournalBalance,         GetNextJournalSerial, GetJournalRow,
     MaintainJournalRow,        MarkBankReconciliation, ListBankCheckRows,
     GetBankOpeningAdjustments, GetBankOpeningBalance, PrepareCashierLedgerCheck,
-    CheckBankOpeningBalanced,
+    CheckBankOpeningBalanced,  GetBankBalanceAdjustment,
 };
 
 // The lines of a book under the list conditions.

@@ -19,6 +19,7 @@ void RegisterAllMethods(TMethodTable& table)
     RegisterBookMethods(table);
     RegisterBookPrintMethods(table);
     RegisterCashierMethods(table);
+    RegisterCashierRegisterMethods(table);
     RegisterPayrollMethods(table);
     RegisterPayrollVoucherMethods(table);
     RegisterWorkRateMethods(table);

@@ -45,6 +45,9 @@ void RegisterBookPrintMethods(TMethodTable& table);
 // The cashier books: a book's balance, the next serial, one line, deleting a line (5067, 5074,
 // 5075, 5079).
 void RegisterCashierMethods(TMethodTable& table);
+// The cashier's registers and reports: bank bills, cheques, the balance reconciliation statement
+// and the daily fund report.
+void RegisterCashierRegisterMethods(TMethodTable& table);
 // Payroll: the pay items, the base wages, the month's wage records and the piece-rate totals.
 void RegisterPayrollMethods(TMethodTable& table);
 // The payroll vouchers: a bill's header, a payment line and the commit.
