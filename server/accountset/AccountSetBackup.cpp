@@ -162,7 +162,7 @@ int WriteBackupInto(sqlite3* source, const QString& folder, const QString& backu
                                                                  QLatin1Char('0')).arg(QLatin1String(kPartSuffix));
     QString why;
     if (!CopyDatabase(source, part, hashes, why)) {
-        QFile::remove(part);
+        RemoveDatabaseFileSet(part);
         return Fail(error, QStringLiteral("备份 %1 未能写入：%2").arg(path, why));
     }
     // link() gives the copy its name in one step and fails when the name was taken meanwhile.
@@ -221,7 +221,9 @@ void RemoveUnfinishedBackups(const QString& dataDir)
 {
     for (const QString& folderPath : {BackupFolder(dataDir), DemoFolder(dataDir)}) {
         QDir folder(folderPath);
-        for (const QString& part : folder.entryList({QStringLiteral("*") + QLatin1String(kPartSuffix)}, QDir::Files))
-            folder.remove(part);
+        // The copy's own journal stays beside a part the kill caught halfway.
+        const QString part = QStringLiteral("*") + QLatin1String(kPartSuffix);
+        for (const QString& file : folder.entryList({part, part + QStringLiteral("-*")}, QDir::Files))
+            folder.remove(file);
     }
 }

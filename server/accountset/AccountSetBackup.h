@@ -59,6 +59,6 @@ QList<QPair<QString, QString>> ListBackups(const QString& folder);
 // Removes one backup of the backup folder; false when the name is not plain or nothing was removed.
 bool DeleteBackup(const QString& dataDir, const QString& backupName);
 
-// The ".part" files of backups a stopped server left unfinished; called when the server starts,
+// The ".part" files of backups a stopped server left unfinished, with their journals; called when the server starts,
 // before any session may write a backup.
 void RemoveUnfinishedBackups(const QString& dataDir);

@@ -105,9 +105,9 @@ void TServerFixture::WriteSetValue(const QString& name, const QString& value, co
     WriteSystemValue(OpenAccountSet(dbName)->Handle(), name, value);
 }
 
-void TServerFixture::CreateSampleLines(const QString& table, int rows) const
+void TServerFixture::CreateSampleLines(const QString& table, int rows, const QString& dbName) const
 {
-    auto set = OpenAccountSet();
+    auto set = OpenAccountSet(dbName);
     set->Exec(QString("CREATE TABLE %1 (ID INTEGER, Code varchar(20), Name varchar(60), "
                       "Debit REAL, Credit REAL, Qty REAL, Period INTEGER, Date varchar(10), "
                       "Memo varchar(100), Flag INTEGER)")

@@ -47,8 +47,8 @@ public:
     // ledger keeps (the opening flag) are not the client's to write.
     void WriteSetValue(const QString& name, const QString& value, const QString& dbName = kDbName) const;
     // A table of `rows` generated ledger-like lines of ten columns (ID, Code, Name, Debit,
-    // Credit, Qty, Period, Date, Memo, Flag) with Chinese texts, indexed by ID, in the test set.
-    void CreateSampleLines(const QString& table, int rows) const;
+    // Credit, Qty, Period, Date, Memo, Flag) with Chinese texts, indexed by ID, in the set.
+    void CreateSampleLines(const QString& table, int rows, const QString& dbName = kDbName) const;
 
     // A connection to the server, opened; over TLS trusting the server's certificate when the
     // server speaks TLS.

@@ -12,6 +12,13 @@ TServerProcess::TServerProcess(const QString& dataDir) : DataDir(dataDir), Port(
     Process.setProcessEnvironment(environment);
 }
 
+void TServerProcess::SetEnvironment(const QString& name, const QString& value)
+{
+    QProcessEnvironment environment = Process.processEnvironment();
+    environment.insert(name, value);
+    Process.setProcessEnvironment(environment);
+}
+
 TServerProcess::~TServerProcess()
 {
     Stop();

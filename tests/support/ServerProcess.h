@@ -17,6 +17,8 @@ public:
     TServerProcess(const TServerProcess&) = delete;
     TServerProcess& operator=(const TServerProcess&) = delete;
 
+    // A setting the program reads from its environment, for the starts that follow.
+    void SetEnvironment(const QString& name, const QString& value);
     // Starts the program and waits until it takes connections; false when it does not.
     bool Start();
     // A new connection to it; raises EConnectionError when it does not answer.

@@ -1,6 +1,7 @@
 // The account-set databases over the real transport: the backup list, backups and their deletion,
 // restores with their checks, the demonstration backup, the upgrade of an older set, creating and
 // deleting sets with the server administrator, and the rights of each.
+#include "support/OlderAccountSet.h"
 #include "support/ServerFixture.h"
 
 #include "platform/Gbk.h"
@@ -320,9 +321,10 @@ TEST_F(AccountSetDatabases, TheNextStartSettlesWhatAStoppedStepLeft)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     QDir().mkpath(dir + "/Backup");
-    QFile part(dir + "/Backup/half.bak.0123456789abcdef.part");
-    ASSERT_TRUE(part.open(QIODevice::WriteOnly));
-    part.close();
+    for (const char* suffix : {"", "-journal"}) {
+        QFile part(dir + "/Backup/half.bak.0123456789abcdef.part" + suffix);
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+    }
     PasswordStore::SetPassword(*PasswordStore::Open(dir), "HALFWAY", "00000", "x");
     Fixture.Start();
     EXPECT_FALSE(QFile::exists(dir + "/HALFWAY.db"));
@@ -336,41 +338,9 @@ TEST_F(AccountSetDatabases, TheNextStartSettlesWhatAStoppedStepLeft)
     EXPECT_EQ(Fixture.Login(*client), 0);
 }
 
-// An account set written by the migrations before the last one, with the least a login needs.
-void WriteOlderSet(const QString& path)
-{
-    std::unique_ptr<TDatabase> db = TDatabase::Open(path, true);
-    RegisterTextCollation(db->Handle());
-    RegisterRoundingFunctions(db->Handle());
-    const std::vector<std::string>& migrations = AccountSetMigrations();
-    std::vector<std::string> earlier(migrations.begin(), migrations.end() - 1);
-    for (const std::string& step : earlier)
-        ExecSql(db->Handle(), step);
-    db->Exec(QString("PRAGMA user_version = %1").arg(earlier.size()));
-}
-
 TEST_F(AccountSetDatabases, AnOlderSetAnswersTheLoginPathUntilItIsUpgraded)
 {
-    // The older set: written afresh by the earlier migrations and given the standard set's
-    // system values, operators, periods and accounts.
-    const QString older = Fixture.DataDir() + "/OLDSET.db";
-    WriteOlderSet(older);
-    {
-        auto db = TDatabase::Open(older, false);
-        PrepareStoredAccountSetConnection(db->Handle());
-        const TLedgerWriting writing(db->Handle());
-        db->Query("ATTACH DATABASE ? AS src", {Fixture.DataDir() + "/TESTSET.db"});
-        for (const QString& table : {"AAAAAHJ", "AAAAAHA", "AAAAAGH", "AAAAAGE"}) {
-            QStringList columns;
-            for (const QVariantList& column : db->Query("SELECT name FROM pragma_table_info(?)", {table}))
-                columns << "[" + column[0].toString() + "]";
-            db->Exec("INSERT INTO main.[" + table + "] (" + columns.join(',') + ") SELECT " + columns.join(',')
-                     + " FROM src.[" + table + "]");
-        }
-        db->Exec("DETACH DATABASE src");
-    }
-    Master()->Query("INSERT INTO QuillDataBaseCW (DBCaption, DBName) VALUES ('旧账套', 'OLDSET')");
-    PasswordStore::SetPassword(*PasswordStore::Open(Fixture.DataDir()), "OLDSET", "00000", "old");
+    WriteOlderAccountSet(Fixture, "OLDSET", "旧账套", "old");
 
     auto client = Fixture.Connect();
     ASSERT_EQ(Fixture.Login(*client, "OLDSET", "00000", "old"), 0);
