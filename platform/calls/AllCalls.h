@@ -6,6 +6,7 @@
 #include "platform/calls/BookPrintCalls.h"
 #include "platform/calls/CashierCalls.h"
 #include "platform/calls/FixedAssetCalls.h"
+#include "platform/calls/FixedAssetListCalls.h"
 #include "platform/calls/MaintenanceCalls.h"
 #include "platform/calls/MultiColumnBookCalls.h"
 #include "platform/calls/OpeningCalls.h"
@@ -58,6 +59,7 @@ inline std::vector<TStoredProcedure> AllProcedureCalls()
           std::span<const TStoredProcedure>(PayrollCalls::kProcedures),
           std::span<const TStoredProcedure>(PayrollVoucherCalls::kProcedures),
           std::span<const TStoredProcedure>(FixedAssetCalls::kProcedures),
+          std::span<const TStoredProcedure>(FixedAssetListCalls::kProcedures),
           std::span<const TStoredProcedure>(MaintenanceCalls::kProcedures)})
         all.insert(all.end(), rows.begin(), rows.end());
     return all;

@@ -194,6 +194,24 @@ public:
     TDataPacket WorkloadList(int period) const;
     void SaveWorkload(int assetId, double workload, int period);
 
+    // --- the asset list ---
+    // The live cards, all of them (period 0) or those added in the period, of one department with
+    // its sub-departments (its SelfID; "0" every department): their names, figures, YearDep (the
+    // depreciation of the year so far) and YearNetvalue (the net value before it).
+    TDataPacket AssetList(int period, const QString& departmentSelfId) const;
+
+    // --- the business accounting subjects ---
+    // The business items of the model (-1 every model) with their linked accounts: ProjectName,
+    // LongName, IsCheck, subjectID, projectID, AccountID, IsLeafage.
+    TDataPacket BusinessSubjects(int modelId) const;
+    // The check against the ledger: ProjectName, total1 (the cards' total of the item), LongName,
+    // SumTo (the linked account's kept balance, debit minus credit), ProjectID, direction,
+    // AccountID.
+    TDataPacket BusinessSubjectChecks() const;
+    // Links a leaf account to a business item; refuses a class account, an unknown account or
+    // item.
+    void LinkBusinessAccount(int subjectId, const QString& accountId, bool isCheck);
+
     // --- the year-end close ---
     // The cards go into the new year as its opening cards: the year's lines, workloads, changes
     // and decreased cards leave with its vouchers. Runs inside the close's unit of work.

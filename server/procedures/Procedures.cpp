@@ -19,5 +19,6 @@ void RegisterAllProcedures(TProcedureTable& table)
     RegisterPayrollProcedures(table);
     RegisterPayrollVoucherProcedures(table);
     RegisterFixedAssetProcedures(table);
+    RegisterFixedAssetListProcedures(table);
     RegisterMaintenanceProcedures(table);
 }

@@ -44,5 +44,7 @@ void RegisterPayrollVoucherProcedures(TProcedureTable& table);
 // The fixed assets: basic items, cards and addition vouchers (AAAABKC, AAAABKS, AAAABKD,
 // AAAABKF, AAAABKT, AAAABFS).
 void RegisterFixedAssetProcedures(TProcedureTable& table);
+// The asset list and the business accounting subjects (AAAABKM, AAAABFX, AAAABKA, AAAABHR).
+void RegisterFixedAssetListProcedures(TProcedureTable& table);
 // The account set's maintenance: the internal reconciliation (AAAABFE).
 void RegisterMaintenanceProcedures(TProcedureTable& table);
