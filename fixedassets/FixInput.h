@@ -1,11 +1,16 @@
 #pragma once
-// The condition dialog of the fixed-asset reports: a period (the depreciation table) or a range of
-// periods with an optional asset category (the accumulated workload).
+// The condition dialog of the asset list and the asset reports. By its mode it asks a period
+// ("D"), a range of periods ("A", or with an asset category "L", or with the zero-depreciation
+// check box any other mode), or the asset list's choice ("B") between the additions of a period
+// and every asset, with a department.
 #include "shell/BaseEditForm.h"
 
+class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QPushButton;
+class QRadioButton;
 class TExEdit;
 
 class TfrmFixInput : public TfrmBaseEditForm {
@@ -13,22 +18,28 @@ class TfrmFixInput : public TfrmBaseEditForm {
 public:
     explicit TfrmFixInput(QWidget* parent = nullptr);
 
-    QComboBox *cbxFrom, *cbxTo;
-    QLabel *lblTo, *lblType;
-    TExEdit* etFixType;
+    QGroupBox* GroupBox1;
+    QLabel *lblNum, *lblNum2, *lblDepart;
+    QComboBox *cbxNum, *cbxNum2;
+    QCheckBox* ckbx1;
+    TExEdit* mkDepartName;
+    QRadioButton *RadioMonth, *RadioAll;
     QPushButton *bbOk, *bbCancel;
 
-    QChar Kind = u'D';
-    int FromPeriod = 0, ToPeriod = 0;
-    QString Filter;
+    QChar Mode = u'D';
+    int First = 0, Second = 0;
+    QString Id;
+    int DepartmentKey = 0;
 
-    void Prepare(QChar kind, const QString& caption);
+    void Prepare(QChar mode, const QString& caption);
     void bbOkClick();
-    void ChooseCategory();
+    void bbCancelClick();
+    void ChooseDepartment();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 };
 
-// Both periods 0 when cancelled; kind "D" gives 0 as the second period.
-void ShowFixInput(QChar kind, int& fromPeriod, int& toPeriod, const QString& caption, QString& filter);
+// Asks the conditions of the mode; both values 0 when cancelled. Mode "B" hands back 1 as the
+// second value for every asset, mode "D" 1 when assets without depreciation are included.
+void ShowFixInput(QChar mode, int& first, int& second, QString& id, const QString& caption);

@@ -71,7 +71,7 @@ bool TfrmFixReport::tbQueryClick()
 {
     int from = 0, to = 0;
     QString filter;
-    ShowFixInput(Kind, from, to, windowTitle(), filter);
+    ShowFixInput(Kind, from, to, filter, windowTitle());
     if (from == 0 && to == 0)
         return false;
     Fill(from, to, filter);

@@ -10,4 +10,5 @@ void RegisterFixedAssetServices()
     services.ShowDeliberateDepreciation = &ShowDeliberateDepreciation;
     services.ShowFixWork = &ShowFixWork;
     services.ShowFixReport = &ShowFixReport;
+    services.ShowFixList = &ShowFixList;
 }

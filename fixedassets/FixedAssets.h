@@ -5,6 +5,7 @@
 #include "fixedassets/FixAdd.h"
 #include "fixedassets/FixAddEdit.h"
 #include "fixedassets/FixDecEdit.h"
+#include "fixedassets/FixList.h"
 #include "fixedassets/FixReport.h"
 #include "fixedassets/FixedAssetsDeliberateDepreciation.h"
 #include "fixedassets/Fw_fixWork.h"

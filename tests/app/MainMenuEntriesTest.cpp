@@ -109,6 +109,8 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
             expected = {"提示|没有开账不能录入工作量！"};
         if (command.Component == "mniDepList")
             expected = {"dialog|固定资产折旧表"};
+        if (command.Component == "mniFixList")
+            expected = {"dialog|固定资产清单"};
         if (command.Component == "mniTotalWorkLoad")
             expected = {"dialog|累计工作量查询"};
         if (command.Component == "mniSearchVoucher")

@@ -350,7 +350,7 @@ TEST_F(FixAddTest, TheReportsSumTheRunsLinesAndWorkloads)
     {
         ScopedResponder modal;
         modal.OnDialogOf<TfrmFixInput>([](TfrmFixInput& input) {
-            EXPECT_FALSE(input.cbxTo->isVisible());
+            EXPECT_FALSE(input.cbxNum2->isVisible());
             input.bbOk->click();
         });
         EXPECT_TRUE(table.tbQueryClick());
@@ -368,7 +368,7 @@ TEST_F(FixAddTest, TheReportsSumTheRunsLinesAndWorkloads)
     {
         ScopedResponder modal;
         modal.OnDialogOf<TfrmFixInput>([](TfrmFixInput& input) {
-            input.cbxFrom->setCurrentIndex(0);
+            input.cbxNum->setCurrentIndex(0);
             input.bbOk->click();
         });
         workloads.tbQueryClick();

@@ -1,0 +1,194 @@
+// The asset list and its condition dialog against the server: the dialog's layout and the values
+// it hands back in each mode, and the list of every card or of a period's additions.
+#include "setup/SetupFixture.h"
+#include "support/ModalResponder.h"
+
+#include "controls/ExEdit.h"
+#include "controls/StringExGrid.h"
+#include "fixedassets/FixInput.h"
+#include "fixedassets/FixList.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+class FixListTest : public SetupTest {
+protected:
+    void SetUp() override
+    {
+        SetupTest::SetUp();
+        SetCalendarPeriods(2024);
+        Sql("INSERT INTO AAAAABS (SelfID, ParentID, CodeName, LongName, NodeIndex, IndexID) VALUES"
+            " ('00001', '00000', '01', '车间', 1, 1), ('00002', '00000', '02', '办公室', 1, 2)");
+        Category = Item("C", "机器设备");
+        Purchase = Item("A", "购入", 0, Account("2241"));
+        InUse = Item("U", "在用");
+        Card("F001", 12000, QDate(2023, 12, 5), 1, true);
+        Card("F002", 5000.5, QDate(2024, 3, 5), 2, false);
+        Card("F003", 800, QDate(2024, 2, 5), 1, false);
+        Fixture.WriteSetValue("INIOVER", "1");
+        Fixture.WriteSetValue("period", "3");
+        Module->LoginDate = QDate(2024, 3, 31);
+    }
+
+    int Item(const char* kind, const char* name, int ntype = 0, const QString& account = {})
+    {
+        return ReturnValue(CallProcedure(*DataModule1->GetServer(), "AAAABKC",
+                                         {{"@szDbName", kind}, {"@szFullname", QString::fromUtf8(name)},
+                                          {"@szcomment", ""}, {"@lntype", ntype}, {"@sATypeID", account}}));
+    }
+    QString Account(const char* code) { return Value("SELECT SelfID FROM AAAAAGE WHERE CodeName = ?", {code}).toString(); }
+
+    void Card(const char* code, double cost, const QDate& date, int department, bool opening)
+    {
+        ReturnValue(CallProcedure(
+            *DataModule1->GetServer(), "AAAABKD",
+            {{"@szType", "A"}, {"@BillID", 0}, {"@CodeName", code}, {"@Date", QDateTime(date, QTime())},
+             {"@LongName", QStringLiteral("资产") + code}, {"@FixTypeID", Category}, {"@Stand", "X1"},
+             {"@DepartmentID", department}, {"@Addminus", Purchase}, {"@StateID", InUse}, {"@OriTotal", cost},
+             {"@Hisdep", 0}, {"@Netvalue", cost}, {"@Pvalrate", 0}, {"@Pvalue", 0}, {"@Deptype", "平均年限法"},
+             {"@Pmonth", 60}, {"@Amonth", 0}, {"@Depatypeid", Account("560205")}, {"@period", 0},
+             {"@acountcode", 0}, {"@isStart", opening ? 0 : 1}, {"@DoFixDep", 1}}));
+    }
+
+    // The dialog of the mode, answered by `act`; the values it handed back as "first second id".
+    static QString Ask(QChar mode, const std::function<void(TfrmFixInput&)>& act)
+    {
+        ScopedResponder modal;
+        modal.OnDialogOf<TfrmFixInput>(act);
+        int first = -1, second = -1;
+        QString id = QStringLiteral("stale");
+        ShowFixInput(mode, first, second, id, QStringLiteral("条件"));
+        return QStringLiteral("%1 %2 %3").arg(first).arg(second).arg(id).trimmed();
+    }
+
+    int Category = 0, Purchase = 0, InUse = 0;
+};
+
+TEST_F(FixListTest, TheConditionDialogLaysItselfOutByMode)
+{
+    const struct {
+        QChar mode;
+        const char* shown;  // of 至, second period, check box, department, radio buttons
+        const char* departmentCaption;
+    } cases[] = {
+        {u'B', "00011", "所属部门："}, {u'D', "00000", "所属部门："}, {u'L', "11010", "资产类别："},
+        {u'A', "11000", "所属部门："}, {u'X', "11100", "所属部门："},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString(c.mode).toStdString());
+        TfrmFixInput dialog;
+        dialog.Prepare(c.mode, QStringLiteral("条件"));
+        const QWidget* widgets[] = {dialog.lblNum2, dialog.cbxNum2, dialog.ckbx1, dialog.mkDepartName,
+                                    dialog.RadioMonth};
+        QString shown;
+        for (const QWidget* w : widgets)
+            shown += w->isHidden() ? u'0' : u'1';
+        EXPECT_EQ(shown, QLatin1String(c.shown));
+        EXPECT_EQ(dialog.lblDepart->isHidden(), dialog.mkDepartName->isHidden());
+        EXPECT_EQ(dialog.RadioAll->isHidden(), dialog.RadioMonth->isHidden());
+        EXPECT_EQ(dialog.lblDepart->text(), QString::fromUtf8(c.departmentCaption));
+        EXPECT_EQ(dialog.cbxNum->currentText(), "3");
+        EXPECT_EQ(dialog.cbxNum2->currentText(), "3");
+        // The first period of the asset list waits for "会计期间新增".
+        EXPECT_EQ(dialog.cbxNum->isEnabled(), c.mode != u'B');
+    }
+}
+
+TEST_F(FixListTest, TheConditionDialogHandsBackItsValues)
+{
+    // Mode "B": the full list gives 1 as the second value, although its list is hidden.
+    EXPECT_EQ(Ask(u'B', [](TfrmFixInput& d) { d.bbOk->click(); }), "3 1");
+    EXPECT_EQ(Ask(u'B', [](TfrmFixInput& d) {
+                  d.RadioMonth->click();
+                  EXPECT_TRUE(d.cbxNum->isEnabled());
+                  d.cbxNum->setCurrentIndex(1);
+                  d.Id = QStringLiteral("00002");
+                  d.bbOk->click();
+              }),
+              "2 0 00002");
+    // Mode "D": the hidden check box starts ticked.
+    EXPECT_EQ(Ask(u'D', [](TfrmFixInput& d) { d.bbOk->click(); }), "3 1");
+    EXPECT_EQ(Ask(u'A', [](TfrmFixInput& d) {
+                  d.cbxNum->setCurrentIndex(0);
+                  d.bbOk->click();
+              }),
+              "1 3");
+    EXPECT_EQ(Ask(u'B', [](TfrmFixInput& d) { d.bbCancel->click(); }), "0 0");
+    EXPECT_EQ(Ask(u'B', [](TfrmFixInput& d) { d.reject(); }), "0 0");
+
+    // Without a current period nothing is selected, and "确定" asks for one.
+    Fixture.WriteSetValue("period", "0");
+    ScopedResponder modal;
+    modal.OnDialogOf<TfrmFixInput>([&](TfrmFixInput& d) {
+        d.bbOk->click();
+        EXPECT_EQ(modal.Shown().size(), 2u);
+        EXPECT_FALSE(d.result() == QDialog::Accepted);
+        d.cbxNum->setCurrentIndex(4);
+        d.bbOk->click();
+    });
+    modal.AnswerMessage("myok");
+    int first = 0, second = 0;
+    QString id;
+    ShowFixInput(u'B', first, second, id, QString());
+    ASSERT_EQ(modal.Shown().size(), 2u);
+    EXPECT_EQ(modal.Shown()[1].Text, QStringLiteral("请选择正确的会计期间！"));
+    EXPECT_EQ(QStringLiteral("%1 %2").arg(first).arg(second), "5 1");
+}
+
+TEST_F(FixListTest, ListsEveryCardOrAPeriodsAdditions)
+{
+    TfrmFixList list(nullptr, false);
+    EXPECT_EQ(list.windowTitle(), QStringLiteral("固定资产清单"));
+    {
+        ScopedResponder modal;
+        modal.OnDialogOf<TfrmFixInput>([](TfrmFixInput& d) { d.bbOk->click(); });
+        EXPECT_TRUE(list.tbQueryClick());
+    }
+    EXPECT_EQ(list.pnlYear->text(), "");
+    EXPECT_EQ(list.pnlMonth->text(), "");
+    EXPECT_EQ(list.MainGrid->RowCount(), 18);
+    EXPECT_EQ(list.MainGrid->Rows(2), QStringList({"2", "F002", QStringLiteral("资产F002"), "X1", QStringLiteral("办公室"),
+                                                   QStringLiteral("购入"), QStringLiteral("在用"),
+                                                   QStringLiteral("平均年限法"), "2024-03-05", "5000.5", "0", "0",
+                                                   "5000.5", "60", "0", "0", "5000.5"}));
+    EXPECT_EQ(list.MainGrid->Cells(1, 3), "F003");
+    EXPECT_EQ(list.MainGrid->Cells(1, 4), "");
+    EXPECT_EQ(list.MainGrid->LinkGrid()->Cells(1, 1), Value("SELECT BillID FROM AAAAAID WHERE CodeName = 'F001'").toString());
+
+    {
+        ScopedResponder modal;
+        modal.OnDialogOf<TfrmFixInput>([](TfrmFixInput& d) {
+            d.RadioMonth->click();
+            d.bbOk->click();
+        });
+        EXPECT_TRUE(list.tbQueryClick());
+    }
+    EXPECT_EQ(list.pnlYear->text(), "2024");
+    EXPECT_EQ(list.pnlMonth->text(), "3");
+    EXPECT_EQ(list.MainGrid->Cells(1, 1), "F002");
+    EXPECT_EQ(list.MainGrid->Cells(1, 2), "");
+
+    // A cancelled dialog leaves the list as it was.
+    {
+        ScopedResponder modal;
+        modal.OnDialogOf<TfrmFixInput>([](TfrmFixInput& d) { d.bbCancel->click(); });
+        EXPECT_FALSE(list.tbQueryClick());
+    }
+    EXPECT_EQ(list.MainGrid->Cells(1, 1), "F002");
+
+    // One department; a department without cards leaves 17 empty data rows.
+    list.Fill(0, QStringLiteral("00001"));
+    EXPECT_EQ(list.MainGrid->Cells(1, 1), "F001");
+    EXPECT_EQ(list.MainGrid->Cells(1, 2), "F003");
+    list.Fill(2, QStringLiteral("00002"));
+    EXPECT_EQ(list.MainGrid->Cells(1, 1), "");
+    EXPECT_EQ(list.MainGrid->RowCount(), 18);
+    EXPECT_EQ(list.MainGrid->LinkGrid()->Cells(1, 1), "");
+}
+
+}  // namespace
