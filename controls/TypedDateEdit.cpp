@@ -29,6 +29,14 @@ void TTypedDateEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // With the whole text selected (the focus given back after a question, Ctrl+A) no single
+    // digit makes a date, so typed digits would be dropped: typing starts again at the first part.
+    if (event->text().size() == 1 && event->text()[0].isDigit() && lineEdit()->hasSelectedText()
+        && lineEdit()->selectedText() == lineEdit()->text()) {
+        setCurrentSectionIndex(0);
+        setSelectedSection(currentSection());
+        movedOn_ = false;
+    }
     const int before = currentSectionIndex();
     QDateEdit::keyPressEvent(event);
     movedOn_ = currentSectionIndex() != before;

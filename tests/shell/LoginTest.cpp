@@ -159,15 +159,21 @@ TEST_F(LoginTest, TheLoginDateIsTypedInTheFormsABookkeeperWrites)
                                              {"20260215", QDate(2026, 2, 15)},
                                              {"2026/03/31", QDate(2026, 3, 31)},
                                              {"2025.12.1", QDate(2025, 12, 1)}};
-    for (const auto& [typed, date] : cases) {
-        SCOPED_TRACE(typed.toStdString());
-        Login->DateTimePicker1->setDate(QDate(2026, 12, 27));
-        Login->DateTimePicker1->setFocus();
-        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(4, text->height() / 2));
-        QTest::keyClicks(Login->DateTimePicker1, typed);
-        QTest::keyClick(Login->DateTimePicker1, Qt::Key_Tab);
-        EXPECT_EQ(Login->DateTimePicker1->date(), date);
-    }
+    // Typed after a click on the year, or over the whole text selected (as the focus comes back
+    // after the question on a date outside the period, or after Ctrl+A).
+    for (const bool wholeText : {false, true})
+        for (const auto& [typed, date] : cases) {
+            SCOPED_TRACE(typed.toStdString() + (wholeText ? " over the whole text" : " after a click"));
+            Login->DateTimePicker1->setDate(QDate(2026, 12, 27));
+            Login->DateTimePicker1->setFocus();
+            if (wholeText)
+                text->selectAll();
+            else
+                QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(4, text->height() / 2));
+            QTest::keyClicks(Login->DateTimePicker1, typed);
+            QTest::keyClick(Login->DateTimePicker1, Qt::Key_Tab);
+            EXPECT_EQ(Login->DateTimePicker1->date(), date);
+        }
 }
 
 // A login date outside the current period is the operator's choice, asked once before finishing.
