@@ -16,6 +16,7 @@
 #include "statements/DlgAutoRepData.h"
 #include "statements/EditUserReport.h"
 #include "statements/FormulaCheckReport.h"
+#include "statements/ReportRelationFormula.h"
 #include "statements/SelectAutoReportMode.h"
 #include "statements/StatementServerCalls.h"
 #include "statements/core/ReportCalculation.h"
@@ -237,9 +238,8 @@ TfrmZcfz::TfrmZcfz(int moduleNo, int reportTag, QWidget* owner)
     tbExit = show("tbExit", QStringLiteral("退出"), QString());
     tbSelect->setCheckable(true);
     tbLockFormula->setCheckable(true);
-    // The check equations and the formula wizards are not built yet.
-    for (QAction* item : {tbConversion, tbCompare, tbFormulaGuide})
-        item->setVisible(false);
+    // The formula wizards are not built yet.
+    tbFormulaGuide->setVisible(false);
     disconnect(tbRefresh, nullptr, this, nullptr);
     connect(tbRefresh, &QAction::triggered, this, &TfrmZcfz::tbRefreshClick);
     connect(tbSave, &QAction::triggered, this, &TfrmZcfz::tbSaveClick);
@@ -247,6 +247,8 @@ TfrmZcfz::TfrmZcfz(int moduleNo, int reportTag, QWidget* owner)
     connect(tbLockFormula, &QAction::triggered, this, &TfrmZcfz::tbLockFormulaClick);
     connect(tbSelect, &QAction::triggered, this, &TfrmZcfz::tbSelectClick);
     connect(tbCheckFormula, &QAction::triggered, this, &TfrmZcfz::tbCheckFormulaClick);
+    connect(tbConversion, &QAction::triggered, this, &TfrmZcfz::tbConversionClick);
+    connect(tbCompare, &QAction::triggered, this, &TfrmZcfz::tbCompareClick);
     connect(tbExit, &QAction::triggered, this, &QWidget::close);
     connect(btnInsert, &QToolButton::clicked, this, &TfrmZcfz::InsertFormulaRow);
     connect(btnDelete, &QToolButton::clicked, this, &TfrmZcfz::DeleteFormulaRow);
@@ -288,9 +290,14 @@ void TfrmZcfz::BuildPopupMenus()
     // The menu's items run the toolbar's commands.
     const auto item = [this](const QString& caption, QAction* command) {
         QAction* entry = PopData->addAction(caption, command, &QAction::trigger);
-        connect(command, &QAction::changed, entry, [entry, command] { entry->setEnabled(command->isEnabled()); });
+        connect(command, &QAction::changed, entry, [entry, command] {
+            entry->setEnabled(command->isEnabled());
+            entry->setVisible(command->isVisible());
+        });
     };
     item(QStringLiteral("审核报表"), tbSelect);
+    item(QStringLiteral("表间关系"), tbCompare);
+    item(QStringLiteral("表内关系"), tbConversion);
     PopData->addAction(acBalanceFormula);
     item(QStringLiteral("打开报表"), tbOpen);
     MainGrid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -373,6 +380,10 @@ bool TfrmZcfz::InitReportWindow()
     lblCaption->setText(State.Caption);
     const bool statementCheck = State.ReportTag >= -3 && State.ReportTag <= -1;
     tbCheckFormula->setVisible(statementCheck);
+    const bool equations = State.ReportTag == ReportTag::BalanceSheet || State.ReportTag == ReportTag::IncomeStatement
+                           || State.ReportTag == ReportTag::ProfitDistribution;
+    tbConversion->setVisible(equations);
+    tbCompare->setVisible(equations);
     if (!LoadReportRows(Grids, ReportRowsOwner(State.ReportTag)))
         return false;
     LoadLockState(State);
@@ -615,6 +626,18 @@ void TfrmZcfz::SetCommandsEnabled(bool flag)
 void TfrmZcfz::tbCheckFormulaClick()
 {
     ShowFormulaCheckReport(CheckFormulas(Functions, State.ReportTag), State.ReportTag, this);
+}
+
+void TfrmZcfz::tbConversionClick()
+{
+    if (CheckUserRight(159, true))
+        ShowReportRelationFormula(State.ReportTag, true);
+}
+
+void TfrmZcfz::tbCompareClick()
+{
+    if (CheckUserRight(159, true))
+        ShowReportRelationFormula(0, false);
 }
 
 void TfrmZcfz::acBalanceFormulaExecute()

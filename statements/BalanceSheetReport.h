@@ -56,6 +56,9 @@ public:
     void tbLockFormulaClick();
     void tbSelectClick();
     void tbCheckFormulaClick();
+    // The check equations of this statement, or those between the statements.
+    void tbConversionClick();
+    void tbCompareClick();
     // The report in a larger unit with its rounding balance formulas restored.
     void acBalanceFormulaExecute();
     // A saved report of this report chosen from its list, with its values.

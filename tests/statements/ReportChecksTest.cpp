@@ -1,5 +1,7 @@
 // The report window's checks against the server: the rounding balance formulas stored per report
-// and applied to the balance sheet in thousands, with the seeded pairs restoring its totals.
+// and applied to the balance sheet in thousands, with the seeded pairs restoring its totals; the
+// check equations of a statement and between the statements, evaluated against the working
+// records, edited and stored in place of the old ones.
 #include "../setup/SetupFixture.h"
 #include "support/ModalResponder.h"
 
@@ -8,9 +10,12 @@
 #include "shell/ShellServerCalls.h"
 #include "statements/BalanceFormula.h"
 #include "statements/BalanceSheetReport.h"
+#include "statements/DlgAutoRepData.h"
+#include "statements/ReportRelationFormula.h"
 #include "statements/core/ReportCalculation.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -29,6 +34,26 @@ protected:
         db->Exec("UPDATE AAAAAGE SET DebitTTL00 = 1006 WHERE CodeName IN ('1001', '1122', '1601')");
         db->Exec("UPDATE AAAAAGE SET LendTTL00 = 3018 WHERE CodeName = '3001'");
         TLedger(db->Handle(), "00000").RebuildOpeningBalances();
+    }
+
+    // Calculates the statement for March in its window, which stores its working record.
+    static void CalculateMarch(int moduleNo, int tag)
+    {
+        TfrmZcfz window(moduleNo, tag);
+        ASSERT_TRUE(window.OpenReportWindow());
+        ScopedResponder modal;
+        modal.OnDialogOf<TDlgAutoRepData>([](TDlgAutoRepData& dialog) { dialog.btnOK->click(); });
+        window.tbRefreshClick();
+    }
+
+    // The texts of the standard messages shown since the count given.
+    static QStringList MessagesShown(const ScopedResponder& modal, int from = 0)
+    {
+        QStringList texts;
+        for (int i = from; i < modal.Shown().size(); ++i)
+            if (modal.Shown()[i].kind == TShownModal::SystemMessage)
+                texts << modal.Shown()[i].Text;
+        return texts;
     }
 
     // The value of a sum of cells ("D2+D5-D7") on the value grid.
@@ -151,6 +176,137 @@ TEST_F(ReportChecksTest, ClientTextWritesTheFormulasOnlyWithTheirRight)
     EXPECT_GT(Value("SELECT count(*) FROM AAAAAGL").toInt(), 0);
     EXPECT_EQ(ShellServer::OpenSQLText(*DataModule1->GetServer(), "update AAAAAGQ set Digital = 4 where SelfID = -1"), 0)
         << "the administrator holds both rights";
+}
+
+TEST_F(ReportChecksTest, InReportEquationsAreCheckedAgainstTheWorkingRecordAndStoredWhole)
+{
+    CalculateMarch(212, ReportTag::BalanceSheet);
+    TfrmZcfz window(212, ReportTag::BalanceSheet);
+    ASSERT_TRUE(window.OpenReportWindow());
+    EXPECT_TRUE(window.tbConversion->isVisible());
+    EXPECT_TRUE(window.tbCompare->isVisible());
+    ScopedResponder modal;
+    bool opened = false;
+    modal.AnswerSystemMessage(IDOK);
+    modal.OnDialogOf<TfmReportRelationFormula>([&](TfmReportRelationFormula& dialog) {
+        opened = true;
+        EXPECT_EQ(dialog.windowTitle(), "表内勾稽关系");
+        EXPECT_EQ(dialog.gdLeft->Cells(2, 2), "D26");
+        EXPECT_EQ(dialog.gdRight->Cells(2, 2), "H25");
+        EXPECT_EQ(dialog.gdLeft->Cells(3, 2), "3018") << "资产总计 of the working record";
+        EXPECT_EQ(dialog.gdRight->Cells(3, 1), "3018");
+        EXPECT_EQ(dialog.gdLeft->RowCount(), 12);
+        dialog.btnClose->click();
+    });
+    window.tbConversion->trigger();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(MessagesShown(modal), QStringList{"等式平衡！"}) << "checked once as it opens";
+}
+
+TEST_F(ReportChecksTest, SidesCompareAsTwoDecimalAmountsAndAFormulaErrorStopsTheCheck)
+{
+    CalculateMarch(212, ReportTag::BalanceSheet);
+    TfmReportRelationFormula dialog(ReportTag::BalanceSheet, true);
+    ASSERT_TRUE(dialog.LoadEquations());
+    ScopedResponder modal;
+    const struct {
+        const char* Left;
+        const char* Right;
+        bool Balanced;
+    } cases[] = {
+        {"100.004", "100", true},      // both read as 100.00
+        {"100.01", "100", false},
+        {"", "", true},                // both empty: 0 = 0
+        {"D26", "=C26", true},         // "D26" typed without "=" reads as =D26
+        {"D 26 - D14", "D25", true},   // blanks removed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Left) + " = " + c.Right);
+        const int before = int(modal.Shown().size());
+        modal.AnswerSystemMessage(IDOK);
+        dialog.gdLeft->SetCells(2, 3, QString::fromUtf8(c.Left));
+        dialog.gdRight->SetCells(2, 3, QString::fromUtf8(c.Right));
+        dialog.gdLeft->SetCells(3, 3, QString());
+        dialog.gdRight->SetCells(3, 3, QString());
+        EXPECT_EQ(dialog.CheckEquations(), c.Balanced);
+        EXPECT_EQ(MessagesShown(modal, before), QStringList{c.Balanced ? "等式平衡！" : "等式不平，请检查报表公式及单元格计算式!"});
+        EXPECT_EQ(dialog.gdLeft->GetRowColor(3) == QColor(Qt::red), !c.Balanced);
+        EXPECT_EQ(dialog.gdRight->GetRowColor(3) == QColor(Qt::red), !c.Balanced);
+        EXPECT_NE(dialog.gdLeft->GetRowColor(1), QColor(Qt::red));
+    }
+    const int before = int(modal.Shown().size());
+    modal.AnswerSystemMessage(IDOK);
+    dialog.gdLeft->SetCells(2, 3, "(D26");
+    EXPECT_FALSE(dialog.CheckEquations());
+    EXPECT_EQ(MessagesShown(modal, before), QStringList{"语法错误，请检查"}) << "the error alone, no result message";
+}
+
+TEST_F(ReportChecksTest, CrossReportEquationsReadTheStatementOfEachSide)
+{
+    for (const auto& [moduleNo, tag] : {std::pair{212, -1}, {213, -2}, {214, -4}})
+        CalculateMarch(moduleNo, tag);
+    TfmReportRelationFormula dialog(0, false);
+    ASSERT_TRUE(dialog.LoadEquations());
+    EXPECT_EQ(dialog.gdLeft->Cells(1, 1), "利润表");
+    EXPECT_EQ(dialog.gdRight->Cells(1, 1), "利润分配表");
+    EXPECT_EQ(dialog.gdLeft->Cells(1, 2), "资产负债表");
+    ScopedResponder modal;
+    modal.AnswerSystemMessage(IDOK).AnswerSystemMessage(IDOK);
+    EXPECT_TRUE(dialog.CheckEquations());
+    // A side moved to the balance sheet through the chooser reads 资产总计 there.
+    dialog.gdLeft->SetCells(2, 3, "D26");
+    dialog.gdRight->SetCells(1, 3, "利润表");
+    dialog.gdRight->SetCells(2, 3, "3018");
+    dialog.gdLeft->SetCol(1);
+    dialog.gdLeft->SetRow(3);
+    bool canSelect = true;
+    dialog.gdLeft->OnSelectCell(dialog.gdLeft, 1, 3, canSelect);
+    ASSERT_FALSE(dialog.cbReport->isHidden());
+    dialog.cbReport->setCurrentIndex(0);
+    EXPECT_EQ(dialog.gdLeft->Cells(1, 3), "资产负债表");
+    EXPECT_TRUE(dialog.CheckEquations());
+    EXPECT_EQ(dialog.gdLeft->Cells(3, 3), "3018");
+    EXPECT_EQ(MessagesShown(modal), (QStringList{"等式平衡！", "等式平衡！"}));
+}
+
+TEST_F(ReportChecksTest, ASaveReplacesTheTagsEquationsAndARefusedOneLeavesThemWhole)
+{
+    TfmReportRelationFormula dialog(ReportTag::IncomeStatement, true);
+    ASSERT_TRUE(dialog.LoadEquations()) << "a statement never calculated opens without figures";
+    const int seeded = Value("SELECT count(*) FROM AAAAAGL WHERE Tag = -2").toInt();
+    ASSERT_EQ(seeded, 6);
+    for (int row = 1; row < dialog.gdLeft->RowCount(); ++row) {
+        dialog.gdLeft->SetCells(2, row, QString());
+        dialog.gdRight->SetCells(2, row, QString());
+    }
+    dialog.gdLeft->SetCells(2, 3, "C1");
+    dialog.gdRight->SetCells(2, 7, "O'Neil");
+    ASSERT_TRUE(dialog.SaveEquations());
+    EXPECT_EQ(Sql("SELECT LFormula, RFormula FROM AAAAAGL WHERE Tag = -2 ORDER BY ID"),
+              (QList<QVariantList>{{"", ""}, {"", ""}, {"C1", ""}, {"", ""}, {"", ""}, {"", ""}, {"", "O'Neil"}}))
+        << "rows 1 to 7, the empty ones included";
+    EXPECT_EQ(Value("SELECT count(*) FROM AAAAAGL WHERE Tag > 0").toInt(), 0);
+    EXPECT_EQ(Value("SELECT count(*) FROM AAAAAGL WHERE Tag = -1").toInt(), 2) << "another tag's stay";
+
+    // An operator without right 159: refused, said so, the stored equations as they were and
+    // nothing left under a temporary tag.
+    QString rights(500, QLatin1Char('1'));
+    rights[158] = QLatin1Char('0');
+    Fixture.AddOperator(TServerFixture::kDbName, "00009", "制表员", "pw", false, rights);
+    Module = std::make_unique<TDataModule1>();
+    DataModule1 = Module.get();
+    Module->ComConnect->Port = Fixture.Port();
+    Module->CurrentDatabase = TServerFixture::kDbName;
+    ASSERT_TRUE(Module->ReconnectServer());
+    ASSERT_TRUE(VerifyOperatorPassword("00009", "pw"));
+    Module->SetLoggedInOperator("00009", "制表员", false, rights);
+    dialog.gdLeft->SetCells(2, 1, "C2");
+    ScopedResponder modal;
+    modal.AnswerSystemMessage(IDOK);
+    EXPECT_FALSE(dialog.SaveEquations());
+    EXPECT_EQ(MessagesShown(modal), QStringList{"连接服务器出错。请检查网络！"});
+    EXPECT_EQ(Value("SELECT count(*) FROM AAAAAGL WHERE Tag = -2").toInt(), 7);
+    EXPECT_EQ(Value("SELECT count(*) FROM AAAAAGL WHERE Tag > 0").toInt(), 0);
 }
 
 }  // namespace

@@ -402,6 +402,21 @@ TEST(DemoStatements, JanuaryAndFebruaryAgreeWithTheDemoVouchers)
         ASSERT_GT(right, 0);
         EXPECT_EQ(sheetResult.Values.Cell(4, assets), sheetResult.Values.Cell(8, right));
         EXPECT_EQ(sheetResult.Values.Cell(3, assets), sheetResult.Values.Cell(7, right));
+
+        // The demo's seeded equations between the statements hold: the year's net profit and the
+        // retained earnings agree with the profit distribution.
+        TPlainFormulaTable distribution = Pool(statements.Rows.value(ReportTag::ProfitDistribution));
+        const TReportResult distributionResult = CalculateReport(distribution, functions, ReportTag::ProfitDistribution, false);
+        const TPlainFormulaTable* reports[] = {&sheetResult.Values, &incomeResult.Values, &distributionResult.Values};
+        TStatement equations(set, "SELECT LTypeID, LFormula, RTypeID, RFormula FROM AAAAAGL WHERE Tag = 0");
+        int count = 0;
+        while (equations.Step()) {
+            ++count;
+            SCOPED_TRACE((equations.Text(1) + " = " + equations.Text(3)).toStdString());
+            EXPECT_EQ(CalcCell(*reports[equations.Integer(0)], "=" + equations.Text(1), {}),
+                      CalcCell(*reports[equations.Integer(2)], "=" + equations.Text(3), {}));
+        }
+        EXPECT_EQ(count, 2);
     }
 }
 
