@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kMinimumRows = 12;  // the caption row and eleven data rows
 constexpr int kMaxDigits = 6;
+constexpr int kCellLength = 20;
+constexpr int kFormulaLength = 500;
 enum { kCellCol = 1, kEqualsCol = 2, kFormulaCol = 3 };
 
 }  // namespace
@@ -47,6 +49,8 @@ TfmBalanceFormula::TfmBalanceFormula(QWidget* parent) : QDialog(parent)
         gdData->GridCols()->Items(c)->SetCaption(captions[c]);
         gdData->SetColWidths(c, widths[c]);
     }
+    gdData->GridCols()->Items(kCellCol)->SetEditMask(QString(kCellLength, u'c'));
+    gdData->GridCols()->Items(kFormulaCol)->SetEditMask(QString(kFormulaLength, u'c'));
     gdData->GridCols()->Items(kEqualsCol)->SetReadOnly(true);
     gdData->GridCols()->Items(kEqualsCol)->Alignment = taCenter;
     gdData->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers shift) {

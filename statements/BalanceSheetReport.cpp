@@ -28,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QSplitter>
 #include <QTabBar>
 #include <QToolBar>
@@ -115,24 +114,6 @@ void ShowTable(TStringExGrid& grid, const TPlainFormulaTable& table, int firstNu
             grid.SetCells(col, row, table.Cell(col, row));
         if (row >= firstNumberedRow)
             grid.SetCells(0, row, QString::number(row - numberOffset));
-    }
-}
-
-// The plain numbers of a system statement's amount columns shown as money, with two decimals (a
-// custom report has no amount columns).
-void ShowAmountsAsMoney(TStringExGrid& grid, int reportTag)
-{
-    if (reportTag > 0)
-        return;
-    static const QRegularExpression number(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
-    for (int col = 1; col < grid.ColCount(); ++col) {
-        if (!IsAmountColumn(reportTag, col))
-            continue;
-        for (int row = 1; row < grid.RowCount(); ++row) {
-            const QString text = grid.Cells(col, row);
-            if (number.match(text).hasMatch())
-                grid.SetCells(col, row, QString::asprintf("%.2f", text.toDouble()));
-        }
     }
 }
 
@@ -278,6 +259,7 @@ TfrmZcfz::TfrmZcfz(int moduleNo, int reportTag, QWidget* owner)
     Grids = {gdPool, MainGrid, FormulaGrid};
     resize(960, 620);
     FormCreate();
+    MainGrid->SetFixTotal2Decimal(true);  // a statement shows its amounts as money, with two decimals
 }
 
 TfrmZcfz::~TfrmZcfz() = default;
@@ -454,7 +436,6 @@ void TfrmZcfz::CalculateReport()
         for (int col = 1; col < pool.ColCount(); ++col)
             gdPool->SetCells(col, row, pool.Cell(col, row));
     ShowTable(*MainGrid, result.Values, 1, 0);
-    ShowAmountsAsMoney(*MainGrid, State.ReportTag);
     ShowTable(*FormulaGrid, result.Formulas, 2, 1);
     for (int c = 0; c < result.Values.ColCount(); ++c)
         FormulaGrid->GridCols()->Items(c)->SetCaption(result.Values.Cell(c, 0));
@@ -611,7 +592,6 @@ void TfrmZcfz::tbOpenClick()
     tbSelect->setChecked(State.SelectChecked);
     tbSelect->setEnabled(State.SelectEnabled);
     LoadSavedReportValues(Grids, selfId);
-    ShowAmountsAsMoney(*MainGrid, State.ReportTag);
     SetCommandsEnabled(true);
     SetTab(0);
 }
@@ -654,7 +634,6 @@ void TfrmZcfz::acBalanceFormulaExecute()
     for (int row = 1; row < values.RowCount(); ++row)
         for (int col = 1; col < values.ColCount(); ++col)
             MainGrid->SetCells(col, row, values.Cell(col, row));
-    ShowAmountsAsMoney(*MainGrid, State.ReportTag);
     gdCarry->SetColCount(markers.ColCount());
     gdCarry->SetRowCount(markers.RowCount());
     for (int row = 0; row < markers.RowCount(); ++row)

@@ -27,6 +27,7 @@ constexpr int kMinimumRows = 12;  // the caption row and eleven equations
 constexpr int kReportRows = 200;
 constexpr int kNoRows = -2;
 constexpr int kLetterColumns = 26;
+constexpr int kFormulaLength = 500;
 constexpr int kTypeCol = 1, kFormulaCol = 2, kResultCol = 3;
 const char* const kReportNames[] = {"资产负债表", "利润表", "利润分配表"};
 
@@ -75,7 +76,7 @@ void SetColumns(TStringExGrid& grid)
     grid.SetOptions(grid.Options() | goEditing);
     const QStringList captions = {QStringLiteral("序号"), QStringLiteral("报表名称"), QStringLiteral("单元格计算式"),
                                   QStringLiteral("结果")};
-    const QList<int> widths = {36, 80, 160, 80};
+    const QList<int> widths = {36, 80, 150, 100};
     for (int c = 0; c < 4; ++c) {
         grid.GridCols()->Items(c)->ColIndex = c;
         grid.GridCols()->Items(c)->SetCaption(captions[c]);
@@ -84,6 +85,7 @@ void SetColumns(TStringExGrid& grid)
     for (int c : {0, kTypeCol, kResultCol})
         grid.GridCols()->Items(c)->SetReadOnly(true);
     grid.GridCols()->Items(kResultCol)->Alignment = taRightJustify;
+    grid.GridCols()->Items(kFormulaCol)->SetEditMask(QString(kFormulaLength, u'c'));  // as long as the table keeps
 }
 
 }  // namespace

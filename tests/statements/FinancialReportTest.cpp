@@ -75,13 +75,15 @@ TEST_F(FinancialReportTest, BalanceSheetOpensBalancedAndAFormulaTypedIsCalculate
     EXPECT_EQ(window.TabControl1->tabText(0), "2024年03月报表");
     const int assets = RowOf(*window.MainGrid, 1, "资产总计");
     ASSERT_GT(assets, 0);
-    EXPECT_EQ(window.MainGrid->Cells(4, assets), "1234.50");
+    EXPECT_EQ(window.MainGrid->Cells(4, assets), "1234.5");
+    EXPECT_EQ(window.MainGrid->FormatNumberText(4, "1234.5"), "1234.50") << "an amount is shown as money";
+    EXPECT_EQ(window.MainGrid->FormatNumberText(2, "5"), "5") << "行次 is no amount";
     int right = -1;
     for (int row = 1; row < window.MainGrid->RowCount(); ++row)
         if (window.MainGrid->Cells(5, row) == "负债和所有者权益总计")
             right = row;
     ASSERT_GT(right, 0);
-    EXPECT_EQ(window.MainGrid->Cells(8, right), "1234.50") << "the unclosed income is in the retained earnings";
+    EXPECT_EQ(window.MainGrid->Cells(8, right), "1234.5") << "the unclosed income is in the retained earnings";
     EXPECT_EQ(window.MainGrid->Cells(3, assets), window.MainGrid->Cells(7, right));
 
     // A formula typed in the edit box of the formula tab: calculated at once, then saved.
@@ -92,7 +94,7 @@ TEST_F(FinancialReportTest, BalanceSheetOpensBalancedAndAFormulaTypedIsCalculate
     window.FormulaEdit->setText("=1+2*3");
     window.FormulaEdit->setModified(true);
     QTest::keyClick(window.FormulaEdit, Qt::Key_Return);
-    EXPECT_EQ(window.MainGrid->Cells(3, 2), "7.00") << "an amount is shown as money";
+    EXPECT_EQ(window.MainGrid->Cells(3, 2), "7");
     window.tbSave->trigger();
     EXPECT_EQ(Value("SELECT C FROM AAAAAGK WHERE SelfID = -100 ORDER BY ID LIMIT 1 OFFSET 1").toString(), "=1+2*3");
 }
@@ -134,10 +136,10 @@ TEST_F(FinancialReportTest, LockAuditAndAPeriodChoiceAreStored)
     });
     window.tbRefreshClick();
     EXPECT_EQ(window.TabControl1->tabText(0), "2024年2月报表");
-    EXPECT_EQ(window.MainGrid->Cells(4, assets), "1000.00") << "February is before the sale";
+    EXPECT_EQ(window.MainGrid->Cells(4, assets), "1000") << "February is before the sale";
     EXPECT_EQ(Value("SELECT count(*) FROM AAAAAGN WHERE Tag = -1000").toInt(), 1);
     const int working = Value("SELECT SelfID FROM AAAAAGN WHERE Tag = -1000").toInt();
-    EXPECT_EQ(Value(QString("SELECT D FROM AAAAAGK WHERE SelfID = %1 AND A = '资产总计'").arg(working)).toString(), "1000.00");
+    EXPECT_EQ(Value(QString("SELECT D FROM AAAAAGK WHERE SelfID = %1 AND A = '资产总计'").arg(working)).toString(), "1000");
     EXPECT_EQ(Value("SELECT LockEID FROM AAAAAGN WHERE Tag = -1000").toString(), "00000") << "the lock stays";
 }
 

@@ -130,7 +130,7 @@ TEST_F(ReportChecksTest, TheBalanceSheetInThousandsKeepsItsTotals)
 {
     TfrmZcfz window(212, ReportTag::BalanceSheet);
     ASSERT_TRUE(window.OpenReportWindow());
-    EXPECT_EQ(window.MainGrid->Cells(4, 26), "3018.00");
+    EXPECT_EQ(window.MainGrid->Cells(4, 26), "3018");
     ScopedResponder modal;
     modal.OnDialogOf<TfmBalanceFormula>([](TfmBalanceFormula& dialog) { dialog.btnOK->click(); });
     window.acBalanceFormula->trigger();
@@ -143,7 +143,7 @@ TEST_F(ReportChecksTest, TheBalanceSheetInThousandsKeepsItsTotals)
     }
     EXPECT_EQ(window.gdCarry->Cells(4, 26), ">3.018");
     EXPECT_EQ(window.gdCarry->Cells(4, 5), ">1.006");
-    EXPECT_EQ(window.MainGrid->Cells(4, 2), "1.00") << "the asset with the smaller marked value gives the cent";
+    EXPECT_EQ(window.MainGrid->Cells(4, 2), "1") << "the asset with the smaller marked value gives the cent";
     EXPECT_EQ(window.MainGrid->Cells(4, 5), "1.01");
     for (const TBalancePair& pair : ReadBalancePairs(Value("SELECT Memo FROM AAAAAGQ WHERE SelfID = -1").toString())) {
         SCOPED_TRACE((pair.Cell + " = " + pair.Formula).toStdString());
@@ -152,7 +152,7 @@ TEST_F(ReportChecksTest, TheBalanceSheetInThousandsKeepsItsTotals)
 
     // Rounding is for the screen only: the next calculation shows the amounts again.
     window.CalculateReport();
-    EXPECT_EQ(window.MainGrid->Cells(4, 26), "3018.00");
+    EXPECT_EQ(window.MainGrid->Cells(4, 26), "3018");
 }
 
 TEST_F(ReportChecksTest, ClientTextWritesTheFormulasOnlyWithTheirRight)

@@ -280,7 +280,7 @@ TEST_F(ReportListTest, ACustomReportOpensFromItsHeaderAndASavedReportOpensWithIt
     EXPECT_EQ(window.TabControl1->tabText(0), name);
     bool found = false;
     for (int row = 1; row < window.MainGrid->RowCount(); ++row)
-        found = found || (window.MainGrid->Cells(1, row) == "资产总计" && window.MainGrid->Cells(4, row) == "777.00");
+        found = found || (window.MainGrid->Cells(1, row) == "资产总计" && window.MainGrid->Cells(4, row) == "777");
     EXPECT_TRUE(found) << "the stored values are shown";
     EXPECT_TRUE(window.tbRefresh->isEnabled());
 }
