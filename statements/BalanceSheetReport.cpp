@@ -16,6 +16,7 @@
 #include "statements/DlgAutoRepData.h"
 #include "statements/EditUserReport.h"
 #include "statements/FormulaCheckReport.h"
+#include "statements/FormulaWizard.h"
 #include "statements/ReportRelationFormula.h"
 #include "statements/SelectAutoReportMode.h"
 #include "statements/StatementServerCalls.h"
@@ -219,8 +220,6 @@ TfrmZcfz::TfrmZcfz(int moduleNo, int reportTag, QWidget* owner)
     tbExit = show("tbExit", QStringLiteral("退出"), QString());
     tbSelect->setCheckable(true);
     tbLockFormula->setCheckable(true);
-    // The formula wizards are not built yet.
-    tbFormulaGuide->setVisible(false);
     disconnect(tbRefresh, nullptr, this, nullptr);
     connect(tbRefresh, &QAction::triggered, this, &TfrmZcfz::tbRefreshClick);
     connect(tbSave, &QAction::triggered, this, &TfrmZcfz::tbSaveClick);
@@ -228,6 +227,7 @@ TfrmZcfz::TfrmZcfz(int moduleNo, int reportTag, QWidget* owner)
     connect(tbLockFormula, &QAction::triggered, this, &TfrmZcfz::tbLockFormulaClick);
     connect(tbSelect, &QAction::triggered, this, &TfrmZcfz::tbSelectClick);
     connect(tbCheckFormula, &QAction::triggered, this, &TfrmZcfz::tbCheckFormulaClick);
+    connect(tbFormulaGuide, &QAction::triggered, this, &TfrmZcfz::tbFormulaGuideClick);
     connect(tbConversion, &QAction::triggered, this, &TfrmZcfz::tbConversionClick);
     connect(tbCompare, &QAction::triggered, this, &TfrmZcfz::tbCompareClick);
     connect(tbExit, &QAction::triggered, this, &QWidget::close);
@@ -246,6 +246,7 @@ TfrmZcfz::TfrmZcfz(int moduleNo, int reportTag, QWidget* owner)
         }
     });
     FormulaGrid->OnSelectCell = [this](QObject*, int col, int row, bool&) { FormulaCellSelected(col, row); };
+    FormulaGrid->OnDblClick = [this](QObject*) { tbFormulaGuideClick(); };
     FormulaGrid->SetReadOnly(true);
     MainGrid->SetReadOnly(true);
     AddKey(FormulaEdit, Qt::Key_Escape, Qt::WidgetShortcut, [this] { CancelFormulaEdit(); });
@@ -606,6 +607,26 @@ void TfrmZcfz::SetCommandsEnabled(bool flag)
 void TfrmZcfz::tbCheckFormulaClick()
 {
     ShowFormulaCheckReport(CheckFormulas(Functions, State.ReportTag), State.ReportTag, this);
+}
+
+void TfrmZcfz::tbFormulaGuideClick()
+{
+    if (State.Locked)
+        return;
+    CommitFormulaEdit();
+    QList<TWizardAccount> accounts;
+    for (cdsSubjectAccount->First(); !cdsSubjectAccount->Eof(); cdsSubjectAccount->Next()) {
+        const auto text = [this](const char* field) { return cdsSubjectAccount->FieldByName(QString::fromLatin1(field))->AsString().trimmed(); };
+        accounts.append({text("SelfID"), text("ParentID"), text("CodeName"), text("LongName")});
+    }
+    QString formula = gdPool->Cells(EditCol, EditRow);
+    const bool oneFunction = State.ReportTag >= ReportTag::CashFlowStatement && State.ReportTag <= ReportTag::BalanceSheet;
+    if (!(oneFunction ? ShowFormulaWizard2(State.ReportTag, accounts, formula)
+                      : ShowFormulaWizard1(State.ReportTag, accounts, formula)))
+        return;
+    gdPool->SetCells(EditCol, EditRow, formula);
+    FormulaGrid->SetCells(EditCol, EditRow, formula);
+    SetModified(true);
 }
 
 void TfrmZcfz::tbConversionClick()

@@ -56,6 +56,8 @@ public:
     void tbLockFormulaClick();
     void tbSelectClick();
     void tbCheckFormulaClick();
+    // The formula wizard on the current formula cell; nothing while the formulas are locked.
+    void tbFormulaGuideClick();
     // The check equations of this statement, or those between the statements.
     void tbConversionClick();
     void tbCompareClick();

@@ -15,11 +15,13 @@
 #include "server/statements/StandardStatements.h"
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
+#include "statements/core/FormulaWizardTerms.h"
 #include "statements/core/ReportCalculation.h"
 #include "../server/TestDb.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -345,6 +347,35 @@ TEST(StandardStatementsFile, MalformedFilesAreRefusedNamingTheLine)
 }  // namespace
 
 namespace {
+
+// Every formula of every system's standard statements read through its statement's wizard and
+// built back is the same formula, blanks and the case of the function names aside.
+TEST(StandardStatementsFile, EveryFormulaComesBackFromItsWizard)
+{
+    const QDir folder(DefaultResourceDir() + "/statements");
+    const QStringList files = folder.entryList({"*.txt"});
+    ASSERT_EQ(files.size(), 12);
+    int formulas = 0;
+    for (const QString& name : files) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const TStandardStatements statements = ParseStandardStatements(QString::fromUtf8(file.readAll()), name);
+        for (auto statement = statements.Rows.begin(); statement != statements.Rows.end(); ++statement) {
+            const QString function = WizardFunctionOf(statement.key());
+            const TWizardMode mode = function.isEmpty() ? TWizardMode::BalanceOrMovement : TWizardMode::OneFunction;
+            for (const QStringList& row : statement.value())
+                for (const QString& cell : row) {
+                    if (!cell.startsWith(u'='))
+                        continue;
+                    SCOPED_TRACE((name + " " + cell).toStdString());
+                    ++formulas;
+                    const QString built = BuildWizardFormula(ReadWizardTerms(cell, mode, function), mode, function);
+                    EXPECT_EQ(RemoveBlanks(built).compare(RemoveBlanks(cell), Qt::CaseInsensitive), 0) << built.toStdString();
+                }
+        }
+    }
+    EXPECT_GT(formulas, 1000);
+}
 
 // The demo set's standard statements of January and February against sums of the demo's own
 // voucher file: the net profit of each month and of the year so far from the posted vouchers'
