@@ -4,6 +4,7 @@
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
 #include "platform/gui/Modal.h"
+#include "statements/ChooserKeys.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -256,31 +257,23 @@ void TFormulaWizardDialog::ChooserChanged(QComboBox* list)
 
 bool TFormulaWizardDialog::ChooserKey(QComboBox* list, int key, Qt::KeyboardModifiers modifiers)
 {
-    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
-    if (key == Qt::Key_Tab)
-        key = ctrl ? Qt::Key_Left : Qt::Key_Right;
-    switch (key) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
+    TChooserKeys keys;
+    keys.Leave = [this](bool left) {
         HideChoosers();
-        gdTerms->SetCol(key == Qt::Key_Left ? kCodeCol : kOperatorCol);
+        gdTerms->SetCol(left ? kCodeCol : kOperatorCol);
         gdTerms->setFocus();
-        return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        if (ctrl) {
-            list->setCurrentIndex(std::clamp(list->currentIndex() + (key == Qt::Key_Up ? -1 : 1), 0, list->count() - 1));
-            ChooserChanged(list);
-        } else {
-            const int row = std::clamp(ChooserRow + (key == Qt::Key_Up ? -1 : 1), 1, gdTerms->RowCount() - 1);
-            gdTerms->SetCol(3);
-            gdTerms->SetRow(row);
-            PlaceChooser(3, row);
-        }
-        return true;
-    default:
-        return false;
-    }
+    };
+    keys.MoveRow = [this](int step) {
+        const int row = std::clamp(ChooserRow + step, 1, gdTerms->RowCount() - 1);
+        gdTerms->SetCol(3);
+        gdTerms->SetRow(row);
+        PlaceChooser(3, row);
+    };
+    keys.MoveSelection = [this, list](int step) {
+        list->setCurrentIndex(std::clamp(list->currentIndex() + step, 0, list->count() - 1));
+        ChooserChanged(list);
+    };
+    return HandleChooserKey(key, modifiers, keys);
 }
 
 bool TFormulaWizardDialog::eventFilter(QObject* watched, QEvent* event)

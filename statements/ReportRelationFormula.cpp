@@ -7,6 +7,7 @@
 #include "platform/gui/Modal.h"
 #include "platform/gui/SystemMessageBox.h"
 #include "shell/core/Conversions.h"
+#include "statements/ChooserKeys.h"
 #include "statements/ReportDefinitions.h"
 #include "statements/core/FormulaCalc.h"
 #include "statements/core/ReportCalculation.h"
@@ -337,31 +338,22 @@ bool TfmReportRelationFormula::ChooserKey(int key, Qt::KeyboardModifiers modifie
 {
     if (!ChooserGrid)
         return false;
-    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
     TStringExGrid* grid = ChooserGrid;
-    if (key == Qt::Key_Tab)
-        key = ctrl ? Qt::Key_Left : Qt::Key_Right;
-    switch (key) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
+    TChooserKeys keys;
+    keys.Leave = [this, grid](bool left) {
         HideChooser();
-        grid->SetCol(key == Qt::Key_Left ? kResultCol : kFormulaCol);
+        grid->SetCol(left ? kResultCol : kFormulaCol);
         grid->setFocus();
-        return true;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        if (ctrl) {
-            const int index = cbReport->currentIndex() + (key == Qt::Key_Up ? -1 : 1);
-            cbReport->setCurrentIndex(std::clamp(index, 0, cbReport->count() - 1));
-        } else {
-            const int row = std::clamp(ChooserRow + (key == Qt::Key_Up ? -1 : 1), 1, grid->RowCount() - 1);
-            grid->SetRow(row);
-            PlaceChooser(grid, row);
-        }
-        return true;
-    default:
-        return false;
-    }
+    };
+    keys.MoveRow = [this, grid](int step) {
+        const int row = std::clamp(ChooserRow + step, 1, grid->RowCount() - 1);
+        grid->SetRow(row);
+        PlaceChooser(grid, row);
+    };
+    keys.MoveSelection = [this](int step) {
+        cbReport->setCurrentIndex(std::clamp(cbReport->currentIndex() + step, 0, cbReport->count() - 1));
+    };
+    return HandleChooserKey(key, modifiers, keys);
 }
 
 void TfmReportRelationFormula::showEvent(QShowEvent* event)

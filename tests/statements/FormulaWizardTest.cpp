@@ -118,6 +118,16 @@ TEST(FormulaWizardTest, RowsAreAddedInsertedAndDeletedKeepingSixteen)
         wizard.acInsertRow->trigger();
         EXPECT_EQ(wizard.gdTerms->Cells(2, 2), "1001");
         EXPECT_EQ(wizard.edtResult->text(), "=zcfz(1001,期初借方)") << "the operator moved with its row";
+        // The list's keys: Ctrl+Down the next keyword, Down the next row, Left back to the code.
+        Choose(wizard, 3, 2, 1);
+        QTest::keyClick(wizard.cbAmount, Qt::Key_Down, Qt::ControlModifier);
+        EXPECT_EQ(wizard.gdTerms->Cells(3, 2), "2");
+        QTest::keyClick(wizard.cbAmount, Qt::Key_Down);
+        EXPECT_EQ(wizard.gdTerms->Row(), 3);
+        EXPECT_FALSE(wizard.cbAmount->isHidden());
+        QTest::keyClick(wizard.cbAmount, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_TRUE(wizard.cbAmount->isHidden());
+        EXPECT_EQ(wizard.gdTerms->Col(), 2);
         for (int i = 0; i < 5; ++i)
             wizard.acDeleteRow->trigger();
         EXPECT_EQ(wizard.gdTerms->RowCount(), 16);
