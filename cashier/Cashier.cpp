@@ -14,4 +14,5 @@ void RegisterCashierServices()
     cashier.ShowBankCheck = ShowBankCheck;
     cashier.ShowRPAndAccountCheck = ShowRPAndAccountCheck;
     cashier.ShowBankBalanceAdjust = ShowBankBalanceAdjust;
+    cashier.ShowCheckManage = ShowCheckManage;
 }

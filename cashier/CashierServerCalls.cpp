@@ -85,6 +85,13 @@ int GetBankBalanceAdjustment(AppServer& server, const QString& accountIds, const
     return CallForStatus(server, CashierCalls::GetBankBalanceAdjustment, {accountIds, endDate, -1});
 }
 
+int AddPurchasedCheques(AppServer& server, const QString& bankName, const QString& purchaseTime, const QString& number,
+                        const QString& buyer, int kind, const QString& bankId)
+{
+    return CallForStatus(server, CashierCalls::AddPurchasedCheques,
+                         {bankName, purchaseTime, number, buyer, kind, bankId, -1});
+}
+
 }  // namespace CashierServer
 
 std::optional<int> OpenCashierSql(const QString& sql, TClientDataSet& dataSet)
@@ -99,6 +106,23 @@ std::optional<int> OpenCashierSql(const QString& sql, TClientDataSet& dataSet)
         return status;
     } catch (const std::exception&) {
         return std::nullopt;
+    }
+}
+
+bool OpenCashierList(const QString& sql, TClientDataSet& dataSet)
+{
+    constexpr int kNothingToRead = -2;
+    try {
+        dataSet.Close();
+        dataSet.SetFilter(QString());
+        dataSet.Params().Clear();
+        const int status = ShellServer::OpenSQLText(*DataModule1->GetServer(), sql);
+        if (status != 0 && status != kNothingToRead)
+            return false;
+        dataSet.LoadFromDataRequest();
+        return status == 0 || dataSet.FieldCount() > 0;
+    } catch (const std::exception&) {
+        return false;
     }
 }
 

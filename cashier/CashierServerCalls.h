@@ -37,10 +37,19 @@ int PrepareCashierLedgerCheck(AppServer& server, const QString& accountId, const
 // 5069: prepares the balance reconciliation statement's rows for "QueryProvider"; the status.
 int GetBankBalanceAdjustment(AppServer& server, const QString& accountIds, const QString& endDate);
 
+// 5078: registers one purchased cheque number; 0, 2 when the bank account has it already, or a
+// refusal below 0.
+int AddPurchasedCheques(AppServer& server, const QString& bankName, const QString& purchaseTime, const QString& number,
+                        const QString& buyer, int kind, const QString& bankId);
+
 }  // namespace CashierServer
 
 // Sends SQL text (5011) and, when it brought rows, loads them into the dataset (closed, filter and
 // parameters cleared first); the status, or nothing when the call could not reach the server.
 std::optional<int> OpenCashierSql(const QString& sql, TClientDataSet& dataSet);
+// Sends a SELECT (5011) and loads its rows into the dataset, none when it found none; false when
+// the text failed or could not reach the server (a failed text brings no fields, an empty result
+// brings its fields).
+bool OpenCashierList(const QString& sql, TClientDataSet& dataSet);
 // The message of a list that could not be loaded.
 void ShowConnectionFailed();

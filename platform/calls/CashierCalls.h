@@ -66,11 +66,18 @@ inline constexpr TMethodCall CheckBankOpeningBalanced{5076, "CheckBankOpeningBal
 inline constexpr TMethodCall GetBankBalanceAdjustment{5069, "GetBankBalanceAdjustment", 3, 2,
     CallRight::Reads};
 
+// Bank name, purchase time "YYYY-MM-DD hh-nn-ss", cheque number, buyer, kind (0 cash, 1
+// transfer), bank account id, var status: 0 registered, kChequeRegistered when the bank account
+// already has the number.
+inline constexpr TMethodCall AddPurchasedCheques{5078, "AddPurchasedCheques", 7, 6,
+    CallRight::Engine("支票管理 414, checked by the cheque register")};
+inline constexpr int kChequeRegistered = 2;
+
 inline constexpr TMethodCall kMethods[] = {
     GetJournalBalance,         GetNextJournalSerial, GetJournalRow,
     MaintainJournalRow,        MarkBankReconciliation, ListBankCheckRows,
     GetBankOpeningAdjustments, GetBankOpeningBalance, PrepareCashierLedgerCheck,
-    CheckBankOpeningBalanced,  GetBankBalanceAdjustment,
+    CheckBankOpeningBalanced,  GetBankBalanceAdjustment, AddPurchasedCheques,
 };
 
 // The lines of a book under the list conditions.

@@ -16,6 +16,7 @@
 #include "server/schema/PayrollBillTables.h"
 #include "server/schema/OperatorRightsGuards.h"
 #include "server/schema/ReportCheckGuards.h"
+#include "server/schema/ChequeGuards.h"
 
 #include <cstdio>
 
@@ -484,6 +485,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           PayrollBillTablesMigration(),
                                                           ReportListRecordsMigration(),
                                                           OperatorRightsGuardsMigration(),
-                                                          ReportCheckGuardsMigration()};
+                                                          ReportCheckGuardsMigration(),
+                                                          ChequeGuardsMigration()};
     return migrations;
 }

@@ -29,6 +29,18 @@ constexpr TClientWrite kClientWrites[] = {
     {"AAAAAGY", nullptr, "TGroupExcludeForm (exclusions of a user group)"},
     {"AAAAAGZ", nullptr, "TGroupCheckForm (an operator's user groups)"},
     {"AAAAADG", "LongName", "TfrmSetUserLimit (operators): the administrator's full name, row 00000 only"},
+    // The uses and the delete mark; the triggers of ChequeGuards.cpp keep the state table, ask
+    // right 414 and refuse every insert and removal to client text.
+    {"AAAAAHW", "useman", "TFrm_checkuse (支票使用): drawing, writing off or voiding a cheque"},
+    {"AAAAAHW", "usetime", "TFrm_checkuse (支票使用)"},
+    {"AAAAAHW", "uselimit", "TFrm_checkuse (支票使用)"},
+    {"AAAAAHW", "usemoney", "TFrm_checkuse (支票使用)"},
+    {"AAAAAHW", "gathereid", "TFrm_checkuse (支票使用)"},
+    {"AAAAAHW", "hxr", "TFrm_checkuse (支票使用)"},
+    {"AAAAAHW", "used", "TFrm_checkuse (支票使用)"},
+    {"AAAAAHW", "blankouttime", "TFrm_checkuse (支票使用)"},
+    {"AAAAAHW", "status", "TFrm_checkuse (支票使用)"},
+    {"AAAAAHW", "deleted", "TFrm_checkmanage (支票管理): the delete mark of an unused cheque"},
 };
 
 bool SameName(const char* a, const char* b)

@@ -153,7 +153,8 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
             || command.Component == "mniBankCheckBill" || command.Component == "mniBankCheck"
             || command.Component == "mniAccountCheck")
             expected = {"错误|出纳账还没有启用，不能使用该模块！"};
-        if (command.Component == "mniRPSettle" || command.Component == "mniBalanceAdjust")
+        if (command.Component == "mniRPSettle" || command.Component == "mniBalanceAdjust"
+            || command.Component == "mniChequeManage")
             expected = {"错误|出纳还未启用，不能使用该模块！"};
         // Nor is the account set started.
         if (command.Component == "mniSetInitPeriod" || command.Component == "mniCashInit"
