@@ -19,4 +19,6 @@ void SetupCashierGrid(TStringExGrid& grid, const QStringList& captions, const QL
         column->Alignment = rightAligned.contains(c) ? taRightJustify : taLeftJustify;
     }
     grid.EndUpdate();
+    for (int c = 0; c < int(widths.size()) && c < int(captions.size()); ++c)
+        grid.SetColWidths(c, widths[c]);
 }

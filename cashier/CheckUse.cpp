@@ -43,23 +43,23 @@ TFrm_checkuse::TFrm_checkuse(const QString& chequeId, const QString& purchaseDat
     TWindowBuilder<TFrm_checkuse> b(this);
     b.Window("Frm_checkuse", QStringLiteral("支票使用"), {560, 290});
     const auto label = [&](const char* name, const char* caption, int left, int top) {
-        b.Add<QLabel>(this, name, QString::fromUtf8(caption), {left, top + 2, 90, 20});
+        b.Add<QLabel>(this, name, QString::fromUtf8(caption), {left, top + 2, left < 200 ? 90 : 106, 20});
     };
     label("Label1", "银行名称：", 16, 16);
     Edit1 = b.Add<QLineEdit>(this, "Edit1", QString(), {106, 16, 160, 22});
-    label("Label2", "支票号：", 286, 16);
-    Edit2 = b.Add<QLineEdit>(this, "Edit2", QString(), {376, 16, 160, 22});
+    label("Label2", "支票号：", 276, 16);
+    Edit2 = b.Add<QLineEdit>(this, "Edit2", QString(), {386, 16, 150, 22});
     label("Label3", "支票类别：", 16, 46);
     KivPickEdit1 = b.Add<TExEdit>(this, "KivPickEdit1", QString(), {106, 46, 160, 22});
     for (QLineEdit* readOnly : std::initializer_list<QLineEdit*>{Edit1, Edit2, KivPickEdit1})
         readOnly->setReadOnly(true);
-    label("Label4", "领用人：", 286, 46);
-    Edit3 = b.Add<QLineEdit>(this, "Edit3", QString(), {376, 46, 160, 22});
+    label("Label4", "领用人：", 276, 46);
+    Edit3 = b.Add<QLineEdit>(this, "Edit3", QString(), {386, 46, 150, 22});
     Edit3->setMaxLength(25);
     label("Label5", "领用日期：", 16, 76);
     Date1 = b.Add<QDateTimeEdit>(this, "Date1", QString(), {106, 76, 160, 22});
-    label("Label6", "核销或作废日期：", 286, 76);
-    Date2 = b.Add<QDateTimeEdit>(this, "Date2", QString(), {376, 76, 160, 22});
+    label("Label6", "核销或作废日期：", 276, 76);
+    Date2 = b.Add<QDateTimeEdit>(this, "Date2", QString(), {386, 76, 150, 22});
     for (QDateTimeEdit* date : {Date1, Date2}) {
         date->setDisplayFormat(QString::fromLatin1(kTimeFormat));
         date->setCalendarPopup(true);
@@ -67,8 +67,8 @@ TFrm_checkuse::TFrm_checkuse(const QString& chequeId, const QString& purchaseDat
     }
     label("Label7", "使用限额：", 16, 106);
     Edit4 = b.Add<QLineEdit>(this, "Edit4", QString(), {106, 106, 160, 22});
-    label("Label8", "使用金额：", 286, 106);
-    Edit5 = b.Add<QLineEdit>(this, "Edit5", QString(), {376, 106, 160, 22});
+    label("Label8", "使用金额：", 276, 106);
+    Edit5 = b.Add<QLineEdit>(this, "Edit5", QString(), {386, 106, 150, 22});
     for (QLineEdit* amount : {Edit4, Edit5}) {
         amount->setMaxLength(15);
         amount->setValidator(
@@ -76,8 +76,8 @@ TFrm_checkuse::TFrm_checkuse(const QString& chequeId, const QString& purchaseDat
     }
     label("Label9", "收款人：", 16, 136);
     KivPickEdit2 = b.Add<TExEdit>(this, "KivPickEdit2", QString(), {106, 136, 160, 22});
-    label("Label10", "核销或作废人：", 286, 136);
-    KivPickEdit3 = b.Add<TExEdit>(this, "KivPickEdit3", QString(), {376, 136, 160, 22});
+    label("Label10", "核销或作废人：", 276, 136);
+    KivPickEdit3 = b.Add<TExEdit>(this, "KivPickEdit3", QString(), {386, 136, 150, 22});
     KivPickEdit3->setMaxLength(25);
     label("Label11", "用途：", 16, 166);
     Edit6 = b.Add<QLineEdit>(this, "Edit6", QString(), {106, 166, 430, 22});
