@@ -17,4 +17,5 @@ void RegisterMaintenanceServices()
     services.ShowInterCheckAccount = &ShowInterCheckAccount;
     services.ShowFactorySetup = &ShowFactorySetup;
     services.ShowAccSystemReBuild = &ShowAccSystemReBuild;
+    services.ShowSystemWorkLog = [](int module, bool) { ShowSystemWorkLog(module); };
 }

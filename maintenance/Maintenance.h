@@ -2,7 +2,8 @@
 // System maintenance: what the shell, the login wizard and the menu open through the registry:
 // operators and rights, and the account-set databases (backup and restore, upgrade, automatic
 // backup, creation and deletion, the internal reconciliation, the system rebuild and the factory
-// settings).
+// settings), the system operation log and the tools (the SQL analyser, the interface settings, the
+// desk calendar and the about box).
 #include "maintenance/AccSystemReBuild.h"
 #include "maintenance/CreateDataBase.h"
 #include "maintenance/DataBackup.h"
@@ -10,6 +11,7 @@
 #include "maintenance/FactorySetup.h"
 #include "maintenance/GroupCheckForm.h"
 #include "maintenance/InterCheckAccount.h"
+#include "maintenance/SystemWorkLog.h"
 #include "maintenance/UpdateForm.h"
 #include "maintenance/frmAccSysCheck.h"
 #include "maintenance/frmChangePass.h"
