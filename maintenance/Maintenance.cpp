@@ -17,5 +17,6 @@ void RegisterMaintenanceServices()
     services.ShowInterCheckAccount = &ShowInterCheckAccount;
     services.ShowFactorySetup = &ShowFactorySetup;
     services.ShowAccSystemReBuild = &ShowAccSystemReBuild;
+    services.ShowSqlAnalyzer = &ShowSqlAnalyzer;
     services.ShowSystemWorkLog = [](int module, bool) { ShowSystemWorkLog(module); };
 }

@@ -11,11 +11,12 @@
 #include "maintenance/FactorySetup.h"
 #include "maintenance/GroupCheckForm.h"
 #include "maintenance/InterCheckAccount.h"
-#include "maintenance/SystemWorkLog.h"
+#include "maintenance/frmSystemWorkLog.h"
 #include "maintenance/UpdateForm.h"
 #include "maintenance/frmAccSysCheck.h"
 #include "maintenance/frmChangePass.h"
 #include "maintenance/frmLimitGroup.h"
+#include "maintenance/frmQuery.h"
 #include "maintenance/frmSetUserLimit.h"
 #include "maintenance/frmUserMightLimit_VS.h"
 

@@ -61,6 +61,13 @@ int OpenSQLText(AppServer& server, const QString& text)
     return CallForStatus(server, ShellCalls::OpenSQLText, {text, 0});
 }
 
+QString GetClientSqlError(AppServer& server)
+{
+    QVariantList args{QString()};
+    CallMethod(server, ShellCalls::GetClientSqlError, args);
+    return args[0].toString();
+}
+
 QVariant GetSysValue(AppServer& server, const QString& name)
 {
     QVariantList args{name, QVariant()};

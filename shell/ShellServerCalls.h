@@ -43,6 +43,8 @@ int GetLoginUserList(AppServer& server);
 
 // Runs client SQL text, its last rows prepared for the provider; the status.
 int OpenSQLText(AppServer& server, const QString& text);
+// Why the last SQL text failed on the server; empty after one that ran.
+QString GetClientSqlError(AppServer& server);
 // The system value (a null variant when there is none).
 QVariant GetSysValue(AppServer& server, const QString& name);
 // Status (0 when stored).

@@ -27,6 +27,9 @@ inline constexpr TMethodCall GetLoginUserList{5043, "GetLoginUserList", 1, 0,
     CallRight::LoginPath};
 inline constexpr TMethodCall OpenSQLText{5011, "OpenSQLText", 2, 1,
     CallRight::ClientSql};
+// Var text: why the session's last SQL text failed ("" when it ran), for the SQL analyser.
+inline constexpr TMethodCall GetClientSqlError{0, "GetClientSqlError", 1, -1,
+    CallRight::Reads};
 inline constexpr TMethodCall GetSysValue{5060, "GetSysValue", 2, -1,
     CallRight::Reads};
 inline constexpr TMethodCall SetSysValue{5061, "SetSysValue", 4, 3,
@@ -58,6 +61,7 @@ inline constexpr TMethodCall kMethods[] = {
     CheckPhoneLogin,
     GetLoginUserList,
     OpenSQLText,
+    GetClientSqlError,
     GetSysValue,
     SetSysValue,
     AccGetSystemValue,

@@ -114,6 +114,13 @@ QVariant OpenSQLText(TSession& session, QVariantList& args)
     return QVariant();
 }
 
+// GetClientSqlError (var text): why the last SQL text of this session failed.
+QVariant GetClientSqlError(TSession& session, QVariantList& args)
+{
+    args[0] = session.ClientSqlError;
+    return QVariant();
+}
+
 // 5043 GetLoginUserList (var status) -> QueryProvider: the open account set's operators.
 QVariant GetLoginUserList(TSession& session, QVariantList& args)
 {
@@ -193,6 +200,7 @@ void RegisterConnectionMethods(TMethodTable& table)
     table.Add(ShellCalls::CheckPhoneLogin, CheckPhoneLogin, TCallAccess::LoginPath);
     table.Add(ShellCalls::GetLoginUserList, GetLoginUserList, TCallAccess::LoginPath);
     table.Add(ShellCalls::OpenSQLText, OpenSQLText);
+    table.Add(ShellCalls::GetClientSqlError, GetClientSqlError);
     table.Add(ShellCalls::GetSysValue, GetSysValue, TCallAccess::LoginPath);
     table.Add(ShellCalls::SetSysValue, SetSysValue);
 }

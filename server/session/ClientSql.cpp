@@ -92,6 +92,7 @@ TClientSqlResult RunClientSql(TSession& session, TDatabase& db, const QString& t
         options);
     if (!run.Error.isEmpty())
         qCDebug(lcClientSql) << "client SQL failed:" << run.Error;
+    session.ClientSqlError = run.Error;
     limits.Check();
     return {run.Status, run.Rows};
 }

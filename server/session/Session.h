@@ -86,6 +86,8 @@ public:
     void SetUpgraded();
     // The client version sent with 1207.
     QString ClientVersion;
+    // Why the session's last client SQL text failed; empty after one that ran.
+    QString ClientSqlError;
 
     // The logged-in operator ("" before login); LoggedIn only while the account set the
     // operator logged in to is the open one.

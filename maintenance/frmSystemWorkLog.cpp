@@ -1,4 +1,4 @@
-#include "maintenance/SystemWorkLog.h"
+#include "maintenance/frmSystemWorkLog.h"
 
 #include "controls/StringExGrid.h"
 #include "controls/WindowMessages.h"

@@ -5,7 +5,7 @@
 #include "shell/DataModuleFixture.h"
 
 #include "controls/StringExGrid.h"
-#include "maintenance/SystemWorkLog.h"
+#include "maintenance/frmSystemWorkLog.h"
 #include "server/accountset/OperationLog.h"
 
 #include <QAction>
