@@ -18,5 +18,8 @@ void RegisterMaintenanceServices()
     services.ShowFactorySetup = &ShowFactorySetup;
     services.ShowAccSystemReBuild = &ShowAccSystemReBuild;
     services.ShowSqlAnalyzer = &ShowSqlAnalyzer;
+    services.ShowEditSkinSetup = &ShowEditSkinSetup;
+    services.ShowCarform = &ShowCarform;
+    services.ShowAbout = &ShowAbout;
     services.ShowSystemWorkLog = [](int module, bool) { ShowSystemWorkLog(module); };
 }

@@ -25,6 +25,10 @@ struct TClientLook {
     bool ToolBarShown = false;
     // The border style the base window gives edit boxes: 0 unless something sets it.
     int EditBorderStyle = 0;
+    // Set by the interface settings and read by nothing else; each run starts without them.
+    int ToolShowMode = 0;
+    bool ShowModuleTool = false;
+    bool CustomMenu = false;
 };
 TClientLook& ClientLook();
 

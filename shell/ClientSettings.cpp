@@ -139,6 +139,14 @@ QString ReadHelpLink(const QString& key, const QString& defaultValue, const QStr
     return map.ReadString(section, key, defaultValue);
 }
 
+QString SkinStyleSheet(const QString& skinFile)
+{
+    if (skinFile.isEmpty() || skinFile == QString::fromUtf16(kDefaultSkinName))
+        return QString();
+    QFile file(GetAppPath() + QStringLiteral("Skin/") + skinFile);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 void ShowHelpTopic(const QString& topic)
 {
     const QString helpFile = ExeFileWithExtension(QStringLiteral(".chm"));

@@ -19,6 +19,12 @@ QString GetDesktopFolderName();
 QString ReadClientIni(const QString& key, const QString& defaultValue, const QString& section);
 void WriteClientIni(const QString& key, const QString& value, const QString& section);
 
+// Skins: the style sheets of the folder "Skin" beside the program. The default entry stands for
+// no skin, like an empty name.
+inline constexpr const char16_t* kDefaultSkinName = u"（Windows默认界面）";
+// The skin's style sheet (UTF-8); empty for no skin or a file that cannot be read.
+QString SkinStyleSheet(const QString& skinFile);
+
 // Titles and versions.
 inline constexpr const char* kClientVersion = "CW9.31";
 QString GetBuildText();

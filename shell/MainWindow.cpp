@@ -34,7 +34,6 @@ namespace {
 
 const QString kClientConfig = QStringLiteral("ClientConfig");
 const QString kStartPageName = QStringLiteral("frmWebNavigate");
-const QString kDefaultSkin = QStringLiteral("（Windows默认界面）");
 
 // A colour as the settings file keeps it: a colour name ("clWindow"), "$00BBGGRR" or a decimal
 // BGR number.
@@ -203,14 +202,7 @@ void TfrmMainWindow::ReadLookSettings()
 
 void TfrmMainWindow::ApplyStoredSkin()
 {
-    const QString skin = ReadClientIni("SkinFile", "", kClientConfig);
-    QString sheet;
-    if (!skin.isEmpty() && skin != kDefaultSkin) {
-        QFile file(GetAppPath() + "Skin/" + skin);
-        if (file.open(QIODevice::ReadOnly))
-            sheet = QString::fromUtf8(file.readAll());
-    }
-    qApp->setStyleSheet(sheet);
+    qApp->setStyleSheet(SkinStyleSheet(ReadClientIni("SkinFile", "", kClientConfig)));
 }
 
 void TfrmMainWindow::showEvent(QShowEvent* event)
