@@ -124,7 +124,11 @@ TfrmQuery::TfrmQuery(QWidget* owner)
     Memo1->setFocus();
 }
 
-TfrmQuery::~TfrmQuery() = default;
+// The grid lets go of the dataset before it is freed with the window's members.
+TfrmQuery::~TfrmQuery()
+{
+    DBGrid1->setModel(nullptr);
+}
 
 void TfrmQuery::BuildActions()
 {
