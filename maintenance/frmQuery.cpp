@@ -119,6 +119,7 @@ TfrmQuery::TfrmQuery(QWidget* owner)
     connect(Memo1, &QPlainTextEdit::textChanged, this, &TfrmQuery::KeepWithinLimit);
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmQuery::SortByColumn);
     connect(DBGrid1, &QTableView::clicked, this, &TfrmQuery::ShowCurrentCell);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfrmQuery::ShowCurrentCell);
     FormCreate();
     ShowCaret();
     Memo1->setFocus();

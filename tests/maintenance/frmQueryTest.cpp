@@ -98,6 +98,8 @@ TEST_F(SqlAnalyzerTest, ASelectShowsItsRowsInColumns80WideAndTheCurrentCellInEdi
     QTest::mouseClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, w.DBGrid1->visualRect(cell).center());
     EXPECT_EQ(w.Edit1->text(), Cell(2, 2));
     EXPECT_FALSE(w.Edit1->text().isEmpty());
+    QTest::keyClick(w.DBGrid1, Qt::Key_Down);
+    EXPECT_EQ(w.Edit1->text(), Cell(3, 2));
 
     // Ctrl+R hides and shows the result.
     w.Action1->trigger();
