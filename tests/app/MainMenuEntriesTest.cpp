@@ -179,6 +179,13 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
             {"N342", "数据库内部对账"}, {"N93", "系统重建"},        {"N62", "恢复出厂设置"}};
         if (kMaintenanceDialogs.contains(command.Component))
             expected = {"dialog|" + kMaintenanceDialogs.value(command.Component)};
+        // The maintenance tools; this set's operation log is empty.
+        static const QHash<QString, QString> kToolDialogs{
+            {"N204", "查询调试器"}, {"N32", "电子日历"}, {"N78", "关于信息"}};
+        if (kToolDialogs.contains(command.Component))
+            expected = {"dialog|" + kToolDialogs.value(command.Component)};
+        if (command.Component == "N443")
+            expected = {"提示信息|对不起，找不到符合条件的日志！"};
         // "自定义报表": only the report list is shown; nothing chosen opens no report.
         if (command.Component == "N151")
             expected = {"dialog|报表列表"};
@@ -200,5 +207,5 @@ TEST_F(MainMenuEntriesTest, AnOperatorWithoutRightsIsRefusedBeforeAnyEntry)
     EXPECT_EQ(Run("mniInputVoucher"), QStringList{"提示|对不起，您没有使用此项功能的权限！"});
     EXPECT_EQ(Run("mniFixAdd"), QStringList{"提示|对不起，您没有使用此项功能的权限！"});
     EXPECT_EQ(Run("N62"), QStringList{"错误|此项功能只有系统管理员才能使用！"});
-    EXPECT_EQ(Run("N204"), QStringList{kUnderConstruction});  // Sql查询分析器 needs no right
+    EXPECT_EQ(Run("N204"), QStringList{"dialog|查询调试器"});  // Sql查询分析器 needs no right
 }
