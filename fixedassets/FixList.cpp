@@ -22,6 +22,8 @@ const char* const kFields[] = {"CodeName", "LongName",   "stand",  "dname",  "Ad
                                "pmonth",   "Pvalue",     "hisdep", "netvalue"};
 constexpr int kMinimumRows = 18;
 constexpr int linkBillId = 1;
+const QList<int> kTextColumns = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16};
+constexpr int kWidestColumn = 200;
 
 }  // namespace
 
@@ -102,13 +104,17 @@ void TfrmFixList::Fill(int period, const QString& departmentId)
         query.Execute();
         LoadProcedureRows(query);
         MainGrid->SetRowCount(std::max(kMinimumRows, query.RecordCount() + 1));
+        QList<TField*> fields;
+        for (const char* field : kFields)
+            fields << query.FieldByName(QString::fromLatin1(field));
+        TField* billId = query.FieldByName(QStringLiteral("BillID"));
         for (query.First(); !query.Eof(); query.Next()) {
             ++rows;
             QStringList cells{QString::number(rows)};
-            for (const char* field : kFields)
-                cells << query.FieldByName(QString::fromLatin1(field))->AsString();
+            for (TField* field : fields)
+                cells << field->AsString();
             MainGrid->SetRows(rows, cells);
-            MainGrid->LinkGrid()->SetCells(linkBillId, rows, query.FieldByName(QStringLiteral("BillID"))->AsString());
+            MainGrid->LinkGrid()->SetCells(linkBillId, rows, billId->AsString());
         }
         query.Close();
     } catch (const std::exception&) {
@@ -118,6 +124,7 @@ void TfrmFixList::Fill(int period, const QString& departmentId)
         return;
     }
     MainGrid->SetRowCount(std::max(kMinimumRows, rows + 1));
+    MainGrid->WidenColsToText(kTextColumns, kWidestColumn);
     QApplication::restoreOverrideCursor();
 }
 

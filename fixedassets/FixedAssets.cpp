@@ -2,6 +2,9 @@
 
 #include "shell/Services.h"
 
+// The menu's module of the business accounting subjects.
+constexpr int kBusinessSubjectsModule = 445;
+
 void RegisterFixedAssetServices()
 {
     TFixedAssetServices& services = Services().FixedAssets;
@@ -11,4 +14,5 @@ void RegisterFixedAssetServices()
     services.ShowFixWork = &ShowFixWork;
     services.ShowFixReport = &ShowFixReport;
     services.ShowFixList = &ShowFixList;
+    services.ShowFixSet = [] { ShowFixSet(kBusinessSubjectsModule); };
 }

@@ -6,6 +6,7 @@
 #include "fixedassets/FixAddEdit.h"
 #include "fixedassets/FixDecEdit.h"
 #include "fixedassets/FixList.h"
+#include "fixedassets/FixSet.h"
 #include "fixedassets/FixReport.h"
 #include "fixedassets/FixedAssetsDeliberateDepreciation.h"
 #include "fixedassets/Fw_fixWork.h"

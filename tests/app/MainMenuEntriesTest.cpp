@@ -111,6 +111,8 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
             expected = {"dialog|固定资产折旧表"};
         if (command.Component == "mniFixList")
             expected = {"dialog|固定资产清单"};
+        if (command.Component == "mniFixSet")
+            expected = {"dialog|业务核算科目设置"};
         if (command.Component == "mniTotalWorkLoad")
             expected = {"dialog|累计工作量查询"};
         if (command.Component == "mniSearchVoucher")

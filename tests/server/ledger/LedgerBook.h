@@ -44,13 +44,16 @@ protected:
         options.year = 2026;
         {
             TUnitOfWork unit(*db, "create the test book");
-            InitializeAccountSet(*db, options, LoadChart(DefaultResourceDir(), "小企业会计准则"));
+            InitializeAccountSet(*db, options, LoadChart(DefaultResourceDir(), ChartName()));
             AddOperator(kMaker, QString(500, QLatin1Char('1')));
             AddOperator(kAuditor, QString(500, QLatin1Char('1')));
             AddOperator(kNobody, QString());
             unit.Commit();
         }
     }
+
+    // The chart of the book; a test that needs other accounts names another.
+    virtual const char* ChartName() const { return "小企业会计准则"; }
 
     void TearDown() override
     {
