@@ -2,6 +2,7 @@
 
 #include "controls/StringExGrid.h"
 #include "fixedassets/FixInput.h"
+#include "fixedassets/FixReport.h"
 #include "platform/calls/FixedAssetListCalls.h"
 #include "setup/SetupWidgets.h"
 #include "shell/DataModule1.h"
@@ -12,7 +13,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 
 namespace {
@@ -38,20 +38,11 @@ TfrmFixList::TfrmFixList(QWidget* owner, bool mdiChild) : TfrmBaseQueryForm(owne
     tbQuery->setVisible(true);
     connect(tbQuery, &QAction::triggered, this, [this] { tbQueryClick(); });
     connect(tbExit, &QAction::triggered, this, &QWidget::close);
-    auto* row = new QHBoxLayout;
-    const auto label = [&](const QString& text, const char* name) {
-        auto* l = new QLabel(text, pnlTitle);
-        l->setObjectName(QString::fromLatin1(name));
-        row->addWidget(l);
-        return l;
-    };
-    label(QStringLiteral("会计年度:"), "lblYear");
-    pnlYear = label(QString(), "pnlYear");
-    label(QStringLiteral("会计期间:"), "lblMonth");
-    pnlMonth = label(QString(), "pnlMonth");
-    row->addStretch();
-    if (auto* title = qobject_cast<QBoxLayout*>(pnlTitle->layout()))
-        title->addLayout(row);
+    const QList<QLabel*> title =
+        AddTitleLabels(pnlTitle, {{QStringLiteral("会计年度:"), "lblYear"}, {QString(), "pnlYear"},
+                                  {QStringLiteral("会计期间:"), "lblMonth"}, {QString(), "pnlMonth"}});
+    pnlYear = title[1];
+    pnlMonth = title[3];
 
     const QStringList captions = {"行号",     "编号",       "固定资产名称", "规格型号", "部门名称",
                                   "增减方式", "使用情况",   "折旧方法",     "入账日期", "原值",

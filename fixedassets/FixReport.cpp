@@ -23,23 +23,15 @@ TfrmFixReport::TfrmFixReport(QWidget* owner, bool mdiChild) : TfrmBaseQueryForm(
     tbQuery->setVisible(true);
     connect(tbQuery, &QAction::triggered, this, [this] { tbQueryClick(); });
     connect(tbExit, &QAction::triggered, this, &QWidget::close);
-    auto* row = new QHBoxLayout;
-    const auto label = [&](const QString& text, const char* name) {
-        auto* l = new QLabel(text, pnlTitle);
-        l->setObjectName(QString::fromLatin1(name));
-        row->addWidget(l);
-        return l;
-    };
-    label(QStringLiteral("会计年度:"), "lblYear");
-    pnlYear = label(QString(), "pnlYear");
-    label(QStringLiteral("会计期间:"), "lblMonth");
-    pnlMonth = label(QString(), "pnlMonth");
-    label(QStringLiteral("资产类别:"), "lblFixType")->hide();
-    PnlFixType = label(QString(), "PnlFixType");
+    const QList<QLabel*> title =
+        AddTitleLabels(pnlTitle, {{QStringLiteral("会计年度:"), "lblYear"}, {QString(), "pnlYear"},
+                                  {QStringLiteral("会计期间:"), "lblMonth"}, {QString(), "pnlMonth"},
+                                  {QStringLiteral("资产类别:"), "lblFixType"}, {QString(), "PnlFixType"}});
+    pnlYear = title[1];
+    pnlMonth = title[3];
+    PnlFixType = title[5];
+    title[4]->hide();
     PnlFixType->hide();
-    row->addStretch();
-    if (auto* title = qobject_cast<QBoxLayout*>(pnlTitle->layout()))
-        title->addLayout(row);
     cdsFix = new TClientDataSet(this);
     cdsFix->setObjectName(QStringLiteral("cdsFix"));
     cdsFix->SetProviderName(QStringLiteral("QueryProvider2"));
@@ -140,6 +132,22 @@ void TfrmFixReport::AddTotalsRow()
                 sum += StrToFloatSafe(1, MainGrid->Cells(col, row));
         MainGrid->SetCells(col, totals, RoundByKind(3, sum));
     }
+}
+
+QList<QLabel*> AddTitleLabels(QFrame* pnlTitle, const QList<QPair<QString, const char*>>& labels)
+{
+    auto* row = new QHBoxLayout;
+    QList<QLabel*> made;
+    for (const auto& [text, name] : labels) {
+        auto* label = new QLabel(text, pnlTitle);
+        label->setObjectName(QString::fromLatin1(name));
+        row->addWidget(label);
+        made << label;
+    }
+    row->addStretch();
+    if (auto* title = qobject_cast<QBoxLayout*>(pnlTitle->layout()))
+        title->addLayout(row);
+    return made;
 }
 
 void ShowFixReport(int module, QChar kind)

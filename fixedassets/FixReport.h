@@ -3,6 +3,10 @@
 // of a range of periods ('L'), each one SQL text with a totals row the window adds.
 #include "shell/BaseQueryForm.h"
 
+#include <QList>
+#include <QPair>
+#include <QString>
+
 class QAction;
 class QLabel;
 class TClientDataSet;
@@ -28,3 +32,8 @@ public:
 };
 
 void ShowFixReport(int module, QChar kind);
+
+class QFrame;
+// Adds one row of labels (text, object name) to a window's title panel, in order and pushed to
+// the left; returns them in the same order.
+QList<QLabel*> AddTitleLabels(QFrame* pnlTitle, const QList<QPair<QString, const char*>>& labels);

@@ -2,7 +2,7 @@
 // the manual amount, a run with its voucher and its reversal through the dialog; the additions'
 // list with its delete command, the decrease card with its voucher; the workload entry and the
 // two reports over a run.
-#include "setup/SetupFixture.h"
+#include "AssetWindowTest.h"
 #include "support/ModalResponder.h"
 
 #include "controls/ExEdit.h"
@@ -27,32 +27,20 @@ namespace {
 
 enum { colMark = 1, colCode = 2, colAmount = 12 };
 
-class FixAddTest : public SetupTest {
+class FixAddTest : public AssetWindowTest {
 protected:
     void SetUp() override
     {
-        SetupTest::SetUp();
+        AssetWindowTest::SetUp();
         SetCalendarPeriods(2024);
-        Sql("INSERT INTO AAAAABS (SelfID, ParentID, CodeName, LongName, NodeIndex, IndexID) VALUES"
-            " ('00001', '00000', '01', '车间', 1, 1)");
-        Category = Item("C", "机器设备");
-        Purchase = Item("A", "购入", 0, Account("2241"));
+        SeedBasicItems();
         Sale = Item("A", "出售", 1);
-        InUse = Item("U", "在用");
         Lathe = Card("F001", 12000, kStraight, 60);
         Idle = Card("F002", 5000, kStraight, 60, false);
         Truck = Card("F003", 90000, QStringLiteral("工作量法"), 100000);
         Fixture.WriteSetValue("INIOVER", "1");
         Fixture.WriteSetValue("period", "3");
     }
-
-    int Item(const char* kind, const char* name, int ntype = 0, const QString& account = {})
-    {
-        return ReturnValue(CallProcedure(*DataModule1->GetServer(), "AAAABKC",
-                                         {{"@szDbName", kind}, {"@szFullname", QString::fromUtf8(name)},
-                                          {"@szcomment", ""}, {"@lntype", ntype}, {"@sATypeID", account}}));
-    }
-    QString Account(const char* code) { return Value("SELECT SelfID FROM AAAAAGE WHERE CodeName = ?", {code}).toString(); }
 
     // An opening card, written as the opening entry's card writes it.
     int Card(const char* code, double cost, const QString& method, int months, bool depreciated = true)
@@ -83,7 +71,7 @@ protected:
     }
 
     static inline const QString kStraight = QStringLiteral("平均年限法");
-    int Category = 0, Purchase = 0, Sale = 0, InUse = 0, Lathe = 0, Idle = 0, Truck = 0;
+    int Sale = 0, Lathe = 0, Idle = 0, Truck = 0;
 };
 
 TEST_F(FixAddTest, ARunDepreciatesTheTickedRowsAndTheReversalTakesItBack)

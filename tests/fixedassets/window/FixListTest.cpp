@@ -1,6 +1,6 @@
 // The asset list and its condition dialog against the server: the dialog's layout and the values
 // it hands back in each mode, and the list of every card or of a period's additions.
-#include "setup/SetupFixture.h"
+#include "AssetWindowTest.h"
 #include "support/ModalResponder.h"
 
 #include "controls/ExEdit.h"
@@ -16,17 +16,15 @@
 
 namespace {
 
-class FixListTest : public SetupTest {
+class FixListTest : public AssetWindowTest {
 protected:
     void SetUp() override
     {
-        SetupTest::SetUp();
+        AssetWindowTest::SetUp();
         SetCalendarPeriods(2024);
+        SeedBasicItems();
         Sql("INSERT INTO AAAAABS (SelfID, ParentID, CodeName, LongName, NodeIndex, IndexID) VALUES"
-            " ('00001', '00000', '01', '车间', 1, 1), ('00002', '00000', '02', '办公室', 1, 2)");
-        Category = Item("C", "机器设备");
-        Purchase = Item("A", "购入", 0, Account("2241"));
-        InUse = Item("U", "在用");
+            " ('00002', '00000', '02', '办公室', 1, 2)");
         Card("F001", 12000, QDate(2023, 12, 5), 1, true);
         Card("F002", 5000.5, QDate(2024, 3, 5), 2, false);
         Card("F003", 800, QDate(2024, 2, 5), 1, false);
@@ -35,24 +33,9 @@ protected:
         Module->LoginDate = QDate(2024, 3, 31);
     }
 
-    int Item(const char* kind, const char* name, int ntype = 0, const QString& account = {})
-    {
-        return ReturnValue(CallProcedure(*DataModule1->GetServer(), "AAAABKC",
-                                         {{"@szDbName", kind}, {"@szFullname", QString::fromUtf8(name)},
-                                          {"@szcomment", ""}, {"@lntype", ntype}, {"@sATypeID", account}}));
-    }
-    QString Account(const char* code) { return Value("SELECT SelfID FROM AAAAAGE WHERE CodeName = ?", {code}).toString(); }
-
     void Card(const char* code, double cost, const QDate& date, int department, bool opening)
     {
-        ReturnValue(CallProcedure(
-            *DataModule1->GetServer(), "AAAABKD",
-            {{"@szType", "A"}, {"@BillID", 0}, {"@CodeName", code}, {"@Date", QDateTime(date, QTime())},
-             {"@LongName", QStringLiteral("资产") + code}, {"@FixTypeID", Category}, {"@Stand", "X1"},
-             {"@DepartmentID", department}, {"@Addminus", Purchase}, {"@StateID", InUse}, {"@OriTotal", cost},
-             {"@Hisdep", 0}, {"@Netvalue", cost}, {"@Pvalrate", 0}, {"@Pvalue", 0}, {"@Deptype", "平均年限法"},
-             {"@Pmonth", 60}, {"@Amonth", 0}, {"@Depatypeid", Account("560205")}, {"@period", 0},
-             {"@acountcode", 0}, {"@isStart", opening ? 0 : 1}, {"@DoFixDep", 1}}));
+        AssetWindowTest::Card({code, cost, 0, date, department, opening, QStringLiteral("X1")}, Category, Purchase, InUse);
     }
 
     // The dialog of the mode, answered by `act`; the values it handed back as "first second id".
@@ -65,8 +48,6 @@ protected:
         ShowFixInput(mode, first, second, id, QStringLiteral("条件"));
         return QStringLiteral("%1 %2 %3").arg(first).arg(second).arg(id).trimmed();
     }
-
-    int Category = 0, Purchase = 0, InUse = 0;
 };
 
 TEST_F(FixListTest, TheConditionDialogLaysItselfOutByMode)

@@ -1,7 +1,7 @@
 // The business accounting subjects dialog against the server: the items with their accounts and
 // paths, the check against the ledger with its red rows and credit balances, and the save that
 // reads each link's status.
-#include "setup/SetupFixture.h"
+#include "AssetWindowTest.h"
 #include "support/ModalResponder.h"
 
 #include "controls/StringExGrid.h"
@@ -18,37 +18,19 @@ namespace {
 enum { colItem = 1, colAccount = 2, colCheck = 3 };
 enum { colAssetTotal = 2, colCheckAccount = 3, colLedgerBalance = 4 };
 
-class FixSetTest : public SetupTest {
+class FixSetTest : public AssetWindowTest {
 protected:
     void SetUp() override
     {
-        SetupTest::SetUp();
-        Sql("INSERT INTO AAAAABS (SelfID, ParentID, CodeName, LongName, NodeIndex, IndexID) VALUES"
-            " ('00001', '00000', '01', '车间', 1, 1)");
-        Category = Item("C", "机器设备");
-        Purchase = Item("A", "购入", 0, Account("2241"));
-        InUse = Item("U", "在用");
+        AssetWindowTest::SetUp();
+        SeedBasicItems();
         Card("F001", 12000, 300);
         Card("F002", 500.25, 0);
     }
 
-    int Item(const char* kind, const char* name, int ntype = 0, const QString& account = {})
-    {
-        return ReturnValue(CallProcedure(*DataModule1->GetServer(), "AAAABKC",
-                                         {{"@szDbName", kind}, {"@szFullname", QString::fromUtf8(name)},
-                                          {"@szcomment", ""}, {"@lntype", ntype}, {"@sATypeID", account}}));
-    }
-    QString Account(const char* code) { return Value("SELECT SelfID FROM AAAAAGE WHERE CodeName = ?", {code}).toString(); }
     void Card(const char* code, double cost, double depreciation)
     {
-        ReturnValue(CallProcedure(
-            *DataModule1->GetServer(), "AAAABKD",
-            {{"@szType", "A"}, {"@BillID", 0}, {"@CodeName", code}, {"@Date", QDateTime(QDate(2023, 12, 5), QTime())},
-             {"@LongName", QStringLiteral("资产") + code}, {"@FixTypeID", Category}, {"@Stand", ""},
-             {"@DepartmentID", 1}, {"@Addminus", Purchase}, {"@StateID", InUse}, {"@OriTotal", cost},
-             {"@Hisdep", depreciation}, {"@Netvalue", cost - depreciation}, {"@Pvalrate", 0}, {"@Pvalue", 0},
-             {"@Deptype", "平均年限法"}, {"@Pmonth", 60}, {"@Amonth", 0}, {"@Depatypeid", Account("560205")},
-             {"@period", 0}, {"@acountcode", 0}, {"@isStart", 0}, {"@DoFixDep", 1}}));
+        AssetWindowTest::Card({code, cost, depreciation}, Category, Purchase, InUse);
     }
     // Opening balances of the ledger, as the opening entry keeps them.
     void Opening(const char* code, double debit, double credit)
@@ -66,8 +48,6 @@ protected:
         const auto set = Fixture.OpenAccountSet();
         set->Query("UPDATE AAAAAGF SET AccountID = ? WHERE ModelID = 1 AND ProjectID = ?", {accountId, project});
     }
-
-    int Category = 0, Purchase = 0, InUse = 0;
 };
 
 TEST_F(FixSetTest, ShowsTheItemsAndChecksTheCardsAgainstTheLedger)
