@@ -1,10 +1,12 @@
 #include "statements/BalanceSheetReport.h"
 
 #include "controls/GridCol.h"
+#include "controls/GridFile.h"
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
 #include "platform/ClientDataSet.h"
 #include "platform/gui/BusyCursor.h"
+#include "platform/gui/Modal.h"
 #include "platform/gui/SystemMessageBox.h"
 #include "setup/SetupWidgets.h"
 #include "shell/DataModule1.h"
@@ -25,6 +27,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QFile>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +38,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtEndian>
 
 #include <exception>
 #include <functional>
@@ -138,6 +143,53 @@ QToolButton* SpeedButton(QWidget* parent, const char* name, const QString& capti
     return button;
 }
 
+// The report file the operator names in the dialog of that title; empty when cancelled.
+QString AskReportFile(QWidget* parent, const QString& title, bool save)
+{
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QString::fromLatin1(save ? "SaveDialog" : "OpenDialog"));
+    dialog.setWindowTitle(title);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilter(QStringLiteral("报表文件(*.REP)"));
+    dialog.setDefaultSuffix(QStringLiteral("REP"));
+    if (ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+// Whether the file is a whole grid data file: a header naming at least one column and row, and a
+// terminated text for each of their cells. Checked before any grid is touched, so that a file
+// that is empty, cut short or of another format leaves the grids as they were (and a stranger's
+// header cannot make a grid of millions of cells).
+bool IsWholeReportFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(kGridFileHeaderSize);
+    const qsizetype nameEnd = header.indexOf('\0');
+    if (header.size() != kGridFileHeaderSize || nameEnd < 0 || nameEnd + 5 > header.size())
+        return false;
+    const qint64 cols = qFromLittleEndian<qint16>(header.constData() + nameEnd + 1);
+    const qint64 rows = qFromLittleEndian<qint16>(header.constData() + nameEnd + 3);
+    return cols >= 1 && rows >= 1 && file.readAll().count('\0') >= cols * rows;
+}
+
+// Reads a checked report file into the grid; false (said, naming the file) when it is none.
+bool ReadReportFile(TStringExGrid& grid, const QString& fileName)
+{
+    try {
+        if (IsWholeReportFile(fileName) && grid.LoadFromFile(fileName))
+            return true;
+    } catch (const EGridFileError&) {
+    }
+    ShowSystemMessageBox(QStringLiteral("文件[") + fileName + QStringLiteral("]不是完整的报表文件，不能导入。"),
+                         QStringLiteral("错误"), MB_OK, MB_ICONSTOP);
+    return false;
+}
+
 }  // namespace
 
 TfrmZcfz::TfrmZcfz(int moduleNo, int reportTag, QWidget* owner)
@@ -156,6 +208,10 @@ TfrmZcfz::TfrmZcfz(int moduleNo, int reportTag, QWidget* owner)
     KivEdit1->setFixedWidth(220);
     KivEdit2->setFixedWidth(40);
     KivEdit2->setText(QStringLiteral("元"));
+    Label4 = b.Add<QLabel>(pnlTitle, "Label4", QStringLiteral("报表日期"), {title});
+    edit_Print_Date = b.Add<QLabel>(pnlTitle, "edit_Print_Date", QString(), {title});
+    Label4->hide();
+    edit_Print_Date->hide();
     DatePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DatePicker->setDate(QDate::currentDate());
 
@@ -269,23 +325,40 @@ void TfrmZcfz::BuildPopupMenus()
 {
     TWindowBuilder<TfrmZcfz> b(this);
     PopData = b.Add<QMenu>(this, "PopData");
+    popFormula = b.Add<QMenu>(this, "popFormula");
     acBalanceFormula = b.Add<QAction>(this, "acBalanceFormula", QStringLiteral("舍位平衡"), {}, &TfrmZcfz::acBalanceFormulaExecute);
-    // The menu's items run the toolbar's commands.
-    const auto item = [this](const QString& caption, QAction* command) {
-        QAction* entry = PopData->addAction(caption, command, &QAction::trigger);
+    acImport = b.Add<QAction>(this, "acImport", QStringLiteral("从文件导入"), {}, &TfrmZcfz::acImportExecute);
+    acExport = b.Add<QAction>(this, "acExport", QStringLiteral("导出到文件"), {}, &TfrmZcfz::acExportExecute);
+    // The menus' items run the toolbar's commands.
+    const auto item = [this](QMenu* menu, const QString& caption, QAction* command) {
+        QAction* entry = menu->addAction(caption, command, &QAction::trigger);
         connect(command, &QAction::changed, entry, [entry, command] {
             entry->setEnabled(command->isEnabled());
             entry->setVisible(command->isVisible());
         });
     };
-    item(QStringLiteral("审核报表"), tbSelect);
-    item(QStringLiteral("表间关系"), tbCompare);
-    item(QStringLiteral("表内关系"), tbConversion);
+    item(PopData, QStringLiteral("审核报表"), tbSelect);
+    item(PopData, QStringLiteral("表间关系"), tbCompare);
+    item(PopData, QStringLiteral("表内关系"), tbConversion);
     PopData->addAction(acBalanceFormula);
-    item(QStringLiteral("打开报表"), tbOpen);
-    MainGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(MainGrid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopData->popup(MainGrid->mapToGlobal(at)); });
+    item(PopData, QStringLiteral("打开报表"), tbOpen);
+    item(popFormula, QStringLiteral("锁定公式"), tbLockFormula);
+    item(popFormula, QStringLiteral("表间关系"), tbCompare);
+    item(popFormula, QStringLiteral("表内关系"), tbConversion);
+    item(popFormula, QStringLiteral("检查公式"), tbCheckFormula);
+    item(popFormula, QStringLiteral("公式向导"), tbFormulaGuide);
+    item(popFormula, QStringLiteral("计算"), tbRefresh);
+    for (QMenu* menu : {PopData, popFormula}) {
+        menu->addAction(acImport);
+        menu->addAction(acExport);
+        QAction* help = menu->addAction(QStringLiteral("帮助"), this, &TfrmZcfz::tbHelpClick);
+        help->setShortcut(Qt::Key_F1);
+    }
+    for (auto [grid, menu] : {std::pair{MainGrid, PopData}, std::pair{FormulaGrid, popFormula}}) {
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, this,
+                [grid, menu](const QPoint& at) { menu->popup(grid->mapToGlobal(at)); });
+    }
 }
 
 bool TfrmZcfz::IsSystemStatement() const
@@ -660,6 +733,75 @@ void TfrmZcfz::acBalanceFormulaExecute()
     for (int row = 0; row < markers.RowCount(); ++row)
         for (int col = 0; col < markers.ColCount(); ++col)
             gdCarry->SetCells(col, row, markers.Cell(col, row));
+}
+
+void TfrmZcfz::acExportExecute()
+{
+    if (!CheckUserRight(154, true))
+        return;
+    const QString fileName = AskReportFile(this, QStringLiteral("导出到文件"), true);
+    if (fileName.isEmpty())
+        return;
+    TStringExGrid* grid = TabControl1->currentIndex() == 0 ? MainGrid : FormulaGrid;
+    try {
+        grid->SaveToFile(fileName);
+    } catch (const EGridFileError&) {
+        ShowSystemMessageBox(QStringLiteral("导出到文件[") + fileName + QStringLiteral("]失败."), QStringLiteral("错误"),
+                             MB_OK, MB_ICONSTOP);
+        return;
+    }
+    ShowSystemMessageBox(QStringLiteral("导出到文件[") + fileName + QStringLiteral("]成功."), QStringLiteral("提示"), MB_OK,
+                         MB_ICONNONE);
+}
+
+void TfrmZcfz::acImportExecute()
+{
+    if (!CheckUserRight(154, true))
+        return;
+    const bool formulas = TabControl1->currentIndex() == 1;
+    if (formulas && State.Locked)
+        return;
+    const QString fileName = AskReportFile(this, QStringLiteral("从文件导入"), false);
+    if (fileName.isEmpty())
+        return;
+    if (formulas)
+        ImportFormulas(fileName);
+    else
+        ImportValues(fileName);
+}
+
+void TfrmZcfz::ImportValues(const QString& fileName)
+{
+    if (!ReadReportFile(*MainGrid, fileName))
+        return;
+    State.Audited = false;
+    State.AuditOperator.clear();
+    tbSelect->setChecked(false);
+    tbSelect->setEnabled(true);
+    State.SavedReportId = 0;
+    ShowSystemMessageBox(QStringLiteral("导入文件[") + fileName + QStringLiteral("]成功."), QStringLiteral("提示"), MB_OK,
+                         MB_ICONNONE);
+}
+
+void TfrmZcfz::ImportFormulas(const QString& fileName)
+{
+    if (!ReadReportFile(*gdPool, fileName))
+        return;
+    CalculateReport();
+    if (!CalculationErrorShown) {
+        SetCommandsEnabled(true);
+        ShowSystemMessageBox(QStringLiteral("导入文件[") + fileName + QStringLiteral("]成功."), QStringLiteral("提示"),
+                             MB_OK, MB_ICONNONE);
+    } else if (IsSystemStatement()) {
+        // A formula file that does not calculate can be neither saved nor audited.
+        SetCommandsEnabled(false);
+    }
+}
+
+void TfrmZcfz::PrintPopupMenuBeforePrint(QObject* sender, bool& canPrint)
+{
+    edit_Print_Date->setText(TabControl1->tabText(0));
+    TfrmBaseQueryForm::PrintPopupMenuBeforePrint(sender, canPrint);
 }
 
 void TfrmZcfz::FormulaCellSelected(int col, int row)

@@ -36,8 +36,9 @@ public:
     TStringExGrid* gdPool;
     TStringExGrid* gdCarry;  // the rounding markers of the value grid's cells
     TClientDataSet *cdsSubjectAccount, *cdsSubjectCapital;
-    QMenu* PopData;
-    QAction* acBalanceFormula;
+    QLabel *Label4, *edit_Print_Date;  // hidden: the period label the print shows
+    QMenu *PopData, *popFormula;
+    QAction *acBalanceFormula, *acImport, *acExport;
     QAction *tbOpen, *tbSelect, *tbConversion, *tbCompare, *tbLockFormula, *tbCheckFormula, *tbFormulaGuide,
         *tbRefresh, *tbSave, *tbExit;
 
@@ -65,6 +66,10 @@ public:
     void acBalanceFormulaExecute();
     // A saved report of this report chosen from its list, with its values.
     void tbOpenClick();
+    // The grid of the tab shown written to a report file, or a report file read into the values
+    // (the audit cleared) or into the formulas (unless locked), which are calculated at once.
+    void acExportExecute();
+    void acImportExecute();
     void SetCommandsEnabled(bool flag);
     // The formula of the current formula-grid cell as typed into the edit box.
     void CommitFormulaEdit();
@@ -74,6 +79,7 @@ public:
     void SetTab(int index);
 
 protected:
+    void PrintPopupMenuBeforePrint(QObject* sender, bool& canPrint) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -92,6 +98,8 @@ private:
     QString PeriodCaption() const;
     void BuildPopupMenus();
     void ShiftFormulaRows(bool insert);
+    void ImportValues(const QString& fileName);
+    void ImportFormulas(const QString& fileName);
 
     int ModuleNo;
     TReportGrids Grids;
