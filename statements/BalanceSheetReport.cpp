@@ -199,17 +199,30 @@ TfrmZcfz::TfrmZcfz(int moduleNo, int reportTag, QWidget* owner)
     b.Window("frmZcfz", QString());
     State.ReportTag = reportTag;
     QHBoxLayout* title = qobject_cast<QHBoxLayout*>(pnlTitle->layout());
-    Label1 = b.Add<QLabel>(pnlTitle, "Label1", QStringLiteral("制表单位："), {title});
-    KivEdit1 = b.Add<QLineEdit>(pnlTitle, "KivEdit1", QString(), {title});
-    Label2 = b.Add<QLabel>(pnlTitle, "Label2", QStringLiteral("制表日期："), {title});
-    DatePicker = b.Add<QDateEdit>(pnlTitle, "DatePicker", QString(), {title});
-    Label3 = b.Add<QLabel>(pnlTitle, "Label3", QStringLiteral("单位："), {title});
-    KivEdit2 = b.Add<QLineEdit>(pnlTitle, "KivEdit2", QString(), {title});
+    // Each caption stands close to its box, so that the print names the box's field after it.
+    const auto pair = [title] {
+        auto* box = new QHBoxLayout;
+        box->setSpacing(2);
+        title->addLayout(box);
+        return box;
+    };
+    QHBoxLayout* unit = pair();
+    Label1 = b.Add<QLabel>(pnlTitle, "Label1", QStringLiteral("制表单位："), {unit});
+    KivEdit1 = b.Add<QLineEdit>(pnlTitle, "KivEdit1", QString(), {unit});
+    QHBoxLayout* date = pair();
+    Label2 = b.Add<QLabel>(pnlTitle, "Label2", QStringLiteral("制表日期："), {date});
+    DatePicker = b.Add<QDateEdit>(pnlTitle, "DatePicker", QString(), {date});
+    QHBoxLayout* money = pair();
+    Label3 = b.Add<QLabel>(pnlTitle, "Label3", QStringLiteral("单位："), {money});
+    KivEdit2 = b.Add<QLineEdit>(pnlTitle, "KivEdit2", QString(), {money});
     KivEdit1->setFixedWidth(220);
     KivEdit2->setFixedWidth(40);
     KivEdit2->setText(QStringLiteral("元"));
-    Label4 = b.Add<QLabel>(pnlTitle, "Label4", QStringLiteral("报表日期"), {title});
-    edit_Print_Date = b.Add<QLabel>(pnlTitle, "edit_Print_Date", QString(), {title});
+    // Hidden on the screen, printed: the period of the report.
+    Label4 = b.Add<QLabel>(pnlTitle, "Label4", QStringLiteral("报表日期"), {0, 0, 60, 16});
+    edit_Print_Date = b.Add<QLabel>(pnlTitle, "edit_Print_Date", QString(), {62, 0, 160, 16});
+    Label4->setProperty("Tag", 112);
+    edit_Print_Date->setProperty("Tag", 113);
     Label4->hide();
     edit_Print_Date->hide();
     DatePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -7,6 +7,8 @@
 #include "support/ServerFixture.h"
 
 #include "controls/StringExGrid.h"
+#include "controls/print/PrintButton.h"
+#include "controls/print/PrintReport.h"
 #include "server/accountset/AccountSet.h"
 #include "server/accountset/DemoAccountSet.h"
 #include "server/ledger/Ledger.h"
@@ -35,9 +37,12 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QTemporaryDir>
 
 #include <cmath>
 
@@ -279,6 +284,36 @@ TEST_F(StatementOracleTest, FebruarysAuditedBalanceSheetAgreesWithTheEngineTheVo
         EXPECT_EQ(sheet->MainGrid->Cells(col, shownAssets), sheet->MainGrid->Cells(col + 4, shownRight));
         EXPECT_EQ(Fen(sheet->MainGrid->Cells(col, shownAssets)), std::llround(total / 1000.0));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StatementOracleTest, TheBalanceSheetPrintsItsTitleUnitPeriodAndTotals)
+{
+    TfrmZcfz* sheet = OpenAndCalculateFebruary("N14");
+    ASSERT_TRUE(sheet);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("sheet.pdf");
+    TPrintReport::SetPrintToFile(pdf);
+    sheet->PrintPopupMenu->MenuItemClick(sheet->PrintPopupMenu->findChild<QAction*>("MenuPrint"));
+    TPrintReport::SetPrintToFile(QString());
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(pdftotext.waitForFinished(60000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    ASSERT_FALSE(text.isEmpty());
+    for (const QString& expected : {QStringLiteral("资产负债表"), QStringLiteral("杭州明远商贸有限公司"),
+                                    QStringLiteral("报表日期   2026年2月报表"), QStringLiteral("单位：   元")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("=主项数据")) << "every field of the title resolved";
+    const int assets = RowOf(*sheet->MainGrid, 1, "资产总计");
+    ASSERT_GT(assets, 0);
+    const QString totals = QStringLiteral("资产总计\\s+26\\s+%1\\s+%2\\s+26\\s+%1\\s+%2")
+                               .arg(sheet->MainGrid->FormatNumberText(3, sheet->MainGrid->Cells(3, assets)),
+                                    sheet->MainGrid->FormatNumberText(4, sheet->MainGrid->Cells(4, assets)));
+    EXPECT_TRUE(text.contains(QRegularExpression(totals))) << totals.toStdString() << "\n" << text.toStdString();
 }
 
 }  // namespace
