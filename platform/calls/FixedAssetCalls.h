@@ -34,11 +34,12 @@ inline constexpr TMethodCall ReverseDepreciation{5080, "ReverseDepreciation", 2,
 // voucher; -102 a card with depreciation lines, -1 refused.
 inline constexpr TMethodCall DeleteAssetCard{5082, "DeleteAssetCard", 4, 3,
     CallRight::Engine("by the mode: 固定资产增加 160 (also the opening entry) or 固定资产减少 161")};
-// (op "Z" / "D", date, batch ("Z") or period ("D"), operator, text, amount, name, amount, amount,
-// asset id ("D"), department, var error text, var status): the voucher of a run or a decrease;
-// the status is its code, or the refusal.
+// (op "Z" / "D" / "V", date, batch ("Z") or period ("D", "V"), operator, text (the devaluation
+// account for "V"), amount (the reserve's signed change for "V"), name, amount, amount, asset id
+// ("D"), department, var error text, var status): the voucher of a run, a decrease or a
+// devaluation; the status is its code, or the refusal.
 inline constexpr TMethodCall MakeAssetVoucher{5085, "MakeAssetVoucher", 13, 12,
-    CallRight::Engine("by the mode letter: the run 163, a decrease 161, a card 160")};
+    CallRight::Engine("by the mode letter: the run 163, a decrease 161, a card 160, a devaluation 487")};
 // (asset id, workload, period text, var status): -1 refused.
 inline constexpr TMethodCall SaveAssetWorkload{5086, "SaveAssetWorkload", 4, 3,
     CallRight::Engine("工作量录入 162")};
@@ -151,7 +152,7 @@ inline constexpr TCallParam kRemakeVoucherTail[] = {
 // The new voucher's code; -1 refused (@ErrorMessage says why), -200 the mode has no account.
 inline constexpr auto kMakeVoucherParams = JoinParams(kVoucherHead, kMakeVoucherTail);
 inline constexpr TStoredProcedure MakeAdditionVoucher{"AAAABKF", kMakeVoucherParams,
-    CallRight::Engine("固定资产增加 160")};
+    CallRight::Engine("固定资产增加 160; a change (@szTmp ending \"->变更\") 固定资产变更 485")};
 inline constexpr auto kRemakeVoucherParams = JoinParams(kRemakeVoucherCode, kVoucherHead, kRemakeVoucherTail);
 inline constexpr TStoredProcedure RemakeAdditionVoucher{"AAAABKT", kRemakeVoucherParams,
     CallRight::Engine("固定资产增加 160")};
@@ -178,9 +179,82 @@ inline constexpr TCallParam kDepreciationLineParams[] = {
 inline constexpr TStoredProcedure WriteDepreciationLine{"AAAABKV", kDepreciationLineParams,
     CallRight::Engine("计提折旧 163")};
 
+// The row of an asset card (@IsBaseInfo 0).
+inline constexpr TCallParam kCardRowParams[] = {
+    {"@szCurOperateID", TFieldType::ftString, ptInput},
+    {"@IsBaseInfo", TFieldType::ftInteger, ptInput},
+    {"@szFixID", TFieldType::ftInteger, ptInput},
+};
+inline constexpr TStoredProcedure AssetCardRow{"AAAABKB", kCardRowParams, CallRight::Reads};
+
+// "S": the attached equipment of a card, -1 when it has none.
+inline constexpr TCallParam kEquipmentParams[] = {
+    {"@cType", TFieldType::ftString, ptInput},
+    {"@BillID", TFieldType::ftInteger, ptInput},
+    {"@LongName", TFieldType::ftString, ptInput},
+    {"@Stand", TFieldType::ftString, ptInput},
+    {"@units", TFieldType::ftString, ptInput},
+    {"@Quantity", TFieldType::ftFloat, ptInput},
+    {"@SumTo", TFieldType::ftFloat, ptInput},
+    {"@Userdate", TFieldType::ftString, ptInput},
+    {"@Comment", TFieldType::ftString, ptInput},
+};
+inline constexpr TStoredProcedure AssetEquipmentRows{"AAAABKJ", kEquipmentParams, CallRight::Reads};
+
+// A change ("C") or devaluation ("D") record with the card's new state: the record's BillID, -1
+// refused, -2 the card has one of the kind in the period.
+inline constexpr TCallParam kChangeRecordParams[] = {
+    {"@szCurOperateID", TFieldType::ftString, ptInput},
+    {"@BillID", TFieldType::ftInteger, ptInput},
+    {"@FixCode", TFieldType::ftInteger, ptInput},
+    {"@DepartmentID", TFieldType::ftInteger, ptInput},
+    {"@StateID", TFieldType::ftInteger, ptInput},
+    {"@OriTotal", TFieldType::ftFloat, ptInput},
+    {"@Pvalrate", TFieldType::ftFloat, ptInput},
+    {"@Pvalue", TFieldType::ftFloat, ptInput},
+    {"@Deptype", TFieldType::ftString, ptInput},
+    {"@Pmonth", TFieldType::ftInteger, ptInput},
+    {"@Depatypeid", TFieldType::ftString, ptInput},
+    {"@DoFixDep", TFieldType::ftBoolean, ptInput},
+    {"@LessFix", TFieldType::ftFloat, ptInput},
+    {"@acountcode", TFieldType::ftInteger, ptInput},
+    {"@Comment", TFieldType::ftString, ptInput},
+    {"@period", TFieldType::ftInteger, ptInput},
+    {"@Year", TFieldType::ftInteger, ptInput},
+    {"@Monthrate", TFieldType::ftFloat, ptInput},
+    {"@Monthdep", TFieldType::ftFloat, ptInput},
+    {"@Netvalue", TFieldType::ftFloat, ptInput},
+    {"@ChangeType", TFieldType::ftString, ptInput},
+    {"@StockPlace", TFieldType::ftString, ptInput},
+};
+inline constexpr TStoredProcedure SaveAssetChange{"AAAABKE", kChangeRecordParams,
+    CallRight::Engine("by the kind: 固定资产变更 485, 固定资产减值准备 487")};
+
+// The records of an asset of the kind ("C" / "D").
+inline constexpr TCallParam kChangeListParams[] = {
+    {"@szCurOperateID", TFieldType::ftString, ptInput},
+    {"@szFixID", TFieldType::ftInteger, ptInput},
+    {"@szChangeType", TFieldType::ftString, ptInput},
+};
+inline constexpr TStoredProcedure ListAssetChanges{"AAAABKO", kChangeListParams, CallRight::Reads};
+
+// The asset's record of the current period deleted with its voucher, the card put back: 0 done,
+// -1 refused (@ErrorMessage), -2 its voucher is gone, -3 the voucher is audited, -4 the card
+// cannot be read, -101 no record in the period. @ChangeType "C" or "D" names the kind; left
+// empty, the last record of the period goes.
+inline constexpr TCallParam kDeleteChangeParams[] = {
+    {"@fixcode", TFieldType::ftInteger, ptInput},
+    {"@period", TFieldType::ftInteger, ptInput},
+    {"@ErrorMessage", TFieldType::ftString, ptInputOutput},
+    {"@ChangeType", TFieldType::ftString, ptInput},
+};
+inline constexpr TStoredProcedure DeleteAssetChange{"AAAABJZ", kDeleteChangeParams,
+    CallRight::Engine("by the record's kind: 固定资产变更 485, 固定资产减值准备 487")};
+
 inline constexpr TStoredProcedure kProcedures[] = {
     AddAssetItem, ChangeAssetItem, SaveAssetCard, MakeAdditionVoucher, RemakeAdditionVoucher,
-    VoucherOfAssetCode, WriteDepreciationLine,
+    VoucherOfAssetCode, WriteDepreciationLine, AssetCardRow, AssetEquipmentRows, SaveAssetChange,
+    ListAssetChanges, DeleteAssetChange,
 };
 
 }  // namespace FixedAssetCalls

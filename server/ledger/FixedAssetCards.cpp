@@ -89,7 +89,7 @@ TAssetCard CheckedCard(sqlite3* db, const TAssetCard& card)
     RequireText(card.Stockplace, 80, "存放位置");
     if (!QDate::fromString(card.Date, Qt::ISODate).isValid())
         Refuse(QStringLiteral("入账日期“%1”不是有效日期！").arg(card.Date));
-    if (!MethodNames().contains(card.Deptype.trimmed()))
+    if (!IsAssetMethodName(card.Deptype))
         Refuse(QStringLiteral("折旧方法“%1”不正确！").arg(card.Deptype));
     checked.Deptype = card.Deptype.trimmed();
     checked.OriTotal = CardAmount(card.OriTotal, "入账原值");
@@ -106,6 +106,11 @@ TAssetCard CheckedCard(sqlite3* db, const TAssetCard& card)
 }
 
 }  // namespace
+
+bool IsAssetMethodName(const QString& method)
+{
+    return MethodNames().contains(method.trimmed());
+}
 
 void TFixedAssets::RequireChangeableCard(int billId) const
 {
@@ -248,8 +253,10 @@ void TFixedAssets::AddEquipment(int billId, const TAssetEquipment& row)
 void TFixedAssets::CarryCardsIntoNewYear(sqlite3* db)
 {
     // The decreased cards stay, taken out, behind the clearing account's balance; their decrease
-    // records leave with the year's vouchers.
+    // records, like the changes and devaluations, leave with the year's vouchers. The cards keep
+    // their figures as they stand: values, months done, reserve.
     ExecSql(db, "DELETE FROM AssetPendingDepreciation;"
+                "DELETE FROM AAAAAIE;"
                 "DELETE FROM AAAAAIC;"
                 "DELETE FROM AAAAAIF;"
                 "DELETE FROM AAAAAIB;"

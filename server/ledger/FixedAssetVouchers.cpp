@@ -22,18 +22,6 @@ constexpr int kDecreaseRight = 161;
 
 using AssetRules::Refuse;
 
-// The account of an addition mode; -200 when the mode has none.
-QString AdditionModeAccount(sqlite3* db, int modeId)
-{
-    TStatement select(db, "SELECT trim(coalesce(AccountID, '')), ntype FROM AAAAAIA WHERE IndexID = ? AND mode = 2");
-    select.Bind(modeId);
-    if (!select.Step() || select.Integer(1) != 0)
-        Refuse(QStringLiteral("固定资产增加方式 %1 不存在，可能已经被删除！").arg(modeId));
-    if (select.Text(0).isEmpty())
-        throw ELedgerError(ModeWithoutAccount, QStringLiteral("固定资产增减方式没有设置对应科目"));
-    return select.Text(0);
-}
-
 QString DepartmentOfCode(sqlite3* db, int code)
 {
     TStatement select(db, "SELECT trim(d.SelfID) FROM AAAAAID c JOIN AAAAABS d ON d.IndexID = c.DepartmentID"
@@ -99,6 +87,17 @@ TAssetVoucherDraft DecreaseVoucher(sqlite3* db, int code, const QString& date, c
 
 }  // namespace
 
+QString AdditionModeAccount(sqlite3* db, int modeId)
+{
+    TStatement select(db, "SELECT trim(coalesce(AccountID, '')), ntype FROM AAAAAIA WHERE IndexID = ? AND mode = 2");
+    select.Bind(modeId);
+    if (!select.Step() || select.Integer(1) != 0)
+        Refuse(QStringLiteral("固定资产增加方式 %1 不存在，可能已经被删除！").arg(modeId));
+    if (select.Text(0).isEmpty())
+        throw ELedgerError(ModeWithoutAccount, QStringLiteral("固定资产增减方式没有设置对应科目"));
+    return select.Text(0);
+}
+
 QString AssetBusinessAccount(sqlite3* db, const char* item, const char* caption)
 {
     TStatement select(db, "SELECT trim(AccountID) FROM AAAAAGF WHERE ModelID = 1 AND ProjectID = ?");
@@ -156,7 +155,8 @@ qint64 TFixedAssets::PendingVoucherOf(int code) const
 bool TFixedAssets::CodeCarriedByCard(int code, int exceptBillId) const
 {
     TStatement select(Db, "SELECT 1 FROM AAAAAID WHERE acountcode = ?1 AND Deleted = 0 AND BillID <> ?2"
-                          " UNION ALL SELECT 1 FROM AAAAAIB WHERE acountcode = ?1");
+                          " UNION ALL SELECT 1 FROM AAAAAIB WHERE acountcode = ?1"
+                          " UNION ALL SELECT 1 FROM AAAAAIE WHERE acountcode = ?1 AND OwnVoucher = 1");
     select.Bind(code).Bind(exceptBillId);
     return select.Step();
 }
@@ -166,6 +166,7 @@ int TFixedAssets::NextVoucherCode() const
     TStatement select(Db, "SELECT max(coalesce((SELECT max(OriginVchcode) FROM AAAAAHR WHERE ModeNo = ?), 0),"
                           " coalesce((SELECT max(acountcode) FROM AAAAAID), 0),"
                           " coalesce((SELECT max(acountcode) FROM AAAAAIB), 0),"
+                          " coalesce((SELECT max(acountcode) FROM AAAAAIE), 0),"
                           " coalesce((SELECT max(BillID) FROM AAAAAIC), 0)) + 1");
     select.Bind(kFixedAssetModeNo);
     select.Step();

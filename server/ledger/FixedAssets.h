@@ -47,6 +47,15 @@ inline constexpr int ChangeInPeriod = -4;
 inline constexpr int VoucherAudited = -101;
 // Deleting a card that has depreciation lines.
 inline constexpr int CardDepreciated = -102;
+// Deleting the change or devaluation of the period.
+inline constexpr int ChangeVoucherMissing = -2;
+inline constexpr int ChangeVoucherAudited = -3;
+inline constexpr int ChangeCardUnreadable = -4;
+inline constexpr int NoChangeInPeriod = -101;
+// What the voucher window answers for a change's or devaluation's voucher: deleted or replaced,
+// and red-reversed.
+inline constexpr int ChangeVoucherNotDeleted = -126;
+inline constexpr int ChangeVoucherNotReversed = -132;
 }  // namespace AssetCode
 
 // The depreciation method whose months are workloads.
@@ -116,6 +125,38 @@ struct TAssetDecrease {
     QString Cause;
     int Period = 0;
     int AcountCode = 0;
+};
+
+// A change ('C') or devaluation ('D') of a card as AAAABKE sends it: the card's figures after it.
+// A change sets the department, use state, values, method, life, account and switch; a
+// devaluation the reserve, the residual value and the storage place. The net value follows.
+struct TAssetChange {
+    QChar Kind;
+    int AssetId = 0;
+    int DepartmentID = 0, StateID = 0;
+    double OriTotal = 0, Pvalrate = 0, Pvalue = 0;
+    QString Deptype;
+    int Pmonth = 0;
+    QString Depatypeid;
+    bool TakesDepreciation = true;
+    double LessFix = 0;
+    int AcountCode = 0;  // the code of its voucher, or the card's own when it made none
+    QString Comment;
+    int Period = 0, Year = 0;
+    double Monthrate = 0, Monthdep = 0, Netvalue = 0;
+    QString StockPlace;
+};
+
+// The voucher of a change of the original value ('C') or of the reserve ('D'): the signed
+// difference, booked with the sides swapped when it is negative.
+struct TChangeVoucher {
+    QChar Kind;
+    QString Date;
+    QString MakerId;  // must be the ledger's operator
+    double Delta = 0;
+    QString Summary;
+    QString DepartmentSelfID;
+    int ModeID = 0;  // 'C': the card's addition mode, whose account takes the other side
 };
 
 // A voucher of the module before it is written: its header and lines.
@@ -189,6 +230,25 @@ public:
     // BillID.
     int SaveDecrease(const TAssetDecrease& decrease);
 
+    // --- the card family, changes and devaluations ---
+    // The card's row as the cards read it (no row for a card deleted or of the basic items).
+    TDataPacket CardRow(int billId) const;
+    // Makes the voucher of a change or devaluation and returns its code; it stays pending until
+    // the record that carries the code is saved, and goes with a refused record.
+    int MakeChangeVoucher(const TChangeVoucher& voucher);
+    // Writes the record and the card's new state, keeping the card's figures before it, and
+    // commits the record's voucher, in one unit of work; returns the record's BillID.
+    int SaveChangeRecord(const TAssetChange& change);
+    // Removes the asset's record of the kind (any kind: the last) in the current period with its
+    // voucher, and puts the card back as it was before it.
+    void DeletePeriodChange(int assetId, int period, QChar kind);
+    // Ctype, fusercode, Year, Period, ffullname, dname, StateName, oritotal, Pvalrate, Pvalue,
+    // deptype, pmonth, aFullName, doFixDep, LessFix, Comment1, Comment, BillID, acountcode of the
+    // asset's records of the kind, oldest first.
+    TDataPacket ChangeRecords(int assetId, QChar kind) const;
+    // Whether the module's voucher code is that of a change or devaluation record.
+    static bool IsChangeVoucherCode(sqlite3* db, int code);
+
     // --- workloads ---
     // CodeName, LongName, pmonth, aMonth, BillID, Quantity of the workload-method cards.
     TDataPacket WorkloadList(int period) const;
@@ -232,6 +292,10 @@ private:
     bool CodeCarriedByCard(int code, int exceptBillId) const;
     void WriteAdditionVoucher(int code, const TAdditionVoucher& voucher, qint64 replaces);
     void CommitCardVoucher(const TAssetCard& card, int billId, int storedCode);
+    void RequireKindRight(QChar kind) const;
+    void DropChangeVoucher(qint64 pending);
+    int WriteChangeRecord(const TAssetChange& change, qint64 pending);
+    void CheckChangeVoucher(const TAssetChange& change, qint64 pending, int storedCode, qint64 delta) const;
 
     TLedger& Ledger;
     sqlite3* Db;

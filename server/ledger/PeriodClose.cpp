@@ -455,7 +455,12 @@ void TLedger::CloseYear(const std::function<void()>& backUp)
     const TLedgerWriting writing(Db);
     CarryClosingBalancesIntoOpenings(Db);
     CarryClosingItemsIntoOpenings(Db);
-    TFixedAssets::CarryCardsIntoNewYear(Db);
+    try {
+        TFixedAssets::CarryCardsIntoNewYear(Db);
+    } catch (const std::exception& failure) {
+        throw ELedgerError(YearAssetsNotCarried,
+                           QStringLiteral("年结存时固定资产结存失败！%1").arg(QString::fromUtf8(failure.what())));
+    }
     CarryCashierBooksIntoNewYear(Db);
     // Period 1 current first: no voucher of the year then lies in a closed period.
     SetPeriod(Db, 1, false);

@@ -23,6 +23,7 @@ inline constexpr int NoProfitAndLoss = -168;
 inline constexpr int YearEndReached = -179;
 inline constexpr int YearUnpostedVouchers = -162;    // year-end close
 inline constexpr int YearProfitAndLossLeft = -163;
+inline constexpr int YearAssetsNotCarried = -176;
 inline constexpr int YearNotEnded = -191;           // the current period is not the last one
 inline constexpr int BackupFailed = -103;
 } // namespace PeriodCode

@@ -1,6 +1,7 @@
 // Red reversal of a posted voucher, copies into the drafts, and the deletions of the draft list and
 // of the search list.
 #include "server/ledger/Ledger.h"
+#include "server/ledger/FixedAssets.h"
 
 #include "platform/RecordIds.h"
 #include "server/ledger/CashFlowAllocation.h"
@@ -56,6 +57,9 @@ qint64 TLedger::RedReverse(qint64 billId, const QString& today)
     if (!original || original->Draft != kDraftFinished)
         throw ELedgerError(RedCode::NoVoucher, QStringLiteral("凭证 %1 不存在！").arg(billId));
     const QString name = VoucherText(*original);
+    if (IsFixedAssetVoucher(*original) && TFixedAssets::IsChangeVoucherCode(Db, original->OriginVchcode))
+        throw ELedgerError(AssetCode::ChangeVoucherNotReversed,
+                           name + QStringLiteral("是固定资产变更或减值产生的凭证，不能红冲！"));
     if (IsFixedAssetVoucher(*original))
         throw ELedgerError(RedCode::FixedAssetAddition, name + QStringLiteral("是固定资产增加产生的凭证，不能红冲！"));
     if (original->VchType != kHandMadeKind || original->ModeNo == kBusinessModeNo || original->OriginVchcode > 0)

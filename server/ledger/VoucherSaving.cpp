@@ -2,6 +2,7 @@
 // that makes it a finished voucher or the replacement of the voucher that was edited. Deleting a
 // finished voucher lives here too: it is the same writer's other end.
 #include "server/ledger/Ledger.h"
+#include "server/ledger/FixedAssets.h"
 
 #include "platform/Gbk.h"
 #include "platform/RecordIds.h"
@@ -324,7 +325,10 @@ void TLedger::CheckChangeable(const THeaderRow& header, const QString& what) con
 void TLedger::CheckOwnedByCaller(const THeaderRow& header, TVoucherCaller caller, const QString& what) const
 {
     if (IsFixedAssetVoucher(header) && caller != TVoucherCaller::FixedAssets)
-        throw ELedgerError(AuditedOrPosted, QStringLiteral("凭证（%1 第 %2 号）是固定资产产生的凭证，只能在固定资产中")
+        throw ELedgerError(TFixedAssets::IsChangeVoucherCode(Db, header.OriginVchcode)
+                               ? AssetCode::ChangeVoucherNotDeleted
+                               : AuditedOrPosted,
+                           QStringLiteral("凭证（%1 第 %2 号）是固定资产产生的凭证，只能在固定资产中")
                                                 .arg(header.Date).arg(header.VoucherNo)
                                                 + what + QStringLiteral("！"));
 }

@@ -146,6 +146,20 @@ QVariant DeleteAssetCard(TSession& session, QVariantList& args)
     return {};
 }
 
+// The devaluation's voucher of 5085 "V": (…, operator, account, the reserve's change, summary,
+// 0, 0, 0, department, …).
+TChangeVoucher DevaluationVoucherOf(const QVariantList& args)
+{
+    TChangeVoucher voucher;
+    voucher.Kind = u'D';
+    voucher.Date = args[1].toString().trimmed();
+    voucher.MakerId = args[3].toString();
+    voucher.Delta = args[5].toDouble();
+    voucher.Summary = args[6].toString();
+    voucher.DepartmentSelfID = args[10].toString();
+    return voucher;
+}
+
 // 5085 (op, date, batch or period, operator, text, amount, name, amount, amount, asset id,
 // department, var error text, var status). A run's voucher answers the refusals its window
 // knows; every other refusal is -1 with its text.
@@ -159,6 +173,8 @@ QVariant MakeAssetVoucher(TSession& session, QVariantList& args)
             return assets.MakeDepreciationVoucher(date, args[2].toInt(), args[3].toString());
         if (op == u'D')
             return assets.MakeDecreaseVoucher(args[9].toInt(), date, args[3].toString());
+        if (op == u'V')
+            return assets.MakeChangeVoucher(DevaluationVoucherOf(args));
         throw ELedgerError(kFailed, QStringLiteral("不能识别的凭证类型“%1”！").arg(args[0].toString()));
     });
     const int status = args[12].toInt();

@@ -181,12 +181,30 @@ int AnswerVoucher(TProcedureCall& call, const std::function<int()>& make)
     }
 }
 
-// AAAABKF "A": the voucher of a new addition.
+// The summary of a change's voucher ends so: the change card sends AAAABKF with it.
+const QString kChangeSummaryEnd = QStringLiteral("->变更");
+
+TChangeVoucher ChangeVoucherOf(const TProcedureCall& call)
+{
+    TChangeVoucher voucher;
+    voucher.Kind = u'C';
+    voucher.Date = call.Text("@Date").trimmed();
+    voucher.MakerId = call.Text("@AuditingMan");
+    voucher.Delta = call.Float("@SumTo");
+    voucher.Summary = call.Text("@szTmp");
+    voucher.DepartmentSelfID = call.Text("@Projectid");
+    voucher.ModeID = call.Int("@Addmins");
+    return voucher;
+}
+
+// AAAABKF "A": the voucher of a new addition, or of a change of the original value.
 int MakeAdditionVoucher(TProcedureCall& call)
 {
     return AnswerVoucher(call, [&] {
         if (call.Text("@cType").trimmed().toUpper() != QLatin1String("A"))
             throw ELedgerError(AssetCode::Failed, QStringLiteral("不能识别的凭证类型“%1”！").arg(call.Text("@cType")));
+        if (call.Text("@szTmp").trimmed().endsWith(kChangeSummaryEnd))
+            return TFixedAssets(call.Session.Ledger()).MakeChangeVoucher(ChangeVoucherOf(call));
         TAdditionVoucher voucher = VoucherOf(call);
         voucher.ModeID = call.Int("@Addmins");
         return TFixedAssets(call.Session.Ledger()).MakeAdditionVoucher(voucher);

@@ -20,5 +20,6 @@ void RegisterAllProcedures(TProcedureTable& table)
     RegisterPayrollVoucherProcedures(table);
     RegisterFixedAssetProcedures(table);
     RegisterFixedAssetListProcedures(table);
+    RegisterFixedAssetChangeProcedures(table);
     RegisterMaintenanceProcedures(table);
 }

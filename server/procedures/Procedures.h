@@ -46,5 +46,7 @@ void RegisterPayrollVoucherProcedures(TProcedureTable& table);
 void RegisterFixedAssetProcedures(TProcedureTable& table);
 // The asset list and the business accounting subjects (AAAABKM, AAAABFX, AAAABKA, AAAABHR).
 void RegisterFixedAssetListProcedures(TProcedureTable& table);
+// The card family, changes and devaluations: AAAABKB, AAAABKJ, AAAABKE, AAAABKO, AAAABJZ.
+void RegisterFixedAssetChangeProcedures(TProcedureTable& table);
 // The account set's maintenance: the internal reconciliation (AAAABFE).
 void RegisterMaintenanceProcedures(TProcedureTable& table);

@@ -12,6 +12,7 @@
 #include "server/schema/WorkRateTables.h"
 #include "server/schema/WageRecordIndex.h"
 #include "server/schema/ReportListRecords.h"
+#include "server/schema/FixedAssetChangeTables.h"
 #include "server/schema/FixedAssetRunTables.h"
 #include "server/schema/PayrollBillTables.h"
 #include "server/schema/OperatorRightsGuards.h"
@@ -486,6 +487,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           ReportListRecordsMigration(),
                                                           OperatorRightsGuardsMigration(),
                                                           ReportCheckGuardsMigration(),
-                                                          ChequeGuardsMigration()};
+                                                          ChequeGuardsMigration(),
+                                                          FixedAssetChangeTablesMigration()};
     return migrations;
 }
