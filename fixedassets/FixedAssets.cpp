@@ -15,4 +15,5 @@ void RegisterFixedAssetServices()
     services.ShowFixReport = &ShowFixReport;
     services.ShowFixList = &ShowFixList;
     services.ShowFixSet = [] { ShowFixSet(kBusinessSubjectsModule); };
+    services.ShowFixListCard = &ShowFixListCard;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Fixed assets: what other subsystems and the menu call. The basic-item lists and their picker,
 // the asset addition card, the operations list with the month's depreciation and its reversal,
-// the decrease card, the workload entry and the depreciation and workload reports.
+// the decrease card, the asset card family, the workload entry and the depreciation and workload reports.
 #include "fixedassets/FixAdd.h"
 #include "fixedassets/FixAddEdit.h"
 #include "fixedassets/FixDecEdit.h"
@@ -11,6 +11,7 @@
 #include "fixedassets/FixedAssetsDeliberateDepreciation.h"
 #include "fixedassets/Fw_fixWork.h"
 #include "fixedassets/FixBasic.h"
+#include "fixedassets/FixCardNew.h"
 #include "fixedassets/FixSelectBasicInfo.h"
 
 // Binds the services of the fixed assets that are built into the registry (shell/Services.h).

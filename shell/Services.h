@@ -164,6 +164,8 @@ struct TFixedAssetServices {
     TService<void(int module)> ShowFixList;
     TService<void(int module)> ShowFixChange;
     TService<void(int module)> ShowFixDevalue;
+    // The read-only card of an asset (its BillID as text); false, showing nothing, for none.
+    TService<bool(const QString& fixId)> ShowFixListCard;
     TService<void(int module)> ShowFixWork;
     // "D" depreciation table, "L" accumulated workload.
     TService<void(int module, QChar report)> ShowFixReport;

@@ -1,0 +1,89 @@
+// The card family against the server: the read-only card shows a stored asset with the names
+// behind its keys and its equipment, every box disabled and the equipment grid read-only.
+#include "FixCardBook.h"
+
+#include "controls/ExEdit.h"
+#include "controls/StringExGrid.h"
+#include "fixedassets/FixCardNew.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+class FixCardFamilyTest : public FixCardBook {};
+
+TEST_F(FixCardFamilyTest, TheReadOnlyCardShowsTheAssetAndLeavesOnlyTheGridAndExit)
+{
+    const int lathe = Opening(QStringLiteral("F001"), 12000, 2000);
+    Engine([&](TFixedAssets& assets) {
+        assets.AddEquipment(lathe, {QStringLiteral("刀架"), QStringLiteral("CK-1"), QStringLiteral("套"), 2, 150.5,
+                                    Start.toString(Qt::ISODate), QStringLiteral("备用")});
+    });
+    EXPECT_FALSE(ShowFixListCard(QString()));
+    ScopedResponder modal;
+    modal.OnDialogOf<TfrmFixListCard>([&](TfrmFixListCard& card) {
+        EXPECT_EQ(card.windowTitle(), QStringLiteral("固定资产卡片"));
+        EXPECT_EQ(card.mkUserCode->text(), "F001");
+        EXPECT_EQ(card.mkTypeName->text(), QStringLiteral("机器设备"));
+        EXPECT_EQ(card.mkDepartName->text(), QStringLiteral("车间"));  // department 0 is looked up too
+        EXPECT_EQ(card.DepartmentSelfID, "00001");
+        EXPECT_EQ(card.mkAddMinus->text(), QStringLiteral("购入"));
+        EXPECT_EQ(card.mkState->text(), QStringLiteral("在用"));
+        EXPECT_EQ(card.mkDepatype->text(), QStringLiteral("管理费用"));
+        EXPECT_EQ(card.mkOriTotal->text(), "12000");
+        EXPECT_EQ(card.mkNetValue->text(), "10000");
+        EXPECT_EQ(card.mkPMonth->text(), "60");
+        EXPECT_EQ(card.mkAMonth->text(), "10");
+        EXPECT_EQ(card.mkMonthdep->text(), "190");  // as stored, not recomputed
+        EXPECT_EQ(card.mkStockPlace->text(), QStringLiteral("一号库"));
+        EXPECT_EQ(card.cbxDeptype->currentText(), QStringLiteral("平均年限法"));
+        EXPECT_FALSE(card.mkJobUnit->isVisibleTo(&card));
+        EXPECT_FALSE(card.CbxIsDec->isChecked());
+        EXPECT_EQ(card.dtpDate->date(), Start);
+        for (QWidget* control : std::initializer_list<QWidget*>{card.mkUserCode, card.mkOriTotal, card.REditLess,
+                                                                card.mkDepatype, card.CbxIsDec, card.dtpDate,
+                                                                card.cbxDeptype})
+            EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+        EXPECT_TRUE(card.BitBtn1->isEnabled());
+        EXPECT_TRUE(card.sgdFixing->isEnabled());
+        EXPECT_FALSE(card.sgdFixing->Options() & goEditing);
+        EXPECT_EQ(card.sgdFixing->RowCount(), 14);
+        EXPECT_EQ(card.sgdFixing->Cells(1, 1), QStringLiteral("刀架"));
+        EXPECT_EQ(card.sgdFixing->Cells(5, 1), "150.5");
+        EXPECT_EQ(card.sgdFixing->Cells(6, 1), Start.toString(Qt::ISODate));
+        EXPECT_EQ(card.sgdFixing->Cells(1, 2), "");
+        card.BitBtn1->click();
+    });
+    EXPECT_TRUE(ShowFixListCard(QString::number(lathe)));
+}
+
+TEST_F(FixCardFamilyTest, TheWorkloadMethodShowsItsLabelsAndAnUnknownMethodKeepsTheList)
+{
+    const int truck = Opening(QStringLiteral("F002"), 9000, 0, 0);
+    EngineSql("UPDATE AAAAAID SET Deptype = '工作量法', Gunite = '公里', DoFixDep = 0 WHERE BillID = ?", {truck});
+    {
+        ScopedResponder modal;
+        modal.OnDialogOf<TfrmFixListCard>([&](TfrmFixListCard& card) {
+            EXPECT_EQ(card.lblPMonth->text(), QStringLiteral("预计工作量:"));
+            EXPECT_EQ(card.lblAMonth->text(), QStringLiteral("已提工作量:"));
+            EXPECT_TRUE(card.mkJobUnit->isVisibleTo(&card));
+            EXPECT_EQ(card.mkJobUnit->text(), QStringLiteral("公里"));
+            EXPECT_TRUE(card.CbxIsDec->isChecked());
+            card.reject();
+        });
+        ShowFixListCard(QString::number(truck));
+    }
+    EngineSql("UPDATE AAAAAID SET Deptype = '不知道' WHERE BillID = ?", {truck});
+    ScopedResponder modal;
+    modal.OnDialogOf<TfrmFixListCard>([&](TfrmFixListCard& card) {
+        EXPECT_EQ(card.cbxDeptype->currentIndex(), 0);
+        card.reject();
+    });
+    ShowFixListCard(QString::number(truck));
+}
+
+}  // namespace
