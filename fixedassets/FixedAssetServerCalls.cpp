@@ -79,6 +79,15 @@ int MakeDecreaseVoucher(AppServer& server, const TDecreaseVoucherFigures& f, QSt
     return StatusOf(FixedAssetCalls::MakeAssetVoucher, args);
 }
 
+int MakeDevaluationVoucher(AppServer& server, const TDevaluationVoucherFigures& f, QString& error)
+{
+    QVariantList args{QStringLiteral("V"), f.Date, f.Period, f.OperatorId, f.AccountId, f.Delta, f.Summary,
+                      0, 0, 0, f.DepartmentSelfID, QString(), 0};
+    CallMethod(server, FixedAssetCalls::MakeAssetVoucher, args);
+    error = args[11].toString();
+    return StatusOf(FixedAssetCalls::MakeAssetVoucher, args);
+}
+
 int ReverseDepreciation(AppServer& server, int period)
 {
     return CallForStatus(server, FixedAssetCalls::ReverseDepreciation, {period, 0});

@@ -43,6 +43,15 @@ struct TDecreaseVoucherFigures {
     QString DepartmentSelfID;
 };
 int MakeDecreaseVoucher(AppServer& server, const TDecreaseVoucherFigures& figures, QString& error);
+// The voucher of a devaluation (5085 "V"): its code, or -1.
+struct TDevaluationVoucherFigures {
+    QString Date;
+    int Period = 0;
+    QString OperatorId, AccountId;
+    double Delta = 0;  // the signed change of the reserve
+    QString Summary, DepartmentSelfID;
+};
+int MakeDevaluationVoucher(AppServer& server, const TDevaluationVoucherFigures& figures, QString& error);
 int ReverseDepreciation(AppServer& server, int period);
 // The workload-method cards for a dataset on QueryProvider: their count.
 int ListAssetWorkload(AppServer& server, const QString& period);

@@ -16,4 +16,6 @@ void RegisterFixedAssetServices()
     services.ShowFixList = &ShowFixList;
     services.ShowFixSet = [] { ShowFixSet(kBusinessSubjectsModule); };
     services.ShowFixListCard = &ShowFixListCard;
+    services.ShowFixChange = &ShowFixChange;
+    services.ShowFixDevalue = &ShowFixDevalue;
 }

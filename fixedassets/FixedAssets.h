@@ -12,6 +12,7 @@
 #include "fixedassets/Fw_fixWork.h"
 #include "fixedassets/FixBasic.h"
 #include "fixedassets/FixCardNew.h"
+#include "fixedassets/FixChange.h"
 #include "fixedassets/FixSelectBasicInfo.h"
 
 // Binds the services of the fixed assets that are built into the registry (shell/Services.h).

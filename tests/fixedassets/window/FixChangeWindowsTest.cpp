@@ -1,0 +1,243 @@
+// The change and devaluation windows against the server: a change made through the list and its
+// card books the difference and is deleted again from the records window with the card as it was;
+// a devaluation likewise; the list's refusals in their order; the card's refusals leave nothing.
+#include "FixCardBook.h"
+
+#include "controls/ExEdit.h"
+#include "controls/StringExGrid.h"
+#include "fixedassets/FixChange.h"
+#include "fixedassets/FixChangeCard.h"
+#include "fixedassets/FixChangeHistory.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QPushButton>
+
+namespace {
+
+class FixChangeWindowsTest : public FixCardBook {
+protected:
+    void SetUp() override
+    {
+        FixCardBook::SetUp();
+        lathe = Opening(QStringLiteral("F001"), 12000, 2000);
+        press = Opening(QStringLiteral("F002"), 6000, 0);
+        StartBooksIn(2);
+        Depreciate({lathe}, 2);
+    }
+
+    static void Type(TExEdit* box, const QString& text)
+    {
+        QFocusEvent in(QEvent::FocusIn);
+        QApplication::sendEvent(box, &in);
+        box->setText(text);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(box, &out);
+    }
+
+    // The list window of the kind with the asset's row current.
+    std::unique_ptr<TfrmFixChange> List(QChar kind, int asset)
+    {
+        auto list = kind == u'C' ? std::make_unique<TfrmFixChange>() : std::make_unique<TfrmFixDevalue>();
+        list->FillList();
+        for (int row = 1; row < list->MainGrid->RowCount(); ++row)
+            if (list->MainGrid->LinkGrid()->Cells(1, row) == QString::number(asset))
+                list->MainGrid->SetRow(row);
+        return list;
+    }
+
+    std::string CardRow(int asset)
+    {
+        QStringList cells;
+        for (const QVariant& cell : Sql("SELECT * FROM AAAAAID WHERE BillID = ?", {asset}).value(0))
+            cells << cell.toString();
+        return cells.join('|').toStdString();
+    }
+    QStringList Lines()
+    {
+        QStringList lines;
+        for (const QVariantList& row :
+             Sql("SELECT a.CodeName, o.DebitTotal, o.LendTotal FROM AAAAAHO o JOIN AAAAAHR h ON h.BillID = o.BillID"
+                 " JOIN AAAAAGE a ON a.SelfID = o.AccountID WHERE h.Draft = 2 AND h.Summary LIKE '%->%'"
+                 " ORDER BY o.BillID, o.BillSerial"))
+            lines << QStringLiteral("%1 %2 %3").arg(row[0].toString(), row[1].toString(), row[2].toString());
+        return lines;
+    }
+
+    int lathe = 0, press = 0;
+};
+
+TEST_F(FixChangeWindowsTest, AChangeThroughItsCardIsBookedAndDeletedBackFromTheRecords)
+{
+    const std::string before = CardRow(lathe);
+    auto list = List(u'C', lathe);
+    EXPECT_EQ(list->windowTitle(), QStringLiteral("固定资产变更查询"));
+    EXPECT_EQ(list->MainGrid->Cells(1, 1), "F001");
+    {
+        ScopedResponder modal;
+        modal.OnDialogOf<TfrmFixChangeCard>([&](TfrmFixChangeCard& card) {
+            EXPECT_EQ(card.windowTitle(), QStringLiteral("固定资产变更卡片"));
+            EXPECT_FALSE(card.mkUserCode->isEnabled());
+            EXPECT_FALSE(card.mkHisdep->isEnabled());
+            EXPECT_TRUE(card.mkOriTotal->isEnabled());
+            EXPECT_TRUE(card.mkDepartName->isEnabled());
+            EXPECT_FALSE(card.sgdFixing->Options() & goEditing);
+            Type(card.mkOriTotal, "12500");
+            EXPECT_EQ(card.mkNetValue->text(), "10400");
+            card.mkStockPlace->setText(QStringLiteral("二号库"));
+            card.bbYes->click();
+        });
+        list->tbEdit->trigger();
+    }
+    EXPECT_EQ(Lines(), QStringList({"1601 500 0", "2241 0 500"}));
+    EXPECT_EQ(Value("SELECT OriTotal || ' ' || Netvalue || ' ' || Stockplace FROM AAAAAID WHERE BillID = ?", {lathe})
+                  .toString(),
+              QStringLiteral("12500.0 10400.0 二号库"));
+    EXPECT_EQ(list->MainGrid->Cells(9, 1), "12500");  // the list reloaded
+
+    // A second change of the period is refused.
+    {
+        ScopedResponder modal;
+        modal.AnswerMessage("myok");
+        list->tbEdit->trigger();
+        EXPECT_EQ(modal.Shown().value(0).Text, QStringLiteral("本期固定资产已经变更不能再变更。"));
+    }
+    // The records: the change row marked, then deleted with its voucher.
+    TfrmFixChangeHistory records;
+    records.FixID = QString::number(lathe);
+    records.FillRecords();
+    EXPECT_EQ(records.MainGrid->Cells(1, 1), QStringLiteral("变更"));
+    EXPECT_EQ(records.MainGrid->Cells(4, 1), "2");
+    EXPECT_EQ(records.MainGrid->Cells(14, 1), QStringLiteral("是"));
+    EXPECT_FALSE(records.MainGrid->Cells(16, 1).isEmpty());
+    {
+        ScopedResponder modal;
+        modal.AnswerMessage("myok").AnswerMessage("myok");
+        records.tbDel->trigger();
+        EXPECT_EQ(modal.Shown().value(1).Text, QStringLiteral("当期固定资产变更删除成功!"));
+    }
+    EXPECT_EQ(CardRow(lathe), before);
+    EXPECT_TRUE(Lines().isEmpty());
+    EXPECT_EQ(records.MainGrid->Cells(1, 1), "");
+    ScopedResponder modal;
+    modal.AnswerMessage("myok").AnswerMessage("myok");
+    records.tbDel->trigger();
+    EXPECT_EQ(modal.Shown().value(1).Text, QStringLiteral("没有当期的固定资产变更凭证。"));
+}
+
+TEST_F(FixChangeWindowsTest, TheListsRefuseInTheirOrder)
+{
+    struct TCase {
+        const char* What;
+        QChar Kind;
+        bool Depreciated;
+        const char* Text;
+    } const cases[] = {
+        {"a change before the period's depreciation", u'C', false, "此固定资产没有计提折旧请计提后再做减值或变更!"},
+        {"a devaluation before the period's depreciation", u'D', false, "此固定资产没有计提折旧请计提后再做减值或变更!"},
+        {"a devaluation without the devaluation account", u'D', true, "减值前必须先设置减值科目。"},
+    };
+    Sql("UPDATE AAAAAGF SET AccountID = '' WHERE ModelID = 1 AND ProjectID = '00004'");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        auto list = List(c.Kind, c.Depreciated ? lathe : press);
+        ScopedResponder modal;
+        modal.AnswerMessage("myok");
+        list->tbEdit->trigger();
+        EXPECT_EQ(modal.Shown().value(0).Text, QString::fromUtf8(c.Text));
+    }
+    Fixture.WriteSetValue("INIOVER", "0");
+    auto list = List(u'C', lathe);
+    ScopedResponder modal;
+    modal.AnswerMessage("myok");
+    list->tbEdit->trigger();
+    EXPECT_EQ(modal.Shown().value(0).Text, QStringLiteral("期初不能做固定资产变更。"));
+}
+
+TEST_F(FixChangeWindowsTest, TheChangeCardsRefusalsSaveNothing)
+{
+    struct TCase {
+        const char* What;
+        std::function<void(TfrmFixChangeCard&)> Edit;
+        QStringList Texts;
+    } const cases[] = {
+        {"net value below the residual value", [](TfrmFixChangeCard& c) { c.mkPvalue->setText("20000"); },
+         {"固定资产净值减预计净残值必须大于0"}},
+        {"no depreciation account", [](TfrmFixChangeCard& c) { c.mkDepatype->clear(); },
+         {"必须填写固定资产对应折旧科目。"}},
+        {"months typed as text", [](TfrmFixChangeCard& c) { c.mkPMonth->setText("六十"); },
+         {"账面价值未发生变化不需要制作凭证", "“六十”不是有效的整数。"}},
+    };
+    const std::string vouchers = Value("SELECT count(*) FROM AAAAAHR").toString().toStdString();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        ScopedResponder modal;
+        modal.OnDialogOf<TfrmFixChangeCard>([&](TfrmFixChangeCard& card) {
+            c.Edit(card);
+            card.bbYes->click();
+            EXPECT_TRUE(card.isVisible());
+            card.reject();
+        });
+        for (int i = 0; i < c.Texts.size(); ++i)
+            modal.AnswerMessage("myok");
+        ShowFixChangeCard(QString::number(lathe));
+        QStringList shown;
+        for (const TShownModal& message : modal.Shown().mid(1))
+            shown << message.Text;
+        EXPECT_EQ(shown, c.Texts);
+    }
+    // Fixed assets kept apart from vouchers: nothing is saved there.
+    Fixture.WriteSetValue("FixAndCW", "1");
+    {
+        ScopedResponder modal;
+        modal.OnDialogOf<TfrmFixChangeCard>([&](TfrmFixChangeCard& card) {
+            card.bbYes->click();
+            card.reject();
+        });
+        modal.AnswerMessage("myok");
+        ShowFixChangeCard(QString::number(lathe));
+        EXPECT_EQ(modal.Shown().value(1).Text, QStringLiteral("固定资产与凭证分开不在此处制作凭证。"));
+    }
+    EXPECT_EQ(Value("SELECT count(*) FROM AAAAAHR").toString().toStdString(), vouchers);
+    EXPECT_EQ(Value("SELECT count(*) FROM AAAAAIE").toInt(), 0);
+}
+
+TEST_F(FixChangeWindowsTest, ADevaluationBooksTheReserveAndAnUnchangedOneMakesNoVoucher)
+{
+    auto list = List(u'D', lathe);
+    EXPECT_EQ(list->MainGrid->ColCount(), 6);
+    {
+        ScopedResponder modal;
+        modal.OnDialogOf<TfrmFixDevalueCard>([&](TfrmFixDevalueCard& card) {
+            EXPECT_TRUE(card.REditLess->isEnabled());
+            EXPECT_TRUE(card.mkStockPlace->isEnabled());
+            EXPECT_FALSE(card.mkOriTotal->isEnabled());
+            Type(card.REditLess, "500");
+            EXPECT_EQ(card.mkNetValue->text(), "9400");
+            card.bbYes->click();
+        });
+        list->tbEdit->trigger();
+    }
+    EXPECT_EQ(Lines(), QStringList({"6701 500 0", "1603 0 500"}));
+    EXPECT_EQ(list->MainGrid->Cells(5, 1), "500");
+    // The same reserve next period: no voucher, the record still saved.
+    Fixture.WriteSetValue("period", "3");
+    Depreciate({lathe}, 3);
+    {
+        ScopedResponder modal;
+        modal.OnDialogOf<TfrmFixDevalueCard>([&](TfrmFixDevalueCard& card) { card.bbYes->click(); });
+        modal.AnswerMessage("myok");
+        ShowFixDevalueCard(QString::number(lathe));
+        EXPECT_EQ(modal.Shown().value(1).Text, QStringLiteral("账面价值未发生变化不需要制作凭证"));
+    }
+    EXPECT_EQ(Lines().size(), 2);
+    TfrmFixDevalueRecord records;
+    records.FixID = QString::number(lathe);
+    records.FillRecords();
+    EXPECT_EQ(records.windowTitle(), QStringLiteral("减值准备变更记录"));
+    EXPECT_EQ(records.MainGrid->Cells(7, 2), "500");
+    EXPECT_EQ(records.MainGrid->Cells(8, 2), "");  // made no voucher of its own
+}
+
+}  // namespace
