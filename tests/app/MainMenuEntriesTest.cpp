@@ -103,6 +103,8 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
             expected = {};  // the list of the asset basic items opens
         if (command.Component == "mniFixInit" || command.Component == "mniDep")
             expected = {};  // the asset operations list opens
+        if (command.Component == "mniFixChange" || command.Component == "mniFixDevalue")
+            expected = {};  // the list of assets for change or devaluation opens
         if (command.Component == "mniUnDep")
             expected = {"dialog|固定资产反计提折旧"};
         if (command.Component == "mniWorkload")

@@ -5,6 +5,7 @@
 // window may not touch, and the year-end close that keeps the cards as they stand.
 #include "FixedAssetBook.h"
 
+#include "server/ledger/OpeningBalances.h"
 #include "server/ledger/PeriodClose.h"
 #include "server/ledger/VoucherRows.h"
 
@@ -26,6 +27,7 @@ protected:
         TAssetCard added = Card(QStringLiteral("F5"), 8000);
         added.Date = QStringLiteral("2026-02-10");
         added.Depatypeid = AccountId("6602");
+    added.Pvalue = 228.39;
         fresh = Add(added);
         Depreciate({lathe, press}, 2);
     }
@@ -344,6 +346,188 @@ TEST_F(FixedAssetChangesTest, TheYearEndCloseKeepsTheCardsAsTheyStandAndLeavesTh
     Ledger().CloseYear([] {});
     EXPECT_EQ(Scalar("SELECT group_concat(LessFix || ' ' || Hisdep || ' ' || Amonth, ', ') FROM AAAAAID"), cards);
     EXPECT_EQ(Count("AAAAAIE"), "0");
+}
+
+// End to end on a small book: opening cards agreeing with the openings, additions, the period's
+// depreciation through the line writer, a change and a devaluation, every voucher posted. The
+// business-subjects check equals both the cards' totals and the ledger balances, each recomputed
+// here from the cards and from the voucher lines; the change and devaluation then unposted and
+// deleted leave each card and the books as they were before them.
+class FixedAssetChangesOracle : public FixedAssetBook {
+protected:
+    const char* ChartName() const override { return "企业会计准则"; }
+
+    struct TCardFigures {
+        qint64 Cost = 0, Depreciation = 0, Reserve = 0;  // fen
+    };
+
+    int Opening(const char* code, qint64 cost, qint64 depreciation, qint64 reserve)
+    {
+        TAssetCard card = Card(QString::fromLatin1(code), cost / 100.0, depreciation / 100.0);
+        card.Opening = true;
+        card.LessFix = reserve / 100.0;
+        card.Netvalue = (cost - depreciation - reserve) / 100.0;
+        card.Amonth = 6;
+        card.Pvalue = 0;
+        card.Depatypeid = AccountId("6602");
+        const int id = Assets().SaveCard(card);
+        figures[id] = {cost, depreciation, reserve};
+        return id;
+    }
+    void Opening(const char* account, qint64 fen)
+    {
+        TOpeningFigures opening;
+        opening.Opening = fen / 100.0;
+        WriteAccountOpening(*db, AccountId(QString::fromLatin1(account)), opening);
+    }
+    // The account's balance, debit less credit: its opening as written here (signed) and the
+    // posted voucher lines.
+    qint64 LedgerBalance(const char* account, qint64 opening = 0) const
+    {
+        return opening
+               + std::llround(std::stod(Scalar(std::string("SELECT coalesce(sum(o.DebitTotal - o.LendTotal), 0)"
+                                                           " FROM AAAAAHO o JOIN AAAAAHR h ON h.BillID = o.BillID"
+                                                           " JOIN AAAAAGE a ON a.SelfID = o.AccountID WHERE h.Draft = 2"
+                                                           " AND trim(h.AccountE) <> '' AND a.CodeName = '")
+                                               + account + "'"))
+                              * 100);
+    }
+    // ProjectID, the cards' total and the kept balance of each fixed-asset item, in fen.
+    std::map<QString, std::pair<qint64, qint64>> Check()
+    {
+        const TDataPacket rows = Assets().BusinessSubjectChecks();
+        std::map<QString, std::pair<qint64, qint64>> items;
+        for (const QVector<QVariant>& row : rows.Rows)
+            items[row[4].toString()] = {std::llround(row[1].toDouble() * 100), std::llround(row[3].toDouble() * 100)};
+        return items;
+    }
+    void PostAll()
+    {
+        TStatement open(*db, "SELECT BillID FROM AAAAAHR WHERE Draft = 2 AND trim(AccountE) = ''");
+        QList<qint64> ids;
+        while (open.Step())
+            ids << open.Integer(0);
+        for (const qint64 id : ids) {
+            Ledger(kAuditor).ChangeState(TReviewAction::Audit, id);
+            Ledger(kAuditor).ChangeState(TReviewAction::Post, id);
+        }
+    }
+    std::string FullRow(int asset) const
+    {
+        TStatement select(*db, "SELECT * FROM AAAAAID WHERE BillID = ?");
+        select.Bind(asset);
+        select.Step();
+        QStringList cells;
+        for (int c = 0; c < sqlite3_column_count(select.Handle()); ++c)
+            cells << select.Text(c);
+        return cells.join('|').toStdString();
+    }
+
+    std::map<int, TCardFigures> figures;
+};
+
+TEST_F(FixedAssetChangesOracle, TheCardsAgreeWithTheLedgerAndTheChangesDeleteBackExactly)
+{
+    const int lathe = Opening("F1", 1200000, 200000, 0);
+    const int press = Opening("F2", 600037, 12345, 0);
+    const int mill = Opening("F3", 930000, 100000, 15000);
+    qint64 cost = 0, depreciation = 0, reserve = 0;
+    for (const auto& [id, f] : figures) {
+        cost += f.Cost;
+        depreciation += f.Depreciation;
+        reserve += f.Reserve;
+    }
+    const qint64 openingCost = cost, openingDepreciation = depreciation, openingReserve = reserve;
+    Opening("1601", cost);
+    Opening("1602", depreciation);
+    Opening("1603", reserve);
+    Opening("4001", cost - depreciation - reserve);
+    ASSERT_EQ(OpenBooks(*db), OpeningStatus::Done);
+    SetCurrentPeriod(1);
+
+    TAssetCard added = Card(QStringLiteral("F4"), 4567.89);
+    added.Depatypeid = AccountId("6602");
+    added.Pvalue = 228.39;
+    const int fresh = Add(added);
+    figures[fresh] = {456789, 0, 0};
+    for (const auto& [asset, amount] : std::map<int, qint64>{{lathe, 19000}, {press, 9800}, {mill, 13333}}) {
+        Assets().WriteDepreciationLine({kMaker, 1, asset, amount / 100.0, 3, 1});
+        figures[asset].Depreciation += amount;
+    }
+    Assets().MakeDepreciationVoucher(QStringLiteral("2026-01-31"), 3, kMaker);
+    PostAll();
+    const auto checkBefore = Check();
+    const std::string latheBefore = FullRow(lathe), millBefore = FullRow(mill);
+
+    // A change of +333.33 on the lathe, a devaluation of +250.10 on the mill, through the calls
+    // the cards make.
+    TAssetChange change;
+    {
+        TStatement stored(*db, "SELECT DepartmentID, StateID, Deptype, Pmonth, Depatypeid, acountcode FROM AAAAAID"
+                               " WHERE BillID = ?");
+        stored.Bind(lathe);
+        stored.Step();
+        change.Kind = u'C';
+        change.AssetId = lathe;
+        change.DepartmentID = int(stored.Integer(0));
+        change.StateID = int(stored.Integer(1));
+        change.Deptype = stored.Text(2);
+        change.Pmonth = int(stored.Integer(3));
+        change.Depatypeid = stored.Text(4);
+        change.OriTotal = 12333.33;
+        change.Period = 1;
+        change.Year = 2026;
+    }
+    TChangeVoucher voucher{u'C', QStringLiteral("2026-01-31"), kMaker, 333.33, QStringLiteral("车床->变更"),
+                           QStringLiteral("00002"), purchase};
+    change.AcountCode = Assets().MakeChangeVoucher(voucher);
+    Assets().SaveChangeRecord(change);
+    figures[lathe].Cost += 33333;
+    TAssetChange devaluation = change;
+    {
+        TStatement stored(*db, "SELECT Pvalue FROM AAAAAID WHERE BillID = ?");
+        stored.Bind(mill);
+        stored.Step();
+        devaluation.Kind = u'D';
+        devaluation.AssetId = mill;
+        devaluation.LessFix = 400.10;
+        devaluation.Pvalue = stored.Real(0);
+    }
+    voucher = {u'D', QStringLiteral("2026-01-31"), kMaker, 250.10, QStringLiteral("铣床->减值准备"), QString(), 0};
+    devaluation.AcountCode = Assets().MakeChangeVoucher(voucher);
+    Assets().SaveChangeRecord(devaluation);
+    figures[mill].Reserve += 25010;
+    PostAll();
+
+    // The check: every row equal, and equal to the cards and the lines recomputed here.
+    cost = depreciation = reserve = 0;
+    for (const auto& [id, f] : figures) {
+        cost += f.Cost;
+        depreciation += f.Depreciation;
+        reserve += f.Reserve;
+    }
+    const auto check = Check();
+    EXPECT_EQ(check.at("00001"), std::make_pair(cost, LedgerBalance("1601", openingCost)));
+    EXPECT_EQ(check.at("00001").first, check.at("00001").second);
+    EXPECT_EQ(check.at("00002"), std::make_pair(depreciation, LedgerBalance("1602", -openingDepreciation)));
+    EXPECT_EQ(check.at("00002").first, -check.at("00002").second);
+    EXPECT_EQ(check.at("00003"), std::make_pair(reserve, LedgerBalance("1603", -openingReserve)));
+    EXPECT_EQ(check.at("00003").first, -check.at("00003").second);
+    EXPECT_EQ(check.at("00004").second, 25010);
+    EXPECT_EQ(LedgerBalance("6701"), 25010);
+
+    // Unposted and unaudited again, the change and the devaluation are deleted: the cards and the
+    // books are as they were.
+    for (const int code : {change.AcountCode, devaluation.AcountCode}) {
+        const qint64 id = Assets().VoucherOfCode(code, kFixedAssetModeNo);
+        Ledger(kAuditor).ChangeState(TReviewAction::Unpost, id);
+        Ledger(kAuditor).ChangeState(TReviewAction::Unaudit, id);
+    }
+    Assets().DeletePeriodChange(lathe, 1, u'C');
+    Assets().DeletePeriodChange(mill, 1, u'D');
+    EXPECT_EQ(FullRow(lathe), latheBefore);
+    EXPECT_EQ(FullRow(mill), millBefore);
+    EXPECT_EQ(Check(), checkBefore);
 }
 
 }  // namespace
