@@ -863,14 +863,37 @@ void TfrmZcfz::CancelFormulaEdit()
 void TfrmZcfz::ShiftFormulaRows(bool insert)
 {
     const int row = std::max(2, FormulaGrid->Row());
-    TPlainFormulaTable pool = TableOf(*gdPool);
-    const int rows = pool.RowCount() + (insert ? 1 : -1);
+    const TPlainFormulaTable pool = TableOf(*gdPool);
+    // The balance sheet moves only the half of the current column: the assets (columns 1 to 4)
+    // or the liabilities and equity (5 to 8); the other reports move whole rows.
+    int first = 1, last = pool.ColCount() - 1;
+    if (State.ReportTag == ReportTag::BalanceSheet) {
+        const bool right = FormulaGrid->Col() >= 5;
+        first = right ? 5 : 1;
+        last = std::min(last, right ? 8 : 4);
+    }
+    const bool wholeRows = first == 1 && last == pool.ColCount() - 1;
+    const auto lastRowFilled = [&] {
+        for (int col = first; col <= last; ++col)
+            if (!pool.Cell(col, pool.RowCount() - 1).isEmpty())
+                return true;
+        return false;
+    };
+    int rows = pool.RowCount();
+    if (wholeRows)
+        rows += insert ? 1 : -1;
+    else if (insert && lastRowFilled())
+        ++rows;
     gdPool->SetRowCount(rows);
     for (int r = 2; r < rows; ++r) {
-        const int from = r < row ? r : insert ? (r == row ? -1 : r - 1) : r + 1;
         for (int col = 1; col < pool.ColCount(); ++col) {
-            QString text = from < 0 ? QString() : pool.Cell(col, from);
-            if (r >= row && btnReIndex->isChecked() && text.trimmed().startsWith(u'='))
+            int from = r;
+            if (col >= first && col <= last && r >= row)
+                from = insert ? r - 1 : r + 1;
+            if (insert && r == row && col >= first && col <= last)
+                from = -1;
+            QString text = from < 0 || from >= pool.RowCount() ? QString() : pool.Cell(col, from);
+            if (col >= first && col <= last && r >= row && btnReIndex->isChecked() && text.trimmed().startsWith(u'='))
                 text = ShiftRowReferences(text.trimmed(), row - 1, insert);
             gdPool->SetCells(col, r, text);
         }
@@ -879,7 +902,7 @@ void TfrmZcfz::ShiftFormulaRows(bool insert)
 
 void TfrmZcfz::InsertFormulaRow()
 {
-    if (State.Locked || !pnlFormula->isVisible())
+    if (State.Locked || TabControl1->currentIndex() != 1)
         return;
     ShiftFormulaRows(true);
     SetModified(true);
@@ -887,7 +910,7 @@ void TfrmZcfz::InsertFormulaRow()
 
 void TfrmZcfz::DeleteFormulaRow()
 {
-    if (State.Locked || !pnlFormula->isVisible())
+    if (State.Locked || TabControl1->currentIndex() != 1)
         return;
     if (FormulaGrid->RowCount() > 3
         && ShowSystemMessageBox(QStringLiteral("确定要删除当前行吗？删除后不能恢复。"), QStringLiteral("删除"), MB_OKCANCEL,

@@ -310,6 +310,52 @@ TEST_F(FinancialReportTest, AFormulaFileOfTenThousandRowsIsCalculatedLikeAnyOthe
     EXPECT_EQ(window.MainGrid->Cells(8, 10000), "20006");
 }
 
+// Rows inserted and deleted on the formula tab: the balance sheet moves only the half of the
+// current column, the other statements whole rows; references at and below the row follow, and
+// deleting the inserted row gives back the formulas as they were.
+TEST_F(FinancialReportTest, RowOperationsMoveTheHalfOrTheRowWithTheReferencesBelow)
+{
+    const struct {
+        int Tag, Col, Row;
+        int MovedCol;        // a column that moves
+        int KeptCol;         // a column that stays (0: none)
+    } cases[] = {{ReportTag::BalanceSheet, 6, 5, 8, 4}, {ReportTag::BalanceSheet, 2, 5, 4, 8},
+                 {ReportTag::IncomeStatement, 3, 4, 4, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("%1 at column %2").arg(c.Tag).arg(c.Col).toStdString());
+        TfrmZcfz window(212, c.Tag);
+        ASSERT_TRUE(window.OpenReportWindow());
+        const QList<QStringList> before = CellsOf(*window.gdPool);
+        window.SetTab(1);
+        window.FormulaGrid->SetCol(c.Col);
+        window.FormulaGrid->SetRow(c.Row);
+        window.InsertFormulaRow();
+        const TStringExGrid& pool = *window.gdPool;
+        EXPECT_EQ(pool.Cells(c.MovedCol, c.Row), "");
+        // The last formula of the moved column: one row lower, its references at or below the
+        // inserted cell row one higher.
+        int last = int(before.size()) - 1;
+        while (last > c.Row && !before[last][c.MovedCol].startsWith('='))
+            --last;
+        ASSERT_GT(last, c.Row);
+        const QString shifted = ShiftRowReferences(before[last][c.MovedCol], c.Row - 1, true);
+        EXPECT_EQ(pool.Cells(c.MovedCol, last + 1), shifted);
+        EXPECT_NE(shifted, before[last][c.MovedCol]) << "a formula below refers to the rows below";
+        for (int row = 2; c.KeptCol && row < int(before.size()); ++row)
+            EXPECT_EQ(pool.Cells(c.KeptCol, row), before[row][c.KeptCol]) << "the other half stays, row " << row;
+        if (c.KeptCol)
+            EXPECT_EQ(pool.RowCount(), int(before.size())) << "the half's last row was empty";
+
+        ScopedResponder modal;
+        modal.AnswerSystemMessage(IDOK);
+        window.FormulaGrid->SetCol(c.Col);
+        window.FormulaGrid->SetRow(c.Row);
+        window.DeleteFormulaRow();
+        EXPECT_EQ(modal.Shown().at(0).Text, "确定要删除当前行吗？删除后不能恢复。");
+        EXPECT_EQ(CellsOf(pool).mid(2), before.mid(2));
+    }
+}
+
 TEST(SelectReportPeriod, NegativeMonthDisablesTheYearAndOthersPreselectJanuary)
 {
     const struct {
