@@ -5,12 +5,14 @@
 #include "controls/ExEdit.h"
 #include "controls/StringExGrid.h"
 #include "fixedassets/FixCardNew.h"
+#include "fixedassets/FixChangeCard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <functional>
 
 namespace {
 
@@ -84,6 +86,50 @@ TEST_F(FixCardFamilyTest, TheWorkloadMethodShowsItsLabelsAndAnUnknownMethodKeeps
         card.reject();
     });
     ShowFixListCard(QString::number(truck));
+}
+
+// What each card of the family leaves open: the controls in a fixed order, "1" for an enabled one;
+// the disabled boxes take the light colour, the equipment grid and the exit button stay open and
+// the grid read-only on every card.
+TEST_F(FixCardFamilyTest, EachCardLeavesItsOwnControlsOpen)
+{
+    const int lathe = Opening(QStringLiteral("F001"), 12000, 2000);
+    const auto controls = [](TfrmFixCardNew& c) {
+        return std::vector<QWidget*>{c.mkUserCode, c.mkfullName, c.mkTypeName, c.mkStand, c.mkDepartName,
+                                     c.mkAddMinus, c.mkState, c.mkOriTotal, c.mkHisdep, c.REditLess,
+                                     c.mkNetValue, c.mkStockPlace, c.mkPvalrate, c.mkPvalue, c.mkPMonth,
+                                     c.mkAMonth, c.mkJobUnit, c.mkMonthrate, c.mkMonthdep, c.mkDepatype,
+                                     c.CbxIsDec, c.dtpDate, c.cbxDeptype};
+    };
+    struct TCase {
+        const char* What;
+        std::function<bool(const QString&)> Show;
+        // code name category spec dept mode state | cost depr reserve net place rate residual |
+        // months done unit monthly-rate monthly-amount account | check-box date method
+        const char* Open;
+    } const cases[] = {
+        {"the read-only card", &ShowFixListCard, "0000000" "0000000" "000000" "000"},
+        {"the change card", &ShowFixChangeCard, "0000101" "1000111" "100001" "101"},
+        {"the devaluation card", &ShowFixDevalueCard, "0000000" "0010100" "000000" "000"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        ScopedResponder modal;
+        modal.OnDialogOf<TfrmFixCardNew>([&](TfrmFixCardNew& card) {
+            QString open;
+            for (QWidget* control : controls(card)) {
+                open += control->isEnabled() ? u'1' : u'0';
+                if (auto* box = qobject_cast<TExEdit*>(control); box && !box->isEnabled())
+                    EXPECT_EQ(box->Color(), card.palette().color(QPalette::Light)) << box->objectName().toStdString();
+            }
+            EXPECT_EQ(open.toStdString(), c.Open);
+            EXPECT_TRUE(card.BitBtn1->isEnabled());
+            EXPECT_TRUE(card.sgdFixing->isEnabled());
+            EXPECT_FALSE(card.sgdFixing->Options() & goEditing);
+            card.reject();
+        });
+        EXPECT_TRUE(c.Show(QString::number(lathe)));
+    }
 }
 
 }  // namespace

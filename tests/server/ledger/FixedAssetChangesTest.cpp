@@ -27,7 +27,6 @@ protected:
         TAssetCard added = Card(QStringLiteral("F5"), 8000);
         added.Date = QStringLiteral("2026-02-10");
         added.Depatypeid = AccountId("6602");
-    added.Pvalue = 228.39;
         fresh = Add(added);
         Depreciate({lathe, press}, 2);
     }
@@ -458,6 +457,7 @@ TEST_F(FixedAssetChangesOracle, TheCardsAgreeWithTheLedgerAndTheChangesDeleteBac
     PostAll();
     const auto checkBefore = Check();
     const std::string latheBefore = FullRow(lathe), millBefore = FullRow(mill);
+    const QStringList linesBefore = VoucherLines();
 
     // A change of +333.33 on the lathe, a devaluation of +250.10 on the mill, through the calls
     // the cards make.
@@ -515,6 +515,7 @@ TEST_F(FixedAssetChangesOracle, TheCardsAgreeWithTheLedgerAndTheChangesDeleteBac
     EXPECT_EQ(check.at("00003").first, -check.at("00003").second);
     EXPECT_EQ(check.at("00004").second, 25010);
     EXPECT_EQ(LedgerBalance("6701"), 25010);
+    EXPECT_TRUE(Ledger().CheckBalances().isEmpty()) << Ledger().CheckBalances().join('\n').toStdString();
 
     // Unposted and unaudited again, the change and the devaluation are deleted: the cards and the
     // books are as they were.
@@ -528,6 +529,8 @@ TEST_F(FixedAssetChangesOracle, TheCardsAgreeWithTheLedgerAndTheChangesDeleteBac
     EXPECT_EQ(FullRow(lathe), latheBefore);
     EXPECT_EQ(FullRow(mill), millBefore);
     EXPECT_EQ(Check(), checkBefore);
+    EXPECT_EQ(VoucherLines(), linesBefore);
+    EXPECT_TRUE(Ledger().CheckBalances().isEmpty()) << Ledger().CheckBalances().join('\n').toStdString();
 }
 
 }  // namespace
