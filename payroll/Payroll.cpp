@@ -15,6 +15,7 @@ void RegisterPayrollServices()
     services.ShowPieceSalary = ShowPieceSalary;
     services.ShowWorkOrderTemplateManage = ShowWorkOrderTemplateManage;
     services.ShowPayReport = ShowPayReport;
+    services.ShowPayAllotSetup = ShowPayAllotSetup;
     services.ShowWorkOIdQuery = ShowWorkOIdQuery;
     services.ShowWorksCount = ShowWorksCount;
 }

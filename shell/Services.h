@@ -13,6 +13,7 @@
 #include <utility>
 
 class TClientDataSet;
+struct TAsstAcnt;
 struct TEveryRecord;
 
 // The message of a function whose window is not part of this build: "该功能正在建设中".
@@ -105,6 +106,11 @@ struct TVoucherServices {
     TService<void(int module)> OpenYearEndClose;
     // The phrase chosen comes back in phrase.
     TService<bool(int module, QString& phrase)> SelectSummaryPhrase;
+    // The auxiliary items of one line of the account (the payroll's allocation subjects); true
+    // when confirmed, the items then replaced.
+    TService<bool(const QString& accountId, bool editable, bool withSettleAndCustom, TAsstAcnt& items,
+                  int focusItem)>
+        InputLineAuxItems;
 };
 
 // Account books.

@@ -13,4 +13,5 @@ void RegisterVoucherServices()
     services.SelectSummaryPhrase = SelectSummaryPhrase;
     services.OpenVoucherBatchPrint = OpenVoucherBatchPrint;
     services.OpenVoucherImportExport = OpenVoucherImportExport;
+    services.InputLineAuxItems = InputLineAuxItems;
 }

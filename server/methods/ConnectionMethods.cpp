@@ -5,6 +5,7 @@
 #include "server/accountset/AccountSetUpgrade.h"
 #include "server/accountset/LoginOperators.h"
 #include "server/ledger/LedgerSystemValues.h"
+#include "server/payroll/Payroll.h"
 #include "platform/calls/ShellCalls.h"
 #include "server/methods/AccountSetMethods.h"
 #include "server/methods/MethodTable.h"
@@ -176,7 +177,9 @@ QVariant SetSysValue(TSession& session, QVariantList& args)
         return QVariant();
     }
     sqlite3* set = session.AccountSet()->Handle();
-    const QString refusal = SystemValueRefusal(set, name, args[1].toString());
+    QString refusal = SystemValueRefusal(set, name, args[1].toString());
+    if (refusal.isEmpty())
+        refusal = PayrollSystemValueRefusal(session.OperatorRights(), name);
     if (!refusal.isEmpty()) {
         qCWarning(lcMethods) << "SetSysValue refused:" << refusal;
         args[3] = kStatusFailed;

@@ -332,3 +332,11 @@ void TPayroll::ReplaceTaxBrackets(const std::vector<TBracket>& brackets)
     }
     unit.Commit();
 }
+
+QString PayrollSystemValueRefusal(const TLedgerOperator& op, const QString& name)
+{
+    constexpr int kAllocationSetupModule = 174;
+    if (name.trimmed().compare(QLatin1String("PayAllotSetup"), Qt::CaseInsensitive) != 0 || op.HasRight(kAllocationSetupModule))
+        return QString();
+    return QStringLiteral("操作员 %1 没有工资分配设置的权限").arg(op.Id);
+}

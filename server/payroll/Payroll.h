@@ -123,3 +123,7 @@ private:
     std::map<QString, std::map<std::pair<int, int>, TFen>> Staged;
     TPayrollVouchers VoucherBills{*this, Books};
 };
+
+// The payroll's system values that only an operator with their window's right may change
+// (PayAllotSetup: the allocation set-up, 174); empty when the operator may.
+QString PayrollSystemValueRefusal(const TLedgerOperator& op, const QString& name);

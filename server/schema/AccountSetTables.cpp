@@ -18,6 +18,7 @@
 #include "server/schema/OperatorRightsGuards.h"
 #include "server/schema/ReportCheckGuards.h"
 #include "server/schema/ChequeGuards.h"
+#include "server/schema/AllocationSettingsGuards.h"
 
 #include <cstdio>
 
@@ -488,6 +489,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           OperatorRightsGuardsMigration(),
                                                           ReportCheckGuardsMigration(),
                                                           ChequeGuardsMigration(),
-                                                          FixedAssetChangeTablesMigration()};
+                                                          FixedAssetChangeTablesMigration(),
+                                                          AllocationSettingsGuardsMigration()};
     return migrations;
 }

@@ -9,25 +9,6 @@ std::string Refuse(const std::string& message)
     return " BEGIN SELECT RAISE(ABORT, '" + message + "'); END;\n";
 }
 
-std::string HasRight(int right)
-{
-    return "QUILL_CLIENT_RIGHT(" + std::to_string(right) + ")";
-}
-
-// Client text writes the table only for a session for which `granted` holds.
-std::string ClientRightTriggers(const std::string& table, const std::string& granted, const std::string& message)
-{
-    std::string sql;
-    for (const char* event : {"insert", "update", "delete"}) {
-        std::string upper = event;
-        for (char& c : upper)
-            c = char(std::toupper(c));
-        sql += "CREATE TRIGGER [" + table + "_right_" + event + "] BEFORE " + upper + " ON [" + table
-               + "] WHEN QUILL_CLIENT_TEXT() AND NOT (" + granted + ")" + Refuse(message);
-    }
-    return sql;
-}
-
 // The stored rights of the operators the condition selects (over AAAAAHA) become the union of
 // their groups'.
 std::string RecomputeRights(const std::string& which)
@@ -153,6 +134,24 @@ std::string Replacing(const std::string& sql)
 }
 
 }  // namespace
+
+std::string HasRight(int right)
+{
+    return "QUILL_CLIENT_RIGHT(" + std::to_string(right) + ")";
+}
+
+std::string ClientRightTriggers(const std::string& table, const std::string& granted, const std::string& message)
+{
+    std::string sql;
+    for (const char* event : {"insert", "update", "delete"}) {
+        std::string upper = event;
+        for (char& c : upper)
+            c = char(std::toupper(c));
+        sql += "CREATE TRIGGER [" + table + "_right_" + event + "] BEFORE " + upper + " ON [" + table
+               + "] WHEN QUILL_CLIENT_TEXT() AND NOT (" + granted + ")" + Refuse(message);
+    }
+    return sql;
+}
 
 std::string OperatorRightsGuardsMigration()
 {

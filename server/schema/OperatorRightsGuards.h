@@ -8,3 +8,9 @@
 #include <string>
 
 std::string OperatorRightsGuardsMigration();
+
+// The client-text condition of the session's right to a module.
+std::string HasRight(int right);
+// Client text writes the table only for a session for which `granted` holds; others are refused
+// with the message.
+std::string ClientRightTriggers(const std::string& table, const std::string& granted, const std::string& message);

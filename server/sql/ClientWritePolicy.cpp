@@ -28,6 +28,8 @@ constexpr TClientWrite kClientWrites[] = {
     {"AAAAAGX", nullptr, "TfrmLimitGroup (user groups): groups, their remarks and rights"},
     {"AAAAAGY", nullptr, "TGroupExcludeForm (exclusions of a user group)"},
     {"AAAAAGZ", nullptr, "TGroupCheckForm (an operator's user groups)"},
+    // The triggers of AllocationSettingsGuards.cpp ask right 174.
+    {"AAAAAIU", nullptr, "TPayAllotSetup (工资分配设置): the allocation settings, replaced in one batch"},
     {"AAAAADG", "LongName", "TfrmSetUserLimit (operators): the administrator's full name, row 00000 only"},
     // The uses and the delete mark; the triggers of ChequeGuards.cpp keep the state table, ask
     // right 414 and refuse every insert and removal to client text.

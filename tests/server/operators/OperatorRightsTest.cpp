@@ -200,6 +200,7 @@ TEST_F(OperatorRights, ClientTextNeedsTheRightOnEveryRoad)
         {"a clerk declares an exclusion", QString("Insert Into AAAAAGY (GroupA, GroupB) Values (%1, %2)").arg(group).arg(cashiers)},
         {"a clerk renames the administrator", "Update AAAAADG Set LongName = 'x' Where SelfID = '00000'"},
         {"a clerk without the payroll rights writes a tax bracket", "Insert Into AAAAAIO (Min, Max, Rate, Tax) Values (0, 100, 3, 0)"},
+        {"a clerk without the allocation set-up right writes a setting", "Insert Into AAAAAIU (PersonID, AccountID) Values ('00300', '1')"},
         {"nobody writes the operators' table", QString("Update AAAAAHA Set Limit = '%1' Where PersonID = '%2'").arg(QString(500, '1'), kClerk)},
     };
     for (const TCase& c : refused) {
@@ -210,6 +211,14 @@ TEST_F(OperatorRights, ClientTextNeedsTheRightOnEveryRoad)
     EXPECT_LT(Sql(*Admin, QString("Update AAAAAHA Set Limit = '%1'").arg(QString(500, '1'))), 0);
     EXPECT_EQ(Stored("SELECT count(*) FROM AAAAAIO").toInt(), 0);
     EXPECT_GE(Sql(*Admin, "Insert Into AAAAAIO (Min, Max, Rate, Tax) Values (0, 100, 3, 0)"), 0);
+    EXPECT_EQ(Stored("SELECT count(*) FROM AAAAAIU").toInt(), 0);
+    // The allocation mode goes with its settings' right.
+    QVariantList mode = {"PayAllotSetup", "1", "", 9};
+    Clerk->GetAppServer()->Call(5061, mode);
+    EXPECT_NE(mode[3].toInt(), 0);
+    mode[3] = 9;
+    Admin->GetAppServer()->Call(5061, mode);
+    EXPECT_EQ(mode[3].toInt(), 0);
     EXPECT_EQ(Stored("SELECT count(*) FROM AAAAAGZ").toInt(), 0);
     EXPECT_EQ(Stored("SELECT count(*) FROM AAAAAGX").toInt(), 2);
     EXPECT_EQ(Stored("SELECT count(*) FROM AAAAAGY").toInt(), 0);
