@@ -16,6 +16,7 @@ void RegisterPayrollServices()
     services.ShowWorkOrderTemplateManage = ShowWorkOrderTemplateManage;
     services.ShowPayReport = ShowPayReport;
     services.ShowPayAllotSetup = ShowPayAllotSetup;
+    services.ShowPayAllot = ShowPayAllot;
     services.ShowWorkOIdQuery = ShowWorkOIdQuery;
     services.ShowWorksCount = ShowWorksCount;
 }

@@ -5,6 +5,7 @@
 #include "payroll/LaborageEmployeeBaseWage.h"
 #include "payroll/LaborageEmployeeExtend.h"
 #include "payroll/LaborageEmployeePayItemInfo.h"
+#include "payroll/LaborageExpensesAllotManage.h"
 #include "payroll/LaborageExpensesAllotSetup.h"
 #include "payroll/LaboragePersonTaxRate.h"
 #include "payroll/LaboragePersonTaxSetup.h"

@@ -6,6 +6,7 @@
 #include "platform/gui/SystemMessageBox.h"
 #include "shell/ConfigSwitches.h"
 #include "shell/DataModule1.h"
+#include "shell/MessageForm.h"
 #include "shell/Services.h"
 #include "shell/SqlAccess.h"
 
@@ -218,7 +219,7 @@ void ShowMadePayrollVoucher(int billId, const QString& successText)
     if (IsConfigOn(kPayrollVouchersSwitch))
         Services().Vouchers.OpenVoucherWindow(kVoucherKind, voucher, u'D', u'I', u'N');
     else
-        ShowSystemMessageBox(successText, QStringLiteral("提示"), MB_OK, MB_ICONNONE);
+        ShowMessageForm(QStringLiteral("提示"), successText, QStringLiteral("myok"), QString(), QString());
 }
 
 bool ReadMonthMarker(int marker, const QString& from, const QString& to, double* sumTo)
