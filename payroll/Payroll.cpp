@@ -17,6 +17,7 @@ void RegisterPayrollServices()
     services.ShowPayReport = ShowPayReport;
     services.ShowPayAllotSetup = ShowPayAllotSetup;
     services.ShowPayAllot = ShowPayAllot;
+    services.ShowPayment = ShowPayment;
     services.ShowWorkOIdQuery = ShowWorkOIdQuery;
     services.ShowWorksCount = ShowWorksCount;
 }

@@ -14,6 +14,7 @@
 #include "payroll/LaborageWorkKind.h"
 #include "payroll/LaborageWorkOrder.h"
 #include "payroll/PayReport.h"
+#include "payroll/Payment.h"
 #include "payroll/WorkOIdQuery.h"
 #include "payroll/WorksCount.h"
 

@@ -51,9 +51,8 @@ QString HandlerDepartment(const QString& handlerId)
     return rows->FieldByName(QStringLiteral("BranchID"))->AsString();
 }
 
-int SendHeader(const TPayrollVoucherRequest& request)
+int SendHeader(const TPayrollVoucherRequest& request, const QString& department)
 {
-    const QString department = HandlerDepartment(request.HandlerID);
     QVariantList args{0, request.Date, QString(), kVoucherKind, QString(), QString(), request.HandlerID, department,
                       0, GetCurrentUserID(), 1, 0, 0.0, QString(), QString()};
     return CallMethod(*DataModule1->GetServer(), AddPayrollBillHeader, args).toInt();
@@ -172,8 +171,10 @@ int MakePayrollVoucher(const TPayrollVoucherRequest& request)
 {
     const bool allocation = request.Kind == TPayrollVoucherRequest::Allocation;
     int billId = -1;
+    QString department;
     try {
-        billId = SendHeader(request);
+        department = HandlerDepartment(request.HandlerID);
+        billId = SendHeader(request, department);
     } catch (const std::exception& failure) {
         ShowRaised(request, failure, QStringLiteral("连接服务器失败，请检查网络是否正确连接。"));
         return -1;
@@ -183,7 +184,11 @@ int MakePayrollVoucher(const TPayrollVoucherRequest& request)
         return -1;
     }
     try {
-        for (const TPayrollVoucherLine& line : request.Lines) {
+        for (TPayrollVoucherLine line : request.Lines) {
+            if (request.LinesTakeHandler) {
+                line.PersonID = request.HandlerID;
+                line.DepartmentID = department;
+            }
             const int status = allocation ? SendAllocationLine(billId, request, line) : SendPaymentLine(billId, request, line);
             if (status < 0) {
                 ShowSaveFailed();

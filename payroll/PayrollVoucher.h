@@ -19,6 +19,8 @@ struct TPayrollVoucherRequest {
     QString HandlerID;   // the handler's SelfID
     QString Summary;     // every line's
     QString MarkerDate;  // the marker's key date
+    // Every line takes the handler as its employee and his department (the payment's lines).
+    bool LinesTakeHandler = false;
     QList<TPayrollVoucherLine> Lines;
 };
 

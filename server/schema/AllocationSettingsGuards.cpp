@@ -2,7 +2,11 @@
 
 #include "server/schema/OperatorRightsGuards.h"
 
+// A set prepared again from an earlier version runs this migration over its own triggers.
 std::string AllocationSettingsGuardsMigration()
 {
-    return ClientRightTriggers("AAAAAIU", HasRight(174), "没有工资分配设置的权限");
+    std::string sql;
+    for (const char* event : {"insert", "update", "delete"})
+        sql += std::string("DROP TRIGGER IF EXISTS [AAAAAIU_right_") + event + "];\n";
+    return sql + ClientRightTriggers("AAAAAIU", HasRight(174), "没有工资分配设置的权限");
 }

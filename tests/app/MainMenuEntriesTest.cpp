@@ -131,6 +131,10 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
         if (command.Component == "mniTypeOfWork" || command.Component == "mniOrderOfWork"
             || command.Component == "mniPieceworkTemplate")
             expected = {};  // the work types, the procedures, the templates
+        if (command.Component == "mniWageAllotSet")
+            expected = {};  // the allocation set-up
+        if (command.Component == "mniWageExpenseAllot" || command.Component == "mniPayWage")
+            expected = {"错误|系统还未开账，不能使用该模块！"};
         if (command.Component == "mniPieceData")
             expected = {"dialog|选择日期"};  // the record list asks for its month
         if (command.Component == "N89" || command.Component == "N42" || command.Component == "N335")

@@ -1,16 +1,19 @@
 // The wage expense allocation on the server, as a month of the demo's kind: the sheet saved, the
 // debit side by employee, by subject and by department, and its voucher's lines against the
 // test's own recomputation; the checks in their order; a re-allocation after a change of base
-// wage; an unbalanced allocation that leaves the earlier one in place; and a manual allocation
-// with typed amounts.
+// wage; an unbalanced allocation that leaves the earlier one in place; a manual allocation with
+// typed amounts; and the posted payable paid in two parts, paid again, and its refusals.
 #include "WageSheetFixture.h"
 
+#include "controls/ExEdit.h"
 #include "payroll/LaborageExpensesAllotManage.h"
+#include "payroll/Payment.h"
 #include "server/ledger/VoucherStates.h"
 #include "setup/AccBaseArray.h"
 #include "shell/ConfigSwitches.h"
 #include "shell/Services.h"
 
+#include <QAction>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -323,6 +326,106 @@ TEST_F(PayAllotTest, AllocatesManuallyWithTypedAmounts)
                     {Window->BillID, Expense})
                   .toString(),
               "3.0/0.0");
+}
+
+TEST_F(PayAllotTest, PaysThePostedPayableInPartsAndAgain)
+{
+    SaveSheet();
+    OpenWindow();
+    ChooseHandler();
+    ASSERT_EQ(Voucher(true), QStringList{});
+    {
+        TLedger auditor(Db->Handle(), "00009");
+        auditor.ChangeState(TReviewAction::Audit, LedgerVoucher(Window->BillID));
+        auditor.ChangeState(TReviewAction::Post, LedgerVoucher(Window->BillID));
+    }
+    Opened.clear();
+    TAccBaseRecord bank, handler;
+    bank.SelfID = Value("SELECT SelfID FROM AAAAAGE WHERE CodeName = '1002'").toString();
+    bank.LongName = "银行存款";
+    handler.SelfID = "00002";
+    handler.LongName = "李四";
+    const auto pay = [&](const QString& amount, std::initializer_list<int> answers) {
+        TfmPayment dialog;
+        dialog.Prepare();
+        EXPECT_EQ(dialog.MonthStart, "2024-03-01");
+        EXPECT_EQ(dialog.TotalEdit->text(), "7150.5");
+        dialog.DatePicker->setDate(QDate::fromString(Starts[0], Qt::ISODate));
+        dialog.SetBank(bank);
+        dialog.SetHandler(handler);
+        dialog.TotalEdit->setText(amount);
+        ScopedResponder modal;
+        for (int answer : answers)
+            modal.AnswerSystemMessage(answer);
+        const bool made = dialog.Action1Execute();
+        EXPECT_EQ(dialog.Action1->isEnabled(), !made);
+        return made ? dialog.BillID : -1;
+    };
+    EXPECT_EQ(pay("7150.51", {IDOK}), -1);
+    const int first = pay("4000", {});
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(LinesOf(LedgerVoucher(first)), "221101 00002 4000 0; 1002 00002 0 4000");
+    EXPECT_EQ(Value("SELECT Comment FROM AAAAAHO WHERE BillID = ? LIMIT 1", {LedgerVoucher(first)}).toString(),
+              "2024年3月工资费用支付【李四】");
+    const int second = pay("3150.5", {});
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(LinesOf(LedgerVoucher(second)), "221101 00002 3150.5 0; 1002 00002 0 3150.5");
+    EXPECT_EQ(Opened, (QList<int>{int(LedgerVoucher(first)), int(LedgerVoucher(second))}));
+    EXPECT_EQ(Value("SELECT count(*) FROM AAAAAIP WHERE ETypeRec = -300 AND Date = '2024-03-01'").toInt(), 1);
+
+    // 重新支付 undoes the latest payment with its voucher.
+    TfmPayment dialog;
+    dialog.Prepare();
+    {
+        ScopedResponder modal;
+        modal.AnswerMessage("myok");
+        dialog.Action2Execute();
+        EXPECT_EQ(modal.Shown()[0].Text, "重新支付成功！");
+    }
+    EXPECT_EQ(LedgerVoucher(second), 0);
+    EXPECT_NE(LedgerVoucher(first), 0);
+}
+
+TEST_F(PayAllotTest, PaymentRefusesWhatCannotBePaid)
+{
+    struct TCase {
+        const char* What;
+        double Payable;
+        const char* Amount;
+        bool WithBankAndHandler;
+        const char* Shown;
+    };
+    const TCase cases[] = {
+        {"a negative payable", -5, "1", true, "应付工资总额为负数,请做手工凭证调整。"},
+        {"a payable below a tenth of a fen", 0.0004, "1", true, "应付工资总额为0,不能支付工资，请先进行工资分配或做手工凭证调整。"},
+        {"an amount above the payable", 0.001, "0.01", true, "你修改后的金额大于应发工资总额,请修改.\r\r应发工资总额为:0"},
+        {"no bank subject nor handler", 100, "50", false, "数据无效，其中：会计科目、金额、经办人均不能空缺。"},
+        {"an amount of 0", 100, "0", true, "数据无效，其中：会计科目、金额、经办人均不能空缺。"},
+    };
+    TAccBaseRecord bank, handler;
+    bank.SelfID = Value("SELECT SelfID FROM AAAAAGE WHERE CodeName = '1002'").toString();
+    handler.SelfID = "00002";
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TfmPayment dialog;
+        dialog.Prepare();
+        if (c.WithBankAndHandler) {
+            dialog.SetBank(bank);
+            dialog.SetHandler(handler);
+        }
+        dialog.PayableTotal = c.Payable;
+        dialog.TotalEdit->setText(c.Amount);
+        ScopedResponder modal;
+        if (c.Payable < 0.001)
+            modal.AnswerMessage("myok");
+        else
+            modal.AnswerSystemMessage(IDOK);
+        EXPECT_FALSE(dialog.Action1Execute());
+        ASSERT_GE(modal.Shown().size(), 1);
+        EXPECT_EQ(modal.Shown()[0].Text, c.Shown);
+    }
+    EXPECT_EQ(Value("SELECT count(*) FROM PayrollBill").toInt(), 0);
+    EXPECT_EQ(Markers(kPaidMonth), 0);
 }
 
 }  // namespace
