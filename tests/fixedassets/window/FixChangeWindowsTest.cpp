@@ -8,10 +8,13 @@
 #include "fixedassets/FixChange.h"
 #include "fixedassets/FixChangeCard.h"
 #include "fixedassets/FixChangeHistory.h"
+#include "shell/ConfigSwitches.h"
+#include "shell/Services.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace {
@@ -238,6 +241,97 @@ TEST_F(FixChangeWindowsTest, ADevaluationBooksTheReserveAndAnUnchangedOneMakesNo
     EXPECT_EQ(records.windowTitle(), QStringLiteral("减值准备变更记录"));
     EXPECT_EQ(records.MainGrid->Cells(7, 2), "500");
     EXPECT_EQ(records.MainGrid->Cells(8, 2), "");  // made no voucher of its own
+}
+
+// "凭证" on a record: refused while the ledger takes no asset vouchers (switch 85), the record's
+// voucher opened in the voucher window, and a record that made no voucher of its own named as such.
+TEST_F(FixChangeWindowsTest, TheRecordsVoucherOpensOnlyWhenTheLedgerTakesAssetVouchers)
+{
+    {
+        ScopedResponder modal;
+        modal.OnDialogOf<TfrmFixChangeCard>([&](TfrmFixChangeCard& card) {
+            Type(card.mkOriTotal, "12500");
+            card.bbYes->click();
+        });
+        ShowFixChangeCard(QString::number(lathe));
+    }
+    Fixture.WriteSetValue("period", "3");
+    Depreciate({lathe}, 3);
+    {
+        ScopedResponder modal;
+        modal.OnDialogOf<TfrmFixChangeCard>([&](TfrmFixChangeCard& card) { card.bbYes->click(); });
+        modal.AnswerMessage("myok");
+        ShowFixChangeCard(QString::number(lathe));
+    }
+    TfrmFixChangeHistory records;
+    records.FixID = QString::number(lathe);
+    records.FillRecords();
+    records.MainGrid->SetRow(1);
+    QList<QVariantList> opened;
+    Services().Vouchers.OpenVoucherWindow = [&](int kind, int billId, QChar load, QChar edit, QChar source) {
+        opened << QVariantList{kind, billId, load, edit, source};
+        return 0;
+    };
+    {
+        ScopedResponder modal;
+        modal.AnswerMessage("myok");
+        records.tbVoucher->trigger();
+        EXPECT_EQ(modal.Shown().value(0).Text, QStringLiteral("财务控制中不能自动接收固定资产产生的凭证，因此不能查看凭证！"));
+    }
+    SetConfigSwitches({{85, true}});
+    records.tbVoucher->trigger();
+    const QVariant voucher = Value("SELECT BillID FROM AAAAAHR WHERE Summary LIKE '%->变更'");
+    EXPECT_EQ(opened, QList<QVariantList>({{1000, voucher.toInt(), QChar(u'B'), QChar(u'V'), QChar(u'N')}}));
+    records.MainGrid->SetRow(2);
+    {
+        ScopedResponder modal;
+        modal.AnswerMessage("myok");
+        records.tbVoucher->trigger();
+        EXPECT_EQ(modal.Shown().value(0).Text, QStringLiteral("期初固定资产没有对应凭证。"));
+    }
+    EXPECT_EQ(opened.size(), 1);
+    Services().Vouchers.OpenVoucherWindow = decltype(Services().Vouchers.OpenVoucherWindow)::TFunction();
+    SetConfigSwitches({});
+}
+
+// Esc on a card asks whether to save: OK saves as "保存(&S)" does, anything else closes the card
+// with nothing saved.
+TEST_F(FixChangeWindowsTest, EscapeOnACardSavesOnlyWhenAnsweredOk)
+{
+    struct TCase {
+        const char* What;
+        QChar Kind;
+        const char* Answer;
+        int Records;
+        QStringList Lines;
+    } const cases[] = {
+        {"a change given up", u'C', "mycancel", 0, {}},
+        {"a change saved", u'C', "myok", 1, {"1601 500 0", "2241 0 500"}},
+        {"a devaluation given up", u'D', "mycancel", 1, {"1601 500 0", "2241 0 500"}},
+        {"a devaluation saved", u'D', "myok", 2, {"1601 500 0", "2241 0 500", "6701 300 0", "1603 0 300"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        ScopedResponder modal;
+        modal.OnDialogOf<TfrmFixChangeCard>([&](TfrmFixChangeCard& card) {
+            TExEdit* box = c.Kind == u'C' ? card.mkOriTotal : card.REditLess;
+            Type(box, c.Kind == u'C' ? "12500" : "300");
+            card.activateWindow();
+            box->setFocus();  // the devaluation card asks only with the reserve box focused
+            QApplication::processEvents();
+            modal.AnswerMessage(c.Answer);
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(&card, &esc);
+            EXPECT_EQ(modal.Shown().back().Text, QStringLiteral("是否保存才编辑的基本信息？"));
+            EXPECT_FALSE(card.isVisible());
+        });
+        if (c.Kind == u'C')
+            ShowFixChangeCard(QString::number(lathe));
+        else
+            ShowFixDevalueCard(QString::number(lathe));
+        EXPECT_EQ(Value("SELECT count(*) FROM AAAAAIE").toInt(), c.Records);
+        EXPECT_EQ(Lines(), c.Lines);
+    }
 }
 
 }  // namespace
