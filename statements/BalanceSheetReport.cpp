@@ -29,6 +29,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,6 +133,29 @@ void AddKey(QWidget* widget, const QKeySequence& key, Qt::ShortcutContext contex
     widget->addAction(action);
     QObject::connect(action, &QAction::triggered, widget, handler);
 }
+
+// Runs the handler for a key pressed in the widget before the widget sees it.
+class TKeyHook : public QObject {
+public:
+    TKeyHook(QWidget* widget, int key, std::function<void()> handler)
+        : QObject(widget), Key(key), Handler(std::move(handler))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Key)
+            return false;
+        Handler();
+        return true;
+    }
+
+private:
+    int Key;
+    std::function<void()> Handler;
+};
 
 QToolButton* SpeedButton(QWidget* parent, const char* name, const QString& caption, const QString& hint, bool toggle)
 {
@@ -306,6 +330,18 @@ TfrmZcfz::TfrmZcfz(int moduleNo, int reportTag, QWidget* owner)
         SetLocked(State.Locked);
         CalculateReport();
     });
+    // The edit box and the cell mirror each other while either is typed in.
+    connect(FormulaEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (FormulaEditable())
+            FormulaGrid->SetCells(EditCol, EditRow, text);
+        SetEditActionsEnabled(true);
+    });
+    FormulaGrid->OnSetEditText = [this](QObject*, int col, int row, const QString& text) {
+        if (col == EditCol && row == EditRow)
+            FormulaEdit->setText(text);
+    };
+    FormulaGrid->OnEditing = [this](QObject*) { SetEditActionsEnabled(true); };
+    FormulaGrid->OnEdited = [this](QObject*) { CommitFormulaEdit(); };
     connect(FormulaEdit, &QLineEdit::returnPressed, this, &TfrmZcfz::CommitFormulaEdit);
     connect(FormulaEdit, &QLineEdit::editingFinished, this, &TfrmZcfz::CommitFormulaEdit);
     connect(KivEdit1, &QLineEdit::editingFinished, this, [this] {
@@ -316,9 +352,8 @@ TfrmZcfz::TfrmZcfz(int moduleNo, int reportTag, QWidget* owner)
     });
     FormulaGrid->OnSelectCell = [this](QObject*, int col, int row, bool&) { FormulaCellSelected(col, row); };
     FormulaGrid->OnDblClick = [this](QObject*) { tbFormulaGuideClick(); };
-    FormulaGrid->SetReadOnly(true);
     MainGrid->SetReadOnly(true);
-    AddKey(FormulaEdit, Qt::Key_Escape, Qt::WidgetShortcut, [this] { CancelFormulaEdit(); });
+    new TKeyHook(FormulaEdit, Qt::Key_Escape, [this] { CancelFormulaEdit(); });
     AddKey(this, QKeySequence(Qt::CTRL | Qt::Key_Tab), Qt::WindowShortcut,
            [this] { SetTab(1 - TabControl1->currentIndex()); });
     AddKey(FormulaGrid, Qt::Key_Insert, Qt::WidgetShortcut, [this] { InsertFormulaRow(); });
@@ -326,6 +361,10 @@ TfrmZcfz::TfrmZcfz(int moduleNo, int reportTag, QWidget* owner)
     AddKey(FormulaGrid, Qt::Key_F2, Qt::WidgetShortcut, [this] { FormulaEdit->setFocus(); });
 
     BuildPopupMenus();
+    acEditOK = b.Add<QAction>(this, "acEditOK", QString(), {}, &TfrmZcfz::CommitFormulaEdit);
+    acEditCancel = b.Add<QAction>(this, "acEditCancel", QString(), {}, &TfrmZcfz::CancelFormulaEdit);
+    SetEditActionsEnabled(false);
+    SetLocked(false);
     Grids = {gdPool, MainGrid, FormulaGrid};
     resize(960, 620);
     FormCreate();
@@ -607,10 +646,22 @@ void TfrmZcfz::tbSaveClick()
     SaveReportRows(State, Grids);
 }
 
+bool TfrmZcfz::FormulaEditable() const
+{
+    return btnAllowHand->isChecked() && !State.Locked;
+}
+
 void TfrmZcfz::SetLocked(bool locked)
 {
     State.Locked = locked;
-    FormulaEdit->setReadOnly(!btnAllowHand->isChecked() || locked);
+    FormulaEdit->setReadOnly(!FormulaEditable());
+    FormulaGrid->SetReadOnly(!FormulaEditable());
+}
+
+void TfrmZcfz::SetEditActionsEnabled(bool enabled)
+{
+    acEditOK->setEnabled(enabled);
+    acEditCancel->setEnabled(enabled);
 }
 
 void TfrmZcfz::tbLockFormulaClick()
@@ -834,30 +885,37 @@ void TfrmZcfz::ShowFormulaCell(int col, int row)
     row = std::max(2, row);
     EditCol = col;
     EditRow = row;
-    CellTextAtSelection = gdPool->Cells(col, row);
-    FormulaEdit->setText(FormulaGrid->Cells(col, row));
+    CellTextAtSelection = FormulaGrid->Cells(col, row);
+    FormulaEdit->setText(CellTextAtSelection);
     FormulaEdit->setModified(false);
     pnlCell->setText(ReportColumnLetter(col) + QString::number(row - 1));
 }
 
 void TfrmZcfz::CommitFormulaEdit()
 {
-    if (!FormulaEdit->isModified() || FormulaEdit->isReadOnly())
+    SetEditActionsEnabled(false);
+    if (!FormulaEditable())
         return;
+    // The edit box's text when it was typed in, the cell's when the cell was.
+    const QString text = FormulaEdit->isModified() ? FormulaEdit->text() : FormulaGrid->Cells(EditCol, EditRow);
     FormulaEdit->setModified(false);
-    const QString text = FormulaEdit->text();
     if (text == CellTextAtSelection)
         return;
+    CellTextAtSelection = text;
     gdPool->SetCells(EditCol, EditRow, text);
     FormulaGrid->SetCells(EditCol, EditRow, text);
     SetModified(true);
+    if (pnlFormula->isVisible())
+        FormulaGrid->setFocus();
 }
 
 void TfrmZcfz::CancelFormulaEdit()
 {
-    FormulaEdit->setText(FormulaGrid->Cells(EditCol, EditRow));
+    FormulaEdit->setText(CellTextAtSelection);
     FormulaEdit->setModified(false);
+    FormulaGrid->SetCells(EditCol, EditRow, CellTextAtSelection);
     Modified = false;
+    SetEditActionsEnabled(false);
 }
 
 void TfrmZcfz::ShiftFormulaRows(bool insert)

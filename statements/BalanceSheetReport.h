@@ -39,6 +39,7 @@ public:
     QLabel *Label4, *edit_Print_Date;  // hidden: the period label the print shows
     QMenu *PopData, *popFormula;
     QAction *acBalanceFormula, *acImport, *acExport;
+    QAction *acEditOK, *acEditCancel;  // enabled while a formula is being typed
     QAction *tbOpen, *tbSelect, *tbConversion, *tbCompare, *tbLockFormula, *tbCheckFormula, *tbFormulaGuide,
         *tbRefresh, *tbSave, *tbExit;
 
@@ -91,6 +92,9 @@ private:
     void LoadReportAccounts();
     void LoadCashFlowItems();
     void SetLocked(bool locked);
+    // Formulas are typed only with manual editing on and the formulas unlocked.
+    bool FormulaEditable() const;
+    void SetEditActionsEnabled(bool enabled);
     void FormulaCellSelected(int col, int row);
     void ShowFormulaCell();
     void ShowFormulaCell(int col, int row);

@@ -310,6 +310,49 @@ TEST_F(FinancialReportTest, AFormulaFileOfTenThousandRowsIsCalculatedLikeAnyOthe
     EXPECT_EQ(window.MainGrid->Cells(8, 10000), "20006");
 }
 
+// The edit box and the formula cell mirror each other; a change is calculated when it is
+// committed, Escape brings the cell's text back, and with manual editing off nothing is typed.
+TEST_F(FinancialReportTest, TheEditBoxAndTheCellMirrorEachOtherUntilCommittedOrCancelled)
+{
+    TfrmZcfz window(212, ReportTag::BalanceSheet);
+    ASSERT_TRUE(window.OpenReportWindow());
+    window.SetTab(1);
+    window.FormulaGrid->SetCol(3);
+    window.FormulaGrid->SetRow(3);
+    const QString original = window.gdPool->Cells(3, 3);
+    EXPECT_EQ(window.FormulaEdit->text(), window.FormulaGrid->Cells(3, 3));
+
+    // Typed in the cell's editor: mirrored, then committed by moving to another cell.
+    window.FormulaGrid->SetEditText(3, 3, "=40+2");
+    EXPECT_EQ(window.FormulaEdit->text(), "=40+2");
+    EXPECT_EQ(window.gdPool->Cells(3, 3), original) << "not yet committed";
+    window.FormulaGrid->SetRow(4);
+    EXPECT_EQ(window.gdPool->Cells(3, 3), "=40+2");
+    EXPECT_EQ(window.MainGrid->Cells(3, 2), "42");
+
+    // Typed in the edit box: mirrored into the cell; Escape gives both their text back.
+    window.FormulaGrid->SetRow(3);
+    QTest::keyClicks(window.FormulaEdit, "*2");
+    EXPECT_EQ(window.FormulaGrid->Cells(3, 3), "=40+2*2");
+    EXPECT_TRUE(window.acEditOK->isEnabled());
+    QTest::keyClick(window.FormulaEdit, Qt::Key_Escape);
+    EXPECT_EQ(window.FormulaEdit->text(), "=40+2");
+    EXPECT_EQ(window.FormulaGrid->Cells(3, 3), "=40+2");
+    EXPECT_FALSE(window.acEditOK->isEnabled());
+    EXPECT_FALSE(window.Modified);
+    QTest::keyClicks(window.FormulaEdit, "0");
+    QTest::keyClick(window.FormulaEdit, Qt::Key_Return);
+    EXPECT_EQ(window.MainGrid->Cells(3, 2), "60");
+
+    // Manual editing off: neither the box nor the cell takes a formula.
+    window.btnAllowHand->setChecked(false);
+    EXPECT_TRUE(window.FormulaEdit->isReadOnly());
+    EXPECT_TRUE(window.FormulaGrid->ReadOnly());
+    QTest::keyClicks(window.FormulaEdit, "+1");
+    QTest::keyClick(window.FormulaEdit, Qt::Key_Return);
+    EXPECT_EQ(window.gdPool->Cells(3, 3), "=40+20");
+}
+
 // Rows inserted and deleted on the formula tab: the balance sheet moves only the half of the
 // current column, the other statements whole rows; references at and below the row follow, and
 // deleting the inserted row gives back the formulas as they were.
