@@ -1,6 +1,7 @@
 #include "fixedassets/FixList.h"
 
 #include "controls/StringExGrid.h"
+#include "fixedassets/FixCardNew.h"
 #include "fixedassets/FixInput.h"
 #include "fixedassets/FixReport.h"
 #include "platform/calls/FixedAssetListCalls.h"
@@ -33,6 +34,9 @@ TfrmFixList::TfrmFixList(QWidget* owner, bool mdiChild) : TfrmBaseQueryForm(owne
     setWindowTitle(QStringLiteral("固定资产清单"));
     lblCaption->setText(windowTitle());
     resize(1000, 560);
+    tbCard = ToolItem(QStringLiteral("tbEdit"));
+    tbCard->setText(QStringLiteral("卡片"));
+    tbCard->setVisible(true);
     tbQuery = ToolItem(QStringLiteral("tbQuery"));
     tbExit = ToolItem(QStringLiteral("tbExit"));
     tbQuery->setVisible(true);
@@ -118,6 +122,16 @@ void TfrmFixList::Fill(int period, const QString& departmentId)
     MainGrid->WidenColsToText(kTextColumns, kWidestColumn);
     QApplication::restoreOverrideCursor();
 }
+
+void TfrmFixList::tbEditClick()
+{
+    TfrmBaseQueryForm::tbEditClick();
+    const QString id = MainGrid->LinkGrid()->Cells(linkBillId, MainGrid->Row()).trimmed();
+    if (!id.isEmpty())
+        ShowFixListCard(id);
+}
+
+void TfrmFixList::MainGridDblClick() { tbEditClick(); }
 
 void ShowFixList(int module)
 {

@@ -15,7 +15,7 @@ public:
     explicit TfrmFixList(QWidget* owner = nullptr, bool mdiChild = true);
     ~TfrmFixList() override;
 
-    QAction *tbQuery, *tbExit;
+    QAction *tbCard, *tbQuery, *tbExit;
     QLabel *pnlYear, *pnlMonth;
     std::unique_ptr<TQueryDataSet> qdsFixList;
 
@@ -24,6 +24,11 @@ public:
     // Asks the conditions and fills the list; false when they were cancelled.
     bool tbQueryClick();
     void Fill(int period, const QString& departmentId);
+
+protected:
+    // "卡片": the read-only card of the current row's asset; nothing for a row without one.
+    void tbEditClick() override;
+    void MainGridDblClick() override;
 };
 
 void ShowFixList(int module);

@@ -5,9 +5,11 @@
 
 #include "controls/ExEdit.h"
 #include "controls/StringExGrid.h"
+#include "fixedassets/FixCardNew.h"
 #include "fixedassets/FixInput.h"
 #include "fixedassets/FixList.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -170,6 +172,33 @@ TEST_F(FixListTest, ListsEveryCardOrAPeriodsAdditions)
     EXPECT_EQ(list.MainGrid->Cells(1, 1), "");
     EXPECT_EQ(list.MainGrid->RowCount(), 18);
     EXPECT_EQ(list.MainGrid->LinkGrid()->Cells(1, 1), "");
+}
+
+// "卡片" and a double click open the current row's asset in the read-only card; a row without an
+// asset opens nothing.
+TEST_F(FixListTest, TheCardButtonOpensTheCurrentAssetReadOnly)
+{
+    TfrmFixList list(nullptr, false);
+    list.Fill(0, QStringLiteral("0"));
+    EXPECT_TRUE(list.tbCard->text().startsWith(QStringLiteral("卡片"))) << list.tbCard->text().toStdString();
+    QStringList opened;
+    const auto open = [&](const std::function<void()>& act) {
+        ScopedResponder modal;
+        modal.OnDialogOf<TfrmFixListCard>([&](TfrmFixListCard& card) {
+            opened << card.mkUserCode->text();
+            card.BitBtn1->click();
+        });
+        act();
+    };
+    list.MainGrid->SetRow(2);
+    open([&] { list.tbCard->trigger(); });
+    list.MainGrid->SetRow(3);
+    open([&] { list.MainGrid->OnDblClick(list.MainGrid); });
+    EXPECT_EQ(opened, QStringList({"F002", "F003"}));
+    list.MainGrid->SetRow(5);
+    ScopedResponder none;  // a card shown now would fail as unexpected
+    list.tbCard->trigger();
+    EXPECT_TRUE(none.Shown().isEmpty());
 }
 
 }  // namespace
