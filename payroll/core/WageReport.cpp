@@ -167,26 +167,44 @@ QString PieceRateSumsSql(const TWageReportFilter& filter)
 
 QString WageAmountSumsSql(const TWageReportFilter& filter)
 {
-    return QStringLiteral("Select E.SelfID, P.SalaryID, isnull(sum(P.SumTo), 0) as SumTo from AAAAAIP P join AAAAADG E"
-                          " on P.ETypeRec = E.IndexID where P.ETypeRec > 0 and P.Date >= %1 and P.Date <= %2%3"
-                          " group by E.SelfID, P.SalaryID")
-        .arg(QuotedStr(filter.StartDate), QuotedStr(filter.EndDate),
-             FilterClause(filter, QStringLiteral("E.SelfID"), QStringLiteral("E.BranchID")));
+    // The amounts are summed per employee record and item before the employees are joined, the
+    // dates kept out of the index choice ("+"), so that the sums are read in the order of the
+    // index by employee and item alone; a narrowed report reads only its employees' amounts.
+    const QString narrowed = FilterClause(filter, QStringLiteral("E.SelfID"), QStringLiteral("E.BranchID"));
+    const QString employees =
+        narrowed.isEmpty() ? QString()
+                           : QStringLiteral(" and P.ETypeRec in (Select E.IndexID from AAAAADG E where E.IndexID > 0%1)")
+                                 .arg(narrowed);
+    return QStringLiteral("Select E.SelfID, S.SalaryID, S.SumTo from (Select P.ETypeRec, P.SalaryID,"
+                          " isnull(sum(P.SumTo), 0) as SumTo from AAAAAIP P where P.ETypeRec > 0 and +P.Date >= %1"
+                          " and +P.Date <= %2%3 group by P.ETypeRec, P.SalaryID) S join AAAAADG E on S.ETypeRec = E.IndexID")
+        .arg(QuotedStr(filter.StartDate), QuotedStr(filter.EndDate), employees);
 }
 
 void TWageReportRows::Append(TWageReportRow row)
 {
     if (row.Amounts.Additions.size() != size_t(Items.I()) || row.Amounts.Deductions.size() != size_t(Items.D()))
         row.Amounts = Items.EmptyRow();
+    if (!row.SelfId.isEmpty() && !FirstRowOfId.contains(row.SelfId)) {
+        FirstRowOfId.insert(row.SelfId, RowList.size());
+        IdLengths.insert(int(row.SelfId.size()));
+    }
     RowList.push_back(std::move(row));
 }
 
 TWageReportRow* TWageReportRows::RowOf(const QString& personId)
 {
-    for (TWageReportRow& row : RowList)
-        if (!row.SelfId.isEmpty() && personId.startsWith(row.SelfId))
-            return &row;
-    return nullptr;
+    // The first row in list order among those whose id is a prefix of the employee's: one
+    // lookup per length of the ids listed, instead of a pass over the rows per amount.
+    size_t first = RowList.size();
+    for (int length : IdLengths) {
+        if (length > personId.size())
+            break;
+        const auto found = FirstRowOfId.constFind(personId.left(length));
+        if (found != FirstRowOfId.cend())
+            first = std::min(first, found.value());
+    }
+    return first < RowList.size() ? &RowList[first] : nullptr;
 }
 
 bool TWageReportRows::AddPieceRate(const QString& personId, qint64 fen)

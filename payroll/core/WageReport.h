@@ -9,9 +9,11 @@
 
 #include "payroll/core/WageSheet.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <set>
 #include <vector>
 
 struct TWageRowAmounts {
@@ -107,6 +109,8 @@ private:
 
     const TReportItems& Items;
     std::vector<TWageReportRow> RowList;
+    QHash<QString, size_t> FirstRowOfId;
+    std::set<int> IdLengths;
 };
 
 // The rows of one level: the records whose parent is the class, narrowed like the amounts.

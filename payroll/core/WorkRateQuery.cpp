@@ -23,12 +23,15 @@ QString WithoutLeadingBlanks(const QString& text)
     return text.mid(k);
 }
 
-int IndexOf(const auto& list, const QString& id, auto key)
+// Each id's first place in the list, so that a record finds its row and column in one lookup.
+QHash<QString, int> FirstPlaces(const auto& list, auto key)
 {
+    QHash<QString, int> places;
+    places.reserve(qsizetype(list.size()));
     for (size_t k = 0; k < list.size(); ++k)
-        if (key(list[k]) == id)
-            return int(k);
-    return -1;
+        if (!places.contains(key(list[k])))
+            places.insert(key(list[k]), int(k));
+    return places;
 }
 
 }  // namespace
@@ -57,12 +60,14 @@ TPieceRateQueryTable::TPieceRateQueryTable(const std::vector<TPieceQueryEmployee
         if (departmentFilter == kAll || employee.BranchId == departmentFilter)
             Shown.push_back(employee);
     Cells.assign(Shown.size(), std::vector<qint64>(ProcedureList.size(), 0));
+    RowOfEmployee = FirstPlaces(Shown, [](const TPieceQueryEmployee& e) { return e.SelfId; });
+    ColumnOfProcedure = FirstPlaces(ProcedureList, [](const TPieceQueryProcedure& p) { return p.Id; });
 }
 
 bool TPieceRateQueryTable::AddRecord(const QString& personId, const QString& procedureId, qint64 fen)
 {
-    const int row = IndexOf(Shown, personId, [](const TPieceQueryEmployee& e) { return e.SelfId; });
-    const int col = IndexOf(ProcedureList, procedureId, [](const TPieceQueryProcedure& p) { return p.Id; });
+    const int row = RowOfEmployee.value(personId, -1);
+    const int col = ColumnOfProcedure.value(procedureId, -1);
     if (row < 0 || col < 0)
         return false;
     Cells[size_t(row)][size_t(col)] += fen;

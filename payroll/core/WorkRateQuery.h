@@ -3,6 +3,7 @@
 // employee and per displayed procedure, with each row's total, narrowed to one department, to
 // the employees without one, or to everyone.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -43,6 +44,7 @@ private:
     std::vector<TPieceQueryEmployee> Shown;
     std::vector<TPieceQueryProcedure> ProcedureList;
     std::vector<std::vector<qint64>> Cells;
+    QHash<QString, int> RowOfEmployee, ColumnOfProcedure;
 };
 
 // The top-level employees that are no class, those with a department joined to its name and

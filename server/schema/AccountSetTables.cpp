@@ -490,6 +490,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           ReportCheckGuardsMigration(),
                                                           ChequeGuardsMigration(),
                                                           FixedAssetChangeTablesMigration(),
-                                                          AllocationSettingsGuardsMigration()};
+                                                          AllocationSettingsGuardsMigration(),
+                                                          WageAmountIndexMigration()};
     return migrations;
 }

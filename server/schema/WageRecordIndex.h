@@ -4,3 +4,8 @@
 #include <string>
 
 std::string WageRecordIndexMigration();
+
+// The wage amounts by employee and item with their dates and sums: the wage reports add up every
+// amount of a year per employee and item, which this index serves in its own order without
+// reading the table or sorting.
+std::string WageAmountIndexMigration();

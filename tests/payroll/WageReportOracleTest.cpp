@@ -288,10 +288,12 @@ protected:
 TEST_F(WageReportOracleTest, TheReportAtEachLevelAndItsDepartmentStatisticsAreTheSumsWritten)
 {
     auto report = OpenYear();
-    for (const TItem& item : Items)
-        if (!item.Enabled)
+    for (const TItem& item : Items) {
+        if (!item.Enabled) {
             for (int c = 0; c < report->MainGrid->ColCount(); ++c)
                 EXPECT_NE(report->MainGrid->Cells(c, 0), item.Name) << "a disabled item has no column";
+        }
+    }
     CheckLevel(*report, "00000");
 }
 
