@@ -3,6 +3,7 @@
 #include "controls/ExEdit.h"
 #include "controls/WindowBuilder.h"
 #include "fixedassets/core/Depreciation.h"
+#include "shell/SystemValues.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,4 +103,13 @@ void ShowMethodLabels(const TAssetCardBoxes& x)
     x.lblAMonth->setText(workload ? QStringLiteral("已提工作量:") : QStringLiteral("已计提月份:"));
     x.lblJobUnit->setVisible(workload);
     x.mkJobUnit->setVisible(workload);
+}
+
+bool IsDepreciationExpenseAccount(const QString& accountId)
+{
+    const QString levels = accountId.left(10);
+    return levels == GetProjectAccountID(QStringLiteral("ACCOUNT_BUSINESS_FEE_ID"))
+           || levels == GetProjectAccountID(QStringLiteral("ACCOUNT_OVERHEAD_FEE_ID"))
+           || levels == GetProjectAccountID(QStringLiteral("ACCOUNT_FINANCIAL_FEE_ID"))
+           || accountId.left(5) == GetProjectAccountID(QStringLiteral("ACCOUNT_ROOT_COST_ID"));
 }

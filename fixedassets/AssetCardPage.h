@@ -26,3 +26,6 @@ struct TAssetCardBoxes {
 TAssetCardBoxes BuildAssetCardPage(QWidget* page);
 // The labels of the months boxes and the workload unit's visibility for the selected method.
 void ShowMethodLabels(const TAssetCardBoxes& boxes);
+// Whether an account may take an asset's depreciation: one under the selling, overhead or
+// financial expenses (its first two levels) or of the cost class (its top level).
+bool IsDepreciationExpenseAccount(const QString& accountId);

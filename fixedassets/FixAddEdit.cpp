@@ -3,6 +3,7 @@
 #include "controls/ExEdit.h"
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
+#include "fixedassets/AssetCardPage.h"
 #include "fixedassets/FixSelectBasicInfo.h"
 #include "fixedassets/FixedAssetServerCalls.h"
 #include "fixedassets/core/Depreciation.h"
@@ -524,12 +525,7 @@ void TfrmFixAddEdit::ChooseAccount()
         return;
     mkDepatype->setText(chosen[0].LongName);
     Depatypeid = chosen[0].SelfID;
-    const QString levels = Depatypeid.left(10);
-    const bool expense = levels == GetProjectAccountID(QStringLiteral("ACCOUNT_BUSINESS_FEE_ID"))
-                         || levels == GetProjectAccountID(QStringLiteral("ACCOUNT_OVERHEAD_FEE_ID"))
-                         || levels == GetProjectAccountID(QStringLiteral("ACCOUNT_FINANCIAL_FEE_ID"))
-                         || Depatypeid.left(5) == GetProjectAccountID(QStringLiteral("ACCOUNT_ROOT_COST_ID"));
-    if (!expense) {
+    if (!IsDepreciationExpenseAccount(Depatypeid)) {
         Say(kNotice, QStringLiteral("你必须选择成本类或费用类科目。"));
         mkDepatype->clear();
         Depatypeid.clear();

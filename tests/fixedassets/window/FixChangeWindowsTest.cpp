@@ -8,6 +8,8 @@
 #include "fixedassets/FixChange.h"
 #include "fixedassets/FixChangeCard.h"
 #include "fixedassets/FixChangeHistory.h"
+#include "setup/AccSelBasicInfo.h"
+#include "setup/SubjectSelect.h"
 #include "shell/ConfigSwitches.h"
 #include "shell/Services.h"
 
@@ -16,6 +18,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -332,6 +336,53 @@ TEST_F(FixChangeWindowsTest, EscapeOnACardSavesOnlyWhenAnsweredOk)
         EXPECT_EQ(Value("SELECT count(*) FROM AAAAAIE").toInt(), c.Records);
         EXPECT_EQ(Lines(), c.Lines);
     }
+}
+
+// Choosing on the change card: the department with its keys, and a depreciation account taken only
+// under the expenses (first two levels) or of the cost class; any other is refused and emptied.
+TEST_F(FixChangeWindowsTest, TheChangeCardTakesOnlyAnExpenseOrCostAccount)
+{
+    struct TCase {
+        const char* Code;
+        bool Taken;
+    } const cases[] = {{"1001", false}, {"6602", true}, {"660302", true}, {"500101", true}, {"6701", false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Code);
+        const QString account = Account(c.Code);
+        ScopedResponder modal;
+        modal.OnDialogOf<TfrmFixChangeCard>([&](TfrmFixChangeCard& card) {
+            modal.OnDialogOf<TfrmSubjectSelect>([&](TfrmSubjectSelect& tree) {
+                for (QTreeWidgetItemIterator it(tree.tvSubjectList); *it; ++it)
+                    if (TfrmSubjectSelect::NodeSelfID(*it) == account)
+                        tree.tvSubjectList->setCurrentItem(*it);
+                tree.tvSubjectListDblClick();
+            });
+            if (!c.Taken)
+                modal.AnswerMessage("myok");
+            card.mkDepatype->OnButtonClick(card.mkDepatype);
+            EXPECT_EQ(card.Depatypeid, c.Taken ? account : QString());
+            EXPECT_EQ(card.mkDepatype->text().isEmpty(), !c.Taken);
+            if (!c.Taken)
+                EXPECT_EQ(modal.Shown().back().Text, QStringLiteral("你必须选择成本类或费用类科目？"));
+            card.reject();
+        });
+        ShowFixChangeCard(QString::number(lathe));
+    }
+    ScopedResponder modal;
+    modal.OnDialogOf<TfrmFixChangeCard>([&](TfrmFixChangeCard& card) {
+        modal.OnDialogOf<TfrmSelectBasicInfo>([](TfrmSelectBasicInfo& picker) {
+            for (int row = 1; row < picker.MainGrid->RowCount(); ++row)
+                if (picker.MainGrid->Cells(1, row) == "02")
+                    picker.MainGrid->SetRow(row);
+            picker.tbSelectClick();
+        });
+        card.mkDepartName->OnButtonClick(card.mkDepartName);
+        EXPECT_EQ(card.mkDepartName->text(), QStringLiteral("办公室"));
+        EXPECT_EQ(card.DepartmentID, 2);
+        EXPECT_EQ(card.DepartmentSelfID, "00002");
+        card.reject();
+    });
+    ShowFixChangeCard(QString::number(lathe));
 }
 
 }  // namespace
