@@ -73,11 +73,23 @@ inline constexpr TMethodCall AddPurchasedCheques{5078, "AddPurchasedCheques", 7,
     CallRight::Engine("支票管理 414, checked by the cheque register")};
 inline constexpr int kChequeRegistered = 2;
 
+// Op (kListBills, kAddBill, kChangeBill, kDeleteBill, kFinishBill), bill id, number, counterparty,
+// amount, due date "YYYY-MM-DD", remark, finish (the finish filter for the list; the reference
+// date then goes in the due date), var status; the list's bills go to "QueryProvider".
+inline constexpr TMethodCall MaintainBankTickets{5072, "MaintainBankTickets", 9, 8,
+    CallRight::Engine("银行票据管理 239 for every write, checked by the bill register")};
+inline constexpr const char* kListBills = "S";
+inline constexpr const char* kAddBill = "I";
+inline constexpr const char* kChangeBill = "U";
+inline constexpr const char* kDeleteBill = "D";
+inline constexpr const char* kFinishBill = "F";
+
 inline constexpr TMethodCall kMethods[] = {
     GetJournalBalance,         GetNextJournalSerial, GetJournalRow,
     MaintainJournalRow,        MarkBankReconciliation, ListBankCheckRows,
     GetBankOpeningAdjustments, GetBankOpeningBalance, PrepareCashierLedgerCheck,
     CheckBankOpeningBalanced,  GetBankBalanceAdjustment, AddPurchasedCheques,
+    MaintainBankTickets,
 };
 
 // The lines of a book under the list conditions.
@@ -184,6 +196,9 @@ inline constexpr int BooksInUse = -133;          // disabling while the books ho
 inline constexpr int OpeningsDisagree = -134;
 inline constexpr int StartBeforeOpening = -135;  // a start month before the books' opening period
 inline constexpr int BadSettleDate = -136;
+inline constexpr int BillNotFound = -137;
+inline constexpr int BillFinished = -138;        // a finished bill changed or deleted
+inline constexpr int BadBill = -139;             // no number or counterparty, an amount of 0, ...
 inline constexpr int NothingInRange = -1;        // cancelling a range without reconciled lines
 inline constexpr int YearCarryFailed = -175;
 inline constexpr int NoRight = -300;

@@ -1,10 +1,11 @@
 // Server methods of the cashier's registers and reports: the bank balance reconciliation
-// statement (5069) and the cheque purchase (5078). The rules live in server/ledger; these handlers decode the arguments and
+// statement (5069), the cheque purchase (5078) and the bank bill register (5072). The rules live in server/ledger; these handlers decode the arguments and
 // answer the refusals as statuses.
 #include "server/methods/Methods.h"
 
 #include "platform/calls/CashierCalls.h"
 #include "server/ledger/BankBalanceAdjustment.h"
+#include "server/ledger/CashierBills.h"
 #include "server/ledger/CashierCheques.h"
 #include "server/ledger/Ledger.h"
 #include "server/ledger/LedgerError.h"
@@ -59,10 +60,56 @@ QVariant PurchasedCheque(TSession& session, QVariantList& args)
     return QVariant();
 }
 
+TBankBill SentBill(const QVariantList& args)
+{
+    TBankBill bill;
+    bill.TicketNo = args[2].toString();
+    bill.BtypeName = args[3].toString();
+    bool number = false;
+    bill.SumTo = args[4].toDouble(&number);
+    if (!number)
+        bill.SumTo = 0;
+    bill.ToDate = args[5].toString();
+    bill.Memo = args[6].toString();
+    return bill;
+}
+
+// 5072 MaintainBankTickets (op, bill id, number, counterparty, amount, due date, remark, finish,
+// var status): "S" lists into "QueryProvider" (an empty list after a refusal), "I" adds, "U"
+// changes, "D" deletes, "F" finishes.
+QVariant BankTickets(TSession& session, QVariantList& args)
+{
+    const QString op = args[0].toString().trimmed().toUpper();
+    const qint64 id = args[1].toLongLong();
+    TDataPacket rows;
+    try {
+        TCashierBills bills(session.Ledger());
+        if (op == QLatin1String(kListBills))
+            rows = bills.List(args[3].toString(), args[5].toString(), args[7].toInt());
+        else if (op == QLatin1String(kAddBill))
+            bills.Add(SentBill(args));
+        else if (op == QLatin1String(kChangeBill))
+            bills.Change(id, SentBill(args));
+        else if (op == QLatin1String(kDeleteBill))
+            bills.Remove(id);
+        else if (op == QLatin1String(kFinishBill))
+            bills.Finish(id);
+        else
+            throw ELedgerError(Codes::BadBill, QString("\"%1\" is no operation of the bill register").arg(op));
+        args[8] = kOk;
+    } catch (const ELedgerError& refusal) {
+        args[8] = refusal.Code;
+    }
+    if (op == QLatin1String(kListBills))
+        session.Prepare(Providers::QueryProvider, std::move(rows));
+    return QVariant();
+}
+
 }  // namespace
 
 void RegisterCashierRegisterMethods(TMethodTable& table)
 {
     table.Add(GetBankBalanceAdjustment, BankBalanceAdjustmentRows);
     table.Add(AddPurchasedCheques, PurchasedCheque);
+    table.Add(MaintainBankTickets, BankTickets);
 }

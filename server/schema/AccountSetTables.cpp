@@ -19,6 +19,7 @@
 #include "server/schema/ReportCheckGuards.h"
 #include "server/schema/ChequeGuards.h"
 #include "server/schema/AllocationSettingsGuards.h"
+#include "server/schema/BankBillTables.h"
 
 #include <cstdio>
 
@@ -491,6 +492,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           ChequeGuardsMigration(),
                                                           FixedAssetChangeTablesMigration(),
                                                           AllocationSettingsGuardsMigration(),
-                                                          WageAmountIndexMigration()};
+                                                          WageAmountIndexMigration(),
+                                                          BankBillTablesMigration()};
     return migrations;
 }
