@@ -15,4 +15,5 @@ void RegisterCashierServices()
     cashier.ShowRPAndAccountCheck = ShowRPAndAccountCheck;
     cashier.ShowBankBalanceAdjust = ShowBankBalanceAdjust;
     cashier.ShowCheckManage = ShowCheckManage;
+    cashier.ShowTicket = ShowTicket;
 }

@@ -11,6 +11,7 @@
 #include "cashier/RPOpen.h"
 #include "cashier/RPOpenMonth.h"
 #include "cashier/RPSettle.h"
+#include "cashier/Ticket.h"
 
 // Binds the cashier's services (Services().Cashier).
 void RegisterCashierServices();

@@ -92,6 +92,21 @@ int AddPurchasedCheques(AppServer& server, const QString& bankName, const QStrin
                          {bankName, purchaseTime, number, buyer, kind, bankId, -1});
 }
 
+int ListBankTickets(AppServer& server, const QString& counterparty, const QString& referenceDate, int finishFilter)
+{
+    return CallForStatus(server, CashierCalls::MaintainBankTickets,
+                         {QString::fromLatin1(CashierCalls::kListBills), 0, QString(), counterparty, 0.0, referenceDate,
+                          QString(), finishFilter, -1});
+}
+
+int MaintainBankTicket(AppServer& server, const QString& op, int billId, const QString& number,
+                       const QString& counterparty, double amount, const QString& dueDate, const QString& memo,
+                       int finish)
+{
+    return CallForStatus(server, CashierCalls::MaintainBankTickets,
+                         {op, billId, number, counterparty, amount, dueDate, memo, finish, -1});
+}
+
 }  // namespace CashierServer
 
 std::optional<int> OpenCashierSql(const QString& sql, TClientDataSet& dataSet)

@@ -42,6 +42,14 @@ int GetBankBalanceAdjustment(AppServer& server, const QString& accountIds, const
 int AddPurchasedCheques(AppServer& server, const QString& bankName, const QString& purchaseTime, const QString& number,
                         const QString& buyer, int kind, const QString& bankId);
 
+// 5072 "S": prepares the bills of the counterparty part (empty for all) under the finish filter
+// (the reference date for the due ones) for "QueryProvider"; the status.
+int ListBankTickets(AppServer& server, const QString& counterparty, const QString& referenceDate, int finishFilter);
+// 5072 "I", "U", "D" or "F" of one bill; the status.
+int MaintainBankTicket(AppServer& server, const QString& op, int billId, const QString& number,
+                       const QString& counterparty, double amount, const QString& dueDate, const QString& memo,
+                       int finish);
+
 }  // namespace CashierServer
 
 // Sends SQL text (5011) and, when it brought rows, loads them into the dataset (closed, filter and

@@ -162,7 +162,7 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
             || command.Component == "mniAccountCheck")
             expected = {"错误|出纳账还没有启用，不能使用该模块！"};
         if (command.Component == "mniRPSettle" || command.Component == "mniBalanceAdjust"
-            || command.Component == "mniChequeManage")
+            || command.Component == "mniChequeManage" || command.Component == "mniBankBillManage")
             expected = {"错误|出纳还未启用，不能使用该模块！"};
         // Nor is the account set started.
         if (command.Component == "mniSetInitPeriod" || command.Component == "mniCashInit"
