@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <chrono>
 #include <map>
 
 namespace {
@@ -266,22 +267,31 @@ void BM_DepreciationListOfTenThousandCardsToThePaintedGrid(benchmark::State& sta
 BENCHMARK(BM_DepreciationListOfTenThousandCardsToThePaintedGrid)->Unit(benchmark::kMillisecond);
 
 // From "折旧" over every ticked card to the success message: a line per card and the voucher.
+// The clock stops at the message; the list's reload after it is the list benchmark's figure.
 void BM_DepreciationRunOfTenThousandTickedCards(benchmark::State& state)
 {
+    using Clock = std::chrono::steady_clock;
     StartTheBooks();
     AppServer& server = *DataModule1->GetServer();
     for (auto _ : state) {
-        state.PauseTiming();
         auto list = DepreciationList();
-        state.ResumeTiming();
-        RunTheMonth(*list);
-        state.PauseTiming();
+        Clock::time_point success{};
+        ScopedResponder modal;
+        modal.OnMessage([&](const TMessageRequest& message) {
+            if (message.Text.startsWith(QStringLiteral("本期已成功进行了固定资产计提折旧")))
+                success = Clock::now();
+            return QStringLiteral("myok");
+        });
+        const Clock::time_point start = Clock::now();
+        list->tbCheckClick();
+        if (success == Clock::time_point{})
+            state.SkipWithError("the run did not succeed");
+        state.SetIterationTime(std::chrono::duration<double>(success - start).count());
         if (FixedAssetServer::ReverseDepreciation(server, 1) != 0)
             state.SkipWithError("the run made no depreciation to reverse");
-        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_DepreciationRunOfTenThousandTickedCards)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DepreciationRunOfTenThousandTickedCards)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 void BM_ReversalOfATenThousandCardRun(benchmark::State& state)
 {

@@ -255,8 +255,8 @@ void TFixedAssets::CarryCardsIntoNewYear(sqlite3* db)
     // The decreased cards stay, taken out, behind the clearing account's balance; their decrease
     // records, like the changes and devaluations, leave with the year's vouchers. The cards keep
     // their figures as they stand: values, months done, reserve.
-    ExecSql(db, "DELETE FROM AssetPendingDepreciation;"
-                "DELETE FROM AAAAAIE;"
+    TakeBackEveryRun(db);
+    ExecSql(db, "DELETE FROM AAAAAIE;"
                 "DELETE FROM AAAAAIC;"
                 "DELETE FROM AAAAAIF;"
                 "DELETE FROM AAAAAIB;"

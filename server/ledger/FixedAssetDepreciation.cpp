@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -25,36 +26,48 @@ constexpr int kReverseRight = 164;
 using AssetRules::Exists;
 using AssetRules::Refuse;
 
-// While alive, commits on the connection are not synced to disk one by one (outside an open
-// transaction; inside one the outer commit decides).
-class TPendingWrite {
-public:
-    explicit TPendingWrite(sqlite3* db) : Db(db), Outermost(sqlite3_get_autocommit(db) != 0)
-    {
-        if (Outermost)
-            ExecSql(Db, "PRAGMA synchronous = NORMAL");
-    }
-    ~TPendingWrite()
-    {
-        if (Outermost) {
-            try {
-                ExecSql(Db, "PRAGMA synchronous = FULL");
-            } catch (const std::exception&) {
-                // The connection keeps NORMAL until it is opened again; nothing is lost by it.
-            }
-        }
-    }
-    TPendingWrite(const TPendingWrite&) = delete;
-    TPendingWrite& operator=(const TPendingWrite&) = delete;
-
-private:
-    sqlite3* Db;
-    bool Outermost;
+// The runs' pending lines of every account set this process has open, by file, each card and
+// period at most once: a second line of a card in a period is refused while the first waits.
+struct TPendingRunLine {
+    int AssetId = 0;
+    int Period = 0;
+    TFen Amount = 0;
+    int Batch = 0;
+    int Units = 0;
+    QString WriterKey;  // the session's
 };
+using TPendingRunLines = std::map<std::pair<int, int>, TPendingRunLine>;  // by card and period
+
+std::mutex RunsMutex;
+QHash<QString, TPendingRunLines> RunsByFile;
+
+// The lines of one session's batch in a period, in card order.
+QList<TPendingRunLine> BatchLines(const QString& file, const QString& writerKey, int period, int batch)
+{
+    std::lock_guard lock(RunsMutex);
+    QList<TPendingRunLine> lines;
+    for (const auto& [key, line] : RunsByFile.value(file))
+        if (line.Period == period && line.Batch == batch && line.WriterKey == writerKey)
+            lines << line;
+    return lines;
+}
+
+template <typename TTaken>
+void TakeBackLines(const QString& file, TTaken taken)
+{
+    std::lock_guard lock(RunsMutex);
+    const auto found = RunsByFile.find(file);
+    if (found == RunsByFile.end())
+        return;
+    std::erase_if(*found, [&](const auto& entry) { return taken(entry.second); });
+    if (found->empty())
+        RunsByFile.erase(found);
+}
 
 // What a line needs of its card.
 struct TRunCard {
     bool Live = false, Decreased = false, TakesDepreciation = false, AddedInPeriod = false;
+    bool DoneInPeriod = false;  // a line of the period in AAAAAIC
     QString Method;
     TFen Remaining = 0;  // cost less accumulated depreciation, residual value and devaluation
     int MonthsLeft = 0;
@@ -67,7 +80,8 @@ TRunCard RunCard(sqlite3* db, int assetId, int period)
                           " trim(c.Deptype), round(c.OriTotal * 100) - round(c.Hisdep * 100) - round(c.Pvalue * 100)"
                           " - round(c.LessFix * 100), c.Pmonth - c.Amonth,"
                           " EXISTS (SELECT 1 FROM AAAAAIB b WHERE b.fixcode = c.BillID),"
-                          " coalesce((SELECT w.Quantity FROM AAAAAIF w WHERE w.FixCode = c.BillID AND w.Period = ?2), 0)"
+                          " coalesce((SELECT w.Quantity FROM AAAAAIF w WHERE w.FixCode = c.BillID AND w.Period = ?2), 0),"
+                          " EXISTS (SELECT 1 FROM AAAAAIC l WHERE l.FixCode = c.BillID AND l.Period = ?2)"
                           " FROM AAAAAID c WHERE c.BillID = ?1");
     select.Bind(assetId).Bind(period);
     TRunCard card;
@@ -81,10 +95,17 @@ TRunCard RunCard(sqlite3* db, int assetId, int period)
     card.MonthsLeft = int(select.Integer(5));
     card.Decreased = select.Integer(6) != 0;
     card.Workload = select.Real(7);
+    card.DoneInPeriod = select.Integer(8) != 0;
     return card;
 }
 
-void CheckLine(sqlite3* db, const TDepreciationLine& line, int currentPeriod)
+[[noreturn]] void RefuseSecondLine()
+{
+    Refuse(QStringLiteral("对不起，此固定资产本期已经作了计提折旧操作，不能再进行计提折旧！"));
+}
+
+// The line's amount in fen once every rule holds; reads only.
+TFen CheckLine(sqlite3* db, const TDepreciationLine& line, int currentPeriod)
 {
     if (!BooksOpened(db))
         Refuse(QStringLiteral("系统尚未开账，不能计提折旧！"));
@@ -97,10 +118,8 @@ void CheckLine(sqlite3* db, const TDepreciationLine& line, int currentPeriod)
         Refuse(QStringLiteral("固定资产卡片 %1 不计提折旧！").arg(line.AssetId));
     if (card.AddedInPeriod)
         Refuse(QStringLiteral("固定资产卡片 %1 是本期新增的，本期不计提折旧！").arg(line.AssetId));
-    if (Exists(db, "SELECT 1 FROM AAAAAIC WHERE FixCode = ? AND Period = ?", line.AssetId, line.Period)
-        || Exists(db, "SELECT 1 FROM AssetPendingDepreciation WHERE FixCode = ? AND Period = ?", line.AssetId,
-                  line.Period))
-        Refuse(QStringLiteral("对不起，此固定资产本期已经作了计提折旧操作，不能再进行计提折旧！"));
+    if (card.DoneInPeriod)
+        RefuseSecondLine();
     const std::optional<TFen> amount = ExactFen(line.Amount);
     if (!amount || *amount <= 0 || *amount > card.Remaining)
         Refuse(QStringLiteral("折旧金额 %1 要大于0且不大于固定资产卡片 %2 尚可计提的 %3。")
@@ -117,6 +136,7 @@ void CheckLine(sqlite3* db, const TDepreciationLine& line, int currentPeriod)
     } else if (line.Units != 1) {
         Refuse(QStringLiteral("折旧单位数 %1 必须是 1！").arg(line.Units));
     }
+    return *amount;
 }
 
 struct TRunLine {
@@ -126,16 +146,19 @@ struct TRunLine {
     QString Account, Department;
 };
 
-QList<TRunLine> PendingLines(sqlite3* db, int period, int batch, const QString& key)
+// The batch's lines with their cards' depreciation accounts and departments.
+QList<TRunLine> RunLinesOf(sqlite3* db, const QList<TPendingRunLine>& pending)
 {
-    TStatement select(db, "SELECT p.FixCode, round(p.SumTo * 100), p.DepAmonth, trim(c.Depatypeid),"
-                          " trim(coalesce(d.SelfID, '')) FROM AssetPendingDepreciation p"
-                          " JOIN AAAAAID c ON c.BillID = p.FixCode LEFT JOIN AAAAABS d ON d.IndexID = c.DepartmentID"
-                          " WHERE p.Period = ? AND p.nOrder = ? AND p.RunKey = ? ORDER BY p.FixCode");
-    select.Bind(period).Bind(batch).Bind(key);
+    TStatement select(db, "SELECT trim(c.Depatypeid), trim(coalesce(d.SelfID, '')) FROM AAAAAID c"
+                          " LEFT JOIN AAAAABS d ON d.IndexID = c.DepartmentID WHERE c.BillID = ?");
     QList<TRunLine> lines;
-    while (select.Step())
-        lines.append({int(select.Integer(0)), select.Integer(1), int(select.Integer(2)), select.Text(3), select.Text(4)});
+    lines.reserve(pending.size());
+    for (const TPendingRunLine& line : pending) {
+        select.Bind(line.AssetId);
+        if (select.Step())
+            lines.append({line.AssetId, line.Amount, line.Units, select.Text(0), select.Text(1)});
+        select.Reset();
+    }
     return lines;
 }
 
@@ -156,12 +179,16 @@ TAssetVoucherDraft RunVoucher(sqlite3* db, int code, const QString& date, const 
     TAssetVoucherDraft draft = AssetVoucherDraft(db, code, date, QStringLiteral("计提固定资产折旧"));
     std::map<std::pair<QString, QString>, TFen> debits;
     TFen total = 0;
+    QHash<QString, bool> byDepartment;  // per account, checked once
     for (const TRunLine& line : lines) {
-        RequireUsableAccount(db, line.Account);
-        TStatement select(db, "SELECT CheckDep FROM AAAAAGE WHERE SelfID = ?");
-        select.Bind(line.Account);
-        const bool byDepartment = select.Step() && select.Integer(0) != 0;
-        debits[{line.Account, byDepartment ? line.Department : QString()}] += line.Amount;
+        auto account = byDepartment.constFind(line.Account);
+        if (account == byDepartment.cend()) {
+            RequireUsableAccount(db, line.Account);
+            TStatement select(db, "SELECT CheckDep FROM AAAAAGE WHERE SelfID = ?");
+            select.Bind(line.Account);
+            account = byDepartment.insert(line.Account, select.Step() && select.Integer(0) != 0);
+        }
+        debits[{line.Account, *account ? line.Department : QString()}] += line.Amount;
         total += line.Amount;
     }
     for (const auto& [key, amount] : debits)
@@ -188,19 +215,16 @@ void TFixedAssets::WriteDepreciationLine(const TDepreciationLine& line)
     RequireRight(kRunRight, QStringLiteral("计提折旧"));
     try {
         RequireCurrentOperator(line.OperatorId);
-        // A pending line needs no durable commit of its own: one lost with a power cut would be
-        // taken back at the next open anyway, and the run's voucher commits durably with every
-        // line before it.
-        const TPendingWrite pending(Db);
-        TUnitOfWork unit(Db, "Writing a depreciation line");
-        CheckLine(Db, line, Ledger.CurrentPeriod());
-        const TLedgerWriting writing(Db);
-        TStatement insert(Db, "INSERT INTO AssetPendingDepreciation (FixCode, Period, SumTo, nOrder, DepAmonth,"
-                              " OperateID, RunKey) VALUES (?, ?, ?, ?, ?, ?, ?)");
-        insert.Bind(line.AssetId).Bind(line.Period).Bind(line.Amount).Bind(line.Batch).Bind(line.Units)
-            .Bind(Ledger.Operator().Id).Bind(Ledger.WriterKey());
-        insert.Run();
-        unit.Commit();
+        const int period = Ledger.CurrentPeriod();
+        // Held over the checks, so that a line another session turns done meanwhile is either
+        // still pending here or already in AAAAAIC.
+        std::lock_guard lock(RunsMutex);
+        TPendingRunLines& pending = RunsByFile[Ledger.SetFileKey()];
+        if (pending.contains({line.AssetId, line.Period}))
+            RefuseSecondLine();
+        const TFen amount = CheckLine(Db, line, period);
+        pending[{line.AssetId, line.Period}] = {line.AssetId, line.Period, amount, line.Batch, line.Units,
+                                                Ledger.WriterKey()};
     } catch (const ELedgerError&) {
         // A run that stops leaves no line without its voucher.
         TakeBackBatch(line.Batch);
@@ -210,31 +234,28 @@ void TFixedAssets::WriteDepreciationLine(const TDepreciationLine& line)
 
 void TFixedAssets::TakeBackBatch(int batch)
 {
-    TUnitOfWork unit(Db, "Taking back a depreciation run");
-    const TLedgerWriting writing(Db);
-    TStatement remove(Db, "DELETE FROM AssetPendingDepreciation WHERE nOrder = ? AND RunKey = ?");
-    remove.Bind(batch).Bind(Ledger.WriterKey());
-    remove.Run();
-    unit.Commit();
+    const QString& key = Ledger.WriterKey();
+    TakeBackLines(Ledger.SetFileKey(),
+                  [&](const TPendingRunLine& line) { return line.Batch == batch && line.WriterKey == key; });
 }
 
-void TFixedAssets::TakeBackRunsOf(sqlite3* db, const QString& writerKey)
+void TFixedAssets::TakeBackRunsOf(const QString& setFileKey, const QString& writerKey)
 {
-    const TLedgerWriting writing(db);
-    TStatement remove(db, "DELETE FROM AssetPendingDepreciation WHERE RunKey = ?");
-    remove.Bind(writerKey);
-    remove.Run();
+    TakeBackLines(setFileKey, [&](const TPendingRunLine& line) { return line.WriterKey == writerKey; });
 }
 
-void TFixedAssets::TakeBackAbandonedRuns(sqlite3* db, const QSet<QString>& liveKeys)
+void TFixedAssets::TakeBackEveryRun(sqlite3* db)
 {
-    TStatement keys(db, "SELECT DISTINCT RunKey FROM AssetPendingDepreciation");
-    QStringList abandoned;
-    while (keys.Step())
-        if (!liveKeys.contains(keys.Text(0)))
-            abandoned << keys.Text(0);
-    for (const QString& key : abandoned)
-        TakeBackRunsOf(db, key);
+    TakeBackLines(AccountSetFileKey(db), [](const TPendingRunLine&) { return true; });
+}
+
+int TFixedAssets::PendingLines(sqlite3* db, int assetId, int period)
+{
+    std::lock_guard lock(RunsMutex);
+    int count = 0;
+    for (const auto& [key, line] : RunsByFile.value(AccountSetFileKey(db)))
+        count += (assetId == 0 || line.AssetId == assetId) && (period == 0 || line.Period == period);
+    return count;
 }
 
 int TFixedAssets::MakeDepreciationVoucher(const QString& date, int batch, const QString& makerId)
@@ -256,7 +277,8 @@ int TFixedAssets::MakeDepreciationVoucher(const QString& date, int batch, const 
         if (Exists(Db, "SELECT 1 FROM AAAAAHR WHERE Draft = 2 AND Period = ? AND ModeNo = ? LIMIT 1", period,
                    kCarryForwardModule))
             Refuse(QStringLiteral("对不起，本月已经结转损益，不能过账！"), ProfitAndLossCarried);
-        const QList<TRunLine> lines = PendingLines(Db, period, batch, Ledger.WriterKey());
+        const QList<TRunLine> lines =
+            RunLinesOf(Db, BatchLines(Ledger.SetFileKey(), Ledger.WriterKey(), period, batch));
         if (lines.isEmpty()) {
             if (Exists(Db, "SELECT 1 FROM AAAAAIC WHERE Period = ? AND nOrder = ?", period, batch))
                 Refuse(QStringLiteral("对不起，本期已经作了计提折旧操作，不能再进行计提折旧！"), BatchAlreadyDone);
@@ -269,17 +291,16 @@ int TFixedAssets::MakeDepreciationVoucher(const QString& date, int batch, const 
 
         const TLedgerWriting writing(Db);
         TStatement done(Db, "INSERT INTO AAAAAIC (BillID, FixCode, Period, draft, SumTo, nOrder, DepAmonth, OperateID)"
-                            " SELECT ?1, FixCode, Period, 2, SumTo, nOrder, DepAmonth, OperateID"
-                            " FROM AssetPendingDepreciation WHERE Period = ?2 AND nOrder = ?3 AND RunKey = ?4");
-        done.Bind(code).Bind(period).Bind(batch).Bind(Ledger.WriterKey());
-        done.Run();
+                            " VALUES (?, ?, ?, 2, ?, ?, ?, ?)");
         TStatement move(Db, kMoveCard);
-        for (const TRunLine& line : lines)
+        for (const TRunLine& line : lines) {
+            done.Bind(code).Bind(line.AssetId).Bind(period).Bind(FenToAmount(line.Amount)).Bind(batch)
+                .Bind(line.Units).Bind(Ledger.Operator().Id);
+            done.Run();
             MoveCard(move, line.AssetId, line.Amount, line.Units, +1);
-        TStatement remove(Db, "DELETE FROM AssetPendingDepreciation WHERE Period = ? AND nOrder = ? AND RunKey = ?");
-        remove.Bind(period).Bind(batch).Bind(Ledger.WriterKey());
-        remove.Run();
+        }
         unit.Commit();
+        TakeBackBatch(batch);  // done now
         return code;
     } catch (const ELedgerError&) {
         TakeBackBatch(batch);

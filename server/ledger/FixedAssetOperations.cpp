@@ -101,8 +101,7 @@ void TFixedAssets::DeleteCard(int billId)
     TUnitOfWork unit(Db, "Deleting an asset card");
     if (opening && BooksOpened(Db))
         Refuse(QStringLiteral("不能删除期初建固定资产！"));
-    if (Exists(Db, "SELECT 1 FROM AAAAAIC WHERE FixCode = ?1 UNION ALL"
-                   " SELECT 1 FROM AssetPendingDepreciation WHERE FixCode = ?1", billId))
+    if (Exists(Db, "SELECT 1 FROM AAAAAIC WHERE FixCode = ?", billId) || PendingLines(Db, billId) > 0)
         Refuse(QStringLiteral("选择的固定资产已计提折旧，资料不能删改"), CardDepreciated);
     if (Exists(Db, "SELECT 1 FROM AAAAAIE WHERE fixcode = ?", billId))
         Refuse(QStringLiteral("选择的固定资产有变更或减值记录，不能删除！"));
@@ -234,8 +233,8 @@ void TFixedAssets::SaveWorkload(int assetId, double workload, int period)
     card.Bind(assetId).Bind(period).Bind(kWorkloadMethod);
     if (!card.Step())
         Refuse(QStringLiteral("固定资产卡片 %1 不存在或不按工作量法计提折旧！").arg(assetId));
-    if (Exists(Db, "SELECT 1 FROM AAAAAIC WHERE FixCode = ?1 AND Period = ?2 UNION ALL"
-                   " SELECT 1 FROM AssetPendingDepreciation WHERE FixCode = ?1 AND Period = ?2", assetId, period)) {
+    if (Exists(Db, "SELECT 1 FROM AAAAAIC WHERE FixCode = ? AND Period = ?", assetId, period)
+        || PendingLines(Db, assetId, period) > 0) {
         if (workload != card.Real(2))
             Refuse(QStringLiteral("此固定资产本期已经计提折旧，工作量不能修改！"));
         unit.Commit();

@@ -218,10 +218,15 @@ public:
     int MakeDepreciationVoucher(const QString& date, int batch, const QString& makerId);
     // Removes the period's depreciation, its lines and their vouchers, and restores the cards.
     void ReverseDepreciation(int period);
-    // Takes back the pending lines of a session (its writer key), or of every session whose key
-    // is not live.
-    static void TakeBackRunsOf(sqlite3* db, const QString& writerKey);
-    static void TakeBackAbandonedRuns(sqlite3* db, const QSet<QString>& liveKeys);
+    // A run's lines wait for its voucher in the server's memory, with the session that wrote
+    // them, so they go with the session and with a stopped server, and writing one costs no
+    // commit. Takes back the pending lines of a session (its ledger's writer key).
+    static void TakeBackRunsOf(const QString& setFileKey, const QString& writerKey);
+    // The lines every session has pending on the account set, of one card (0 every card) in
+    // one period (0 every period).
+    static int PendingLines(sqlite3* db, int assetId = 0, int period = 0);
+    // Takes back the pending lines of every session on the account set.
+    static void TakeBackEveryRun(sqlite3* db);
 
     // --- decreases ---
     // The voucher of the decrease of an asset, from the card's own figures; returns its code.

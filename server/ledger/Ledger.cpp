@@ -25,18 +25,14 @@ constexpr int kSupervisorModule = 10;
 // being-written state that no ledger holds was left by a save that never finished.
 std::mutex PendingMutex;
 QHash<QString, QSet<qint64>> PendingByFile;
-// The writer keys of the live ledgers, per account-set file: the pending rows a module writes
-// for a session carry its key, and those of a key that is not live belong to no one.
-QHash<QString, QSet<QString>> WritersByFile;
+} // namespace
 
-QString FileKeyOf(sqlite3* db)
+QString AccountSetFileKey(sqlite3* db)
 {
     const char* name = sqlite3_db_filename(db, "main");
     const QString path = name ? QString::fromUtf8(name) : QString();
     return path.isEmpty() ? QString::number(quintptr(db)) : QFileInfo(path).canonicalFilePath();
 }
-
-} // namespace
 
 TLedgerOperator ReadLedgerOperator(sqlite3* db, const QString& operatorId)
 {
@@ -62,17 +58,14 @@ bool TLedgerOperator::HasRight(int module) const
 }
 
 TLedger::TLedger(sqlite3* db, const QString& operatorId)
-    : Db(db), FileKey(FileKeyOf(db)), Op(ReadLedgerOperator(db, operatorId)),
+    : Db(db), FileKey(AccountSetFileKey(db)), Op(ReadLedgerOperator(db, operatorId)),
       View(VoucherViewerOf(db, Op.Id)), Key(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     TUnitOfWork unit(Db, "Removing unfinished saves");
     QSet<qint64> live;
-    QSet<QString> writers;
     {
         std::lock_guard lock(PendingMutex);
         live = PendingByFile.value(FileKey);
-        WritersByFile[FileKey].insert(Key);
-        writers = WritersByFile.value(FileKey);
     }
     TStatement abandoned(Db, "SELECT BillID FROM AAAAAHR WHERE Draft = 3");
     QList<qint64> ids;
@@ -81,7 +74,6 @@ TLedger::TLedger(sqlite3* db, const QString& operatorId)
             ids << abandoned.Integer(0);
     for (const qint64 id : ids)
         DeleteVoucherRows(Db, id);
-    TFixedAssets::TakeBackAbandonedRuns(Db, writers);
     unit.Commit();
 }
 
@@ -91,13 +83,12 @@ TLedger::~TLedger()
         TUnitOfWork unit(Db, "Removing unfinished saves");
         for (auto it = Pending.cbegin(); it != Pending.cend(); ++it)
             DeleteVoucherRows(Db, it.key());
-        TFixedAssets::TakeBackRunsOf(Db, Key);
         unit.Commit();
     } catch (const std::exception&) {
         // The next open removes them.
     }
+    TFixedAssets::TakeBackRunsOf(FileKey, Key);
     std::lock_guard lock(PendingMutex);
-    WritersByFile[FileKey].remove(Key);
     for (auto it = Pending.cbegin(); it != Pending.cend(); ++it)
         PendingByFile[FileKey].remove(it.key());
 }

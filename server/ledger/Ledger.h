@@ -43,6 +43,9 @@ struct TLedgerOperator {
     bool HasRight(int module) const;
 };
 
+// What names an account set's file among the sets this process has open: its canonical path.
+QString AccountSetFileKey(sqlite3* db);
+
 // The operator as the account set stores him now (no rights when he is not stored).
 TLedgerOperator ReadLedgerOperator(sqlite3* db, const QString& operatorId);
 
@@ -99,9 +102,10 @@ public:
 
     sqlite3* Database() const { return Db; }
     const TLedgerOperator& Operator() const { return Op; }
-    // What the pending rows a module writes for this ledger's session carry: unique to this
+    // What the pending work a module keeps for this ledger's session is known by: unique to this
     // ledger, never reused.
     const QString& WriterKey() const { return Key; }
+    const QString& SetFileKey() const { return FileKey; }
     // The session's reading of the same operator's stored rights, which it renews when they change.
     void SetOperator(const TLedgerOperator& op);
 

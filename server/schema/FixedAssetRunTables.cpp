@@ -6,16 +6,13 @@
 std::string FixedAssetRunTablesMigration()
 {
     std::string sql =
-        // A run's line waits here, with the key of the session that wrote it, until the run's
-        // voucher moves it into AAAAAIC.
-        "CREATE TABLE IF NOT EXISTS [AssetPendingDepreciation] ([FixCode] INTEGER NOT NULL,"
-        " [Period] INTEGER NOT NULL, [SumTo] REAL NOT NULL DEFAULT 0, [nOrder] INTEGER NOT NULL DEFAULT 0,"
-        " [DepAmonth] INTEGER NOT NULL DEFAULT 0, [OperateID] TEXT NOT NULL DEFAULT '',"
-        " [RunKey] TEXT NOT NULL DEFAULT '', PRIMARY KEY ([FixCode], [Period]));\n"
+        // A run's lines wait for its voucher in the server's memory now; a table of them that an
+        // earlier server kept holds only lines of runs that stopped.
+        "DROP TABLE IF EXISTS [AssetPendingDepreciation];\n"
         "CREATE UNIQUE INDEX IF NOT EXISTS [AAAAAIC_one_per_period] ON [AAAAAIC] ([FixCode], [Period]);\n"
         "CREATE UNIQUE INDEX IF NOT EXISTS [AAAAAIF_one_per_period] ON [AAAAAIF] ([FixCode], [Period]);\n"
         "CREATE UNIQUE INDEX IF NOT EXISTS [AAAAAIB_one_per_card] ON [AAAAAIB] ([fixcode]);\n";
-    for (const char* table : {"AAAAAIB", "AAAAAIC", "AAAAAIF", "AssetPendingDepreciation"}) {
+    for (const char* table : {"AAAAAIB", "AAAAAIC", "AAAAAIF"}) {
         for (const char* action : {"insert", "update", "delete"})
             sql += std::string("DROP TRIGGER IF EXISTS [") + table + "_ledger_" + action + "];\n";
         sql += EngineOnlyTableTriggers(table, std::string("The decreases, depreciation lines and workloads"

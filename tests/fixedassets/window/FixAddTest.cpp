@@ -8,6 +8,7 @@
 #include "controls/ExEdit.h"
 #include "controls/StringExGrid.h"
 #include "fixedassets/FixAdd.h"
+#include "server/ledger/FixedAssets.h"
 #include "fixedassets/FixDecEdit.h"
 #include "fixedassets/FixedAssetServerCalls.h"
 #include "fixedassets/FixInput.h"
@@ -165,7 +166,7 @@ TEST_F(FixAddTest, TheRunStopsOutsideThePeriodAndTheManualAmountKeepsItsLimit)
         ASSERT_EQ(modal.Shown().size(), 1);
         EXPECT_EQ(modal.Shown()[0].Text, QStringLiteral("折旧日期必须在本会计期间内。"));
     }
-    EXPECT_EQ(Value("SELECT count(*) FROM AAAAAIC").toInt() + Value("SELECT count(*) FROM AssetPendingDepreciation").toInt(),
+    EXPECT_EQ(Value("SELECT count(*) FROM AAAAAIC").toInt() + TFixedAssets::PendingLines(Fixture.OpenAccountSet()->Handle()),
               0);
 }
 

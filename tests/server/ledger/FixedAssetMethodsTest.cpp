@@ -171,8 +171,7 @@ TEST_F(FixedAssetMethods, ClientSqlReadsTheAssetTablesAndWritesNone)
                              "INSERT INTO AssetEquipment (BillID, LineNo) VALUES (1, 1)",
                              "INSERT INTO AAAAAIB (fixcode, Period) VALUES (1, 1)",
                              "INSERT INTO AAAAAIC (FixCode, Period, draft, SumTo) VALUES (1, 1, 2, 5)",
-                             "INSERT INTO AAAAAIF (FixCode, Period, Quantity) VALUES (1, 1, 5)",
-                             "DELETE FROM AssetPendingDepreciation"})
+                             "INSERT INTO AAAAAIF (FixCode, Period, Quantity) VALUES (1, 1, 5)"})
         EXPECT_EQ(sql(QString::fromLatin1(text)), -2) << text;
     EXPECT_EQ(Fixture.OpenAccountSet()->Scalar("SELECT LongName FROM AAAAAIA").toString(), "机器设备");
 }

@@ -57,7 +57,7 @@ protected:
                       + std::to_string(asset));
     }
     void SetWorkload(int asset, double workload) { Assets().SaveWorkload(asset, workload, 2); }
-    std::string Pending() const { return Count("AssetPendingDepreciation"); }
+    std::string Pending() const { return std::to_string(TFixedAssets::PendingLines(*db)); }
 
     qint64 VoucherOf(int code) { return Assets().VoucherOfCode(code, kFixedAssetModeNo); }
     void Audit(qint64 voucher) { Ledger(kAuditor).ChangeState(TReviewAction::Audit, voucher); }
@@ -203,14 +203,6 @@ TEST_F(FixedAssetRunsTest, ARunBelongsToItsSession)
     // A session that ends takes its pending lines with it.
     other.reset();
     EXPECT_EQ(Pending(), "0");
-    // Lines of a session that a stopped server left behind go at the next open.
-    Assets().WriteDepreciationLine(RunLine(press, 100, 1, 9));
-    {
-        const TLedgerWriting writing(*db);
-        db->Exec("UPDATE AssetPendingDepreciation SET RunKey = 'a stopped server'");
-    }
-    TLedger reopened(*db, kMaker);
-    EXPECT_EQ(Pending(), "0");
 }
 
 TEST_F(FixedAssetRunsTest, ReversalRefusals)
@@ -326,8 +318,7 @@ TEST_F(FixedAssetRunsTest, OnlyTheEngineWritesRunsDecreasesAndWorkloads)
 {
     for (const char* sql : {"INSERT INTO AAAAAIC (FixCode, Period, draft) VALUES (1, 2, 2)",
                             "INSERT INTO AAAAAIB (fixcode, Period) VALUES (1, 2)",
-                            "INSERT INTO AAAAAIF (FixCode, Period, Quantity) VALUES (1, 2, 5)",
-                            "INSERT INTO AssetPendingDepreciation (FixCode, Period) VALUES (1, 2)"})
+                            "INSERT INTO AAAAAIF (FixCode, Period, Quantity) VALUES (1, 2, 5)"})
         EXPECT_THROW(db->Exec(sql), std::exception) << sql;
 }
 
