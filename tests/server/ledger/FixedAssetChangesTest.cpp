@@ -281,6 +281,20 @@ TEST_F(FixedAssetChangesTest, ARefusedRecordLeavesNoVoucherAndAnUnchangedValueMa
     EXPECT_EQ(RecordCode(), cardCode);
     Assets().DeletePeriodChange(lathe, 2, u'C');
     EXPECT_EQ(Count("AAAAAHR"), vouchers);
+
+    // The card decreased by another operator while its change card was open: the change is
+    // refused and its voucher goes with it.
+    TAssetChange late = Change(press);
+    late.OriTotal = 6100;
+    const int sale = Assets().AddItem(u'A', {QStringLiteral("出售"), 1, {}});
+    const int decreaseCode = Assets().MakeDecreaseVoucher(press, QStringLiteral("2026-02-26"), kMaker);
+    Assets().SaveDecrease({0, press, QStringLiteral("2026-02-26"), sale, QStringLiteral("出售"), 2, decreaseCode});
+    const std::string afterDecrease = Count("AAAAAHR");
+    QString text;
+    EXPECT_EQ(CodeOf([&] { Save(late, 100); }, &text), -1);
+    EXPECT_TRUE(text.contains(QStringLiteral("减少"))) << text.toStdString();
+    EXPECT_EQ(Count("AAAAAHR"), afterDecrease);
+    EXPECT_EQ(Count("AAAAAIE"), "0");
 }
 
 TEST_F(FixedAssetChangesTest, TheRecordsVoucherIsTheModulesAlone)
