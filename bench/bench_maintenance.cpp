@@ -6,6 +6,7 @@
 #include "maintenance/frmSystemWorkLog.h"
 #include "controls/StringExGrid.h"
 #include "server/accountset/OperationLog.h"
+#include "shell/BaseForm.h"
 #include "shell/ClientSettings.h"
 #include "shell/Identity.h"
 #include "SetupBench.h"
@@ -91,6 +92,9 @@ void BM_InterfaceSettingsOpenOn50Skins(benchmark::State& state)
     }
     SetExeFileName(program.fileName());
     InitIdentity();
+    // The offscreen screen is smaller than the smallest screen that lets windows stay unmaximised,
+    // which would stop each opening at the resolution message.
+    SetBaseFormScreenSize(QSize(1280, 1024));
     WriteClientIni("SkinFile", QStringLiteral("界面25.qss"), "ClientConfig");
     int rows = 0;
     for (auto _ : state) {
@@ -102,6 +106,7 @@ void BM_InterfaceSettingsOpenOn50Skins(benchmark::State& state)
         rows = window.MainGrid->RowCount();
     }
     state.counters["rows"] = rows;
+    SetBaseFormScreenSize(QSize());
     SetExeFileName(QString());
     InitIdentity();
 }

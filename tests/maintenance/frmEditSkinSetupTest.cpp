@@ -170,6 +170,22 @@ TEST_F(EditSkinSetupTest, OkStoresEveryKeyInItsOrderAndTheLookOfNewWindows)
     }
 }
 
+TEST_F(EditSkinSetupTest, AMissingBackgroundPictureIsNamedAndStillStored)
+{
+    const QString missing = Folder.filePath("没有的图片.jpg");
+    auto w = Open();
+    w->rgpNavigate->SetItemIndex(1);
+    w->edtBackPicture->setText(missing);
+    ScopedResponder modal;
+    modal.AnswerMessage("myok");
+    w->bbYes->click();
+    ASSERT_EQ(modal.Shown().size(), 1);
+    EXPECT_TRUE(modal.Shown()[0].Text.contains(QDir::toNativeSeparators(missing)));
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(Setting("BackPicture"), missing);
+    EXPECT_EQ(Setting("UseWebNavigate"), "False");
+}
+
 TEST_F(EditSkinSetupTest, RestoringTheDefaultsAndLeavingStoresNothing)
 {
     ClientLook().ToolShowMode = 1;
