@@ -51,6 +51,7 @@ void SetListColumns(TStringExGrid& grid, const QList<TListColumn>& columns, int 
     grid.LinkGrid()->SetColCount(linkColumns);
     grid.SetOptions(grid.Options() | goRowSelect);
     grid.SetReadOnly(true);
+    grid.AutoColWidth = false;  // a layout never saved keeps these widths, not the empty grid's
     for (int c = 0; c < columns.size(); ++c) {
         grid.GridCols()->Items(c)->ColIndex = c;
         grid.GridCols()->Items(c)->SetCaption(columns[c].Header);

@@ -56,11 +56,13 @@ TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), Buttons(new QButt
 
 void TRadioGroup::SetItems(const QStringList& items, const QList<QRect>& places)
 {
+    TWindowBuilder b(this);
     for (int i = 0; i < items.size(); ++i) {
-        auto* button = new QRadioButton(items[i], this);
-        button->setObjectName(objectName() + QString::number(i));
-        button->setGeometry(places[i]);
-        Buttons->addButton(button, i);
+        const QByteArray name = (objectName() + QString::number(i)).toLatin1();
+        const QRect& place = places[i];
+        Buttons->addButton(b.Add<QRadioButton>(this, name.constData(), items[i],
+                                               {place.x(), place.y(), place.width(), place.height()}),
+                           i);
     }
 }
 
@@ -88,7 +90,7 @@ TfrmEditSkinSetup::TfrmEditSkinSetup(QWidget* owner) : TfrmBaseForm(owner, false
     MainGrid->SetColWidths(0, 200);
     MainGrid->OnDblClick = [this](QObject*) { bbViewClick(); };
 
-    auto* grpGrid = b.Add<QGroupBox>(this, "grpGrid", "表格样式", {236, 4, 516, 112});
+    auto* grpGrid = b.Add<QGroupBox>(this, "grpGrid", "表格样式", {236, 4, 516, 104});
     cbxUseZebra = b.Add<QCheckBox>(grpGrid, "cbxUseZebra", "显示彩色斑马线", {12, 22, 150, 22});
     cbxUseCurrency = b.Add<QCheckBox>(grpGrid, "cbxUseCurrency", "显示财务金额线", {12, 50, 150, 22});
     cbxUseFixDecimal = b.Add<QCheckBox>(grpGrid, "cbxUseFixDecimal", "显示固定小数位", {12, 78, 150, 22});
@@ -101,7 +103,7 @@ TfrmEditSkinSetup::TfrmEditSkinSetup(QWidget* owner) : TfrmBaseForm(owner, false
     sbGridFooterColor = b.Add<TXpBitBtn>(grpGrid, "sbGridFooterColor", "总计行颜色", {200, 76, 100, 26}, [this] {
         ChooseColour(&TStringExGrid::FooterColor, &TStringExGrid::SetFooterColor);
     });
-    GridDemo = b.Add<TStringExGrid>(this, "GridDemo", QString(), {236, 122, 516, 124});
+    GridDemo = b.Add<TStringExGrid>(this, "GridDemo", QString(), {236, 112, 516, 136});
     BuildSampleGrid();
 
     rgpEditFlat3D = b.Add<TRadioGroup>(this, "rgpEditFlat3D", "编辑框样式", {236, 252, 170, 96});

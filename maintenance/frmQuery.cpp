@@ -89,6 +89,8 @@ TfrmQuery::TfrmQuery(QWidget* owner)
     Splitter1->setOrientation(Qt::Vertical);
     Memo1 = b.Add<QPlainTextEdit>(Splitter1, "Memo1");
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Tab leaves the editor for the result grid, as in every other edit box of the program.
+    Memo1->setTabChangesFocus(true);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     DBGrid1 = b.Add<QTableView>(Splitter1, "DBGrid1");
@@ -396,6 +398,7 @@ void TfrmQuery::acFindExecute()
 {
     FindDlg->show();
     FindDlg->raise();
+    FindDlg->activateWindow();
     FindDlg->edtFindText->setFocus();
 }
 
@@ -411,6 +414,7 @@ void TfrmQuery::acReplaceExecute()
 {
     ReplaceDlg->show();
     ReplaceDlg->raise();
+    ReplaceDlg->activateWindow();
     ReplaceDlg->edtFindText->setFocus();
 }
 

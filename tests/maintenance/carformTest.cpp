@@ -3,6 +3,7 @@
 
 #include "maintenance/carform.h"
 #include "maintenance/frmAbout.h"
+#include "shell/LoginFace.h"
 #include "shell/ClientSettings.h"
 #include "shell/Identity.h"
 
@@ -120,6 +121,13 @@ TEST(AboutBox, HasTheSplashPicturesSizeAndAClickClosesIt)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     QTest::mouseClick(box.Image1, Qt::LeftButton);
     EXPECT_FALSE(box.isVisible());
+
+    // Without the picture the box shows the splash as it appears, not an empty window.
+    QFile::remove(folder.filePath("QuillCW.jpg"));
+    TfrmAbout plain;
+    const TfrmLoginFace splash;
+    EXPECT_EQ(plain.size(), splash.size());
+    EXPECT_FALSE(plain.Image1->pixmap().isNull());
 
     SetExeFileName(QString());
     InitIdentity();

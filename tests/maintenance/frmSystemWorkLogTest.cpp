@@ -63,6 +63,7 @@ TEST_F(SystemWorkLogTest, TheGridHoldsEveryRecordInItsColumnsWithTwoRowsMoreButA
         TfrmSystemWorkLog* window = OpenWindow();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->windowTitle(), "系统日志查询");
+        EXPECT_EQ(window->MainGrid->ColWidths(9), 260) << "a layout never saved keeps the given widths";
         EXPECT_EQ(window->MainGrid->RowCount(), rows);
         EXPECT_EQ(window->MainGrid->Cells(0, records), QString::number(records));
         EXPECT_EQ(window->MainGrid->Cells(3, records), QStringLiteral("PC-%1").arg(records));
