@@ -344,6 +344,21 @@ TEST_F(FinancialReportTest, TheEditBoxAndTheCellMirrorEachOtherUntilCommittedOrC
     QTest::keyClick(window.FormulaEdit, Qt::Key_Return);
     EXPECT_EQ(window.MainGrid->Cells(3, 2), "60");
 
+    // A faulty formula: the calculation's one message, and the cell keeps what was typed.
+    {
+        ScopedResponder modal;
+        modal.AnswerSystemMessage(IDOK);
+        window.FormulaEdit->setText("=((1");
+        window.FormulaEdit->setModified(true);
+        QTest::keyClick(window.FormulaEdit, Qt::Key_Return);
+        EXPECT_EQ(modal.Shown().size(), 1u);
+    }
+    EXPECT_EQ(window.gdPool->Cells(3, 3), "=((1");
+    EXPECT_EQ(window.FormulaGrid->Cells(3, 3), "=((1");
+    window.FormulaEdit->setText("=40+20");
+    window.FormulaEdit->setModified(true);
+    QTest::keyClick(window.FormulaEdit, Qt::Key_Return);
+
     // Manual editing off: neither the box nor the cell takes a formula.
     window.btnAllowHand->setChecked(false);
     EXPECT_TRUE(window.FormulaEdit->isReadOnly());
@@ -397,6 +412,38 @@ TEST_F(FinancialReportTest, RowOperationsMoveTheHalfOrTheRowWithTheReferencesBel
         EXPECT_EQ(modal.Shown().at(0).Text, "确定要删除当前行吗？删除后不能恢复。");
         EXPECT_EQ(CellsOf(pool).mid(2), before.mid(2));
     }
+}
+
+TEST_F(FinancialReportTest, AnotherOperatorsAuditedReportOpensAuditedAndStaysSo)
+{
+    int saved = 0;
+    {
+        TfrmZcfz window(212, ReportTag::BalanceSheet);
+        ASSERT_TRUE(window.OpenReportWindow());
+        ScopedResponder modal;
+        modal.OnDialogOf<TfmEditUserReport>([](TfmEditUserReport& dialog) { dialog.btnOK->click(); });
+        window.tbSelect->trigger();
+        saved = window.State.SavedReportId;
+    }
+    ASSERT_GT(saved, 0);
+    Module->SetLoggedInOperator("00001", "m", false, QString(500, '1'));
+    TfrmZcfz window(212, ReportTag::BalanceSheet);
+    ASSERT_TRUE(window.OpenReportWindow());
+    {
+        ScopedResponder modal;
+        modal.OnDialogOf<QDialog>([](QDialog& dialog) {
+            dialog.findChild<QPushButton*>("btnOK")->click();
+        });
+        window.tbOpen->trigger();
+    }
+    ASSERT_EQ(window.State.SavedReportId, saved);
+    EXPECT_TRUE(window.State.Audited);
+    EXPECT_TRUE(window.tbSelect->isChecked());
+    ScopedResponder none;  // no dialog: the command does nothing
+    window.tbSelectClick();
+    EXPECT_TRUE(window.State.Audited);
+    EXPECT_TRUE(window.tbSelect->isChecked());
+    EXPECT_EQ(Value(QString("SELECT AuditEID FROM AAAAAGN WHERE SelfID = %1").arg(saved)).toString(), "00000");
 }
 
 TEST(SelectReportPeriod, NegativeMonthDisablesTheYearAndOthersPreselectJanuary)
