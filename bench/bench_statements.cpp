@@ -2,21 +2,40 @@
 // 5055) and loading it (5035) on loopback; on the large book, the client's preparation of a
 // month (3075, 5005 "N", 5047) with the account figures read as the report window reads them,
 // beside the same on the same chart without vouchers; and a balance sheet and an income statement
-// over the large chart from the first preparation call to the last computed cell.
+// over the large chart from the first preparation call to the last computed cell; and the report
+// window on the large book with that balance sheet as its formulas: opened from the menu command
+// to the painted value grid, calculated after a period choice with its working record stored, a
+// formula edited by hand to the repainted values, fifty check equations against the three working
+// records, and the sheet printed to PDF.
 #include "LargeBookClient.h"
 #include "SetupBench.h"
+#include "support/ModalResponder.h"
 
 #include "controls/StringExGrid.h"
+#include "controls/print/PrintButton.h"
+#include "controls/print/PrintReport.h"
 #include "platform/ClientDataSet.h"
+#include "setup/Setup.h"
+#include "shell/MainMenu.h"
+#include "shell/MainMenuEntries.h"
 #include "shell/SqlAccess.h"
+#include "statements/DlgAutoRepData.h"
 #include "statements/ReportDefinitions.h"
+#include "statements/ReportRelationFormula.h"
 #include "statements/StatementServerCalls.h"
+#include "statements/Statements.h"
 #include "statements/core/ReportCalculation.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -189,5 +208,177 @@ void BM_IncomeStatementFromPreparationToLastCell(benchmark::State& state)
                               ReportTag::IncomeStatement);
 }
 BENCHMARK(BM_IncomeStatementFromPreparationToLastCell)->Unit(benchmark::kMillisecond);
+
+// --- the report window on the large book ---
+
+// The large book with the statements over its chart as their formulas (the balance sheet of 300
+// cells, the income statement and the profit distribution of 100), the statements' services and
+// the menu's balance sheet command bound.
+void PrepareWindowBook()
+{
+    static const bool prepared = [] {
+        Client(true);
+        const QStringList ids = LeafIds();
+        DataModule1->LoginDate = QDate::currentDate();
+        if (!LoadSystemAccountIDs())
+            throw std::runtime_error("the system accounts were not read");
+        RegisterSetupServices();
+        RegisterStatementServices();
+        SetMenuEntry("N14", ServiceMenuEntries().value("N14"));
+        const QList<std::pair<int, TPlainFormulaTable>> statements{
+            {ReportTag::BalanceSheet,
+             StatementOverTheChart(ids, 300, "zcfz", {"期初借方", "期末借方", "期初贷方", "期末贷方"})},
+            {ReportTag::IncomeStatement,
+             StatementOverTheChart(ids, 100, "sy", {"本期借方累计", "本年借方累计", "本期贷方累计", "本年贷方累计"})},
+            {ReportTag::ProfitDistribution,
+             StatementOverTheChart(ids, 100, "sy", {"本期借方累计", "本年借方累计", "本期贷方累计", "本年贷方累计"})}};
+        for (const auto& [tag, table] : statements) {
+            TStringExGrid pool, values, formulas;
+            pool.SetColCount(table.ColCount());
+            pool.SetRowCount(table.RowCount());
+            for (int row = 0; row < table.RowCount(); ++row)
+                for (int col = 1; col < table.ColCount(); ++col)
+                    pool.SetCells(col, row, table.Cell(col, row));
+            TReportWindowState state;
+            state.ReportTag = tag;
+            SaveReportRows(state, {&pool, &values, &formulas});
+        }
+        return true;
+    }();
+    (void)prepared;
+}
+
+// The windows the benchmarks keep open (for the life of the program), by statement.
+std::map<int, TfrmZcfz*>& KeptWindows()
+{
+    static std::map<int, TfrmZcfz*> windows;
+    return windows;
+}
+
+// The report window the command opened, or null.
+TfrmZcfz* OpenedReportWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<TfrmZcfz*>(widget)) {
+            bool kept = false;
+            for (const auto& entry : KeptWindows())
+                kept = kept || entry.second == window;
+            if (!kept)
+                return window;
+        }
+    return nullptr;
+}
+
+// "计算" with the period dialog answered as it opens (the current month).
+void CalculateCurrentMonth(TfrmZcfz& window)
+{
+    ScopedResponder modal;
+    modal.OnDialogOf<TDlgAutoRepData>([](TDlgAutoRepData& dialog) { dialog.btnOK->click(); });
+    window.tbRefresh->trigger();
+}
+
+// The window of the statement, open and calculated once (its working record stored).
+TfrmZcfz& ReportWindow(int tag)
+{
+    PrepareWindowBook();
+    TfrmZcfz*& window = KeptWindows()[tag];
+    if (!window) {
+        window = new TfrmZcfz(212, tag);
+        if (!window->OpenReportWindow())
+            throw std::runtime_error("the report window did not open");
+        window->show();
+        CalculateCurrentMonth(*window);
+    }
+    return *window;
+}
+
+void BM_BalanceSheetFromTheMenuCommandToThePaintedGrid(benchmark::State& state)
+{
+    PrepareWindowBook();
+    for (auto _ : state) {
+        RunMenuCommand("N14");
+        TfrmZcfz* window = OpenedReportWindow();
+        if (!window) {
+            state.SkipWithError("no report window opened");
+            break;
+        }
+        benchmark::DoNotOptimize(window->MainGrid->grab());
+        state.PauseTiming();
+        if (window->MainGrid->RowCount() < 150 || window->MainGrid->Cells(4, 2).isEmpty())
+            state.SkipWithError("the balance sheet over the chart was not calculated");
+        delete window;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BalanceSheetFromTheMenuCommandToThePaintedGrid)->Unit(benchmark::kMillisecond);
+
+void BM_CalculateAfterAPeriodChoiceWithTheWorkingRecord(benchmark::State& state)
+{
+    TfrmZcfz& window = ReportWindow(ReportTag::BalanceSheet);
+    for (auto _ : state)
+        CalculateCurrentMonth(window);
+}
+BENCHMARK(BM_CalculateAfterAPeriodChoiceWithTheWorkingRecord)->Unit(benchmark::kMillisecond);
+
+void BM_FormulaEditedByHandToTheRepaintedValues(benchmark::State& state)
+{
+    TfrmZcfz& window = ReportWindow(ReportTag::BalanceSheet);
+    window.SetTab(1);
+    window.FormulaGrid->SetCol(3);
+    window.FormulaGrid->SetRow(3);
+    int edit = 0;
+    for (auto _ : state) {
+        window.FormulaEdit->setText(QStringLiteral("=1+%1").arg(++edit));
+        window.FormulaEdit->setModified(true);
+        window.CommitFormulaEdit();
+        benchmark::DoNotOptimize(window.MainGrid->grab());
+    }
+    window.SetTab(0);
+}
+BENCHMARK(BM_FormulaEditedByHandToTheRepaintedValues)->Unit(benchmark::kMillisecond);
+
+void BM_FiftyCheckEquationsAgainstThreeWorkingRecords(benchmark::State& state)
+{
+    for (int tag : {ReportTag::BalanceSheet, ReportTag::IncomeStatement, ReportTag::ProfitDistribution})
+        ReportWindow(tag);
+    TfmReportRelationFormula dialog(0, false);
+    if (!dialog.LoadEquations()) {
+        state.SkipWithError("the equations did not load");
+        return;
+    }
+    const char* const reports[] = {"资产负债表", "利润表", "利润分配表"};
+    dialog.gdLeft->SetRowCount(51);
+    dialog.gdRight->SetRowCount(51);
+    for (int row = 1; row <= 50; ++row) {
+        dialog.gdLeft->SetCells(1, row, QString::fromUtf8(reports[row % 3]));
+        dialog.gdLeft->SetCells(2, row, QStringLiteral("C%1+D%2").arg(row).arg(row + 1));
+        dialog.gdRight->SetCells(1, row, QString::fromUtf8(reports[(row + 1) % 3]));
+        dialog.gdRight->SetCells(2, row, QStringLiteral("D%1-C%1").arg(row));
+    }
+    for (auto _ : state) {
+        ScopedResponder modal;
+        modal.AnswerSystemMessage(IDOK);
+        dialog.btnCheck->click();
+    }
+    if (dialog.gdLeft->Cells(3, 50).isEmpty() || dialog.gdRight->Cells(3, 50).isEmpty())
+        state.SkipWithError("the equations were not evaluated");
+}
+BENCHMARK(BM_FiftyCheckEquationsAgainstThreeWorkingRecords)->Unit(benchmark::kMillisecond);
+
+void BM_BalanceSheetPrintedToPdf(benchmark::State& state)
+{
+    TfrmZcfz& window = ReportWindow(ReportTag::BalanceSheet);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("sheet.pdf");
+    TPrintReport::SetPrintToFile(pdf);
+    QAction* print = window.PrintPopupMenu->findChild<QAction*>("MenuPrint");
+    for (auto _ : state)
+        window.PrintPopupMenu->MenuItemClick(print);
+    TPrintReport::SetPrintToFile(QString());
+    state.counters["pdf_bytes"] = double(QFileInfo(pdf).size());
+    if (QFileInfo(pdf).size() < 1000)
+        state.SkipWithError("no document was printed");
+}
+BENCHMARK(BM_BalanceSheetPrintedToPdf)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -126,6 +126,34 @@ TEST_F(ReportChecksTest, FormulasAreStoredPerReportAndReadBackAsSaved)
     EXPECT_EQ(ReadBalancePairs(Value("SELECT Memo FROM AAAAAGQ WHERE SelfID = 77").toString()).size(), 14);
 }
 
+TEST_F(ReportChecksTest, ARefusedRoundingSaveSaysSoAndKeepsTheDialogOpen)
+{
+    QString rights(500, QLatin1Char('1'));
+    rights[152] = QLatin1Char('0');  // 153, the rounding balance
+    Fixture.AddOperator(TServerFixture::kDbName, "00009", "制表员", "pw", false, rights);
+    Module = std::make_unique<TDataModule1>();
+    DataModule1 = Module.get();
+    Module->ComConnect->Port = Fixture.Port();
+    Module->CurrentDatabase = TServerFixture::kDbName;
+    ASSERT_TRUE(Module->ReconnectServer());
+    ASSERT_TRUE(VerifyOperatorPassword("00009", "pw"));
+    Module->SetLoggedInOperator("00009", "制表员", false, rights);
+    ScopedResponder modal;
+    modal.OnDialogOf<TfmBalanceFormula>([&](TfmBalanceFormula& dialog) {
+        dialog.udDigital->setValue(2);
+        modal.AnswerSystemMessage(IDOK);
+        dialog.btnSave->click();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.udDigital->value(), 2);
+        dialog.btnExit->click();
+    });
+    QString formulas;
+    int digits = 0;
+    EXPECT_FALSE(ShowBalanceFormula(ReportTag::BalanceSheet, formulas, digits));
+    EXPECT_EQ(MessagesShown(modal), QStringList{"连接服务器出错。请检查网络！"});
+    EXPECT_EQ(Value("SELECT Digital FROM AAAAAGQ WHERE SelfID = -1").toInt(), 3);
+}
+
 TEST_F(ReportChecksTest, TheBalanceSheetInThousandsKeepsItsTotals)
 {
     TfrmZcfz window(212, ReportTag::BalanceSheet);
