@@ -104,7 +104,7 @@ TEST_F(FixCardFamilyTest, EachCardLeavesItsOwnControlsOpen)
     struct TCase {
         const char* What;
         std::function<bool(const QString&)> Show;
-        // code name category spec dept mode state | cost depr reserve net place rate residual |
+        // code name category model dept mode state | cost depr reserve net place rate residual |
         // months done unit monthly-rate monthly-amount account | check-box date method
         const char* Open;
     } const cases[] = {
