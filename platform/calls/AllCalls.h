@@ -5,6 +5,7 @@
 #include "platform/calls/BookCalls.h"
 #include "platform/calls/BookPrintCalls.h"
 #include "platform/calls/CashierCalls.h"
+#include "platform/calls/FinancialAnalysisCalls.h"
 #include "platform/calls/FixedAssetCalls.h"
 #include "platform/calls/FixedAssetListCalls.h"
 #include "platform/calls/MaintenanceCalls.h"
@@ -60,7 +61,8 @@ inline std::vector<TStoredProcedure> AllProcedureCalls()
           std::span<const TStoredProcedure>(PayrollVoucherCalls::kProcedures),
           std::span<const TStoredProcedure>(FixedAssetCalls::kProcedures),
           std::span<const TStoredProcedure>(FixedAssetListCalls::kProcedures),
-          std::span<const TStoredProcedure>(MaintenanceCalls::kProcedures)})
+          std::span<const TStoredProcedure>(MaintenanceCalls::kProcedures),
+          std::span<const TStoredProcedure>(FinancialAnalysisCalls::kProcedures)})
         all.insert(all.end(), rows.begin(), rows.end());
     return all;
 }

@@ -22,4 +22,5 @@ void RegisterAllProcedures(TProcedureTable& table)
     RegisterFixedAssetListProcedures(table);
     RegisterFixedAssetChangeProcedures(table);
     RegisterMaintenanceProcedures(table);
+    RegisterFinancialAnalysisProcedures(table);
 }

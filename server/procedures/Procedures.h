@@ -50,3 +50,5 @@ void RegisterFixedAssetListProcedures(TProcedureTable& table);
 void RegisterFixedAssetChangeProcedures(TProcedureTable& table);
 // The account set's maintenance: the internal reconciliation (AAAABFE).
 void RegisterMaintenanceProcedures(TProcedureTable& table);
+// The financial analyses' basic figures (AAAABEF).
+void RegisterFinancialAnalysisProcedures(TProcedureTable& table);

@@ -20,6 +20,7 @@
 #include "server/schema/ChequeGuards.h"
 #include "server/schema/AllocationSettingsGuards.h"
 #include "server/schema/BankBillTables.h"
+#include "server/schema/FinancialAnalysisTables.h"
 
 #include <cstdio>
 
@@ -493,6 +494,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           FixedAssetChangeTablesMigration(),
                                                           AllocationSettingsGuardsMigration(),
                                                           WageAmountIndexMigration(),
-                                                          BankBillTablesMigration()};
+                                                          BankBillTablesMigration(),
+                                                          FinancialAnalysisTablesMigration()};
     return migrations;
 }
