@@ -37,6 +37,7 @@ QStringList QuarterCaptions()
             QStringLiteral("三季度"), QStringLiteral("四季度"), QStringLiteral("全年")};
 }
 
+// The row number, the item's caption and the value columns.
 QList<int> ColumnWidths(int valueColumns)
 {
     QList<int> widths{36, 200};
@@ -101,7 +102,8 @@ TfrmFAReport::TfrmFAReport(int moduleNo, QWidget* owner) : TfrmBaseQueryForm(own
     gdQuarter = b.Add<TStringExGrid>(SplitterTree, "gdQuarter");
     gdQuarter->hide();
     tbBalance = ToolItem(QStringLiteral("tbBalance"));
-    tbBalance->setText(QStringLiteral("季度报表(&J)"));
+    // The bottom row gives the caption its key: "季度报表(&J)".
+    tbBalance->setText(QStringLiteral("季度报表"));
     tbBalance->setVisible(true);
     tbExit = ToolItem(QStringLiteral("tbExit"));
     connect(tbBalance, &QAction::triggered, this, &TfrmFAReport::tbBalanceClick);
@@ -119,15 +121,14 @@ void TfrmFAReport::SetupGrid(TStringExGrid& grid, const QStringList& captions, c
 {
     grid.BeginUpdate();
     grid.ResetColumns();
-    grid.SetColCount(int(captions.size()));
+    grid.DefineColumns(int(captions.size()), captions, captions, widths, {}, {}, {}, {});
+    grid.GridCols()->Items(0)->SetCaption(captions[0]);
     for (int c = 0; c < int(captions.size()); ++c) {
-        TGridCol* column = grid.GridCols()->Items(c);
-        column->ColIndex = c;
-        column->SetCaption(captions[c]);
-        column->ColName = captions[c];
-        column->Width = widths.value(c, 76);
-        column->Alignment = c >= 2 ? taRightJustify : c == 0 ? taCenter : taLeftJustify;
+        grid.GridCols()->Items(c)->Alignment = c >= 2 ? taRightJustify : c == 0 ? taCenter : taLeftJustify;
+        grid.SetColWidths(c, widths.value(c));
     }
+    // The widths stand unless the user's own layout is stored.
+    grid.AutoColWidth = false;
     grid.SetRowCount(TAnalysisSheet::kMinimumRows);
     grid.SetReadOnly(true);
     grid.EndUpdate();
@@ -200,20 +201,21 @@ void TfrmFAReport::ShowRows(TStringExGrid& grid)
 
 void TfrmFAReport::ShowMonths()
 {
-    MainGrid->BeginUpdate();
-    for (int row = 1; row < Sheet->RowCount(); ++row)
-        for (int col = 2; col <= TAnalysisSheet::kYearColumn; ++col)
-            MainGrid->SetCells(col, row, Sheet->MonthCell(row, col));
-    MainGrid->EndUpdate();
+    ShowValues(*MainGrid, TAnalysisSheet::kYearColumn, &TAnalysisSheet::MonthCell);
 }
 
 void TfrmFAReport::ShowQuarters()
 {
-    gdQuarter->BeginUpdate();
+    ShowValues(*gdQuarter, TAnalysisSheet::kQuarterYearColumn, &TAnalysisSheet::QuarterCell);
+}
+
+void TfrmFAReport::ShowValues(TStringExGrid& grid, int lastCol, QString (TAnalysisSheet::*cell)(int, int) const)
+{
+    grid.BeginUpdate();
     for (int row = 1; row < Sheet->RowCount(); ++row)
-        for (int col = 2; col <= TAnalysisSheet::kQuarterYearColumn; ++col)
-            gdQuarter->SetCells(col, row, Sheet->QuarterCell(row, col));
-    gdQuarter->EndUpdate();
+        for (int col = 2; col <= lastCol; ++col)
+            grid.SetCells(col, row, (Sheet.get()->*cell)(row, col));
+    grid.EndUpdate();
 }
 
 void TfrmFAReport::ShowCurrentMonthMissing()

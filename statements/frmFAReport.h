@@ -40,6 +40,7 @@ private:
     void ShowRows(TStringExGrid& grid);
     void ShowMonths();
     void ShowQuarters();
+    void ShowValues(TStringExGrid& grid, int lastCol, QString (TAnalysisSheet::*cell)(int, int) const);
     void ShowCurrentMonthMissing();
     void ShowSummary();
 

@@ -7,6 +7,14 @@
 
 inline constexpr const char* kAnalysisBasicItemTable = "AnalysisBasicItem";
 
-// Creates the table and writes the basic items and the ten analyses (AAAAAGT, AAAAAGU) into every
-// account set, the new ones too.
+// The accounting year a record of AAAAAGN was inserted in (the year of period 1's start), kept by
+// a trigger: a saved report names only its month, and the reports of a closed year stay in the
+// set with it.
+inline constexpr const char* kSavedReportYearColumn = "FiscalYear";
+
+// Creates the table, writes the basic items and the ten analyses (AAAAAGT, AAAAAGU) into every
+// account set, the new ones too, and gives the saved reports their year.
 std::string FinancialAnalysisTablesMigration();
+
+// The set's current accounting year as an SQL expression ('' while it has no periods).
+std::string CurrentFiscalYearSql();

@@ -117,8 +117,10 @@ public:
 private:
     std::optional<qint64> SavedStatement(int month) const
     {
-        TStatement select(Db, "SELECT SelfID FROM AAAAAGN WHERE Tag = ? AND CAST(trim(Version) AS INTEGER) = ?"
-                              " AND trim(AuditEID) <> '' ORDER BY SelfID DESC LIMIT 1");
+        TStatement select(Db, QStringLiteral("SELECT SelfID FROM AAAAAGN WHERE Tag = ? AND CAST(trim(Version) AS INTEGER) = ?"
+                                             " AND trim(AuditEID) <> '' AND [%1] = %2 ORDER BY SelfID DESC LIMIT 1")
+                                  .arg(QString::fromLatin1(kSavedReportYearColumn),
+                                       QString::fromStdString(CurrentFiscalYearSql())));
         select.Bind(Item.ReportTag).Bind(month);
         if (!select.Step())
             return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 // The basic figures of the financial analyses: the value of a basic item (AnalysisBasicItem) for
 // a period, read from the audited saved statements of its months (the latest audited record of
-// the statement whose Version is the month).
+// the statement whose Version is the month, saved in the current accounting year).
 //
 // Periods: 1 to 12 a month; 13 and 14 the year, from the start period of the books to the
 // current period; 21 to 24 a quarter's months within that range. A period's figure follows the

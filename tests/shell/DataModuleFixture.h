@@ -8,13 +8,14 @@
 #include <memory>
 
 // Makes module a data module installed as DataModule1, connected to the fixture's account set
-// kDbName and logged in as the administrator with every right.
-inline void LogInAdministrator(std::unique_ptr<TDataModule1>& module, const TServerFixture& fixture)
+// (kDbName unless named) and logged in as the administrator with every right.
+inline void LogInAdministrator(std::unique_ptr<TDataModule1>& module, const TServerFixture& fixture,
+                               const QString& dbName = TServerFixture::kDbName)
 {
     module = std::make_unique<TDataModule1>();
     DataModule1 = module.get();
     module->ComConnect->Port = fixture.Port();
-    module->CurrentDatabase = TServerFixture::kDbName;
+    module->CurrentDatabase = dbName;
     ASSERT_TRUE(module->ReconnectServer());
     ASSERT_TRUE(VerifyOperatorPassword(TServerFixture::kAdminId, TServerFixture::kAdminPassword));
     module->SetLoggedInOperator(TServerFixture::kAdminId, "系统管理员", false, QString(500, '1'));

@@ -111,4 +111,24 @@ TEST_F(AnalysisFigures, EverySetHoldsTheTenAnalysesOverItsBasicItems)
     }
 }
 
+// The saved statements of a closed year stay in the set with their months: they are not read
+// as the new year's.
+TEST(AnalysisFigureYears, AStatementOfTheClosedYearIsNotReadAsTheNewYears)
+{
+    QTemporaryDir dir;
+    TestDb db(dir.filePath("set.db"));
+    PrepareAccountSetConnection(db);
+    WriteSystemValue(db, "period", "1");
+    db.Exec("INSERT INTO AAAAAGH (Period, StartDate, EndDate) VALUES (1, '2026-01-01', '2026-01-31')");
+    db.Exec("INSERT INTO AAAAAGN (LongName, Tag, AuditEID, Version) VALUES ('一月', -1, '00000', '1')");
+    db.Exec("INSERT INTO AAAAAGK (SelfID, A, D) SELECT max(SelfID), '货币资金', '12.5' FROM AAAAAGN");
+    EXPECT_EQ(db.Scalar("SELECT FiscalYear FROM AAAAAGN WHERE Tag = -1"), "2026");
+    EXPECT_EQ(AnalysisFigureText(AnalysisFigure(db, 1, 1, 1).Fen), "12.5");
+
+    db.Exec("UPDATE AAAAAGH SET StartDate = '2027-01-01', EndDate = '2027-01-31'");
+    const TAnalysisFigure figure = AnalysisFigure(db, 1, 1, 1);
+    EXPECT_EQ(figure.Comment, -1);
+    EXPECT_EQ(figure.Entry, "1月份资产负债表");
+}
+
 }  // namespace

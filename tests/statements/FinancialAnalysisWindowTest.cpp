@@ -4,13 +4,10 @@
 // the ten analyses (the months, the year and the first quarter) equals a recomputation from the
 // saved statements' lines by the ratio's own formula, every intermediate result rounded to two
 // decimals.
+#include "../setup/SetupFixture.h"
 #include "support/ModalResponder.h"
-#include "support/ServerFixture.h"
 
 #include "controls/StringExGrid.h"
-#include "setup/Setup.h"
-#include "shell/DataModule1.h"
-#include "shell/SystemValues.h"
 #include "shell/core/Conversions.h"
 #include "statements/BalanceSheetReport.h"
 #include "statements/DlgAutoRepData.h"
@@ -196,31 +193,18 @@ const QMap<int, QList<TExpectedRow>>& Expected()
     return expected;
 }
 
-class FinancialAnalysisWindowTest : public ::testing::Test {
+class FinancialAnalysisWindowTest : public SetupTest {
 protected:
+    // The standard set's server with the demo set beside it, the client logged in to the demo.
     void SetUp() override
     {
         Fixture.Settings().CreateDemoOnFirstStart = true;
         Fixture.Settings().AdminPassword = TServerFixture::kAdminPassword;
-        Fixture.Start();
-        Module = std::make_unique<TDataModule1>();
-        DataModule1 = Module.get();
-        Module->ComConnect->Port = Fixture.Port();
-        Module->CurrentDatabase = kDemo;
-        ASSERT_TRUE(Module->ReconnectServer());
-        ASSERT_TRUE(VerifyOperatorPassword(TServerFixture::kAdminId, TServerFixture::kAdminPassword));
-        Module->SetLoggedInOperator(TServerFixture::kAdminId, "系统管理员", false, QString(500, '1'));
+        SetupTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(LogInAdministrator(Module, Fixture, kDemo));
         Module->LoginDate = QDate(2026, 2, 27);
         ASSERT_TRUE(LoadSystemAccountIDs());
-        SetConfigSwitches({});
-        RegisterSetupServices();
         InitBasicInfoCache();
-    }
-
-    void TearDown() override
-    {
-        DataModule1 = nullptr;
-        Module.reset();
     }
 
     // The statement of the month computed and audited in the report window.
@@ -287,8 +271,6 @@ protected:
         }
     }
 
-    TServerFixture Fixture;
-    std::unique_ptr<TDataModule1> Module;
 };
 
 TEST_F(FinancialAnalysisWindowTest, EveryCellEqualsItsRatioOfTheSavedStatementsAndAMissingMonthIsNamed)
