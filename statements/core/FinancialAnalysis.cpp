@@ -115,12 +115,19 @@ private:
     {
         const double a = OperandValue(left.trimmed());
         const double b = OperandValue(right.trimmed());
+        double result = 0;
         switch (op.unicode()) {
-        case u'+': return a + b;
-        case u'#': return a - b;
-        case u'*': return a * b;
-        default: return std::fabs(b) < kSmallestDivisor ? kAnalysisZeroDivisor : a / b;
+        case u'+': result = a + b; break;
+        case u'#': result = a - b; break;
+        case u'*': result = a * b; break;
+        default:
+            if (std::fabs(b) < kSmallestDivisor)
+                return kAnalysisZeroDivisor;
+            result = a / b;
         }
+        if (!std::isfinite(result))
+            throw EAnalysisFormula(QStringLiteral("'%1%2%3' is out of range").arg(left, op, right));
+        return result;
     }
 
     double OperandValue(const QString& operand)

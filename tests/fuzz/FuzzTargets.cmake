@@ -1,6 +1,7 @@
 # The corpus the fuzz targets found, replayed by the plain tests.
 target_compile_definitions(statements_core_tests PRIVATE
-                           QUILL_FORMULA_CORPUS="${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/formula")
+                           QUILL_FORMULA_CORPUS="${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/formula"
+                           QUILL_ANALYSIS_CORPUS="${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/analysis")
 
 # The fuzz targets, built apart with clang where it and its libFuzzer are installed, each run for a
 # bounded time on every test run; what they find beyond the kept corpus stays in the build folder.
@@ -22,4 +23,9 @@ if(QUILL_CLANGXX AND QUILL_LIBFUZZER)
                    "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/formula"
            WORKING_DIRECTORY "${fuzz_build}")
   set_tests_properties(FormulaFuzz PROPERTIES TIMEOUT 180)
+  add_test(NAME AnalysisFormulaFuzz
+           COMMAND sh -c "mkdir -p found-analysis && exec ./analysis_formula_fuzz -max_total_time=30 -timeout=2 -rss_limit_mb=2048 -max_len=1024 -print_final_stats=1 found-analysis \"$0\""
+                   "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/analysis"
+           WORKING_DIRECTORY "${fuzz_build}")
+  set_tests_properties(AnalysisFormulaFuzz PROPERTIES TIMEOUT 120)
 endif()

@@ -2,9 +2,12 @@
 // scripted source of basic figures: the two passes, the year and quarters, the notices of what is
 // missing, the cache and the rows whose formula cannot be read.
 #include "statements/core/FinancialAnalysis.h"
+#include "tests/fuzz/AnalysisFormulaFuzzCheck.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QMap>
 
 namespace {
@@ -73,9 +76,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AnalysisFormula, UnreadableFormulasSayWhy)
 {
     TFixedOperands operands;
-    for (const char* formula : {"C1A+1", "Cx", "(1+2", "1+2)", ")1(", "C+1"}) {
+    for (const char* formula : {"C1A+1", "Cx", "(1+2", "1+2)", ")1(", "C+1", "1e300*1e300*1e300"}) {
         SCOPED_TRACE(formula);
         EXPECT_THROW(AnalysisFormulaValue(formula, 1, operands), EAnalysisFormula);
+    }
+}
+
+// The inputs the fuzz target kept come to a value or to the language's refusal.
+TEST(AnalysisFormula, TheFuzzCorpusComesToAllowedOutcomes)
+{
+    const QDir corpus(QUILL_ANALYSIS_CORPUS);
+    const QStringList files = corpus.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        QFile file(corpus.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(analysis_fuzz::Violation(file.readAll()), QString()) << name.toStdString();
     }
 }
 
