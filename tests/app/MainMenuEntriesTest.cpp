@@ -194,6 +194,11 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
             expected = {"dialog|" + kToolDialogs.value(command.Component)};
         if (command.Component == "N443")
             expected = {"提示信息|对不起，找不到符合条件的日志！"};
+        // The financial analyses read the audited statements of a started set.
+        static const QSet<QString> kAnalyses{"N398", "N399", "N400", "N401", "N403",
+                                             "N404", "N405", "N406", "N407", "N408"};
+        if (kAnalyses.contains(command.Component))
+            expected = {"提示|系统还未开账，不能使用该模块。"};
         // "自定义报表": only the report list is shown; nothing chosen opens no report.
         if (command.Component == "N151")
             expected = {"dialog|报表列表"};
