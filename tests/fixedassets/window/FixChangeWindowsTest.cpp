@@ -385,4 +385,38 @@ TEST_F(FixChangeWindowsTest, TheChangeCardTakesOnlyAnExpenseOrCostAccount)
     ShowFixChangeCard(QString::number(lathe));
 }
 
+// The change card's open boxes recompute as they are left: the residual value from a typed rate, a
+// rate above 100 refused and emptied, the rate from a typed residual value.
+TEST_F(FixChangeWindowsTest, TheChangeCardRecomputesTheResidualAsItsBoxesAreLeft)
+{
+    struct TCase {
+        const char* What;
+        bool Rate;  // typed into the rate box, else the residual value box
+        const char* Typed;
+        const char* Message;
+        const char* RateAfter;
+        const char* ResidualAfter;
+    } const cases[] = {
+        {"a rate of 10", true, "10", nullptr, "10", "1200"},
+        {"a rate of 101", true, "101", "预计净残值率不能大于100！", "", "600"},
+        {"a residual value of 300", false, "300", nullptr, "2.5", "300"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        ScopedResponder modal;
+        modal.OnDialogOf<TfrmFixChangeCard>([&](TfrmFixChangeCard& card) {
+            if (c.Message)
+                modal.AnswerMessage("myok");
+            Type(c.Rate ? card.mkPvalrate : card.mkPvalue, QString::fromUtf8(c.Typed));
+            if (c.Message)
+                EXPECT_EQ(modal.Shown().back().Text, QString::fromUtf8(c.Message));
+            EXPECT_EQ(card.mkPvalrate->text(), c.RateAfter);
+            EXPECT_EQ(card.mkPvalue->text(), c.ResidualAfter);
+            EXPECT_EQ(card.mkHisdep->text(), "2100");  // with this period's depreciation
+            card.reject();
+        });
+        ShowFixChangeCard(QString::number(lathe));
+    }
+}
+
 }  // namespace
