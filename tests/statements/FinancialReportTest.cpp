@@ -202,6 +202,124 @@ TEST_F(FinancialReportTest, AnotherOperatorsLockCannotBeLifted)
     }
 }
 
+TEST_F(FinancialReportTest, ReportFilesCarryTheValuesAndTheFormulasOfTheTabShown)
+{
+    TfrmZcfz window(212, ReportTag::BalanceSheet);
+    ASSERT_TRUE(window.OpenReportWindow());
+    const QString values = Folder.filePath("values.REP");
+    EXPECT_EQ(RunFileCommand(window.acExport, values), QStringList{"导出到文件[" + values + "]成功."});
+    const QList<QStringList> calculated = CellsOf(*window.MainGrid);
+
+    // The formulas as shown: with manual editing off, without the statement's function name.
+    window.btnAllowHand->setChecked(false);
+    window.SetTab(1);
+    const QString compact = Folder.filePath("compact.REP");
+    RunFileCommand(window.acExport, compact);
+    TStringExGrid read;
+    ASSERT_TRUE(read.LoadFromFile(compact));
+    EXPECT_EQ(CellsOf(read), CellsOf(*window.FormulaGrid));
+    EXPECT_TRUE(read.Cells(3, 3).startsWith("=(")) << read.Cells(3, 3).toStdString();
+    window.btnAllowHand->setChecked(true);
+    const QString formulas = Folder.filePath("formulas.REP");
+    RunFileCommand(window.acExport, formulas);
+    ASSERT_TRUE(read.LoadFromFile(formulas));
+    EXPECT_TRUE(read.Cells(3, 3).startsWith("=ZCFZ(", Qt::CaseInsensitive)) << read.Cells(3, 3).toStdString();
+
+    // A formula file that does not calculate: the calculation's message, and neither save nor audit.
+    read.SetCells(3, 3, "=((1");
+    const QString broken = Folder.filePath("broken.REP");
+    ASSERT_TRUE(read.SaveToFile(broken));
+    const QStringList shown = RunFileCommand(window.acImport, broken);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_FALSE(shown[0].contains("成功"));
+    EXPECT_FALSE(window.tbSave->isEnabled());
+    EXPECT_FALSE(window.tbSelect->isEnabled());
+    EXPECT_EQ(RunFileCommand(window.acImport, formulas), QStringList{"导入文件[" + formulas + "]成功."});
+    EXPECT_TRUE(window.tbSave->isEnabled());
+    EXPECT_EQ(CellsOf(*window.MainGrid), calculated);
+
+    // Locked formulas take no file: no dialog is shown.
+    window.tbLockFormula->trigger();
+    {
+        ScopedResponder none;
+        window.acImport->trigger();
+    }
+    window.tbLockFormula->trigger();
+
+    // Values read into an audited report: the audit is gone and so is the saved report.
+    window.SetTab(0);
+    {
+        ScopedResponder modal;
+        modal.OnDialogOf<TfmEditUserReport>([](TfmEditUserReport& dialog) { dialog.btnOK->click(); });
+        window.tbSelect->trigger();
+    }
+    ASSERT_TRUE(window.State.Audited);
+    window.MainGrid->SetCells(4, 5, "999");
+    EXPECT_EQ(RunFileCommand(window.acImport, values), QStringList{"导入文件[" + values + "]成功."});
+    EXPECT_EQ(CellsOf(*window.MainGrid), calculated);
+    EXPECT_FALSE(window.State.Audited);
+    EXPECT_TRUE(window.State.AuditOperator.isEmpty());
+    EXPECT_EQ(window.State.SavedReportId, 0);
+    EXPECT_FALSE(window.tbSelect->isChecked());
+    EXPECT_TRUE(window.tbSelect->isEnabled());
+}
+
+TEST_F(FinancialReportTest, AFileThatIsNoWholeReportFileLeavesBothGridsAsTheyWere)
+{
+    TfrmZcfz window(212, ReportTag::BalanceSheet);
+    ASSERT_TRUE(window.OpenReportWindow());
+    const QString good = Folder.filePath("good.REP");
+    RunFileCommand(window.acExport, good);
+    QFile goodFile(good);
+    ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+    const QByteArray whole = goodFile.readAll();
+    // A stranger's header: one text, then 32767 columns and 32767 rows.
+    QByteArray foreign = QByteArray("PK\x03\x04", 4) + QByteArray(1, '\0') + QByteArray("\xff\x7f\xff\x7f", 4);
+    foreign += QByteArray(2000, 'x');
+    const struct {
+        const char* Name;
+        QByteArray Content;
+    } files[] = {{"empty.REP", {}}, {"short.REP", whole.left(600)}, {"cut.REP", whole.left(whole.size() - 40)},
+                 {"foreign.REP", foreign}};
+    const QList<QStringList> values = CellsOf(*window.MainGrid);
+    const QList<QStringList> pool = CellsOf(*window.gdPool);
+    for (const auto& f : files) {
+        const QString path = Folder.filePath(f.Name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(f.Content);
+        file.close();
+        for (int tab : {0, 1}) {
+            SCOPED_TRACE(std::string(f.Name) + (tab ? " into the formulas" : " into the values"));
+            window.SetTab(tab);
+            EXPECT_EQ(RunFileCommand(window.acImport, path), QStringList{"文件[" + path + "]不是完整的报表文件，不能导入。"});
+            EXPECT_EQ(CellsOf(*window.MainGrid), values);
+            EXPECT_EQ(CellsOf(*window.gdPool), pool);
+        }
+    }
+}
+
+TEST_F(FinancialReportTest, AFormulaFileOfTenThousandRowsIsCalculatedLikeAnyOther)
+{
+    TfrmZcfz window(212, ReportTag::BalanceSheet);
+    ASSERT_TRUE(window.OpenReportWindow());
+    TStringExGrid rows;
+    rows.SetColCount(window.gdPool->ColCount());
+    rows.SetRowCount(10002);
+    for (int row = 2; row < rows.RowCount(); ++row) {
+        rows.SetCells(1, row, QString("项目%1").arg(row));
+        rows.SetCells(4, row, QString("=%1*2").arg(row));
+    }
+    rows.SetCells(8, 10001, "=D10000+D1");
+    const QString file = Folder.filePath("large.REP");
+    ASSERT_TRUE(rows.SaveToFile(file));
+    window.SetTab(1);
+    EXPECT_EQ(RunFileCommand(window.acImport, file), QStringList{"导入文件[" + file + "]成功."});
+    ASSERT_EQ(window.MainGrid->RowCount(), 10001);
+    EXPECT_EQ(window.MainGrid->Cells(4, 10000), "20002");
+    EXPECT_EQ(window.MainGrid->Cells(8, 10000), "20006");
+}
+
 // The edit box and the formula cell mirror each other; a change is calculated when it is
 // committed, Escape brings the cell's text back, and with manual editing off nothing is typed.
 TEST_F(FinancialReportTest, TheEditBoxAndTheCellMirrorEachOtherUntilCommittedOrCancelled)
