@@ -75,6 +75,8 @@ TEST_F(FixCardFamilyTest, TheWorkloadMethodShowsItsLabelsAndAnUnknownMethodKeeps
             EXPECT_TRUE(card.mkJobUnit->isVisibleTo(&card));
             EXPECT_EQ(card.mkJobUnit->text(), QStringLiteral("公里"));
             EXPECT_TRUE(card.CbxIsDec->isChecked());
+            EXPECT_EQ(card.sgdFixing->RowCount(), 14);  // no equipment: 13 empty data rows
+            EXPECT_EQ(card.sgdFixing->Cells(1, 1), "");
             card.reject();
         });
         ShowFixListCard(QString::number(truck));
