@@ -10,6 +10,8 @@ std::string FixedAssetRunTablesMigration()
         // earlier server kept holds only lines of runs that stopped.
         "DROP TABLE IF EXISTS [AssetPendingDepreciation];\n"
         "CREATE UNIQUE INDEX IF NOT EXISTS [AAAAAIC_one_per_period] ON [AAAAAIC] ([FixCode], [Period]);\n"
+        // The next voucher code of the module reads the highest run voucher's.
+        "CREATE INDEX IF NOT EXISTS [AAAAAIC_voucher] ON [AAAAAIC] ([BillID]);\n"
         "CREATE UNIQUE INDEX IF NOT EXISTS [AAAAAIF_one_per_period] ON [AAAAAIF] ([FixCode], [Period]);\n"
         "CREATE UNIQUE INDEX IF NOT EXISTS [AAAAAIB_one_per_card] ON [AAAAAIB] ([fixcode]);\n";
     for (const char* table : {"AAAAAIB", "AAAAAIC", "AAAAAIF"}) {
