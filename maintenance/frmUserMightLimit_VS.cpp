@@ -8,7 +8,49 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QStyleOptionTab>
+#include <QStylePainter>
+#include <QTabBar>
 #include <QTabWidget>
+
+namespace {
+
+constexpr int kCaptionOffset = 6;
+
+// Tabs drawn by the window: each caption starts 6 pixels right of and below its tab's top-left
+// corner.
+class TRightsTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        const QSize text = fontMetrics().size(Qt::TextSingleLine, tabText(index));
+        return {text.width() + 2 * kCaptionOffset, text.height() + 2 * kCaptionOffset};
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        for (int i = 0; i < count(); ++i) {
+            QStyleOptionTab tab;
+            initStyleOption(&tab, i);
+            tab.text.clear();
+            painter.drawControl(QStyle::CE_TabBarTabShape, tab);
+            const QRect place = tabRect(i);
+            painter.drawText(QRect(place.topLeft() + QPoint(kCaptionOffset, kCaptionOffset), place.bottomRight()),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, tabText(i));
+        }
+    }
+};
+
+class TRightsPages : public QTabWidget {
+public:
+    explicit TRightsPages(QWidget* parent) : QTabWidget(parent) { setTabBar(new TRightsTabBar(this)); }
+};
+
+}  // namespace
 
 TfrmUserMightLimit_VS::TfrmUserMightLimit_VS(QWidget* owner) : TfrmBaseEditForm(owner)
 {
@@ -16,7 +58,7 @@ TfrmUserMightLimit_VS::TfrmUserMightLimit_VS(QWidget* owner) : TfrmBaseEditForm(
     b.Window("frmUserMightLimit_VS", QString(), {620, 430});
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
-    PageControl1 = b.Add<QTabWidget>(this, "PageControl1", {}, {8, 8, 604, 370});
+    PageControl1 = b.Add<TRightsPages>(this, "PageControl1", {}, {8, 8, 604, 370});
     const auto pages = RightsPages();
     for (int p = 0; p < int(pages.size()); ++p) {
         auto* sheet = new QWidget;
