@@ -136,6 +136,45 @@ TEST_F(FinancialReportTest, BalanceSheetOpensBalancedAndAFormulaTypedIsCalculate
     EXPECT_EQ(Value("SELECT C FROM AAAAAGK WHERE SelfID = -100 ORDER BY ID LIMIT 1 OFFSET 1").toString(), "=1+2*3");
 }
 
+// Each statement's caption, columns and commands; the cash-flow statement in five columns when
+// the accounting system is 9.
+TEST_F(FinancialReportTest, EachStatementHasItsColumnsAndItsCommands)
+{
+    const struct {
+        int Tag;
+        const char* Vocation;
+        const char* Caption;
+        QStringList Columns;
+        bool Check, Equations;
+    } cases[] = {
+        {ReportTag::BalanceSheet, "1", "资产负债表",
+         {"序号", "资产", "行次", "年初数", "期末数", "负债及所有者权益", "行次　", "年初数　", "期末数　"}, true, true},
+        {ReportTag::IncomeStatement, "1", "利润表", {"序号", "项目", "行次", "本月数", "本年累计数"}, true, true},
+        {ReportTag::CashFlowStatement, "1", "现金流量表", {"序号", "项目", "行次", "金额"}, true, false},
+        {ReportTag::CashFlowStatement, "9", "现金流量表", {"序号", "项目", "行次", "本期金额", "上期金额"}, true, false},
+        {ReportTag::ProfitDistribution, "1", "利润分配表", {"序号", "项目", "行次", "本年实际", "上年实际"}, false, true},
+    };
+    // The cash-flow statement reads the set's items.
+    Fixture.OpenAccountSet()->Exec(
+        "INSERT INTO AAAAAGJ (id, ParentID, NodeSum, CodeName, ShortName) VALUES (1, 0, 0, '01', '经营活动')");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("%1 %2").arg(c.Tag).arg(c.Vocation).toStdString());
+        Fixture.WriteSetValue("AccountVocation", c.Vocation);
+        TfrmZcfz window(212, c.Tag);
+        ASSERT_TRUE(window.OpenReportWindow());
+        EXPECT_EQ(window.windowTitle(), c.Caption);
+        EXPECT_EQ(window.lblCaption->text(), c.Caption);
+        QStringList columns;
+        for (int col = 0; col < window.MainGrid->ColCount(); ++col)
+            columns << window.MainGrid->Cells(col, 0);
+        EXPECT_EQ(columns, c.Columns);
+        EXPECT_EQ(window.MainGrid->FormatNumberText(3, "5"), "5.00") << "the first amount column";
+        EXPECT_EQ(window.tbCheckFormula->isVisible(), c.Check);
+        EXPECT_EQ(window.tbConversion->isVisible(), c.Equations);
+        EXPECT_EQ(window.tbCompare->isVisible(), c.Equations);
+    }
+}
+
 TEST_F(FinancialReportTest, LockAuditAndAPeriodChoiceAreStored)
 {
     TfrmZcfz window(212, ReportTag::BalanceSheet);
