@@ -17,6 +17,7 @@
 #include "shell/ConfigSwitches.h"
 #include "shell/DataModule1.h"
 #include "shell/MessageForm.h"
+#include "shell/RecordLookups.h"
 #include "shell/Services.h"
 #include "shell/SqlAccess.h"
 #include "shell/SystemValues.h"
@@ -236,6 +237,7 @@ void TfrmFixAddEdit::ClearCard()
     DepartmentSelfID.clear();
     Depatypeid.clear();
     AcountCode = 0;
+    AuxItems = TAsstAcnt();
     Values = TCardValues();
     dtpDate->setDate(GetLoginDate());
 }
@@ -311,6 +313,7 @@ void TfrmFixAddEdit::LoadCard()
     else
         cbxDeptype->setCurrentIndex(std::max(0, int(CardMethodNames().indexOf(method))));
     Depatypeid = text("DepatypeID").trimmed();
+    LoadAuxItems(text, number);
     cdsFixAdd->Close();
     cbxDeptypeChange();
 
@@ -327,6 +330,29 @@ void TfrmFixAddEdit::LoadCard()
         mkDepartName->setText(LookUpName(QStringLiteral("Select LongName From AAAAABS where IndexID=%1").arg(DepartmentID)));
     if (!Depatypeid.isEmpty())
         mkDepatype->setText(LookUpName(QStringLiteral("Select LongName From AAAAAGE where SelfID=%1").arg(QuotedStr(Depatypeid))));
+}
+
+void TfrmFixAddEdit::LoadAuxItems(const std::function<QString(const char*)>& text,
+                                  const std::function<double(const char*)>& number)
+{
+    AuxItems = TAsstAcnt();
+    const auto named = [](QChar kind, const QString& id, QString& name) {
+        if (!id.isEmpty())
+            GetBasicInfoFullName(kind, id, name);
+    };
+    AuxItems.BTypeID = text("ClientID").trimmed();
+    named(u'C', AuxItems.BTypeID, AuxItems.BTypeName);
+    AuxItems.DepID = text("ProjectID").trimmed();
+    named(u'D', AuxItems.DepID, AuxItems.DepName);
+    AuxItems.ETypeID = text("PersonID").trimmed();
+    named(u'E', AuxItems.ETypeID, AuxItems.ETypeName);
+    // The project and a credit-side quantity go back as they were stored, so that saving the
+    // card again keeps them.
+    AuxItems.MTypeID = text("ItemsID").trimmed();
+    const double debit = number("debitqty"), credit = number("Lendqty");
+    AuxItems.Direction = debit == 0 && credit != 0 ? QLatin1Char('l') : QLatin1Char('d');
+    AuxItems.Qty = AuxItems.Direction == QLatin1Char('l') ? credit : debit;
+    AuxItems.Total = number("SumTo");
 }
 
 void TfrmFixAddEdit::LoadEquipment()
@@ -523,12 +549,20 @@ void TfrmFixAddEdit::ChooseAccount()
     TAccBaseArray chosen;
     if (!SelectBasicInfo(u'Q', u'A', u'0', QString(), QString(), QString(), 1, chosen, 0) || chosen.isEmpty())
         return;
+    const QString formerText = mkDepatype->text(), formerAccount = Depatypeid;
+    const bool sameAccount = chosen[0].SelfID == Depatypeid;
     mkDepatype->setText(chosen[0].LongName);
     Depatypeid = chosen[0].SelfID;
     if (!IsDepreciationExpenseAccount(Depatypeid)) {
         Say(kNotice, QStringLiteral("你必须选择成本类或费用类科目。"));
         mkDepatype->clear();
         Depatypeid.clear();
+        return;
+    }
+    if (SubjectHasAuxCheck(Depatypeid)
+        && !Services().Vouchers.InputLineAuxItems(Depatypeid, true, sameAccount, AuxItems, 0)) {
+        mkDepatype->setText(formerText);
+        Depatypeid = formerAccount;
     }
 }
 
@@ -760,6 +794,14 @@ int TfrmFixAddEdit::SaveCard()
     set("@LessFix", money(REditLess, 0));
     set("@isStart", IsOpening ? 0 : 1);
     set("@DoFixDep", CbxIsDec->isChecked() ? 0 : 1);
+    set("@ClientID", AuxItems.BTypeID);
+    set("@PersonID", AuxItems.ETypeID);
+    set("@ProjectID", AuxItems.DepID);
+    set("@ItemsID", AuxItems.MTypeID);
+    const bool debitSide = QString(AuxItems.Direction).toUpper() == QLatin1String("D");
+    set("@debitqty", debitSide ? AuxItems.Qty : 0.0);
+    set("@Lendqty", debitSide ? 0.0 : AuxItems.Qty);
+    set("@SumTo", AuxItems.Total);
     query->Execute();
     const int result = ProcedureReturnValue(*query);
     if (result == -1) {

@@ -5,8 +5,10 @@
 // voucher that the server makes from the card before it is saved.
 #include "fixedassets/core/CardValues.h"
 #include "shell/BaseEditForm.h"
+#include "vouchers/core/VoucherLineRec.h"
 
 #include <QDate>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -50,6 +52,9 @@ public:
     bool IsOpening = false;
     int FixTypeID = 0, DepartmentID = 0, Addminus = 0, StateID = 0;
     QString DepartmentSelfID, Depatypeid;
+    // The depreciation account's auxiliary items: unit, department, employee, project, the
+    // quantity on the side of the direction, and the amount.
+    TAsstAcnt AuxItems;
     int AcountCode = 0;
     int Period = 0;
     int CurrentPeriod = 0;
@@ -78,6 +83,9 @@ protected:
 
 private:
     void ClearCard();
+    // The stored card's auxiliary items, from its row's fields.
+    void LoadAuxItems(const std::function<QString(const char*)>& text,
+                      const std::function<double(const char*)>& number);
     void ApplyReadOnly();
     void LoadCard();
     QString LookUpName(const QString& sql);

@@ -12,6 +12,8 @@
 #include "fixedassets/FixSelectBasicInfo.h"
 #include "server/accountset/AccountSet.h"
 #include "server/ledger/Ledger.h"
+#include "setup/SubjectSelect.h"
+#include "shell/Services.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +21,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -240,6 +244,79 @@ TEST_F(FixAddEditTest, RefusalsLeaveNoVoucher)
         EXPECT_EQ(viewed.BillID, 0);
     }
     EXPECT_EQ(Value("SELECT Stand FROM AAAAAID WHERE BillID = ?", {billId}).toString(), "CK6140");
+}
+
+// The depreciation account's auxiliary items: asked for an account that keeps them, with the first
+// flag true, the second telling whether the same account was chosen again, and focus item 0; a
+// cancelled dialog puts the former account back; the items are stored with the card and read
+// back, so that saving the card again keeps them.
+TEST_F(FixAddEditTest, TheDepreciationAccountsAuxiliaryItemsAreAskedStoredAndKept)
+{
+    const QString expense = Account("560205"), other = Account("560202");
+    Sql("UPDATE AAAAAGE SET CheckDep = 1 WHERE SelfID IN (?, ?)", {expense, other});
+    struct TRestoreServices {
+        TServices Saved = Services();
+        ~TRestoreServices() { Services() = Saved; }
+    } restore;
+    QStringList asked;
+    bool confirm = true;
+    Services().Vouchers.InputLineAuxItems = [&](const QString& account, bool first, bool second, TAsstAcnt& items,
+                                                int focus) {
+        asked << QStringLiteral("%1 %2 %3 %4").arg(account).arg(first).arg(second).arg(focus);
+        if (!confirm)
+            return false;
+        items.DepID = QStringLiteral("00001");
+        items.MTypeID = QStringLiteral("P7");
+        items.Direction = QLatin1Char('l');
+        items.Qty = 3;
+        items.Total = 450.25;
+        return true;
+    };
+    const auto choose = [](ScopedResponder& modal, TfrmFixAddEdit& card, const QString& account) {
+        modal.OnDialogOf<TfrmSubjectSelect>([&](TfrmSubjectSelect& tree) {
+            for (QTreeWidgetItemIterator it(tree.tvSubjectList); *it; ++it)
+                if (TfrmSubjectSelect::NodeSelfID(*it) == account)
+                    tree.tvSubjectList->setCurrentItem(*it);
+            tree.tvSubjectListDblClick();
+        });
+        card.mkDepatype->OnButtonClick(card.mkDepatype);
+    };
+    TFixCardResult result;
+    {
+        ScopedResponder modal;
+        modal.OnDialogOf<TfrmFixAddEdit>([&](TfrmFixAddEdit& card) {
+            Fill(card, modal, QStringLiteral("F001"));
+            choose(modal, card, other);
+            choose(modal, card, other);
+            const QString chosenText = card.mkDepatype->text();
+            confirm = false;
+            choose(modal, card, expense);
+            EXPECT_EQ(card.Depatypeid, other);
+            EXPECT_EQ(card.mkDepatype->text(), chosenText);
+            card.bbYes->click();
+        });
+        ShowFixAddEdit(0, false, false, result);
+    }
+    EXPECT_EQ(asked, QStringList({other + " 1 0 0", other + " 1 1 0", expense + " 1 0 0"}));
+    ASSERT_GT(result.BillID, 0);
+    const auto stored = [&] {
+        return Value("SELECT DepatypeID || '|' || ClientID || '|' || ProjectID || '|' || PersonID || '|' || ItemsID"
+                     " || '|' || debitqty || '|' || Lendqty || '|' || SumTo FROM AAAAAID")
+            .toString();
+    };
+    const QString expected = other + "||00001||P7|0.0|3.0|450.25";
+    EXPECT_EQ(stored(), expected);
+    {
+        ScopedResponder modal;
+        modal.OnDialogOf<TfrmFixAddEdit>([&](TfrmFixAddEdit& card) {
+            EXPECT_EQ(card.AuxItems.DepName, QStringLiteral("车间"));
+            EXPECT_EQ(card.AuxItems.Direction, QLatin1Char('l'));
+            Type(card.mkfullName, QStringLiteral("数控车床二"));
+            card.bbYes->click();
+        });
+        ShowFixAddEdit(result.BillID, false, false, result);
+    }
+    EXPECT_EQ(stored(), expected);
 }
 
 }  // namespace
