@@ -221,6 +221,27 @@ TEST_F(FinancialReportTest, LockAuditAndAPeriodChoiceAreStored)
 
 // Another operator's lock: the button is disabled for an operator, enabled for the
 // administrator, and lifts the lock for neither.
+TEST_F(FinancialReportTest, TheWholeYearIsCalculatedToTheCurrentMonthUnderTheYearsCaption)
+{
+    TfrmZcfz window(213, ReportTag::IncomeStatement);
+    ASSERT_TRUE(window.OpenReportWindow());
+    EXPECT_EQ(window.TabControl1->tabText(0), "2024年03月报表");
+    ScopedResponder modal;
+    modal.OnDialogOf<TDlgAutoRepData>([](TDlgAutoRepData& dialog) {
+        dialog.rbYear->setChecked(true);
+        dialog.btnOK->click();
+    });
+    window.SetTab(1);
+    window.tbRefreshClick();
+    EXPECT_EQ(window.TabControl1->tabText(0), "2024年报表");
+    EXPECT_TRUE(window.WholeYear);
+    EXPECT_EQ(window.State.ReportMonth, "03");
+    EXPECT_EQ(window.TabControl1->currentIndex(), 0) << "the values are shown after a calculation";
+    const int sales = RowOf(*window.MainGrid, 1, "一、营业收入");
+    ASSERT_GT(sales, 0);
+    EXPECT_EQ(window.MainGrid->Cells(4, sales), "234.5") << "the year so far";
+}
+
 TEST_F(FinancialReportTest, AnotherOperatorsLockCannotBeLifted)
 {
     Fixture.OpenAccountSet()->Exec("INSERT INTO AAAAAGN (LongName, Tag, LockEID) VALUES ('资产负债表', -1000, '00002')");
