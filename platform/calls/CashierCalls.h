@@ -84,12 +84,20 @@ inline constexpr const char* kChangeBill = "U";
 inline constexpr const char* kDeleteBill = "D";
 inline constexpr const char* kFinishBill = "F";
 
+// Kind (kFundAccounts, kFundReport), start code, end code, start level, end level, date
+// "YYYY-MM-DD", var status: the accounts of the condition dialog (SelfID, CodeName, LongName) or
+// the report's rows go to "QueryProvider". "A" sends texts in the code, level and date slots.
+inline constexpr TMethodCall PrepareFundDailyReport{5064, "PrepareFundDailyReport", 7, 6,
+    CallRight::Reads};
+inline constexpr const char* kFundAccounts = "A";
+inline constexpr const char* kFundReport = "D";
+
 inline constexpr TMethodCall kMethods[] = {
     GetJournalBalance,         GetNextJournalSerial, GetJournalRow,
     MaintainJournalRow,        MarkBankReconciliation, ListBankCheckRows,
     GetBankOpeningAdjustments, GetBankOpeningBalance, PrepareCashierLedgerCheck,
     CheckBankOpeningBalanced,  GetBankBalanceAdjustment, AddPurchasedCheques,
-    MaintainBankTickets,
+    MaintainBankTickets,       PrepareFundDailyReport,
 };
 
 // The lines of a book under the list conditions.
@@ -199,6 +207,7 @@ inline constexpr int BadSettleDate = -136;
 inline constexpr int BillNotFound = -137;
 inline constexpr int BillFinished = -138;        // a finished bill changed or deleted
 inline constexpr int BadBill = -139;             // no number or counterparty, an amount of 0, ...
+inline constexpr int BadReportCondition = -142;  // account codes or levels of a report
 inline constexpr int NothingInRange = -1;        // cancelling a range without reconciled lines
 inline constexpr int YearCarryFailed = -175;
 inline constexpr int NoRight = -300;

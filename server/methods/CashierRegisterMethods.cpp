@@ -1,5 +1,6 @@
 // Server methods of the cashier's registers and reports: the bank balance reconciliation
-// statement (5069), the cheque purchase (5078) and the bank bill register (5072). The rules live in server/ledger; these handlers decode the arguments and
+// statement (5069), the cheque purchase (5078), the bank bill register (5072) and the daily fund
+// report (5064). The rules live in server/ledger; these handlers decode the arguments and
 // answer the refusals as statuses.
 #include "server/methods/Methods.h"
 
@@ -7,6 +8,7 @@
 #include "server/ledger/BankBalanceAdjustment.h"
 #include "server/ledger/CashierBills.h"
 #include "server/ledger/CashierCheques.h"
+#include "server/ledger/FundDailyReport.h"
 #include "server/ledger/Ledger.h"
 #include "server/ledger/LedgerError.h"
 #include "server/methods/MethodTable.h"
@@ -105,6 +107,34 @@ QVariant BankTickets(TSession& session, QVariantList& args)
     return QVariant();
 }
 
+// 5064 PrepareFundDailyReport (kind, start code, end code, start level, end level, date, var
+// status): "A" the accounts, "D" the report, for "QueryProvider"; no rows after a refusal.
+QVariant FundDailyRows(TSession& session, QVariantList& args)
+{
+    const QString kind = args[0].toString().trimmed().toUpper();
+    TDataPacket rows;
+    try {
+        if (kind == QLatin1String(kFundAccounts)) {
+            rows = FundDailyAccounts(session.Ledger());
+        } else if (kind == QLatin1String(kFundReport)) {
+            TFundDailyCondition condition;
+            condition.StartCode = args[1].toString();
+            condition.EndCode = args[2].toString();
+            condition.StartLevel = args[3].toInt();
+            condition.EndLevel = args[4].toInt();
+            condition.Date = args[5].toString().trimmed();
+            rows = FundDailyReport(session.Ledger(), condition);
+        } else {
+            throw ELedgerError(Codes::BadReportCondition, QString("\"%1\" is no kind of the daily fund report").arg(kind));
+        }
+        args[6] = kOk;
+    } catch (const ELedgerError& refusal) {
+        args[6] = refusal.Code;
+    }
+    session.Prepare(Providers::QueryProvider, std::move(rows));
+    return QVariant();
+}
+
 }  // namespace
 
 void RegisterCashierRegisterMethods(TMethodTable& table)
@@ -112,4 +142,5 @@ void RegisterCashierRegisterMethods(TMethodTable& table)
     table.Add(GetBankBalanceAdjustment, BankBalanceAdjustmentRows);
     table.Add(AddPurchasedCheques, PurchasedCheque);
     table.Add(MaintainBankTickets, BankTickets);
+    table.Add(PrepareFundDailyReport, FundDailyRows);
 }
