@@ -1,5 +1,6 @@
 #include "books/Books.h"
 
+#include "books/SelectAccountAtype.h"
 #include "shell/Services.h"
 
 void RegisterBookServices()
@@ -14,4 +15,5 @@ void RegisterBookServices()
     services.OpenAuxiliaryBook = OpenAuxiliaryBook;
     services.ShowMoreColumnBook = ShowMoreColumnBook;
     services.OpenBookPrint = OpenBookPrint;
+    services.SelectAccount = [](TStringExGrid& accounts) { return SelectAccount(accounts); };
 }

@@ -16,4 +16,5 @@ void RegisterCashierServices()
     cashier.ShowBankBalanceAdjust = ShowBankBalanceAdjust;
     cashier.ShowCheckManage = ShowCheckManage;
     cashier.ShowTicket = ShowTicket;
+    cashier.ShowCashBankDateReport = ShowCashBankDateReport;
 }

@@ -2,6 +2,7 @@
 // The cashier: what the shell and the other subsystems open through the registry.
 #include "cashier/BankBalanceAdjust.h"
 #include "cashier/BankCheck.h"
+#include "cashier/CNCashBankDateReportForm.h"
 #include "cashier/CheckManage.h"
 #include "cashier/DailyAccount.h"
 #include "cashier/DailyQueryCond.h"

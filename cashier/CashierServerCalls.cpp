@@ -107,6 +107,21 @@ int MaintainBankTicket(AppServer& server, const QString& op, int billId, const Q
                          {op, billId, number, counterparty, amount, dueDate, memo, finish, -1});
 }
 
+int PrepareFundDailyAccounts(AppServer& server)
+{
+    const QString none = QStringLiteral("00000");
+    return CallForStatus(server, CashierCalls::PrepareFundDailyReport,
+                         {QString::fromLatin1(CashierCalls::kFundAccounts), none, none, none, 0, none, -1});
+}
+
+int PrepareFundDailyReport(AppServer& server, const QString& startCode, const QString& endCode, int startLevel,
+                           int endLevel, const QString& date)
+{
+    return CallForStatus(server, CashierCalls::PrepareFundDailyReport,
+                         {QString::fromLatin1(CashierCalls::kFundReport), startCode, endCode, startLevel, endLevel,
+                          date, -1});
+}
+
 }  // namespace CashierServer
 
 std::optional<int> OpenCashierSql(const QString& sql, TClientDataSet& dataSet)

@@ -50,6 +50,12 @@ int MaintainBankTicket(AppServer& server, const QString& op, int billId, const Q
                        const QString& counterparty, double amount, const QString& dueDate, const QString& memo,
                        int finish);
 
+// 5064 "A": prepares the cash and bank accounts for "QueryProvider"; the status.
+int PrepareFundDailyAccounts(AppServer& server);
+// 5064 "D": prepares the daily fund report's rows for "QueryProvider"; the status.
+int PrepareFundDailyReport(AppServer& server, const QString& startCode, const QString& endCode, int startLevel,
+                           int endLevel, const QString& date);
+
 }  // namespace CashierServer
 
 // Sends SQL text (5011) and, when it brought rows, loads them into the dataset (closed, filter and

@@ -13,6 +13,7 @@
 #include <utility>
 
 class TClientDataSet;
+class TStringExGrid;
 struct TAsstAcnt;
 struct TEveryRecord;
 
@@ -130,6 +131,9 @@ struct TBookServices {
     TService<void(QChar kind)> OpenBookPrint;
     // The record kind (D, E, C, S, M) followed by the book form (XK, KX, SL, DL, FX, YE).
     TService<void(int module, const QString& bookCode)> OpenAuxiliaryBook;
+    // The account picker over a caller's account grid (columns 1 code, 2 full name, 3 id): the
+    // row chosen, 0 when none.
+    TService<int(TStringExGrid& accounts)> SelectAccount;
 };
 
 // Financial statements.

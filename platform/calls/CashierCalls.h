@@ -208,6 +208,7 @@ inline constexpr int BillNotFound = -137;
 inline constexpr int BillFinished = -138;        // a finished bill changed or deleted
 inline constexpr int BadBill = -139;             // no number or counterparty, an amount of 0, ...
 inline constexpr int BadReportCondition = -142;  // account codes or levels of a report
+inline constexpr int ReportDateOutsideYear = -143;
 inline constexpr int NothingInRange = -1;        // cancelling a range without reconciled lines
 inline constexpr int YearCarryFailed = -175;
 inline constexpr int NoRight = -300;

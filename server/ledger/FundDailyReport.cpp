@@ -39,7 +39,7 @@ void CheckCondition(TLedger& ledger, const TFundDailyCondition& c)
     if (c.StartLevel < 1 || c.EndLevel > kDeepestLevel || c.StartLevel > c.EndLevel)
         Refuse(Codes::BadReportCondition, QStringLiteral("会计科目级次 %1 到 %2 不正确").arg(c.StartLevel).arg(c.EndLevel));
     if (c.Date.size() != 10 || !QDate::fromString(c.Date, Qt::ISODate).isValid() || ledger.PeriodOfDate(c.Date) < 1)
-        Refuse(Codes::DateOutsideYear, QStringLiteral("报表日期“%1”不在本会计年度内").arg(c.Date));
+        Refuse(Codes::ReportDateOutsideYear, QStringLiteral("报表日期“%1”不在本会计年度内").arg(c.Date));
 }
 
 // The day's movement of one leaf account.

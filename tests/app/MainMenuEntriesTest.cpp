@@ -159,7 +159,7 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
         // The cashier books of this set are not enabled.
         if (command.Component == "mniRPCashDaily" || command.Component == "mniRPBankDaily"
             || command.Component == "mniBankCheckBill" || command.Component == "mniBankCheck"
-            || command.Component == "mniAccountCheck")
+            || command.Component == "mniAccountCheck" || command.Component == "mniFinancingDayReport")
             expected = {"错误|出纳账还没有启用，不能使用该模块！"};
         if (command.Component == "mniRPSettle" || command.Component == "mniBalanceAdjust"
             || command.Component == "mniChequeManage" || command.Component == "mniBankBillManage")
