@@ -2,9 +2,12 @@
 
 #include "platform/RecordIds.h"
 #include "platform/calls/CashierCalls.h"
+#include "server/ledger/CashierBills.h"
 #include "server/ledger/CashierBooks.h"
+#include "server/ledger/CashierCheques.h"
 #include "server/ledger/CashierReconciliation.h"
 #include "server/ledger/Ledger.h"
+#include "server/schema/WriteGuards.h"
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
 
@@ -105,6 +108,8 @@ public:
         const QList<QPair<qint64, qint64>> pairs = WriteStatement(firstBankJanuary);
         Books.EnableBooks();
         ReconcileJanuary(pairs);
+        WriteBills();
+        WriteCheques();
     }
 
 private:
@@ -241,6 +246,58 @@ private:
         charges.Debit = 36.5;
         Books.SaveLine(charges);
         return pairs;
+    }
+
+    // Bank bills: one due since January and not finished, one finished, one due at the year's end.
+    void WriteBills()
+    {
+        const QString year = JanuaryPrefix().left(5);
+        TCashierBills bills(Ledger);
+        bills.Add({QStringLiteral("YH20260115"), QStringLiteral("北京华联商厦有限公司"), year + QStringLiteral("01-25"), 35000,
+                   QStringLiteral("银行承兑汇票")});
+        const qint64 paid = bills.Add({QStringLiteral("SY20260108"), QStringLiteral("上海百货批发公司"),
+                                       year + QStringLiteral("01-18"), 12800, QStringLiteral("商业承兑汇票，已托收")});
+        bills.Finish(paid);
+        bills.Add({QStringLiteral("YH20260201"), QStringLiteral("北京华联商厦有限公司"), year + QStringLiteral("12-31"), 8600,
+                   QString()});
+    }
+
+    // A batch of cheques of the first bank account bought at the start of January: two drawn, one
+    // written off and one void, the rest unused.
+    void WriteCheques()
+    {
+        const QString account = AccountOf(Db, kStatementBankCode);
+        TStatement name(Db, "SELECT LongName FROM AAAAAGE WHERE SelfID = ?");
+        name.Bind(account);
+        const QString bankName = name.Step() ? name.Text(0).trimmed() : QString();
+        const QString january = JanuaryPrefix();
+        TCashierCheques cheques(Ledger);
+        QStringList numbers;
+        for (int n = 1; n <= 10; ++n) {
+            const QString number = QStringLiteral("1036%1").arg(n, 4, 10, QLatin1Char('0'));
+            cheques.Purchase({bankName, january + QStringLiteral("03 09-30-00"), number, QStringLiteral("王出纳"), 1, account});
+            numbers << number;
+        }
+        struct {
+            int Index, Status;
+            const char *Drawer, *Drawn, *Closed, *Closer, *Purpose, *Payee;
+            double Limit, Used;
+        } const uses[] = {
+            {0, 1, "李采购", "08 10:00:00", "", "", "支付材料款", "天津钢材公司", 50000, 0},
+            {1, 1, "张销售", "12 14:30:00", "", "", "差旅费", "", 5000, 3200},
+            {2, 2, "李采购", "10 09:00:00", "20 16:00:00", "王出纳", "支付货款", "河北机械厂", 30000, 28600},
+            {3, 3, "王出纳", "", "15 11:00:00", "王出纳", "填写错误作废", "", 0, 0},
+        };
+        const TLedgerWriting writing(Db);
+        for (const auto& use : uses) {
+            TStatement update(Db, "UPDATE AAAAAHW SET useman = ?, usetime = ?, blankouttime = ?, hxr = ?, used = ?,"
+                                  " gathereid = ?, uselimit = ?, usemoney = ?, status = ? WHERE bankid = ? AND checknum = ?");
+            const auto dated = [&](const char* time) { return *time ? january + QLatin1String(time) : QString(); };
+            update.Bind(QString::fromUtf8(use.Drawer)).Bind(dated(use.Drawn)).Bind(dated(use.Closed))
+                .Bind(QString::fromUtf8(use.Closer)).Bind(QString::fromUtf8(use.Purpose)).Bind(QString::fromUtf8(use.Payee))
+                .Bind(use.Limit).Bind(use.Used).Bind(use.Status).Bind(account).Bind(numbers[use.Index]);
+            update.Run();
+        }
     }
 
     sqlite3* Db;

@@ -344,3 +344,19 @@ TEST_F(DemoAccountSet, TheSavedFirstMonthOfWagesIsTaxedAndTotalledToTheFen)
 }
 
 }  // namespace
+
+namespace {
+
+// The bank bills and the cheque batch of the first bank account.
+TEST_F(DemoAccountSet, HoldsBankBillsAndChequesInEveryState)
+{
+    EXPECT_EQ(set->Scalar("SELECT group_concat(Finish || ':' || substr(ToDate, 6), ',') FROM"
+                          " (SELECT * FROM BankBill ORDER BY ToDate)"),
+              "1:01-18,0:01-25,0:12-31");
+    EXPECT_EQ(set->Scalar("SELECT group_concat(status || 'x' || n, ',') FROM (SELECT status, count(*) AS n FROM AAAAAHW w"
+                          " JOIN AAAAAGE g ON g.SelfID = w.bankid WHERE g.CodeName = '100201' AND w.deleted = 0"
+                          " GROUP BY status ORDER BY status)"),
+              "0x6,1x2,2x1,3x1");
+}
+
+}  // namespace
