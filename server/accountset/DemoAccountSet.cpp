@@ -142,11 +142,13 @@ public:
         WriteCashFlowItems(demo["cashFlowItems"].toArray());
         AddStandardCashFlowItems(db_, LoadStandardStatements(resourceDir_, demo["chart"].toString()).CashFlowItems);
         WritePhrases(demo["summaryPhrases"].toArray());
+        WriteAllocationSettings(demo["employees"].toArray());
+        // The wage months come before the vouchers that allocate and pay them.
+        WriteDemoWorkRates(db_);
+        WriteDemoPayroll(db_);
         const QJsonObject vouchers = ReadJsonFile(resourceDir_ + "/demo/vouchers.json");
         WriteVouchers(vouchers);
         WriteDemoCashier(db_);
-        WriteDemoPayroll(db_);
-        WriteDemoWorkRates(db_);
         const bool withVouchers = !vouchers["vouchers"].toArray().isEmpty();
         WriteDemoFixedAssets(db_, withVouchers);
         if (withVouchers)
@@ -173,17 +175,7 @@ private:
         for (const auto item : demo["departments"].toArray())
             departments_.Add(kRootParentId, item.toObject());
         int order = 0;
-        for (const auto value : demo["employees"].toArray()) {
-            const QJsonObject item = value.toObject();
-            employees_.Add(kRootParentId, item,
-                           {{"BranchID", departments_.IdOf(item["department"].toString())},
-                            {"Sex", item["sex"].toString()},
-                            {"Emolument", item["wage"].toDouble()},
-                            {"Incumbency", item["inService"].toInt(1)},
-                            {"Birthday", item["birthday"].toString()},
-                            {"WorkDate", item["workDate"].toString()},
-                            {"OrderNo", ++order}});
-        }
+        WriteEmployees(kRootParentId, demo["employees"].toArray(), order);
         WriteUnits(demo["customers"].toArray(), 1);
         WriteUnits(demo["suppliers"].toArray(), 2);
         for (const auto value : demo["projects"].toArray()) {
@@ -197,6 +189,50 @@ private:
         }
         for (const auto item : demo["settlementMethods"].toArray())
             settlements_.Add(kRootParentId, item.toObject());
+    }
+
+    // An entry with children is a class of employees; an employee may have no department.
+    void WriteEmployees(const QString& parentId, const QJsonArray& entries, int& order)
+    {
+        for (const auto value : entries) {
+            const QJsonObject item = value.toObject();
+            if (item.contains("children")) {
+                const QString classId = employees_.Add(parentId, item, {{"OrderNo", ++order}});
+                WriteEmployees(classId, item["children"].toArray(), order);
+                continue;
+            }
+            const QString department = item["department"].toString();
+            employees_.Add(parentId, item,
+                           {{"BranchID", department.isEmpty() ? QString() : departments_.IdOf(department)},
+                            {"Sex", item["sex"].toString()},
+                            {"Emolument", item["wage"].toDouble()},
+                            {"Incumbency", item["inService"].toInt(1)},
+                            {"Birthday", item["birthday"].toString()},
+                            {"WorkDate", item["workDate"].toString()},
+                            {"OrderNo", ++order}});
+        }
+    }
+
+    // Each employee's standing subject of the wage expense allocation, as its set-up stores it.
+    void WriteAllocationSettings(const QJsonArray& entries)
+    {
+        TStatement insert(db_, "INSERT INTO AAAAAIU (PersonID, AccountID, AccountNAME, ClientID, EType, ProjectID,"
+                               " ItemsID, DebitQty, LendQty, SumTo) SELECT ?, SelfID, LongName, '', '', '', '', 0, 0, 0"
+                               " FROM AAAAAGE WHERE SelfID = ?");
+        for (const auto value : entries) {
+            const QJsonObject item = value.toObject();
+            if (item.contains("children")) {
+                WriteAllocationSettings(item["children"].toArray());
+                continue;
+            }
+            const QString code = item["allocation"].toString();
+            if (code.isEmpty())
+                continue;
+            const AccountInfo& account = Account(code);
+            if (!account.leaf)
+                Refuse("The demo employee " + item["code"].toString() + " is allocated to the class account " + code);
+            insert.Bind(employees_.IdOf(item["code"].toString())).Bind(account.selfId).Run();
+        }
     }
 
     void WriteUnits(const QJsonArray& units, int kind)
@@ -514,10 +550,8 @@ private:
                 Refuse(where + " has the unknown state \"" + state + "\"");
             try {
                 TLedger& maker = LedgerOf(voucher["maker"].toString());
-                const qint64 billId = maker.AddVoucherHeader(HeaderOf(voucher));
-                for (const auto line : voucher["lines"].toArray())
-                    maker.AddVoucherLine(LineOf(billId, voucher, line.toObject()));
-                maker.CommitVoucher(billId);
+                const qint64 billId = voucher.contains("payroll") ? WritePayrollVoucher(maker, voucher)
+                                                                  : WriteVoucher(maker, voucher);
                 AllocateCashFlow(billId, voucher);
                 if (state == "entered")
                     continue;
@@ -535,6 +569,57 @@ private:
         } catch (const ELedgerError& error) {
             Refuse("The demo vouchers cannot be posted: " + error.Text);
         }
+    }
+
+    qint64 WriteVoucher(TLedger& maker, const QJsonObject& voucher)
+    {
+        const qint64 billId = maker.AddVoucherHeader(HeaderOf(voucher));
+        for (const auto line : voucher["lines"].toArray())
+            maker.AddVoucherLine(LineOf(billId, voucher, line.toObject()));
+        maker.CommitVoucher(billId);
+        return billId;
+    }
+
+    // The allocation or payment of a wage month through the payroll vouchers; the lines in the
+    // file are the voucher it must make.
+    qint64 WritePayrollVoucher(TLedger& maker, const QJsonObject& voucher)
+    {
+        const QString kind = voucher["payroll"].toString();
+        if (kind != "allocation" && kind != "payment")
+            Refuse("The demo payroll voucher of " + voucher["date"].toString() + " is of the unknown kind " + kind);
+        TDemoPayrollVoucher payroll;
+        payroll.Kind = kind == "allocation" ? TDemoPayrollVoucher::Allocation : TDemoPayrollVoucher::Payment;
+        payroll.Month = voucher["month"].toInt();
+        payroll.Date = voucher["date"].toString();
+        payroll.HandlerID = employees_.IdOf(voucher["handler"].toString());
+        payroll.Summary = voucher["summary"].toString();
+        for (const auto value : voucher["lines"].toArray()) {
+            const TVoucherLineInput input = LineOf(0, voucher, value.toObject());
+            TPayrollBillLine line;
+            line.AccountID = input.AccountID;
+            line.ClientID = input.ClientID;
+            line.PersonID = input.PersonID;
+            line.DepartmentID = input.DepartmentID;
+            line.ItemsID = input.ItemsID;
+            line.Debit = input.Debit;
+            line.Credit = input.Credit;
+            payroll.Lines << line;
+        }
+        const qint64 billId = WriteDemoPayrollVoucher(db_, maker, payroll);
+        TStatement lines(db_, "SELECT group_concat(line, '; ') FROM (SELECT g.CodeName || ' ' ||"
+                              " printf('%.2f %.2f', o.DebitTotal, o.LendTotal) AS line FROM AAAAAHO o JOIN AAAAAGE g"
+                              " ON g.SelfID = o.AccountID WHERE o.BillID = ? ORDER BY o.BillSerial)");
+        lines.Bind(billId);
+        lines.Step();
+        QStringList expected;
+        for (const auto value : voucher["lines"].toArray()) {
+            const QJsonObject line = value.toObject();
+            expected << QString("%1 %2 %3").arg(line["account"].toString()).arg(line["debit"].toDouble(), 0, 'f', 2)
+                            .arg(line["credit"].toDouble(), 0, 'f', 2);
+        }
+        if (lines.Text(0) != expected.join("; "))
+            Refuse("The demo payroll voucher of " + payroll.Date + " came out as " + lines.Text(0));
+        return billId;
     }
 
     TLedger& LedgerOf(const QString& employeeCode)

@@ -6,6 +6,7 @@
 #include "server/accountset/PasswordStore.h"
 #include "server/ledger/KeptBalances.h"
 #include "server/schema/Schema.h"
+#include "server/storage/Statement.h"
 #include "TestDb.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -115,7 +117,10 @@ TEST_F(DemoAccountSet, HoldsTheRecordsOfEveryKind)
 {
     const std::pair<const char*, const char*> counts[] = {
         {"SELECT count(*) FROM AAAAABS", "5"},
-        {"SELECT count(*) FROM AAAAADG WHERE SelfID <> '00000'", "9"},
+        {"SELECT count(*) FROM AAAAADG WHERE SelfID <> '00000' AND NodeSum = 0", "11"},
+        // A class of employees with a sub-class, each holding an employee.
+        {"SELECT group_concat(c.CodeName || ':' || c.NodeSum || ':' || (SELECT group_concat(e.CodeName) FROM AAAAADG e"
+         " WHERE e.ParentID = c.SelfID AND e.NodeSum = 0), ',') FROM AAAAADG c WHERE c.NodeSum > 0", "100:2:101,110:1:111"},
         {"SELECT count(*) FROM AAAAADG WHERE Incumbency = 0", "1"},
         {"SELECT group_concat(ShortName || type || Tax, ',') FROM (SELECT * FROM AAAAAIR ORDER BY orderid, Id)",
          "个人所得税D0,岗位津贴I1,绩效奖金I1,加班费I1,养老保险D1,医疗保险D1,失业保险D1,住房公积金D1,其他扣款D0"},
@@ -125,8 +130,9 @@ TEST_F(DemoAccountSet, HoldsTheRecordsOfEveryKind)
         {"SELECT count(*) FROM AAAAAIK", "6"},
         {"SELECT count(*) FROM AAAAAAJ", "3"},
         {"SELECT count(*) FROM AAAAAHA", "4"},
-        // Every employee's department and every unit's area exist.
-        {"SELECT count(*) FROM AAAAADG e WHERE e.SelfID <> '00000' AND NOT EXISTS (SELECT 1 FROM AAAAABS d WHERE d.SelfID = e.BranchID)", "0"},
+        // Every employee's department but that of the one without, and every unit's area exist.
+        {"SELECT group_concat(CodeName) FROM AAAAADG e WHERE e.SelfID <> '00000' AND e.NodeSum = 0 AND NOT EXISTS"
+         " (SELECT 1 FROM AAAAABS d WHERE d.SelfID = e.BranchID)", "111"},
         {"SELECT count(*) FROM AAAAABY u WHERE NOT EXISTS (SELECT 1 FROM AAAAAAJ a WHERE a.SelfID = u.AreaID)", "0"},
         {"SELECT count(*) FROM AAAAAIJ p WHERE ParentID <> '00000' AND NOT EXISTS"
          " (SELECT 1 FROM AAAAAIJ c WHERE c.SelfID = p.ParentID AND c.NodeSum > 0)", "0"},
@@ -191,7 +197,7 @@ TEST_F(DemoAccountSet, VouchersAreInEveryState)
         " ELSE 'entered' END AS state, count(*) AS n FROM AAAAAHR GROUP BY 1, 2 ORDER BY 1, 2)";
     // January's include the copier's addition; February's entered ones the vouchers of its two
     // asset additions and of the copier's scrapping.
-    EXPECT_EQ(set->Scalar(states), "1:posted:25,2:audited:5,2:entered:11,2:posted:7");
+    EXPECT_EQ(set->Scalar(states), "1:posted:25,2:audited:5,2:entered:11,2:posted:8");
     EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAHR WHERE [checke] = '' AND length(accounte) >= 5"),
               "0");
     EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAHR WHERE length(accounte) >= 5 AND CasherID = ''"
@@ -227,7 +233,7 @@ TEST_F(DemoAccountSet, HoldsWhatTheVoucherWindowsNeed)
         {"SELECT sum(TypeID = 0) || '|' || sum(TypeID <> 0) FROM SummaryPhrase", "3|11"},
         {"SELECT group_concat(n) FROM (SELECT e.CodeName || ':' || count(*) AS n FROM AAAAAHR h"
          " JOIN AAAAADG e ON e.SelfID = h.AuditingMan GROUP BY e.CodeName ORDER BY e.CodeName)",
-         "00000:4,003:41,004:3"},
+         "00000:4,003:42,004:3"},
     };
     for (const auto& [sql, expected] : values) {
         SCOPED_TRACE(sql);
@@ -308,39 +314,116 @@ TEST_F(DemoAccountSet, AssetOperationsCoverWorkloadsADecreaseAndACardWithoutDepr
 
 namespace {
 
-// The saved first month of wages: each employee's tax is the law's quick-deduction form of his
-// taxable base above 5000 (base wage, every taxable item, the taxable deductions subtracted), and
-// the saved-month marker holds the sum of the nets.
-TEST_F(DemoAccountSet, TheSavedFirstMonthOfWagesIsTaxedAndTotalledToTheFen)
+// The saved months of wages: each employee's tax is the law's quick-deduction form of his
+// taxable base above 5000 (base wage, piece-rate wages, every taxable item, the taxable
+// deductions subtracted), and the saved-month marker holds the sum of the nets.
+TEST_F(DemoAccountSet, TheSavedMonthsOfWagesAreTaxedAndTotalledToTheFen)
 {
-    const std::string month = "(SELECT StartDate FROM AAAAAGH WHERE Period = 1)";
     const auto fen = [&](const std::string& sql) { return std::stoll(set->Scalar("SELECT CAST(round(coalesce((" + sql + "), 0) * 100) AS INTEGER)")); };
-    const int employees = std::stoi(set->Scalar("SELECT count(DISTINCT ETypeRec) FROM AAAAAIP WHERE ETypeRec > 0 AND Date = " + month));
-    EXPECT_EQ(employees, 8);
     EXPECT_EQ(set->Scalar("SELECT SysValue FROM AAAAAHJ WHERE SysName = 'TaxInitTotal'"), "5000");
     EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAIO"), "7");
-    qint64 nets = 0;
-    for (int row = 0; row < employees; ++row) {
-        const std::string employee = "(SELECT DISTINCT ETypeRec FROM AAAAAIP WHERE ETypeRec > 0 AND Date = " + month
-                                     + " ORDER BY ETypeRec LIMIT 1 OFFSET " + std::to_string(row) + ")";
-        const std::string amounts = "FROM AAAAAIP p JOIN AAAAAIR i ON i.Id = p.SalaryID WHERE p.Date = " + month
-                                    + " AND p.ETypeRec = " + employee;
-        const qint64 base = fen("SELECT SumTo FROM AAAAAIP WHERE SalaryID = -1 AND Date = " + month + " AND ETypeRec = " + employee);
-        const qint64 taxable = base + fen("SELECT sum(CASE WHEN i.type = 'I' THEN p.SumTo ELSE -p.SumTo END) " + amounts + " AND i.Tax = 1");
-        const qint64 tax = fen("SELECT p.SumTo " + amounts + " AND i.Id = 0");
-        const qint64 x = taxable - 500000;
-        struct TLaw { qint64 UpTo; int Percent; qint64 Quick; };
-        const TLaw law[] = {{300000, 3, 0}, {1200000, 10, 21000}, {2500000, 20, 141000}, {INT64_MAX, 25, 266000}};
-        qint64 expected = 0;
-        for (const TLaw& step : law)
-            if (x > 0 && x <= step.UpTo) {
-                expected = (x * step.Percent + 50) / 100 - step.Quick;
-                break;
-            }
-        EXPECT_EQ(tax, expected) << "employee " << set->Scalar("SELECT " + employee);
-        nets += base + fen("SELECT sum(CASE WHEN i.type = 'I' THEN p.SumTo ELSE -p.SumTo END) " + amounts);
+    for (const int period : {1, 2}) {
+        SCOPED_TRACE(period);
+        const std::string p = std::to_string(period);
+        const std::string month = "(SELECT StartDate FROM AAAAAGH WHERE Period = " + p + ")";
+        const std::string monthEnd = "(SELECT EndDate FROM AAAAAGH WHERE Period = " + p + ")";
+        const int employees = std::stoi(set->Scalar("SELECT count(DISTINCT ETypeRec) FROM AAAAAIP WHERE ETypeRec > 0 AND Date = " + month));
+        EXPECT_EQ(employees, 10);
+        qint64 nets = 0;
+        for (int row = 0; row < employees; ++row) {
+            const std::string employee = "(SELECT DISTINCT ETypeRec FROM AAAAAIP WHERE ETypeRec > 0 AND Date = " + month
+                                         + " ORDER BY ETypeRec LIMIT 1 OFFSET " + std::to_string(row) + ")";
+            const std::string amounts = "FROM AAAAAIP p JOIN AAAAAIR i ON i.Id = p.SalaryID WHERE p.Date = " + month
+                                        + " AND p.ETypeRec = " + employee;
+            const qint64 base = fen("SELECT SumTo FROM AAAAAIP WHERE SalaryID = -1 AND Date = " + month + " AND ETypeRec = " + employee);
+            const qint64 pieceRate = fen("SELECT sum(SumTo) FROM AAAAAIT WHERE Date BETWEEN " + month + " AND " + monthEnd
+                                         + " AND PersonID = (SELECT SelfID FROM AAAAADG WHERE IndexID = " + employee + ")");
+            const qint64 taxable = base + pieceRate + fen("SELECT sum(CASE WHEN i.type = 'I' THEN p.SumTo ELSE -p.SumTo END) " + amounts + " AND i.Tax = 1");
+            const qint64 tax = fen("SELECT p.SumTo " + amounts + " AND i.Id = 0");
+            const qint64 x = taxable - 500000;
+            struct TLaw { qint64 UpTo; int Percent; qint64 Quick; };
+            const TLaw law[] = {{300000, 3, 0}, {1200000, 10, 21000}, {2500000, 20, 141000}, {INT64_MAX, 25, 266000}};
+            qint64 expected = 0;
+            for (const TLaw& step : law)
+                if (x > 0 && x <= step.UpTo) {
+                    expected = (x * step.Percent + 50) / 100 - step.Quick;
+                    break;
+                }
+            EXPECT_EQ(tax, expected) << "employee " << set->Scalar("SELECT " + employee);
+            nets += base + pieceRate + fen("SELECT sum(CASE WHEN i.type = 'I' THEN p.SumTo ELSE -p.SumTo END) " + amounts);
+        }
+        EXPECT_EQ(fen("SELECT SumTo FROM AAAAAIP WHERE ETypeRec = -100 AND SalaryID = -100 AND Date = " + month), nets);
     }
-    EXPECT_EQ(fen("SELECT SumTo FROM AAAAAIP WHERE ETypeRec = -100 AND SalaryID = -100 AND Date = " + month), nets);
+}
+
+// January allocated by employee and paid, both vouchers posted: the allocation's debit per
+// standing subject is what the employees in service earned (base wage, piece-rate wages and
+// additions less the deductions kept in wages payable), its credit the month's actual total on
+// wages payable and each other deduction on its own subject; the payment pays that total from
+// the wage account. February is saved but neither allocated nor paid.
+TEST_F(DemoAccountSet, JanuaryIsAllocatedPostedAndPaid)
+{
+    const auto fen = [&](const std::string& sql) { return std::stoll(set->Scalar("SELECT CAST(round(coalesce((" + sql + "), 0) * 100) AS INTEGER)")); };
+    EXPECT_EQ(set->Scalar("SELECT SysValue FROM AAAAAHJ WHERE SysName = 'PayAllotSetup'"), "1");
+    const std::string employeesInService = "FROM AAAAADG WHERE Incumbency = 1 AND deleted = 0 AND NodeSum = 0 AND SelfID <> '00000'";
+    EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAADG e WHERE e.NodeSum = 0 AND e.deleted = 0 AND e.SelfID <> '00000'"
+                          " AND NOT EXISTS (SELECT 1 FROM AAAAAIU s WHERE s.PersonID = e.SelfID AND s.AccountID <> '')"),
+              "0");
+    const std::string inJanuary = " BETWEEN '2026-01-01' AND '2026-01-31'";
+    const std::string wages = "(SELECT SelfID FROM AAAAAGE WHERE CodeName = '221101')";
+    std::map<std::string, std::pair<qint64, qint64>> expected;  // account code: debit, credit in fen
+    qint64 payable = 0;
+    const int employees = std::stoi(set->Scalar("SELECT count(*) " + employeesInService));
+    ASSERT_EQ(employees, 10);
+    for (int row = 0; row < employees; ++row) {
+        const std::string employee = "(SELECT SelfID " + employeesInService + " ORDER BY SelfID LIMIT 1 OFFSET "
+                                     + std::to_string(row) + ")";
+        const std::string items = " FROM AAAAAIP p JOIN AAAAAIR i ON i.Id = p.SalaryID JOIN AAAAAGE g ON g.SelfID = i.AccountID"
+                                  " WHERE i.state = 'Enabled' AND p.Date" + inJanuary
+                                  + " AND p.ETypeRec = (SELECT IndexID FROM AAAAADG WHERE SelfID = " + employee + ")";
+        const qint64 earned = fen("SELECT Emolument FROM AAAAADG WHERE SelfID = " + employee)
+                              + fen("SELECT sum(SumTo) FROM AAAAAIT WHERE Date" + inJanuary + " AND PersonID = " + employee)
+                              + fen("SELECT sum(p.SumTo)" + items + " AND i.type = 'I'")
+                              - fen("SELECT sum(p.SumTo)" + items + " AND i.type = 'D' AND i.AccountID = " + wages);
+        expected[set->Scalar("SELECT g.CodeName FROM AAAAAIU s JOIN AAAAAGE g ON g.SelfID = s.AccountID WHERE s.PersonID = "
+                             + employee)].first += earned;
+        payable += earned;
+        TStatement withheld(*set, ("SELECT g.CodeName, CAST(round(sum(p.SumTo) * 100) AS INTEGER)" + items
+                                   + " AND i.type = 'D' AND i.AccountID <> " + wages + " GROUP BY g.CodeName").c_str());
+        while (withheld.Step()) {
+            expected[withheld.Text(0).toStdString()].second += withheld.Integer(1);
+            payable -= withheld.Integer(1);
+        }
+    }
+    expected["221101"].second += payable;
+    EXPECT_EQ(payable, 3645795);
+
+    const auto voucherOf = [&](int kind) {
+        return set->Scalar("SELECT h.BillID FROM PayrollBill b JOIN AAAAAHR h ON h.OriginVchcode = b.BillID AND h.ModeNo = 3"
+                           " WHERE b.Kind = " + std::to_string(kind) + " AND b.MonthKey = '2026-01-01'"
+                           " AND length(trim(h.AccountE)) >= 5");
+    };
+    const auto linesOf = [&](const std::string& billId) {
+        std::map<std::string, std::pair<qint64, qint64>> lines;
+        TStatement select(*set, ("SELECT g.CodeName, CAST(round(o.DebitTotal * 100) AS INTEGER), CAST(round(o.LendTotal * 100)"
+                                 " AS INTEGER) FROM AAAAAHO o JOIN AAAAAGE g ON g.SelfID = o.AccountID WHERE o.BillID = " + billId).c_str());
+        while (select.Step()) {
+            lines[select.Text(0).toStdString()].first += select.Integer(1);
+            lines[select.Text(0).toStdString()].second += select.Integer(2);
+        }
+        return lines;
+    };
+    const std::string allocation = voucherOf(-400);
+    ASSERT_FALSE(allocation.empty());
+    EXPECT_EQ(linesOf(allocation), expected);
+    const std::string payment = voucherOf(-300);
+    ASSERT_FALSE(payment.empty());
+    EXPECT_EQ(linesOf(payment), (std::map<std::string, std::pair<qint64, qint64>>{{"221101", {payable, 0}}, {"100204", {0, payable}}}));
+
+    // The markers: both months saved, January allocated and paid.
+    EXPECT_EQ(set->Scalar("SELECT group_concat(ETypeRec || '@' || Date, ',') FROM (SELECT ETypeRec, Date FROM AAAAAIP"
+                          " WHERE ETypeRec IN (-100, -300, -400) ORDER BY Date, ETypeRec DESC)"),
+              "-100@2026-01-01,-300@2026-01-01,-400@2026-01-01,-100@2026-02-01");
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST_F(AccountSetThroughTheServer, BothSetsOpenWithTheirTablesPeriodsAndSystemAc
                                  " and f.ProjectID = '00000' and f.ProjectNameEn like 'ACCOUNT[_]%'"),
                   "25");
         EXPECT_EQ(Select(server, "select count(*) as n from AAAAAHR where Period >= '1'"),
-                  dbName == "DEMO" ? "48" : "0");
+                  dbName == "DEMO" ? "49" : "0");
     }
 }
 
