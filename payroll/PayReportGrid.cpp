@@ -63,6 +63,10 @@ void BuildColumns(TStringExGrid& grid, const TReportItems& items)
              << QStringLiteral("ParentID");
     SetCaptions(grid, captions, colFirstMoney, items.MoneyColumnCount(), firstHidden);
     MarkTotalColumns(grid, colFirstMoney, items);
+    // Department and employee names are wider than their captions.
+    grid.SetColWidths(colDepartment, 110);
+    grid.SetColWidths(colCode, 80);
+    grid.SetColWidths(colName, 90);
 }
 
 void WriteMoney(TStringExGrid& grid, int row, int firstColumn, const TReportItems& items, const TWageRowAmounts& amounts)

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -134,6 +135,17 @@ bool TfrmBaseForm::event(QEvent* e)
     if (e->type() == QEvent::WindowActivate)
         FormActivate();
     return QDialog::event(e);
+}
+
+void TfrmBaseForm::keyPressEvent(QKeyEvent* e)
+{
+    // A dialog hides itself on an Escape nothing else took; a window in the main window's area
+    // would stay behind as an empty frame, so there the key is left to the window's own commands.
+    if (e->key() == Qt::Key_Escape && qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        e->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 QWidget* TfrmBaseForm::MakeBottomControl(QWidget* panel, QAction* item)

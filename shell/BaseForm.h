@@ -61,6 +61,7 @@ protected:
     // Maximises a child window when asked to.
     void FormActivate();
     bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     QWidget* MakeBottomControl(QWidget* panel, QAction* item);

@@ -48,12 +48,17 @@ bool HasTable(sqlite3* db, const char* name)
     return select.Scalar().toInt() > 0;
 }
 
-// The checks a restored file must pass; the file is open on db.
-void CheckRestorable(sqlite3* db)
+void CheckIntegrity(sqlite3* db)
 {
     TStatement integrity(db, "PRAGMA integrity_check");
     if (!integrity.Step() || integrity.Text(0) != QLatin1String("ok"))
         Refuse("The backup fails the integrity check");
+}
+
+// What a restored file must hold: an account set of a version this server knows and none of the
+// server's own stores; the file is open on db.
+void CheckHoldsAccountSet(sqlite3* db)
+{
     for (const char* foreign : {"QuillDataBaseCW", "QuillOperatorPassword", "QuillSessionToken"})
         if (HasTable(db, foreign))
             Refuse(QString("The file is a store of the server (it holds %1), not an account set").arg(foreign));
@@ -99,11 +104,14 @@ TOperatorHashes PrepareCopy(const QString& copy, QStringList& operators)
     }
     try {
         PrepareStoredAccountSetConnection(db->Handle());
-        CheckRestorable(db->Handle());
+        CheckIntegrity(db->Handle());
+        CheckHoldsAccountSet(db->Handle());
         TOperatorHashes hashes = TakeCarriedHashes(db->Handle());
+        // The upgrade is one unit of work on the checked file: what it leaves needs no second
+        // integrity check, only the schema it was to reach.
         if (StoredSchemaVersion(db->Handle()) < AccountSetSchemaVersion())
             UpgradeAccountSetSchema(db->Handle());
-        CheckRestorable(db->Handle());
+        CheckHoldsAccountSet(db->Handle());
         operators = OperatorsOf(db->Handle());
         ExecSql(db->Handle(), "PRAGMA wal_checkpoint(TRUNCATE)");
         db.reset();

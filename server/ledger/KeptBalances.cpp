@@ -87,9 +87,16 @@ QList<TBalanceDifference> BalanceDifferences(sqlite3* db)
         + " INSERT INTO temp.ComputedTotals SELECT AccountID, 0, sum(d), sum(l) FROM opening"
           " GROUP BY AccountID";
     ExecSql(db, openings.c_str());
-    const std::string lines = PathLinesSql(kPostedVouchers)
-        + " INSERT INTO temp.ComputedTotals SELECT AccountID, Period, sum(d), sum(l) FROM line"
-          " GROUP BY AccountID, Period";
+    // The posted lines summed per account and period first, then carried up the account paths:
+    // one path per sum instead of one per line.
+    const std::string lines = std::string(
+        "WITH RECURSIVE line(AccountID, Period, d, l) AS ("
+        "  SELECT o.AccountID, h.Period, sum(o.DebitTotal), sum(o.LendTotal)"
+        "  FROM AAAAAHO o JOIN AAAAAHR h ON h.BillID = o.BillID WHERE ") + kPostedVouchers +
+        "  GROUP BY o.AccountID, h.Period UNION ALL"
+        "  SELECT substr(AccountID, 1, length(AccountID) - 5), Period, d, l FROM line WHERE length(AccountID) > 5)"
+        " INSERT INTO temp.ComputedTotals SELECT AccountID, Period, sum(d), sum(l) FROM line"
+        " GROUP BY AccountID, Period";
     ExecSql(db, lines.c_str());
     // Rows on either side; a missing row counts as zero.
     TStatement compare(

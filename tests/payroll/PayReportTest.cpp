@@ -7,10 +7,13 @@
 #include "payroll/PayReport.h"
 #include "payroll/PayReportList.h"
 #include "payroll/PayReportQuery.h"
+#include "setup/SetupWidgets.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QMdiArea>
 #include <QPushButton>
 
 namespace {
@@ -181,6 +184,23 @@ TEST_F(PayReportWindowTest, DrillingDownOpensAClassAndExitStepsBackUp)
     EXPECT_EQ(report->ClassId, "00000");
     EXPECT_EQ(report->lblPar->text(), "职员分类:全部");
     EXPECT_EQ(Column(grid, 3), QStringList({"生产", "丁", "戊"}));
+}
+
+TEST_F(PayReportWindowTest, EscapeAtTheTopLevelClosesTheWindowWithItsFrame)
+{
+    QMdiArea area;
+    auto* report = new TfrmPayReport;
+    report->BuildItemColumns();
+    ShowInArea(&area, report);
+    Ask(*report, {});
+    ASSERT_EQ(area.subWindowList().size(), 1);
+    int escape = Qt::Key_Escape;
+    report->MainGridKeyDown(escape, Qt::NoModifier);
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(area.subWindowList().isEmpty()) << "no empty frame stays in the main window";
 }
 
 TEST_F(PayReportWindowTest, ADepartmentNarrowsByPrefixAndAnEmployeeShowsAloneAtHisClass)

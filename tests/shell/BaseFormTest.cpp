@@ -16,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -81,6 +82,24 @@ TEST_F(BaseFormTest, CentresChildrenAndOtherWindowsByTheirRules)
         LookWindow window(c.window, c.child);
         EXPECT_EQ(window.pos(), c.expected);
     }
+}
+
+TEST_F(BaseFormTest, EscapeNeverLeavesAChildWindowsFrameEmptyButStillCancelsADialog)
+{
+    QMdiArea area;
+    area.resize(800, 600);
+    area.show();
+    auto* child = new TfrmBaseForm(nullptr, true);
+    QMdiSubWindow* frame = area.addSubWindow(child);
+    frame->show();
+    QTest::keyClick(child, Qt::Key_Escape);
+    EXPECT_TRUE(child->isVisible()) << "the window stays in its frame";
+
+    TfrmBaseForm dialog;
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
 TEST_F(BaseFormTest, GridsAndEditBoxesTakeTheLookSettings)
