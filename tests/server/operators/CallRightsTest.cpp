@@ -88,6 +88,9 @@ namespace {
 
 // An outcome that is an error reply rather than a status: the call's refusal names the right.
 constexpr int kErrorReply = INT_MIN;
+// The sample's call asks no right itself: it stages what the next sample's call stores, and
+// answers 0 to everyone.
+constexpr int kStagesOnly = INT_MAX;
 // Stands for the id of the operator sending the sample, where the call names him.
 const QString kCaller = QStringLiteral("<caller>");
 
@@ -140,17 +143,20 @@ QList<TEngineSample> EngineSamples()
         {"CancelNewAssetCard", {"x", 0}, {}, -1},
         {"MaintainOperator", {1, "00001", "", "", 0}},
         {"AAAABFE", {}, {{"@iCheckType", 1}}, kErrorReply},
+        // A statement's formula rows: staged by anyone, stored over the balance sheet's with right 156.
+        {"ExecSQLText", {"insert into AAAAAGK (SelfID, A) values (7, '资产')", 0}, {}, kStagesOnly},
+        {"CommitReportRows", {-100, 7, 0}, {}, -2},
     };
 }
 
 // Rows without a sample on this wire yet: their refusals need records this set does not hold
-// (an asset card, a run, a journal line, a statement's batch, a backup) or the server's own
+// (an asset card, a run, a journal line, a voucher to import, a backup) or the server's own
 // administrator. They are listed so that a new engine-checked row without a sample still fails.
-const QSet<QString> kSampledElsewhere{
-    "SaveImportedVouchers", "BackupAccountSet", "MaintainJournalRow", "ExecSQLText", "CommitReportRows",
-    "DeleteAssetItem", "ReverseDepreciation", "DeleteAssetCard", "MakeAssetVoucher", "SaveAssetWorkload",
-    "GetBackupList", "RestoreAccountSet", "CreateAccountSet", "DeleteAccountSet", "AAAABFM", "AAAABEA", "AAAABIS",
-    "AAAABIO", "AAAABFW", "AAAABHU", "AAAABFO", "AAAABJT", "AAAABKC", "AAAABKS", "AAAABKD", "AAAABKF", "AAAABKT",
+const QSet<QString> kNotYetSampled{
+    "SaveImportedVouchers", "BackupAccountSet", "MaintainJournalRow", "DeleteAssetItem",
+    "ReverseDepreciation", "DeleteAssetCard", "MakeAssetVoucher", "SaveAssetWorkload", "GetBackupList",
+    "RestoreAccountSet", "CreateAccountSet", "DeleteAccountSet", "AAAABFM", "AAAABEA", "AAAABIS", "AAAABIO",
+    "AAAABFW", "AAAABHU", "AAAABFO", "AAAABJT", "AAAABKC", "AAAABKS", "AAAABKD", "AAAABKF", "AAAABKT",
     "AAAABKV", "AAAABKE", "AAAABJZ", "AAAABHR", "AAAABHL"};
 
 QVariant ForCaller(const QVariant& value, const QString& caller)
@@ -189,7 +195,7 @@ int Outcome(AppServer& server, const TEngineSample& sample, const QString& calle
 
 TEST(CallRightsOfEngines, EveryEngineCheckedRowHasASample)
 {
-    QSet<QString> listed = kSampledElsewhere;
+    QSet<QString> listed = kNotYetSampled;
     for (const TEngineSample& sample : EngineSamples())
         listed << sample.Call;
     for (const TMethodCall& call : AllMethodCalls())
@@ -212,7 +218,7 @@ TEST(CallRightsOfEngines, AClerkWithoutTheRightIsRefusedAndTheAdministratorIsNot
     const QVariant before = set->Scalar("PRAGMA data_version");
     for (const TEngineSample& sample : EngineSamples()) {
         SCOPED_TRACE(sample.Call);
-        EXPECT_EQ(Outcome(*clerk->GetAppServer(), sample, kClerk), sample.Refusal);
+        EXPECT_EQ(Outcome(*clerk->GetAppServer(), sample, kClerk), sample.Refusal == kStagesOnly ? 0 : sample.Refusal);
     }
     EXPECT_EQ(set->Scalar("PRAGMA data_version"), before) << "a refused call wrote";
 
@@ -220,7 +226,10 @@ TEST(CallRightsOfEngines, AClerkWithoutTheRightIsRefusedAndTheAdministratorIsNot
     for (const TEngineSample& sample : EngineSamples()) {
         SCOPED_TRACE(sample.Call);
         const int outcome = Outcome(*admin->GetAppServer(), sample, TServerFixture::kAdminId);
-        EXPECT_NE(outcome, sample.Refusal);
+        if (sample.Refusal == kStagesOnly)
+            EXPECT_EQ(outcome, 0);
+        else
+            EXPECT_NE(outcome, sample.Refusal);
         EXPECT_NE(outcome, kErrorReply);
     }
 }
