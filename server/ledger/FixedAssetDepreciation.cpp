@@ -64,8 +64,12 @@ void TakeBackLines(const QString& file, TTaken taken)
         RunsByFile.erase(found);
 }
 
-// What a line needs of its card.
+// What a line needs of its card, and of the set: whether the books are started and the current
+// period, read with the card (a line's checks are the run's per-card cost).
 struct TRunCard {
+    bool Found = false;
+    bool BooksOpened = false;
+    int CurrentPeriod = 0;
     bool Live = false, Decreased = false, TakesDepreciation = false, AddedInPeriod = false;
     bool DoneInPeriod = false;  // a line of the period in AAAAAIC
     QString Method;
@@ -74,19 +78,28 @@ struct TRunCard {
     double Workload = 0;  // of the period
 };
 
-TRunCard RunCard(sqlite3* db, int assetId, int period)
+TRunCard RunCard(const TLedger& ledger, int assetId, int period)
 {
+    sqlite3* db = ledger.Database();
     TStatement select(db, "SELECT c.Deleted = 0 AND c.IsBaseInfo = 0, c.DoFixDep, c.Period = ?2 AND c.isStart = 1,"
                           " trim(c.Deptype), round(c.OriTotal * 100) - round(c.Hisdep * 100) - round(c.Pvalue * 100)"
                           " - round(c.LessFix * 100), c.Pmonth - c.Amonth,"
                           " EXISTS (SELECT 1 FROM AAAAAIB b WHERE b.fixcode = c.BillID),"
                           " coalesce((SELECT w.Quantity FROM AAAAAIF w WHERE w.FixCode = c.BillID AND w.Period = ?2), 0),"
-                          " EXISTS (SELECT 1 FROM AAAAAIC l WHERE l.FixCode = c.BillID AND l.Period = ?2)"
+                          " EXISTS (SELECT 1 FROM AAAAAIC l WHERE l.FixCode = c.BillID AND l.Period = ?2),"
+                          " (SELECT SysValue FROM AAAAAHJ WHERE SysName = 'iniover'),"
+                          " (SELECT SysValue FROM AAAAAHJ WHERE SysName = 'period')"
                           " FROM AAAAAID c WHERE c.BillID = ?1");
     select.Bind(assetId).Bind(period);
     TRunCard card;
-    if (!select.Step())
+    if (!select.Step()) {
+        card.BooksOpened = BooksOpened(db);
+        card.CurrentPeriod = ledger.CurrentPeriod();
         return card;
+    }
+    card.Found = true;
+    card.BooksOpened = BooksOpenedValue(select.Text(9));
+    card.CurrentPeriod = TLedger::CurrentPeriodOf(select.Text(10));
     card.Live = select.Integer(0) != 0;
     card.TakesDepreciation = select.Integer(1) != 0;
     card.AddedInPeriod = select.Integer(2) != 0;
@@ -105,14 +118,14 @@ TRunCard RunCard(sqlite3* db, int assetId, int period)
 }
 
 // The line's amount in fen once every rule holds; reads only.
-TFen CheckLine(sqlite3* db, const TDepreciationLine& line, int currentPeriod)
+TFen CheckLine(const TLedger& ledger, const TDepreciationLine& line)
 {
-    if (!BooksOpened(db))
+    const TRunCard card = RunCard(ledger, line.AssetId, line.Period);
+    if (!card.BooksOpened)
         Refuse(QStringLiteral("系统尚未开账，不能计提折旧！"));
-    if (line.Period != currentPeriod)
-        Refuse(QStringLiteral("只能对本期（第 %1 期）计提折旧！").arg(currentPeriod));
-    const TRunCard card = RunCard(db, line.AssetId, line.Period);
-    if (!card.Live || card.Decreased)
+    if (line.Period != card.CurrentPeriod)
+        Refuse(QStringLiteral("只能对本期（第 %1 期）计提折旧！").arg(card.CurrentPeriod));
+    if (!card.Found || !card.Live || card.Decreased)
         Refuse(QStringLiteral("固定资产卡片 %1 不存在、已经删除或减少，不能计提折旧！").arg(line.AssetId));
     if (!card.TakesDepreciation)
         Refuse(QStringLiteral("固定资产卡片 %1 不计提折旧！").arg(line.AssetId));
@@ -215,14 +228,13 @@ void TFixedAssets::WriteDepreciationLine(const TDepreciationLine& line)
     RequireRight(kRunRight, QStringLiteral("计提折旧"));
     try {
         RequireCurrentOperator(line.OperatorId);
-        const int period = Ledger.CurrentPeriod();
         // Held over the checks, so that a line another session turns done meanwhile is either
         // still pending here or already in AAAAAIC.
         std::lock_guard lock(RunsMutex);
+        const TFen amount = CheckLine(Ledger, line);
         TPendingRunLines& pending = RunsByFile[Ledger.SetFileKey()];
         if (pending.contains({line.AssetId, line.Period}))
             RefuseSecondLine();
-        const TFen amount = CheckLine(Db, line, period);
         pending[{line.AssetId, line.Period}] = {line.AssetId, line.Period, amount, line.Batch, line.Units,
                                                 Ledger.WriterKey()};
     } catch (const ELedgerError&) {
@@ -292,13 +304,17 @@ int TFixedAssets::MakeDepreciationVoucher(const QString& date, int batch, const 
         const TLedgerWriting writing(Db);
         TStatement done(Db, "INSERT INTO AAAAAIC (BillID, FixCode, Period, draft, SumTo, nOrder, DepAmonth, OperateID)"
                             " VALUES (?, ?, ?, 2, ?, ?, ?, ?)");
-        TStatement move(Db, kMoveCard);
         for (const TRunLine& line : lines) {
             done.Bind(code).Bind(line.AssetId).Bind(period).Bind(FenToAmount(line.Amount)).Bind(batch)
                 .Bind(line.Units).Bind(Ledger.Operator().Id);
             done.Run();
-            MoveCard(move, line.AssetId, line.Amount, line.Units, +1);
         }
+        // Every card of the run moves on by its line in one statement.
+        TStatement move(Db, "UPDATE AAAAAID SET Hisdep = round(Hisdep + l.SumTo, 2), Netvalue = round(Netvalue"
+                            " - l.SumTo, 2), Amonth = Amonth + l.DepAmonth FROM AAAAAIC l"
+                            " WHERE l.BillID = ? AND l.FixCode = AAAAAID.BillID");
+        move.Bind(code);
+        move.Run();
         unit.Commit();
         TakeBackBatch(batch);  // done now
         return code;

@@ -206,8 +206,13 @@ int TLedger::PeriodOfDate(const QString& date) const
 
 int TLedger::CurrentPeriod() const
 {
+    return CurrentPeriodOf(ReadSystemValue(Db, "period"));
+}
+
+int TLedger::CurrentPeriodOf(const QString& value)
+{
     bool ok = false;
-    const int period = ReadSystemValue(Db, "period").trimmed().toInt(&ok);
+    const int period = value.trimmed().toInt(&ok);
     return ok ? period : 1;
 }
 

@@ -203,6 +203,8 @@ public:
     // The period whose dates hold the date (0 when none does) and the open period.
     int PeriodOfDate(const QString& date) const;
     int CurrentPeriod() const;
+    // The current period as the "period" system value gives it.
+    static int CurrentPeriodOf(const QString& value);
     // The first period not closed: the current one, or 13 once period 12 is closed and the year
     // waits for its close. Vouchers dated before it are locked.
     int FirstOpenPeriod() const;

@@ -94,7 +94,12 @@ bool IsPeriodDateText(const QString& text)
 
 bool BooksOpened(sqlite3* db)
 {
-    const QString value = ReadSystemValue(db, QStringLiteral("iniover")).trimmed();
+    return BooksOpenedValue(ReadSystemValue(db, QStringLiteral("iniover")));
+}
+
+bool BooksOpenedValue(const QString& iniover)
+{
+    const QString value = iniover.trimmed();
     return !value.isEmpty() && value != QLatin1String("0");
 }
 

@@ -20,8 +20,9 @@ enum class TPeriodChange { Done, NoSuchPeriod, BooksOpened, PostedVouchersMove }
 
 // A valid date written "YYYY-MM-DD".
 bool IsPeriodDateText(const QString& text);
-// Whether the books of the account set are opened.
+// Whether the books of the account set are opened, and whether the INIOVER value says so.
 bool BooksOpened(sqlite3* db);
+bool BooksOpenedValue(const QString& iniover);
 
 // StartDate and EndDate of one period (1-12), or of all twelve in order for period 0.
 TDataPacket AccountPeriodRows(sqlite3* db, int period);
