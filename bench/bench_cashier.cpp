@@ -12,10 +12,22 @@
 // calls at most 1.5 times as many bare round trips), the matching alone (under 30 ms) and the
 // save (under 200 ms); the cashier-to-ledger check of the busiest bank account's year to the
 // painted grid (under 400 ms); the start month's balances and the openings check (under 10 ms).
+//
+// The registers and reports: the daily fund report of every cash and bank account at the busiest
+// date to the painted grid (under 100 ms); the balance reconciliation statement of the busiest
+// bank account at the year's end with 2,000 outstanding items (all its other journal lines
+// reconciled) to the painted grid (under 200 ms); the cheque register of 10,000 cheques and the
+// bill register of 10,000 bills to the painted grid (under 200 ms each), and a purchase of 50
+// cheque numbers (under 100 ms).
 #include "LargeBook.h"
 #include "LargeBookClient.h"
 
+#include "cashier/BankBalanceAdjust.h"
 #include "cashier/BankCheck.h"
+#include "cashier/BuyCheck.h"
+#include "cashier/CNCashBankDateReportForm.h"
+#include "cashier/CheckManage.h"
+#include "cashier/Ticket.h"
 #include "cashier/CashierServerCalls.h"
 #include "cashier/DailyAccount.h"
 #include "cashier/ModifyDaily.h"
@@ -28,10 +40,13 @@
 #include "platform/RecordIds.h"
 #include "platform/calls/CashierCalls.h"
 #include "server/accountset/AccountSet.h"
+#include "server/ledger/CashierBills.h"
 #include "server/ledger/CashierBooks.h"
+#include "server/ledger/CashierCheques.h"
 #include "server/ledger/CashierReconciliation.h"
 #include "server/ledger/Ledger.h"
 #include "server/schema/Schema.h"
+#include "server/schema/WriteGuards.h"
 #include "server/storage/Database.h"
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
@@ -42,6 +57,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -521,5 +539,202 @@ void BM_CheckBankOpeningBalanced(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CheckBankOpeningBalanced)->Unit(benchmark::kMillisecond);
+
+
+// ------------------------------------------------------------------ registers and reports ---
+
+// The year's first and last days of the book.
+std::pair<QString, QString> YearOf(const TLargeBook& book)
+{
+    std::unique_ptr<TDatabase> db = TDatabase::Open(book.FilePath, true);
+    PrepareAccountSetConnection(db->Handle());
+    TStatement year(db->Handle(), "SELECT min(StartDate), max(EndDate) FROM AAAAAGH WHERE Period BETWEEN 1 AND 12");
+    year.Step();
+    return {year.Text(0), year.Text(1)};
+}
+
+void BM_FundDailyReportOfABusyDate(benchmark::State& state)
+{
+    try {
+        QString busiest;
+        {
+            std::unique_ptr<TDatabase> db = TDatabase::Open(JournalBook().FilePath, true);
+            PrepareAccountSetConnection(db->Handle());
+            TStatement day(db->Handle(), "SELECT KeepAcntDate FROM AAAAAHU GROUP BY KeepAcntDate ORDER BY count(*) DESC LIMIT 1");
+            busiest = day.Scalar().toString();
+        }
+        TLargeBookClient client(JournalBook());
+        TCNCashBankDateReportForm window(412);
+        window.resize(1280, 800);
+        window.show();
+        window.SetupGrid();
+        window.Conditions = {QStringLiteral("1001"), QStringLiteral("1002"), 2, 5, busiest};
+        for (auto _ : state) {
+            window.LoadReport();
+            benchmark::DoNotOptimize(window.MainGrid->grab());
+        }
+        state.counters["accounts"] = double(window.MainGrid->RowCount());
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+BENCHMARK(BM_FundDailyReportOfABusyDate)->Unit(benchmark::kMillisecond);
+
+constexpr int kOutstandingItems = 2'000;
+
+// All but the last 2,000 journal lines of the busiest bank account reconciled, no statement.
+const TLargeBook& AdjustmentBook()
+{
+    static const TLargeBook book = CachedCopy(JournalBook(), "adjustment", "outstanding", [](const TLargeBook& copy) {
+        const QString account = Busiest(1).AccountID;
+        std::unique_ptr<TDatabase> db = TDatabase::Open(copy.FilePath, false);
+        PrepareAccountSetConnection(db->Handle());
+        TLedger ledger(db->Handle(), QString(kAdministratorId));
+        TStatement select(db->Handle(), "SELECT BankDailyAcntID, KeepAcntDate FROM AAAAAHU WHERE AccountID = ?"
+                                        " ORDER BY KeepAcntDate, SerialNo");
+        select.Bind(account);
+        QList<std::pair<qint64, QString>> lines;
+        while (select.Step())
+            lines.append({select.Integer(0), select.Text(1)});
+        TBankReconciliationRun run;
+        TBankReconciliation reconciliation(ledger, run);
+        for (qsizetype i = 0; i + kOutstandingItems < lines.size(); ++i)
+            reconciliation.Mark(kReconcileJournal, lines[i].first, true, lines[i].second);
+        reconciliation.Save();
+    });
+    return book;
+}
+
+void BM_BalanceAdjustmentAtTheYearsEnd(benchmark::State& state)
+{
+    try {
+        const TLargeBook& book = AdjustmentBook();
+        const QString account = Busiest(1).AccountID;
+        TLargeBookClient client(book);
+        TfrmBankBalanceAdjust window(409);
+        window.resize(1280, 800);
+        window.show();
+        window.SetupGrid();
+        window.Subjects.Clear();
+        window.Subjects.Add(account, QStringLiteral("bank"), QString(), 0);
+        {
+            const QSignalBlocker quiet(window.dtpEndDate);
+            window.dtpEndDate->setDate(QDate::fromString(YearOf(book).second, Qt::ISODate));
+        }
+        for (auto _ : state) {
+            window.ShowStatement();
+            benchmark::DoNotOptimize(window.MainGrid->grab());
+        }
+        state.counters["rows"] = double(window.MainGrid->RowCount());
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+BENCHMARK(BM_BalanceAdjustmentAtTheYearsEnd)->Unit(benchmark::kMillisecond);
+
+constexpr int kRegisterRows = 10'000;
+
+// 10,000 cheques of the busiest bank account bought over the year, every tenth drawn, and
+// 10,000 bank bills, a third of them finished.
+const TLargeBook& RegistersBook()
+{
+    static const TLargeBook book = CachedCopy(JournalBook(), "registers", "registers", [](const TLargeBook& copy) {
+        const QString account = Busiest(1).AccountID;
+        const auto [first, last] = YearOf(copy);
+        std::unique_ptr<TDatabase> db = TDatabase::Open(copy.FilePath, false);
+        PrepareAccountSetConnection(db->Handle());
+        TLedger ledger(db->Handle(), QString(kAdministratorId));
+        TUnitOfWork unit(db->Handle(), "write the bench registers");
+        TCashierCheques cheques(ledger);
+        TCashierBills bills(ledger);
+        const QDate start = QDate::fromString(first, Qt::ISODate);
+        for (int n = 0; n < kRegisterRows; ++n) {
+            const QString day = start.addDays(n * 360 / kRegisterRows).toString(Qt::ISODate);
+            const QString number = QStringLiteral("%1").arg(n + 1, 8, 10, QLatin1Char('0'));
+            cheques.Purchase({QStringLiteral("工商银行"), day + QStringLiteral(" 09-00-00"), number, QStringLiteral("出纳"), n % 2,
+                              account});
+            if (n % 10 == 0) {
+                const TLedgerWriting writing(db->Handle());
+                TStatement draw(db->Handle(), "UPDATE AAAAAHW SET useman = '采购', usetime = ?, uselimit = 5000, usemoney = 4200,"
+                                              " status = 1 WHERE bankid = ? AND checknum = ?");
+                draw.Bind(day + QStringLiteral(" 10:00:00")).Bind(account).Bind(number).Run();
+            }
+            const qint64 bill = bills.Add({QStringLiteral("PJ%1").arg(n + 1, 8, 10, QLatin1Char('0')),
+                                           QStringLiteral("往来单位%1").arg(n % 300), day, double(100 + n % 997), QString()});
+            if (n % 3 == 0)
+                bills.Finish(bill);
+        }
+        unit.Commit();
+    });
+    return book;
+}
+
+void BM_ChequeRegisterOf10000(benchmark::State& state)
+{
+    try {
+        const TLargeBook& book = RegistersBook();
+        const auto [first, last] = YearOf(book);
+        TLargeBookClient client(book);
+        TFrm_checkmanage window(414);
+        window.resize(1280, 800);
+        window.show();
+        window.SetupGrid();
+        window.Date1->setDate(QDate::fromString(first, Qt::ISODate));
+        window.Date2->setDate(QDate::fromString(last, Qt::ISODate));
+        for (auto _ : state) {
+            window.RefreshList();
+            benchmark::DoNotOptimize(window.MainGrid->grab());
+        }
+        state.counters["cheques"] = double(window.ClientDataSet1->RecordCount());
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+BENCHMARK(BM_ChequeRegisterOf10000)->Unit(benchmark::kMillisecond);
+
+void BM_BillRegisterOf10000(benchmark::State& state)
+{
+    try {
+        TLargeBookClient client(RegistersBook());
+        TfrmTicket window(239);
+        window.resize(1280, 800);
+        window.show();
+        window.SetupGrid();
+        for (auto _ : state) {
+            window.RefreshList();
+            benchmark::DoNotOptimize(window.MainGrid->grab());
+        }
+        state.counters["rows"] = double(window.MainGrid->RowCount());
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+BENCHMARK(BM_BillRegisterOf10000)->Unit(benchmark::kMillisecond);
+
+// "确定" of the purchase dialog for 50 new numbers: the range checked, each number registered.
+void BM_PurchaseOf50Cheques(benchmark::State& state)
+{
+    try {
+        TLargeBookClient client(RegistersBook());
+        const QString account = Busiest(1).AccountID;
+        qint64 next = 90'000'001 + qint64(QDateTime::currentSecsSinceEpoch() % 100'000) * 1000;
+        for (auto _ : state) {
+            state.PauseTiming();
+            TFrm_buycheck dialog;
+            dialog.BankID = account;
+            dialog.KivPickEdit1->setText(QStringLiteral("工商银行"));
+            dialog.Edit1->setText(QString::number(next));
+            dialog.Edit2->setText(QString::number(next + 49));
+            next += 50;
+            state.ResumeTiming();
+            dialog.b_okClick();
+            if (!dialog.Purchased)
+                state.SkipWithError("the purchase registered nothing");
+        }
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+BENCHMARK(BM_PurchaseOf50Cheques)->Unit(benchmark::kMillisecond);
 
 }  // namespace

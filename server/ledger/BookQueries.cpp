@@ -139,14 +139,14 @@ QHash<QString, QString> AccountNamesBelow(sqlite3* db, const QString& accountId)
     return names;
 }
 
-}  // namespace
-
 bool IsDebitAccount(sqlite3* db, const QString& accountId)
 {
     TStatement direction(db, "SELECT Direction FROM AAAAAGE WHERE SelfID = ?");
     direction.Bind(accountId);
     return !direction.Step() || direction.Text(0).trimmed().compare("d", Qt::CaseInsensitive) == 0;
 }
+
+}  // namespace
 
 TDataPacket BookAccounts(sqlite3* db)
 {

@@ -48,8 +48,6 @@ struct TOpeningFigures {
 };
 TOpeningFigures OpeningFigures(sqlite3* db, const QString& accountId, const QString& lastDay,
                                bool withUnposted);
-// Whether the account's balance lies on the debit side (an unknown account counts as one).
-bool IsDebitAccount(sqlite3* db, const QString& accountId);
 
 // What a cash or bank journal reads: the account, periods or dates, and which vouchers count.
 struct TJournalCondition {
