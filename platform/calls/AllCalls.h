@@ -4,6 +4,7 @@
 
 #include "platform/calls/BookCalls.h"
 #include "platform/calls/BookPrintCalls.h"
+#include "platform/calls/CashFlowCalls.h"
 #include "platform/calls/CashierCalls.h"
 #include "platform/calls/FinancialAnalysisCalls.h"
 #include "platform/calls/FixedAssetCalls.h"
@@ -38,6 +39,7 @@ inline std::vector<TMethodCall> AllMethodCalls()
                                               std::span<const TMethodCall>(PayrollVoucherCalls::kMethods),
                                               std::span<const TMethodCall>(WorkRateCalls::kMethods),
                                               std::span<const TMethodCall>(StatementCalls::kMethods),
+                                              std::span<const TMethodCall>(CashFlowCalls::kMethods),
                                               std::span<const TMethodCall>(FixedAssetCalls::kMethods),
                                               std::span<const TMethodCall>(OperatorCalls::kMethods),
                                               std::span<const TMethodCall>(MaintenanceCalls::kMethods)})

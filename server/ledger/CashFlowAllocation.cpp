@@ -1,5 +1,6 @@
 #include "server/ledger/CashFlowAllocation.h"
 
+#include "server/ledger/CashFlowPreparation.h"
 #include "server/schema/VoucherSideTables.h"
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
@@ -19,11 +20,7 @@ QString OpeningColumns()
 
 bool AllocationOpen(sqlite3* db, const TVoucherViewer& viewer, qint64 billId)
 {
-    if (!VoucherVisibleTo(db, viewer, billId))
-        return false;
-    TStatement lock(db, "SELECT CashFlowLock FROM AAAAAHR WHERE BillID = ?");
-    lock.Bind(billId);
-    return lock.Step() && lock.Integer(0) != 1;
+    return VoucherVisibleTo(db, viewer, billId) && CashFlowAllocationOpenTo(db, viewer.OperatorID, billId);
 }
 
 bool ItemExists(sqlite3* db, int itemId)

@@ -2,7 +2,7 @@
 // The cash-flow items and the allocation of a voucher's cash movement to them. The voucher
 // window stores an allocation in steps: the mark (confirmed balanced or not), clearing the
 // voucher's rows, then one row per item. A voucher whose allocation is locked (CASHFLOWLOCK 1)
-// refuses every step, and so does a voucher the operator may not see.
+// or held by another operator refuses every step, and so does a voucher the operator may not see.
 
 #include "platform/DataPacket.h"
 #include "server/ledger/VoucherViewer.h"
@@ -34,7 +34,7 @@ struct TCashFlowRow {
 };
 
 // Runs one step in its own unit of work; false (nothing written) when the voucher is missing,
-// hidden from the viewer or locked, or a row names no cash-flow item.
+// hidden from the viewer, locked or held by another operator, or a row names no cash-flow item.
 bool StoreCashFlowStep(sqlite3* db, const TVoucherViewer& viewer, qint64 billId,
                        TCashFlowStep step, const TCashFlowRow& row = {});
 

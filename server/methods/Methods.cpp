@@ -14,6 +14,7 @@ void RegisterAllMethods(TMethodTable& table)
     RegisterWorkLogMethods(table);
     RegisterVoucherReadMethods(table);
     RegisterCashFlowMethods(table);
+    RegisterCashFlowPreparationMethods(table);
     RegisterSummaryPhraseMethods(table);
     RegisterOpeningMethods(table);
     RegisterBookMethods(table);

@@ -24,6 +24,9 @@ void RegisterWorkLogMethods(TMethodTable& table);
 void RegisterVoucherReadMethods(TMethodTable& table);
 // The cash-flow items and the allocation of a voucher (5019, 5031, 5033).
 void RegisterCashFlowMethods(TMethodTable& table);
+// The cash-flow windows of the statements: items and their openings, the vouchers to allocate
+// and the allocation lock (5008, 5020, 5028, 5034).
+void RegisterCashFlowPreparationMethods(TMethodTable& table);
 // The summary-phrase library (5010, 5027, 5051).
 void RegisterSummaryPhraseMethods(TMethodTable& table);
 // Vouchers: saving, replacement and deletion, numbering, review states (5000, 5002, 5003, 5018,

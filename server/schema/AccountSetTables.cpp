@@ -17,6 +17,7 @@
 #include "server/schema/PayrollBillTables.h"
 #include "server/schema/OperatorRightsGuards.h"
 #include "server/schema/ReportCheckGuards.h"
+#include "server/schema/CashFlowLockHolder.h"
 #include "server/schema/ChequeGuards.h"
 #include "server/schema/AllocationSettingsGuards.h"
 #include "server/schema/BankBillTables.h"
@@ -495,6 +496,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           AllocationSettingsGuardsMigration(),
                                                           WageAmountIndexMigration(),
                                                           BankBillTablesMigration(),
-                                                          FinancialAnalysisTablesMigration()};
+                                                          FinancialAnalysisTablesMigration(),
+                                                          CashFlowLockHolderMigration()};
     return migrations;
 }
