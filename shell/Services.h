@@ -15,6 +15,7 @@
 class TClientDataSet;
 class TStringExGrid;
 struct TAsstAcnt;
+class TStringExGrid;
 struct TEveryRecord;
 
 // The message of a function whose window is not part of this build: "该功能正在建设中".
@@ -112,6 +113,13 @@ struct TVoucherServices {
     TService<bool(const QString& accountId, bool editable, bool withSettleAndCustom, TAsstAcnt& items,
                   int focusItem)>
         InputLineAuxItems;
+    // The cash-flow allocation dialog of a voucher: the rows and the store mode (1 balanced, 0 a
+    // difference accepted) come back; false when the operator left without saving.
+    TService<bool(int billId, int& storeMode, TStringExGrid* rows, double cashNet, double cashDebit,
+                  double cashCredit)>
+        AllocateVoucherCashFlow;
+    // Sends those rows for the voucher.
+    TService<void(int billId, int storeMode, TStringExGrid* rows)> StoreVoucherCashFlow;
 };
 
 // Account books.

@@ -14,4 +14,6 @@ void RegisterVoucherServices()
     services.OpenVoucherBatchPrint = OpenVoucherBatchPrint;
     services.OpenVoucherImportExport = OpenVoucherImportExport;
     services.InputLineAuxItems = InputLineAuxItems;
+    services.AllocateVoucherCashFlow = AllocateVoucherCashFlow;
+    services.StoreVoucherCashFlow = StoreVoucherCashFlow;
 }
