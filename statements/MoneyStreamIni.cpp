@@ -170,7 +170,8 @@ void TMoneyStreamIniform::LoadItems()
         MainGrid->ClearRows();
         MainGrid->LinkGrid()->ClearRows();
         MainGrid->SetRowCount(std::max(kMinimumRows, items + 1));
-        const QString suffix = QStringLiteral("%1").arg(SelectedMonth(), 2, 10, QLatin1Char('0'));
+        LoadedMonth = SelectedMonth();
+        const QString suffix = QStringLiteral("%1").arg(LoadedMonth, 2, 10, QLatin1Char('0'));
         int row = 0;
         for (CW_GetMoneyStreamIniSet->First(); !CW_GetMoneyStreamIniSet->Eof(); CW_GetMoneyStreamIniSet->Next()) {
             const auto text = [this](const QString& field) {
@@ -211,7 +212,7 @@ void TMoneyStreamIniform::SaveEditedCell()
             *DataModule1->GetServer(), MainGrid->LinkGrid()->Cells(0, row).toInt(), MainGrid->Cells(colCode, row),
             MainGrid->Cells(colName, row), MainGrid->Cells(colDirection, row) == kInflow ? "+" : "-",
             StrToFloatSafe(3, MainGrid->Cells(colDebit, row)), StrToFloatSafe(3, MainGrid->Cells(colCredit, row)),
-            SelectedMonth());
+            LoadedMonth);
     } catch (const std::exception&) {
         status = -1;
     }

@@ -22,6 +22,8 @@ public:
     // The cell last entered for editing (0, 0 when none) and its text then.
     int EditCol = 0, EditRow = 0;
     QString EditText;
+    // The month whose amounts the grid shows.
+    int LoadedMonth = 0;
 
     void OpenOpeningData();
     void LoadItems();

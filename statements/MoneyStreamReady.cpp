@@ -107,6 +107,7 @@ TMoneyStreamReady::TMoneyStreamReady(QWidget* owner, bool mdiChild) : TfrmBaseQu
     Splitter1->setStretchFactor(0, 3);
     Splitter1->setStretchFactor(1, 1);
     MoneyStreamGrid = b.Add<TStringExGrid>(this, "MoneyStreamGrid");
+    MoneyStreamGrid->SetCreateLinkGrid(true);
     MoneyStreamGrid->hide();
     for (TStringExGrid* grid : {MainGrid, MainGrid2}) {
         grid->SetReadOnly(true);
@@ -294,9 +295,9 @@ void TMoneyStreamReady::LoadVoucherCashFlow(int voucherId)
     MainGrid2->LinkGrid()->ClearRows();
     MainGrid2->SetRowCount(std::max(kMinimumLineRows, items + 1));
     // The lines of a done voucher in the colour of the done legend.
-    const int selected = MainGrid->Row();
-    const bool done = VoucherOfRow(selected) == voucherId
-                      && StrToIntSafe(MainGrid->LinkGrid()->Cells(linkDone, selected)) == 1;
+    bool done = false;
+    for (int r = 1; r < MainGrid->RowCount() && !done; ++r)
+        done = VoucherOfRow(r) == voucherId && StrToIntSafe(MainGrid->LinkGrid()->Cells(linkDone, r)) == 1;
     int row = 0;
     for (MoneySRDataSet->First(); !MoneySRDataSet->Eof(); MoneySRDataSet->Next()) {
         const auto text = [this](const char* field) {
