@@ -4,6 +4,7 @@
 #include "server/ledger/KeptBalances.h"
 #include "server/schema/CashierGuards.h"
 #include "server/schema/OpeningColumns.h"
+#include "server/schema/CashFlowLockHolder.h"
 #include "server/schema/VoucherSideTables.h"
 #include "server/schema/WriteGuards.h"
 #include "server/setupdata/BasicRecords.h"
@@ -27,7 +28,7 @@ void RemoveVouchers(sqlite3* db, bool drafts)
     const std::string chosen = std::string("(SELECT BillID FROM AAAAAHR") + (drafts ? ")" : " WHERE Draft = 2)");
     Exec(db, "UPDATE AAAAAHR SET AccountE = '' WHERE trim(AccountE) <> '' AND BillID IN " + chosen);
     Exec(db, "DELETE FROM AAAAAHM WHERE BillSerial IN (SELECT BillSerial FROM AAAAAHO WHERE BillID IN " + chosen + ")");
-    for (const char* table : {kCashFlowAllocationTable, kCashFlowDoneTable})
+    for (const char* table : {kCashFlowAllocationTable, kCashFlowDoneTable, kCashFlowLockHolderTable})
         Exec(db, std::string("DELETE FROM [") + table + "] WHERE BillID IN " + chosen);
     Exec(db, "DELETE FROM AAAAAHO WHERE BillID IN " + chosen);
     Exec(db, "DELETE FROM AAAAAHR WHERE BillID IN " + chosen);

@@ -1,6 +1,7 @@
 #include "server/ledger/CashFlowAllocation.h"
 
 #include "server/ledger/CashFlowPreparation.h"
+#include "server/schema/CashFlowLockHolder.h"
 #include "server/schema/VoucherSideTables.h"
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
@@ -106,7 +107,7 @@ bool HasCashFlowAllocation(sqlite3* db, qint64 billId)
 void RemoveCashFlowAllocation(sqlite3* db, qint64 billId)
 {
     TUnitOfWork::RequireOpen(db, "Removing a cash-flow allocation");
-    for (const char* table : {kCashFlowAllocationTable, kCashFlowDoneTable}) {
+    for (const char* table : {kCashFlowAllocationTable, kCashFlowDoneTable, kCashFlowLockHolderTable}) {
         TStatement remove(db, QStringLiteral("DELETE FROM [%1] WHERE BillID = ?").arg(QLatin1String(table)));
         remove.Bind(billId).Run();
     }

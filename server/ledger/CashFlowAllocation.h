@@ -42,5 +42,6 @@ bool StoreCashFlowStep(sqlite3* db, const TVoucherViewer& viewer, qint64 billId,
 // reversed). A voucher replaced by a new copy keeps its id, and with it its allocation.
 bool HasCashFlowAllocation(sqlite3* db, qint64 billId);
 
-// The voucher's allocation rows and its mark go with the voucher, inside the caller's unit.
+// The voucher's allocation rows, its mark and its lock holder go with the voucher, inside the
+// caller's unit.
 void RemoveCashFlowAllocation(sqlite3* db, qint64 billId);

@@ -1,6 +1,7 @@
 #include "server/ledger/CashFlowPreparation.h"
 
 #include "server/ledger/LedgerError.h"
+#include "server/schema/CashFlowLockHolder.h"
 #include "server/schema/VoucherSideTables.h"
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
@@ -24,8 +25,9 @@ struct TLock {
 
 TLock LockOf(sqlite3* db, qint64 billId)
 {
-    TStatement lock(db, "SELECT trim(coalesce(CashFlowEID, '')), coalesce(CashFlowLock, 0) FROM AAAAAHR"
-                        " WHERE BillID = ? AND Draft = 2");
+    TStatement lock(db, QStringLiteral("SELECT trim(coalesce(o.Holder, '')), coalesce(h.CashFlowLock, 0) FROM AAAAAHR h"
+                                       " LEFT JOIN [%1] o ON o.BillID = h.BillID WHERE h.BillID = ? AND h.Draft = 2")
+                            .arg(QLatin1String(kCashFlowLockHolderTable)));
     lock.Bind(billId);
     if (!lock.Step())
         return {};
@@ -41,19 +43,20 @@ TDataPacket CashFlowVoucherRows(sqlite3* db, const TVoucherViewer& viewer, const
         throw ELedgerError(LedgerCode::NotFound, QStringLiteral("The dates \"%1\" and \"%2\" are not dates").arg(start, end));
     TStatement rows(db, QStringLiteral(
         "SELECT h.BillID AS dxvchcode, coalesce(a.CheckMoneySpare, 0) AS acheck,"
-        " coalesce(d.Done, 0) AS dxcashover, coalesce(h.CashFlowEID, '') AS cashfloweid,"
+        " coalesce(d.Done, 0) AS dxcashover, coalesce(o.Holder, '') AS cashfloweid,"
         " coalesce(h.CashFlowLock, 0) AS cashflowlock, h.Date AS date, t.vtShortName AS dxpzz,"
         " h.VoucherNo AS dxcomment, a.CodeName AS ausercode, a.LongName AS aname,"
         " l.Comment AS dxsummary, l.DebitTotal AS dadtotal, l.LendTotal AS daltotal"
         " FROM AAAAAHR h JOIN AAAAAHO l ON l.BillID = h.BillID"
         " LEFT JOIN AAAAAGE a ON a.SelfID = l.AccountID"
         " LEFT JOIN AAAAAHS t ON t.vtid = h.CountType"
-        " LEFT JOIN [%1] d ON d.BillID = h.BillID"
+        " LEFT JOIN [%1] d ON d.BillID = h.BillID LEFT JOIN [%3] o ON o.BillID = h.BillID"
         " WHERE h.Date >= ? AND h.Date <= ? AND %2 AND (? = 1 OR coalesce(d.Done, 0) <> 1)"
         " AND EXISTS (SELECT 1 FROM AAAAAHO c JOIN AAAAAGE ca ON ca.SelfID = c.AccountID"
         " WHERE c.BillID = h.BillID AND ca.CheckMoneySpare = 1)"
         " ORDER BY h.Date, h.CountType, h.VoucherNo, h.BillID, l.BillSerial")
-        .arg(QLatin1String(kCashFlowDoneTable), VisibleVoucherCondition(QStringLiteral("h"))));
+        .arg(QLatin1String(kCashFlowDoneTable), VisibleVoucherCondition(QStringLiteral("h")),
+             QLatin1String(kCashFlowLockHolderTable)));
     rows.Bind(start).Bind(end);
     BindVoucherViewer(rows, viewer);
     rows.Bind(includeDone ? 1 : 0);
@@ -73,8 +76,12 @@ int LockVoucherCashFlow(sqlite3* db, const TVoucherViewer& viewer, qint64 billId
         return lock.Locked && state == Locked ? LockedByOther : HeldByOther;
     if (lock.Locked && state == Locked)
         return AlreadyLocked;
-    TStatement write(db, "UPDATE AAAAAHR SET CashFlowLock = ?, CashFlowEID = ? WHERE BillID = ?");
-    write.Bind(state).Bind(viewer.OperatorID).Bind(billId).Run();
+    TStatement write(db, "UPDATE AAAAAHR SET CashFlowLock = ? WHERE BillID = ?");
+    write.Bind(state).Bind(billId).Run();
+    TStatement hold(db, QStringLiteral("INSERT INTO [%1] (BillID, Holder) VALUES (?, ?)"
+                                       " ON CONFLICT (BillID) DO UPDATE SET Holder = excluded.Holder")
+                            .arg(QLatin1String(kCashFlowLockHolderTable)));
+    hold.Bind(billId).Bind(viewer.OperatorID).Run();
     unit.Commit();
     return state;
 }

@@ -14,6 +14,7 @@
 
 #include "server/ledger/FixedAssets.h"
 #include "server/schema/OpeningColumns.h"
+#include "server/schema/CashFlowLockHolder.h"
 #include "server/schema/VoucherSideTables.h"
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
@@ -286,7 +287,7 @@ void RemoveYearVouchers(sqlite3* db)
     ExecSql(db, "DELETE FROM AAAAAHM WHERE BillSerial IN (SELECT BillSerial FROM AAAAAHO WHERE BillID IN "
                 + finished + ")");
     ExecSql(db, "DELETE FROM AAAAAHO WHERE BillID IN " + finished);
-    for (const char* table : {kCashFlowAllocationTable, kCashFlowDoneTable})
+    for (const char* table : {kCashFlowAllocationTable, kCashFlowDoneTable, kCashFlowLockHolderTable})
         ExecSql(db, std::string("DELETE FROM [") + table + "] WHERE BillID IN " + finished);
     ExecSql(db, "DELETE FROM AAAAAHR WHERE Draft = 2");
 }

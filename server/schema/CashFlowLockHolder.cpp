@@ -5,8 +5,9 @@
 
 std::string CashFlowLockHolderMigration()
 {
+    const std::string holder = kCashFlowLockHolderTable;
     const std::string allocation = kCashFlowAllocationTable;
-    return std::string("ALTER TABLE [AAAAAHR] ADD COLUMN [CashFlowEID] varchar(25) COLLATE ") + kTextCollation
-           + " NOT NULL DEFAULT '';\n"
+    return "CREATE TABLE IF NOT EXISTS [" + holder + "] ([BillID] INTEGER PRIMARY KEY, [Holder] varchar(25) COLLATE "
+           + kTextCollation + " NOT NULL DEFAULT '');\n"
              "CREATE INDEX IF NOT EXISTS [" + allocation + "_item] ON [" + allocation + "] ([ItemID]);\n";
 }

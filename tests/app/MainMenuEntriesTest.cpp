@@ -199,6 +199,11 @@ TEST_F(MainMenuEntriesTest, EverySubsystemCommandReachesItsEntryForTheAdministra
                                              "N404", "N405", "N406", "N407", "N408"};
         if (kAnalyses.contains(command.Component))
             expected = {"提示|系统还未开账，不能使用该模块。"};
+        // The cash-flow items and opening data open their lists; the preparation asks its periods.
+        if (command.Component == "N16" || command.Component == "N17")
+            expected = {};
+        if (command.Component == "N208")
+            expected = {"dialog|现金流量数据准备"};
         // "自定义报表": only the report list is shown; nothing chosen opens no report.
         if (command.Component == "N151")
             expected = {"dialog|报表列表"};

@@ -143,7 +143,8 @@ TEST_F(MoneyStreamReadyTest, TheLockSwitchesAndRefusalsLeaveTheStateShown)
     Window->tbEdit->trigger();
     EXPECT_TRUE(Window->tbEdit->isChecked());
     EXPECT_FALSE(Window->tbPrice->isEnabled());
-    EXPECT_EQ(Sql("SELECT CashFlowLock, CashFlowEID FROM AAAAAHR WHERE BillID = ?", {Sale}),
+    EXPECT_EQ(Sql("SELECT h.CashFlowLock, o.Holder FROM AAAAAHR h JOIN CashFlowLockHolder o ON o.BillID = h.BillID"
+                  " WHERE h.BillID = ?", {Sale}),
               (QList<QVariantList>{{1, TServerFixture::kAdminId}}));
     Window->tbEdit->trigger();
     EXPECT_FALSE(Window->tbEdit->isChecked());
@@ -162,7 +163,7 @@ TEST_F(MoneyStreamReadyTest, TheLockSwitchesAndRefusalsLeaveTheStateShown)
     EXPECT_FALSE(Window->tbEdit->isChecked());
 
     // Held by another operator: neither lock nor allocation.
-    Fixture.OpenAccountSet()->Query("UPDATE AAAAAHR SET CashFlowEID = ? WHERE BillID = ?", {TVoucherBook::kOwnOnly, Sale});
+    Fixture.OpenAccountSet()->Query("UPDATE CashFlowLockHolder SET Holder = ? WHERE BillID = ?", {TVoucherBook::kOwnOnly, Sale});
     {
         ScopedResponder modal;
         modal.OnDialogOf<TMoneyStreamFilter>(Periods(1, 1));
