@@ -267,6 +267,9 @@ void TfrmQuery::SetColumnWidths()
 
 void TfrmQuery::ShowResult(bool shown)
 {
+    // A focused grid being hidden would pass the focus on by moving its current cell.
+    if (!shown && DBGrid1->hasFocus())
+        Memo1->setFocus();
     DBGrid1->setVisible(shown);
 }
 

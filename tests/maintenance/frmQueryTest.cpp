@@ -101,11 +101,17 @@ TEST_F(SqlAnalyzerTest, ASelectShowsItsRowsInColumns80WideAndTheCurrentCellInEdi
     QTest::keyClick(w.DBGrid1, Qt::Key_Down);
     EXPECT_EQ(w.Edit1->text(), Cell(3, 2));
 
-    // Ctrl+R hides and shows the result.
+    // Ctrl+R hides and shows the result; the cell shown stays, also when the grid had the focus.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.DBGrid1->setFocus();
+    ASSERT_TRUE(w.DBGrid1->hasFocus());
     w.Action1->trigger();
     EXPECT_TRUE(w.DBGrid1->isHidden());
+    EXPECT_EQ(w.Edit1->text(), Cell(3, 2));
     w.Action1->trigger();
     EXPECT_FALSE(w.DBGrid1->isHidden());
+    EXPECT_EQ(w.Edit1->text(), Cell(3, 2));
 }
 
 TEST_F(SqlAnalyzerTest, F5RunsTheSelectionOrElseTheWholeText)
