@@ -91,8 +91,10 @@ constexpr int kErrorReply = INT_MIN;
 // The sample's call asks no right itself: it stages what the next sample's call stores, and
 // answers 0 to everyone.
 constexpr int kStagesOnly = INT_MAX;
-// Stands for the id of the operator sending the sample, where the call names him.
+// Stand for the id of the operator sending the sample, where the call names him, and for the
+// asset category the administrator adds before the samples.
 const QString kCaller = QStringLiteral("<caller>");
+const QString kCategory = QStringLiteral("<category>");
 
 // A call of a row whose engine checks the right, as a clerk without rights sends it, and the
 // refusal he gets; the administrator sending the same call is not refused so, which shows that
@@ -139,6 +141,9 @@ QList<TEngineSample> EngineSamples()
         {"DeletePieceRateRecord"},
         {"SaveTemplateLine"},
         {"SaveTemplate"},
+        {"AAAABKC", {}, {{"@szDbName", "C"}, {"@szFullname", "机器设备"}}, -1},
+        {"AAAABKS", {}, {{"@lorderno", kCategory}, {"@szFullname", "电子设备"}}, -1},
+        {"DeleteAssetItem", {kCategory, 0}, {}, -1},
         {"CancelNewAssetItems", {"dly", "x", 0}, {}, -1},
         {"CancelNewAssetCard", {"x", 0}, {}, -1},
         {"MaintainOperator", {1, "00001", "", "", 0}},
@@ -153,27 +158,36 @@ QList<TEngineSample> EngineSamples()
 // (an asset card, a run, a journal line, a voucher to import, a backup) or the server's own
 // administrator. They are listed so that a new engine-checked row without a sample still fails.
 const QSet<QString> kNotYetSampled{
-    "SaveImportedVouchers", "BackupAccountSet", "MaintainJournalRow", "DeleteAssetItem",
+    "SaveImportedVouchers", "BackupAccountSet", "MaintainJournalRow",
     "ReverseDepreciation", "DeleteAssetCard", "MakeAssetVoucher", "SaveAssetWorkload", "GetBackupList",
     "RestoreAccountSet", "CreateAccountSet", "DeleteAccountSet", "AAAABFM", "AAAABEA", "AAAABIS", "AAAABIO",
-    "AAAABFW", "AAAABHU", "AAAABFO", "AAAABJT", "AAAABKC", "AAAABKS", "AAAABKD", "AAAABKF", "AAAABKT",
+    "AAAABFW", "AAAABHU", "AAAABFO", "AAAABJT", "AAAABKD", "AAAABKF", "AAAABKT",
     "AAAABKV", "AAAABKE", "AAAABJZ", "AAAABHR", "AAAABHL"};
 
-QVariant ForCaller(const QVariant& value, const QString& caller)
+struct TSampleContext {
+    QString Caller;
+    int Category = 0;
+};
+
+QVariant Resolved(const QVariant& value, const TSampleContext& context)
 {
-    return value == QVariant(kCaller) ? QVariant(caller) : value;
+    if (value == QVariant(kCaller))
+        return context.Caller;
+    if (value == QVariant(kCategory))
+        return context.Category;
+    return value;
 }
 
-// The status, result or return value of the sample sent by `caller`, kErrorReply for an error
-// reply.
-int Outcome(AppServer& server, const TEngineSample& sample, const QString& caller)
+// The status, result or return value of the sample sent by the context's caller, kErrorReply
+// for an error reply.
+int Outcome(AppServer& server, const TEngineSample& sample, const TSampleContext& context)
 {
     for (const TMethodCall& call : AllMethodCalls()) {
         if (QLatin1String(call.Name) != QLatin1String(sample.Call))
             continue;
         QVariantList args;
         for (const QVariant& value : sample.Args)
-            args << ForCaller(value, caller);
+            args << Resolved(value, context);
         while (args.size() < call.ArgCount)
             args << QVariant(0);
         try {
@@ -185,7 +199,7 @@ int Outcome(AppServer& server, const TEngineSample& sample, const QString& calle
     }
     QList<QPair<QString, QVariant>> params;
     for (const auto& [name, value] : sample.Params)
-        params.append({name, ForCaller(value, caller)});
+        params.append({name, Resolved(value, context)});
     try {
         return ReturnValue(CallProcedure(server, sample.Call, params));
     } catch (const std::exception&) {
@@ -214,18 +228,22 @@ TEST(CallRightsOfEngines, AClerkWithoutTheRightIsRefusedAndTheAdministratorIsNot
     fixture.AddOperator(TServerFixture::kDbName, kClerk, "王会计", "clerk", false, QString(500, '0'));
     auto clerk = fixture.Connect();
     ASSERT_EQ(fixture.Login(*clerk, TServerFixture::kDbName, kClerk, "clerk"), 0);
+    auto admin = fixture.LoggedInClient();
+    const int category = ReturnValue(CallProcedure(*admin->GetAppServer(), "AAAABKC",
+                                                   {{"@szDbName", "C"}, {"@szFullname", "运输设备"}}));
+    ASSERT_GT(category, 0);
     auto set = fixture.OpenAccountSet();
     const QVariant before = set->Scalar("PRAGMA data_version");
     for (const TEngineSample& sample : EngineSamples()) {
         SCOPED_TRACE(sample.Call);
-        EXPECT_EQ(Outcome(*clerk->GetAppServer(), sample, kClerk), sample.Refusal == kStagesOnly ? 0 : sample.Refusal);
+        EXPECT_EQ(Outcome(*clerk->GetAppServer(), sample, {kClerk, category}),
+                  sample.Refusal == kStagesOnly ? 0 : sample.Refusal);
     }
     EXPECT_EQ(set->Scalar("PRAGMA data_version"), before) << "a refused call wrote";
 
-    auto admin = fixture.LoggedInClient();
     for (const TEngineSample& sample : EngineSamples()) {
         SCOPED_TRACE(sample.Call);
-        const int outcome = Outcome(*admin->GetAppServer(), sample, TServerFixture::kAdminId);
+        const int outcome = Outcome(*admin->GetAppServer(), sample, {TServerFixture::kAdminId, category});
         if (sample.Refusal == kStagesOnly)
             EXPECT_EQ(outcome, 0);
         else
