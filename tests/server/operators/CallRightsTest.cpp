@@ -148,6 +148,9 @@ QList<TEngineSample> EngineSamples()
         {"CancelNewAssetCard", {"x", 0}, {}, -1},
         {"MaintainOperator", {1, "00001", "", "", 0}},
         {"AAAABFE", {}, {{"@iCheckType", 1}}, kErrorReply},
+        {"AAAABJT", {}, {{"@BillMode", -400}}},
+        {"AAAABIO", {}, {{"@ID", 0}, {"@Type", 1}, {"@Mode", "I"}}},
+        {"AAAABFO", {}, {{"@ModeNo", 3}, {"@BillID", 1}, {"@Vchtype", 1000}}},
         // A statement's formula rows: staged by anyone, stored over the balance sheet's with right 156.
         {"ExecSQLText", {"insert into AAAAAGK (SelfID, A) values (7, '资产')", 0}, {}, kStagesOnly},
         {"CommitReportRows", {-100, 7, 0}, {}, -2},
@@ -158,11 +161,10 @@ QList<TEngineSample> EngineSamples()
 // (an asset card, a run, a journal line, a voucher to import, a backup) or the server's own
 // administrator. They are listed so that a new engine-checked row without a sample still fails.
 const QSet<QString> kNotYetSampled{
-    "SaveImportedVouchers", "BackupAccountSet", "MaintainJournalRow",
-    "ReverseDepreciation", "DeleteAssetCard", "MakeAssetVoucher", "SaveAssetWorkload", "GetBackupList",
-    "RestoreAccountSet", "CreateAccountSet", "DeleteAccountSet", "AAAABFM", "AAAABEA", "AAAABIS", "AAAABIO",
-    "AAAABFW", "AAAABHU", "AAAABFO", "AAAABJT", "AAAABKD", "AAAABKF", "AAAABKT",
-    "AAAABKV", "AAAABKE", "AAAABJZ", "AAAABHR", "AAAABHL"};
+    "SaveImportedVouchers", "BackupAccountSet", "MaintainJournalRow", "ReverseDepreciation",
+    "DeleteAssetCard", "MakeAssetVoucher", "SaveAssetWorkload", "GetBackupList", "RestoreAccountSet",
+    "CreateAccountSet", "DeleteAccountSet", "AAAABFM", "AAAABEA", "AAAABIS", "AAAABFW", "AAAABHU", "AAAABKD",
+    "AAAABKF", "AAAABKT", "AAAABKV", "AAAABKE", "AAAABJZ", "AAAABHR", "AAAABHL"};
 
 struct TSampleContext {
     QString Caller;
