@@ -293,6 +293,64 @@ void BM_DepreciationRunOfTenThousandTickedCards(benchmark::State& state)
 }
 BENCHMARK(BM_DepreciationRunOfTenThousandTickedCards)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
+// The server's share of the run: a line per card and the voucher through the asset engine, against
+// a bare SQLite insert of the same rows (the lines, the voucher's header and its lines) in one
+// transaction; the figure asked is a ratio of at most 3.
+void BM_ServerShareOfTheRunAgainstABareInsert(benchmark::State& state)
+{
+    StartTheBooks();
+    const auto set = Bench().Server->Fixture.OpenAccountSet();
+    TLedger ledger(set->Handle(), QStringLiteral("00000"));
+    TFixedAssets assets(ledger);
+    const int period = ledger.CurrentPeriod();
+    QList<int> cards;
+    {
+        TStatement select(set->Handle(), "SELECT BillID FROM AAAAAID WHERE Deleted = 0 AND IsBaseInfo = 0"
+                                         " AND DoFixDep = 1 AND trim(Deptype) <> ? AND NOT (Period = ? AND isStart = 1)");
+        select.Bind(kWorkload).Bind(period);
+        while (select.Step())
+            cards << int(select.Integer(0));
+    }
+    set->Exec("CREATE TABLE IF NOT EXISTS BareRunRow (FixCode INTEGER, Period INTEGER, SumTo REAL, nOrder INTEGER,"
+              " DepAmonth INTEGER, OperateID TEXT, AccountID TEXT, DepartmentID TEXT)");
+    using Clock = std::chrono::steady_clock;
+    double engineSeconds = 0, bareSeconds = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        for (const int card : cards)
+            assets.WriteDepreciationLine({QStringLiteral("00000"), period, card, 1.0, 7, 1});
+        const int code = assets.MakeDepreciationVoucher(Bench().Assets.Date, 7, QStringLiteral("00000"));
+        const Clock::time_point engineDone = Clock::now();
+        const int voucherRows = set->Scalar("SELECT count(*) + 1 FROM AAAAAHO WHERE BillID = (SELECT BillID FROM"
+                                            " AAAAAHR WHERE ModeNo = ? AND OriginVchcode = ?)",
+                                            {kFixedAssetModeNo, code})
+                                    .toInt();
+        const Clock::time_point bareStart = Clock::now();
+        {
+            TUnitOfWork bare(set->Handle(), "A bare insert of the run's rows");
+            TStatement insert(set->Handle(), "INSERT INTO BareRunRow VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+            for (int row = 0; row < int(cards.size()) + voucherRows; ++row) {
+                insert.Bind(row < cards.size() ? cards[row] : 0).Bind(period).Bind(1.0).Bind(7).Bind(1)
+                    .Bind(QStringLiteral("00000")).Bind(Bench().Assets.ExpenseAccount).Bind(QStringLiteral("00001"));
+                insert.Run();
+            }
+            bare.Commit();
+        }
+        const Clock::time_point bareDone = Clock::now();
+        engineSeconds += std::chrono::duration<double>(engineDone - start).count();
+        bareSeconds += std::chrono::duration<double>(bareDone - bareStart).count();
+        state.SetIterationTime(std::chrono::duration<double>(engineDone - start).count());
+        assets.ReverseDepreciation(period);
+        set->Exec("DELETE FROM BareRunRow");
+    }
+    const double n = double(state.iterations());
+    state.counters["engine_ms"] = engineSeconds / n * 1000;
+    state.counters["bare_ms"] = bareSeconds / n * 1000;
+    state.counters["ratio"] = engineSeconds / bareSeconds;
+    state.counters["lines"] = double(cards.size());
+}
+BENCHMARK(BM_ServerShareOfTheRunAgainstABareInsert)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
 void BM_ReversalOfATenThousandCardRun(benchmark::State& state)
 {
     StartTheBooks();

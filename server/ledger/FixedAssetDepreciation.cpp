@@ -183,6 +183,20 @@ void RequireUsableAccount(sqlite3* db, const QString& account)
         Refuse(QStringLiteral("科目已经删除或分类！折旧科目 %1 不是可用的明细科目。").arg(account), AccountUnusable);
 }
 
+// The lines as a JSON array of [card, amount in fen, units].
+QByteArray LinesJson(const QList<TRunLine>& lines)
+{
+    QByteArray json = "[";
+    json.reserve(qsizetype(lines.size()) * 24 + 2);
+    for (const TRunLine& line : lines) {
+        if (json.size() > 1)
+            json += ',';
+        json += '[' + QByteArray::number(line.AssetId) + ',' + QByteArray::number(line.Amount) + ','
+                + QByteArray::number(line.Units) + ']';
+    }
+    return json + ']';
+}
+
 // Debit each depreciation account (per department where it keeps departments) with its lines;
 // credit accumulated depreciation with the total.
 TAssetVoucherDraft RunVoucher(sqlite3* db, int code, const QString& date, const QList<TRunLine>& lines)
@@ -302,14 +316,13 @@ int TFixedAssets::MakeDepreciationVoucher(const QString& date, int batch, const 
             Ledger.SaveVoucher(draft.Header, draft.Lines);
 
         const TLedgerWriting writing(Db);
+        // The lines go in as one statement over the batch (card, fen, units), as do the cards'
+        // moves: a run's cost is per card, not per statement.
         TStatement done(Db, "INSERT INTO AAAAAIC (BillID, FixCode, Period, draft, SumTo, nOrder, DepAmonth, OperateID)"
-                            " VALUES (?, ?, ?, 2, ?, ?, ?, ?)");
-        for (const TRunLine& line : lines) {
-            done.Bind(code).Bind(line.AssetId).Bind(period).Bind(FenToAmount(line.Amount)).Bind(batch)
-                .Bind(line.Units).Bind(Ledger.Operator().Id);
-            done.Run();
-        }
-        // Every card of the run moves on by its line in one statement.
+                            " SELECT ?1, j.value ->> 0, ?2, 2, (j.value ->> 1) / 100.0, ?3, j.value ->> 2, ?4"
+                            " FROM json_each(?5) j");
+        done.Bind(code).Bind(period).Bind(batch).Bind(Ledger.Operator().Id).Bind(QString::fromLatin1(LinesJson(lines)));
+        done.Run();
         TStatement move(Db, "UPDATE AAAAAID SET Hisdep = round(Hisdep + l.SumTo, 2), Netvalue = round(Netvalue"
                             " - l.SumTo, 2), Amonth = Amonth + l.DepAmonth FROM AAAAAIC l"
                             " WHERE l.BillID = ? AND l.FixCode = AAAAAID.BillID");
