@@ -6,6 +6,7 @@
 #include "platform/calls/AllCalls.h"
 #include "platform/calls/CallMethod.h"
 
+#include <QHash>
 #include <QSet>
 #include <climits>
 #include <gtest/gtest.h>
@@ -95,6 +96,10 @@ constexpr int kStagesOnly = INT_MAX;
 // asset category the administrator adds before the samples.
 const QString kCaller = QStringLiteral("<caller>");
 const QString kCategory = QStringLiteral("<category>");
+// And for the cash and bank accounts and the first day of the set's first period.
+const QString kCash = QStringLiteral("<cash>");
+const QString kBank = QStringLiteral("<bank>");
+const QString kFirstDay = QStringLiteral("<first day>");
 
 // A call of a row whose engine checks the right, as a clerk without rights sends it, and the
 // refusal he gets; the administrator sending the same call is not refused so, which shows that
@@ -154,14 +159,23 @@ QList<TEngineSample> EngineSamples()
         // A statement's formula rows: staged by anyone, stored over the balance sheet's with right 156.
         {"ExecSQLText", {"insert into AAAAAGK (SelfID, A) values (7, '资产')", 0}, {}, kStagesOnly},
         {"CommitReportRows", {-100, 7, 0}, {}, -2},
+        // How many of the vouchers were saved: none of the clerk's. Last, as the administrator's
+        // voucher would change what the earlier samples find.
+        {"SaveImportedVouchers",
+         {QVariantList{QVariantList{kFirstDay, 0,
+                                    QVariantList{QVariantList{kCash, "", "", "", 100.0, 0.0, 0, "提现"},
+                                                 QVariantList{kBank, "", "", "", 0.0, 100.0, 0, "提现"}}}},
+          QVariant()},
+         {},
+         0},
     };
 }
 
 // Rows without a sample on this wire yet: their refusals need records this set does not hold
-// (an asset card, a run, a journal line, a voucher to import, a backup) or the server's own
+// (an asset card, a run, a journal line, a draft, a backup) or the server's own
 // administrator. They are listed so that a new engine-checked row without a sample still fails.
 const QSet<QString> kNotYetSampled{
-    "SaveImportedVouchers", "BackupAccountSet", "MaintainJournalRow", "ReverseDepreciation",
+    "BackupAccountSet", "MaintainJournalRow", "ReverseDepreciation",
     "DeleteAssetCard", "MakeAssetVoucher", "SaveAssetWorkload", "GetBackupList", "RestoreAccountSet",
     "CreateAccountSet", "DeleteAccountSet", "AAAABFM", "AAAABEA", "AAAABIS", "AAAABFW", "AAAABHU", "AAAABKD",
     "AAAABKF", "AAAABKT", "AAAABKV", "AAAABKE", "AAAABJZ", "AAAABHR", "AAAABHL"};
@@ -169,15 +183,23 @@ const QSet<QString> kNotYetSampled{
 struct TSampleContext {
     QString Caller;
     int Category = 0;
+    QString Cash, Bank, FirstDay;
 };
 
 QVariant Resolved(const QVariant& value, const TSampleContext& context)
 {
-    if (value == QVariant(kCaller))
-        return context.Caller;
-    if (value == QVariant(kCategory))
-        return context.Category;
-    return value;
+    if (value.typeId() == QMetaType::QVariantList) {
+        QVariantList items;
+        for (const QVariant& item : value.toList())
+            items << Resolved(item, context);
+        return items;
+    }
+    const QHash<QString, QVariant> placeholders{{kCaller, context.Caller},
+                                                {kCategory, context.Category},
+                                                {kCash, context.Cash},
+                                                {kBank, context.Bank},
+                                                {kFirstDay, context.FirstDay}};
+    return value.typeId() == QMetaType::QString ? placeholders.value(value.toString(), value) : value;
 }
 
 // The status, result or return value of the sample sent by the context's caller, kErrorReply
@@ -235,17 +257,22 @@ TEST(CallRightsOfEngines, AClerkWithoutTheRightIsRefusedAndTheAdministratorIsNot
                                                    {{"@szDbName", "C"}, {"@szFullname", "运输设备"}}));
     ASSERT_GT(category, 0);
     auto set = fixture.OpenAccountSet();
+    TSampleContext context{kClerk, category,
+                           set->Scalar("SELECT SelfID FROM AAAAAGE WHERE CodeName = '1001'").toString(),
+                           set->Scalar("SELECT SelfID FROM AAAAAGE WHERE CodeName = '1002'").toString(),
+                           set->Scalar("SELECT StartDate FROM AAAAAGH WHERE Period = 1").toString()};
     const QVariant before = set->Scalar("PRAGMA data_version");
     for (const TEngineSample& sample : EngineSamples()) {
         SCOPED_TRACE(sample.Call);
-        EXPECT_EQ(Outcome(*clerk->GetAppServer(), sample, {kClerk, category}),
+        EXPECT_EQ(Outcome(*clerk->GetAppServer(), sample, context),
                   sample.Refusal == kStagesOnly ? 0 : sample.Refusal);
     }
     EXPECT_EQ(set->Scalar("PRAGMA data_version"), before) << "a refused call wrote";
 
     for (const TEngineSample& sample : EngineSamples()) {
         SCOPED_TRACE(sample.Call);
-        const int outcome = Outcome(*admin->GetAppServer(), sample, {TServerFixture::kAdminId, category});
+        context.Caller = TServerFixture::kAdminId;
+        const int outcome = Outcome(*admin->GetAppServer(), sample, context);
         if (sample.Refusal == kStagesOnly)
             EXPECT_EQ(outcome, 0);
         else
