@@ -725,6 +725,7 @@ void BM_PurchaseOf50Cheques(benchmark::State& state)
             dialog.KivPickEdit1->setText(QStringLiteral("工商银行"));
             dialog.Edit1->setText(QString::number(next));
             dialog.Edit2->setText(QString::number(next + 49));
+            dialog.Edit3->setText(QStringLiteral("出纳"));
             next += 50;
             state.ResumeTiming();
             dialog.b_okClick();

@@ -147,13 +147,13 @@ void TfrmBankBalanceAdjust::FillGrid()
 {
     MainGrid->BeginUpdate();
     MainGrid->ClearRows();
+    MainGrid->SetRowCount(MaxOf(kMinimumRows, dstBankBalance->RecordCount() + 1));
     int row = 0;
     double enterprise = 0, bank = 0;
     for (dstBankBalance->First(); !dstBankBalance->Eof(); dstBankBalance->Next()) {
         ++row;
         enterprise = dstBankBalance->FieldByName(QStringLiteral("CoTotal"))->AsFloat();
         bank = dstBankBalance->FieldByName(QStringLiteral("BankTotal"))->AsFloat();
-        MainGrid->SetRowCount(MaxOf(kMinimumRows, row + 1));
         MainGrid->SetCells(kRowNumber, row, QString::number(row));
         MainGrid->SetCells(kCoItem, row, FieldString(*dstBankBalance, "CoItem"));
         MainGrid->SetCells(kCoTotal, row, AmountText(enterprise));

@@ -22,25 +22,34 @@ QString Placeholders(int count)
     return marks.join(QLatin1Char(','));
 }
 
-// The lines of the table not reconciled by the cut-off on the side (the debit or the credit
-// column), in date order, each as "heading date summary".
-QList<TBalanceAdjustmentItem> Outstanding(sqlite3* db, const char* table, const char* column, const QString& heading,
-                                          const QStringList& accountIds, const QString& cutOff)
+// The lines of the table not reconciled by the cut-off, in date order, on its two sides: those with
+// a debit and those with a credit, each as "heading date summary". One read of the table serves
+// both sides.
+struct TOutstandingSides {
+    QList<TBalanceAdjustmentItem> Debit, Credit;
+};
+
+TOutstandingSides Outstanding(sqlite3* db, const char* table, const QString& debitHeading, const QString& creditHeading,
+                              const QStringList& accountIds, const QString& cutOff)
 {
-    TStatement select(db, QString("SELECT KeepAcntDate, Summary, round(%2 * 100) FROM [%1]"
-                                  " WHERE AccountID IN (%3) AND Period BETWEEN 0 AND 12 AND KeepAcntDate <= ?"
-                                  " AND round(%2 * 100) <> 0"
+    TStatement select(db, QString("SELECT KeepAcntDate, Summary, round(DebitTotal * 100), round(LendTotal * 100) FROM [%1]"
+                                  " WHERE AccountID IN (%2) AND Period BETWEEN 0 AND 12 AND KeepAcntDate <= ?"
+                                  " AND (round(DebitTotal * 100) <> 0 OR round(LendTotal * 100) <> 0)"
                                   " AND (coalesce(IsCheck, 0) <> 1 OR trim(coalesce(CheckDate, '')) > ?)"
                                   " ORDER BY KeepAcntDate, Period, SerialNo")
-                              .arg(QLatin1String(table), QLatin1String(column), Placeholders(int(accountIds.size()))));
+                              .arg(QLatin1String(table), Placeholders(int(accountIds.size()))));
     for (const QString& id : accountIds)
         select.Bind(id);
     select.Bind(cutOff).Bind(cutOff);
-    QList<TBalanceAdjustmentItem> items;
-    while (select.Step())
-        items.append({heading + QLatin1Char(' ') + select.Text(0).trimmed() + QLatin1Char(' ') + select.Text(1).trimmed(),
-                      std::llround(select.Real(2))});
-    return items;
+    TOutstandingSides sides;
+    while (select.Step()) {
+        const QString text = QLatin1Char(' ') + select.Text(0).trimmed() + QLatin1Char(' ') + select.Text(1).trimmed();
+        if (const TFen debit = std::llround(select.Real(2)); debit != 0)
+            sides.Debit.append({debitHeading + text, debit});
+        if (const TFen credit = std::llround(select.Real(3)); credit != 0)
+            sides.Credit.append({creditHeading + text, credit});
+    }
+    return sides;
 }
 
 TFen Sum(const QList<TBalanceAdjustmentItem>& items)
@@ -70,10 +79,15 @@ TBankBalanceAdjustment BankBalanceAdjustment(TLedger& ledger, const QStringList&
     TBankBalanceAdjustment statement;
     const TFen journal = books.BalanceAt(kBankJournal, accountIds, date);
     const TFen bank = books.BalanceAt(kBankStatement, accountIds, date);
-    const auto bankIn = Outstanding(db, "AAAAAHT", "LendTotal", QStringLiteral("加：银收企未收"), accountIds, date);
-    const auto bankOut = Outstanding(db, "AAAAAHT", "DebitTotal", QStringLiteral("减：银付企未付"), accountIds, date);
-    const auto ownIn = Outstanding(db, "AAAAAHU", "DebitTotal", QStringLiteral("加：企收银未收"), accountIds, date);
-    const auto ownOut = Outstanding(db, "AAAAAHU", "LendTotal", QStringLiteral("减：企付银未付"), accountIds, date);
+    // The statement's credits are the bank's receipts, its debits the bank's payments.
+    const TOutstandingSides bankSide =
+        Outstanding(db, "AAAAAHT", QStringLiteral("减：银付企未付"), QStringLiteral("加：银收企未收"), accountIds, date);
+    const TOutstandingSides ownSide =
+        Outstanding(db, "AAAAAHU", QStringLiteral("加：企收银未收"), QStringLiteral("减：企付银未付"), accountIds, date);
+    const QList<TBalanceAdjustmentItem>& bankIn = bankSide.Credit;
+    const QList<TBalanceAdjustmentItem>& bankOut = bankSide.Debit;
+    const QList<TBalanceAdjustmentItem>& ownIn = ownSide.Debit;
+    const QList<TBalanceAdjustmentItem>& ownOut = ownSide.Credit;
     statement.Enterprise << TBalanceAdjustmentItem{QStringLiteral("银行日记账余额"), journal} << bankIn << bankOut;
     statement.Bank << TBalanceAdjustmentItem{QStringLiteral("银行对账单余额"), bank} << ownIn << ownOut;
     statement.EnterpriseAdjusted = journal + Sum(bankIn) - Sum(bankOut);
