@@ -159,6 +159,8 @@ QList<TEngineSample> EngineSamples()
         // A statement's formula rows: staged by anyone, stored over the balance sheet's with right 156.
         {"ExecSQLText", {"insert into AAAAAGK (SelfID, A) values (7, '资产')", 0}, {}, kStagesOnly},
         {"CommitReportRows", {-100, 7, 0}, {}, -2},
+        // The backup the administrator makes before the samples, deleted with 227 or 228.
+        {"BackupAccountSet", {"CW", "[#Delete#]", "样本备份", "", 0}, {}, -2},
         // How many of the vouchers were saved: none of the clerk's. Last, as the administrator's
         // voucher would change what the earlier samples find.
         {"SaveImportedVouchers",
@@ -175,7 +177,7 @@ QList<TEngineSample> EngineSamples()
 // (an asset card, a run, a journal line, a draft, a backup) or the server's own
 // administrator. They are listed so that a new engine-checked row without a sample still fails.
 const QSet<QString> kNotYetSampled{
-    "BackupAccountSet", "MaintainJournalRow", "ReverseDepreciation",
+    "MaintainJournalRow", "ReverseDepreciation",
     "DeleteAssetCard", "MakeAssetVoucher", "SaveAssetWorkload", "GetBackupList", "RestoreAccountSet",
     "CreateAccountSet", "DeleteAccountSet", "AAAABFM", "AAAABEA", "AAAABIS", "AAAABFW", "AAAABHU", "AAAABKD",
     "AAAABKF", "AAAABKT", "AAAABKV", "AAAABKE", "AAAABJZ", "AAAABHR", "AAAABHL"};
@@ -256,6 +258,9 @@ TEST(CallRightsOfEngines, AClerkWithoutTheRightIsRefusedAndTheAdministratorIsNot
     const int category = ReturnValue(CallProcedure(*admin->GetAppServer(), "AAAABKC",
                                                    {{"@szDbName", "C"}, {"@szFullname", "运输设备"}}));
     ASSERT_GT(category, 0);
+    QVariantList backup{"CW", TServerFixture::kDbName, "样本备份", "", -1};
+    CallMethod(*admin->GetAppServer(), PeriodEndCalls::BackupAccountSet, backup);
+    ASSERT_EQ(backup[4].toInt(), 0);
     auto set = fixture.OpenAccountSet();
     TSampleContext context{kClerk, category,
                            set->Scalar("SELECT SelfID FROM AAAAAGE WHERE CodeName = '1001'").toString(),
