@@ -14,6 +14,8 @@
 
 #include <sqlite3.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -22,16 +24,46 @@ void Exec(sqlite3* db, const std::string& sql)
     ExecSql(db, sql, "Rebuilding the account set");
 }
 
-// The posting marks come off first: the guards keep a posted voucher whole.
+// Runs a deletion of most of a table's rows without its indexes and the guards that refuse
+// deletions, all made again afterwards on what is left: the rows then go in their own order
+// instead of one entry of every index and one guard at a time (a million voucher lines take
+// seconds, not minutes). The guards keep other writers off posted vouchers and closed periods;
+// the rebuild has lifted the posting marks and holds the set alone inside its unit of work, so a
+// kill or a failure brings every index and guard back with the rows.
+void DeleteWithoutIndexesAndGuards(sqlite3* db, const char* table, const std::string& deletion)
+{
+    std::vector<std::pair<std::string, std::string>> objects;  // (kind and name, its statement)
+    {
+        TStatement select(db, "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = ? AND sql IS NOT NULL"
+                              " AND (type = 'index' OR (type = 'trigger' AND sql LIKE '%BEFORE DELETE ON%'"
+                              " AND sql LIKE '%RAISE%'))");
+        select.Bind(QString::fromLatin1(table));
+        while (select.Step())
+            objects.emplace_back((select.Text(0) + " [" + select.Text(1) + "]").toStdString(), select.Text(2).toStdString());
+    }
+    for (const auto& object : objects)
+        Exec(db, "DROP " + object.first);
+    Exec(db, deletion);
+    for (const auto& object : objects)
+        Exec(db, object.second);
+}
+
+// Every voucher goes, or every finished one when the drafts stay, with its lines, their custom
+// values and its cash-flow allocations. When every voucher goes the lines and headers are emptied
+// whole, which frees their pages at once instead of rewriting each.
 void RemoveVouchers(sqlite3* db, bool drafts)
 {
     const std::string chosen = std::string("(SELECT BillID FROM AAAAAHR") + (drafts ? ")" : " WHERE Draft = 2)");
-    Exec(db, "UPDATE AAAAAHR SET AccountE = '' WHERE trim(AccountE) <> '' AND BillID IN " + chosen);
-    Exec(db, "DELETE FROM AAAAAHM WHERE BillSerial IN (SELECT BillSerial FROM AAAAAHO WHERE BillID IN " + chosen + ")");
+    const std::string ofChosen = drafts ? std::string() : " WHERE BillID IN " + chosen;
+    Exec(db, "DROP TABLE IF EXISTS temp.RemovedLines");
+    Exec(db, "CREATE TEMP TABLE RemovedLines (BillSerial INTEGER PRIMARY KEY)");
+    Exec(db, "INSERT INTO temp.RemovedLines SELECT BillSerial FROM AAAAAHO" + ofChosen);
     for (const char* table : {kCashFlowAllocationTable, kCashFlowDoneTable, kCashFlowLockHolderTable})
-        Exec(db, std::string("DELETE FROM [") + table + "] WHERE BillID IN " + chosen);
-    Exec(db, "DELETE FROM AAAAAHO WHERE BillID IN " + chosen);
-    Exec(db, "DELETE FROM AAAAAHR WHERE BillID IN " + chosen);
+        Exec(db, std::string("DELETE FROM [") + table + "]" + ofChosen);
+    DeleteWithoutIndexesAndGuards(db, "AAAAAHO", "DELETE FROM AAAAAHO" + ofChosen);
+    DeleteWithoutIndexesAndGuards(db, "AAAAAHM", "DELETE FROM AAAAAHM WHERE BillSerial IN temp.RemovedLines");
+    Exec(db, "DROP TABLE temp.RemovedLines");
+    DeleteWithoutIndexesAndGuards(db, "AAAAAHR", "DELETE FROM AAAAAHR" + ofChosen);
 }
 
 void ClearOpenings(sqlite3* db)

@@ -78,6 +78,11 @@ protected:
     {
         return Set->Scalar(QString("SELECT count(*) FROM ") + table).toInt();
     }
+    // The indexes and triggers of the set: the rebuild takes some off while it empties the books.
+    QList<QVariantList> IndexesAndTriggers() const
+    {
+        return Set->Query("SELECT type, name, sql FROM sqlite_master WHERE type IN ('index', 'trigger') ORDER BY name");
+    }
     void Rebuild(const std::function<void(TfrmAccSystemReBuildForm&)>& choose, const QString& confirm = "myok")
     {
         TfrmAccSystemReBuildForm form;
@@ -125,6 +130,7 @@ TEST_F(AccSystemReBuildTest, ADeclinedConfirmationSendsNothing)
 
 TEST_F(AccSystemReBuildTest, TheRebuildEmptiesTheBooksAndKeepsTheOpeningsWhenAsked)
 {
+    const QList<QVariantList> schema = IndexesAndTriggers();
     Rebuild([](TfrmAccSystemReBuildForm& form) {
         form.Begin_Box->setChecked(false);
         form.Draft_Box->setChecked(false);
@@ -140,11 +146,14 @@ TEST_F(AccSystemReBuildTest, TheRebuildEmptiesTheBooksAndKeepsTheOpeningsWhenAsk
                                  {AccountId("1002")}).toDouble(), 1234.56);
     EXPECT_EQ(Set->Scalar("SELECT count(*) FROM AAAAAIM WHERE Period > 0").toInt(), 0);
     EXPECT_TRUE(CheckBalances(Set->Handle()).isEmpty());
+    EXPECT_EQ(IndexesAndTriggers(), schema) << "every index and guard is back";
 }
 
 TEST_F(AccSystemReBuildTest, TheFullRebuildClearsTheOpeningsAndTheDraftsToo)
 {
+    const QList<QVariantList> schema = IndexesAndTriggers();
     Rebuild([](TfrmAccSystemReBuildForm&) {});
+    EXPECT_EQ(IndexesAndTriggers(), schema) << "every index and guard is back";
     EXPECT_EQ(Count("AAAAAHR"), 0);
     EXPECT_EQ(Count("AAAAAHO"), 0);
     EXPECT_EQ(Set->Scalar("SELECT count(*) FROM AAAAAIM WHERE DebitTotal <> 0 OR LendTotal <> 0").toInt(), 0);
