@@ -327,11 +327,15 @@ bool TfrmQuery::LoadFromFile(const QString& fileName)
         return false;
     }
     const QByteArray bytes = file.readAll();
-    const QString text = FromGbk(bytes);
+    QString text = FromGbk(bytes);
     if (ToGbk(text) != bytes) {
         TellFileError(QStringLiteral("文件“%1”不是 GBK 编码的文本文件，不能打开。").arg(QDir::toNativeSeparators(fileName)));
         return false;
     }
+    // The file's lines, as saving writes them: the last line's own break makes no empty line.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
     Memo1->clear();
     Memo1->setPlainText(text);
     return true;

@@ -334,7 +334,11 @@ TEST_F(SqlFileTest, FilesAreKeptInCodePage936)
         Choose(modal, path);
         Window->acOpen->trigger();
     }
-    EXPECT_EQ(Window->Memo1->toPlainText(), "select 2\n");
+    EXPECT_EQ(Window->Memo1->toPlainText(), "select 2");
+    // Saved again as loaded, the file stays as it was.
+    Window->acSave->trigger();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("select 2\r\n"));
 }
 
 TEST_F(SqlFileTest, AFileThatCannotBeReadOrWrittenIsNamedAndTheTextStays)
