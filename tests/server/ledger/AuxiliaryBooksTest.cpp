@@ -393,9 +393,12 @@ TEST_F(AuxiliaryBooks, ASetFromBeforeTheItemIndexesGetsThemAndKeepsItsFigures)
                         " UPDATE AAAAAHO SET ClientID = ' ' || ClientID || '  ', ProjectID = ProjectID || ' ',"
                         " PersonID = '  ' || PersonID WHERE ClientID <> '' OR ProjectID <> '' OR PersonID <> '';"
                         " UPDATE OpeningItem SET client2id = ' ' || client2id, ClientID = ClientID || ' ',"
-                        " BranchID = ' ' || BranchID WHERE client2id <> '' OR ClientID <> '' OR BranchID <> '';"
-                        " PRAGMA user_version = %1").arg(itemIndexes - migrations.begin()));
-    PrepareAccountSetConnection(Book.Db());
+                        " BranchID = ' ' || BranchID WHERE client2id <> '' OR ClientID <> '' OR BranchID <> '';"));
+    // The set as it stood before the item indexes, as far as they are concerned: their two
+    // migrations run on it in one unit as an upgrade runs them. The later migrations ran on it
+    // once already and add tables and columns that cannot be added twice.
+    ASSERT_EQ(*std::next(itemIndexes), OpeningUnitIndexMigration());
+    Exec(QString::fromStdString("BEGIN; " + ItemIndexesMigration() + OpeningUnitIndexMigration() + "\n; COMMIT;"));
 
     TStatement indexes(Book.Db(), "SELECT count(*) FROM sqlite_master WHERE type = 'index'"
                                   " AND name IN ('AAAAAHO_account_ClientID', 'AAAAAHO_account_PersonID',"
