@@ -3,6 +3,7 @@
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
 #include "platform/ClientDataSet.h"
+#include "platform/Fields.h"
 #include "platform/gui/BusyCursor.h"
 #include "platform/gui/SystemMessageBox.h"
 #include "setup/SetupWidgets.h"
@@ -187,29 +188,51 @@ bool TMoneyStreamReady::RowHasAccount(int row) const
     return !MainGrid->Cells(colAccount, row).isEmpty();
 }
 
-void TMoneyStreamReady::FillVoucherRow(int row, int& voucherCount)
+// The list's columns, found once per load rather than by name on every row.
+struct TMoneyStreamReady::TVoucherFields {
+    explicit TVoucherFields(const TClientDataSet& data)
+    {
+        const auto field = [&data](const char* name) { return data.FieldByName(QString::fromLatin1(name)); };
+        Voucher = field("dxvchcode");
+        CashClass = field("acheck");
+        Done = field("dxcashover");
+        Holder = field("cashfloweid");
+        Lock = field("cashflowlock");
+        Date = field("date");
+        Type = field("dxpzz");
+        Number = field("dxcomment");
+        AccountCode = field("ausercode");
+        AccountName = field("aname");
+        Summary = field("dxsummary");
+        Debit = field("dadtotal");
+        Credit = field("daltotal");
+    }
+    TField *Voucher, *CashClass, *Done, *Holder, *Lock, *Date, *Type, *Number, *AccountCode, *AccountName,
+        *Summary, *Debit, *Credit;
+};
+
+void TMoneyStreamReady::FillVoucherRow(const TVoucherFields& fields, int row, int& voucherCount)
 {
-    const auto text = [this](const char* field) {
-        return MoneySRDataSet->FieldByName(QString::fromLatin1(field))->AsString().trimmed();
-    };
-    const QString voucher = text("dxvchcode");
+    const auto text = [](const TField* field) { return field->AsString().trimmed(); };
+    const QString voucher = text(fields.Voucher);
     TStringExGrid* link = MainGrid->LinkGrid();
     const bool first = row == 1 || link->Cells(linkVoucher, row - 1) != voucher;
+    const QString done = text(fields.Done);
     link->SetCells(linkVoucher, row, voucher);
-    link->SetCells(linkCashClass, row, text("acheck"));
-    link->SetCells(linkDone, row, text("dxcashover"));
-    link->SetCells(linkHolder, row, text("cashfloweid"));
-    link->SetCells(linkLock, row, text("cashflowlock"));
+    link->SetCells(linkCashClass, row, text(fields.CashClass));
+    link->SetCells(linkDone, row, done);
+    link->SetCells(linkHolder, row, text(fields.Holder));
+    link->SetCells(linkLock, row, text(fields.Lock));
     if (first) {
         MainGrid->SetCells(colRowNo, row, QString::number(++voucherCount));
-        MainGrid->SetCells(colDate, row, text("date"));
-        MainGrid->SetCells(colNumber, row, text("dxpzz") + "-" + QString::number(StrToIntSafe(text("dxcomment"))));
+        MainGrid->SetCells(colDate, row, text(fields.Date));
+        MainGrid->SetCells(colNumber, row, text(fields.Type) + "-" + QString::number(StrToIntSafe(text(fields.Number))));
     }
-    MainGrid->SetCells(colAccount, row, text("ausercode") + QChar(23) + text("aname"));
-    MainGrid->SetCells(colSummary, row, text("dxsummary"));
-    MainGrid->SetCells(colDebit, row, MoneyText(StrToFloatSafe(3, text("dadtotal"))));
-    MainGrid->SetCells(colCredit, row, MoneyText(StrToFloatSafe(3, text("daltotal"))));
-    if (StrToIntSafe(text("dxcashover")) == 1)
+    MainGrid->SetCells(colAccount, row, text(fields.AccountCode) + QChar(23) + text(fields.AccountName));
+    MainGrid->SetCells(colSummary, row, text(fields.Summary));
+    MainGrid->SetCells(colDebit, row, MoneyText(StrToFloatSafe(3, text(fields.Debit))));
+    MainGrid->SetCells(colCredit, row, MoneyText(StrToFloatSafe(3, text(fields.Credit))));
+    if (StrToIntSafe(done) == 1)
         MainGrid->SetRowColor(row, kDoneColour);
 }
 
@@ -253,9 +276,10 @@ void TMoneyStreamReady::LoadVouchers()
     MainGrid->ClearRows();
     MainGrid->LinkGrid()->ClearRows();
     MainGrid->SetRowCount(std::max(kMinimumRows, lines + 2));
+    const TVoucherFields fields(*MoneySRDataSet);
     int row = 0, vouchers = 0;
     for (MoneySRDataSet->First(); !MoneySRDataSet->Eof(); MoneySRDataSet->Next())
-        FillVoucherRow(++row, vouchers);
+        FillVoucherRow(fields, ++row, vouchers);
     MoneySRDataSet->Close();
     const int first = VoucherOfRow(1);
     LoadVoucherCashFlow(first);

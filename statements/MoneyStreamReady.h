@@ -49,7 +49,8 @@ private:
     // The commands as the selected row's holder and lock state allow them.
     void UpdateCommands(int row);
     void ShowVoucherCashFlowAndReload(int voucherId);
-    void FillVoucherRow(int row, int& voucherCount);
+    struct TVoucherFields;
+    void FillVoucherRow(const TVoucherFields& fields, int row, int& voucherCount);
     double VoucherCash(int voucherId, int column) const;
 };
 
