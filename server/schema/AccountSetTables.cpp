@@ -497,6 +497,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           WageAmountIndexMigration(),
                                                           BankBillTablesMigration(),
                                                           FinancialAnalysisTablesMigration(),
-                                                          CashFlowLockHolderMigration()};
+                                                          CashFlowLockHolderMigration(),
+                                                          FixedAssetLookupsMigration()};
     return migrations;
 }

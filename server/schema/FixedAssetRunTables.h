@@ -5,3 +5,7 @@
 // decrease per card, one workload per card and period, and the guards that leave the decreases,
 // the depreciation lines and the workloads to the fixed-asset engine.
 std::string FixedAssetRunTablesMigration();
+
+// The runs' pending lines out of the database, and the indexes of the asset lookups every card
+// save and every run make.
+std::string FixedAssetLookupsMigration();

@@ -12,11 +12,7 @@ std::string FixedAssetTablesMigration()
         " [Unite] TEXT NOT NULL DEFAULT '', [Quantity] REAL NOT NULL DEFAULT 0,"
         " [SumTo] REAL NOT NULL DEFAULT 0, [Userdate] TEXT NOT NULL DEFAULT '',"
         " [Comment] TEXT NOT NULL DEFAULT '', PRIMARY KEY ([BillID], [LineNo]));\n"
-        "CREATE INDEX IF NOT EXISTS [AAAAAID_code] ON [AAAAAID] ([CodeName]);\n"
-        // A card's code is unique without regard to case or trailing blanks, and a voucher code
-        // is found on its card: both are looked up on every save, over every card of the set.
-        "CREATE INDEX IF NOT EXISTS [AAAAAID_code_key] ON [AAAAAID] (lower(rtrim([CodeName])));\n"
-        "CREATE INDEX IF NOT EXISTS [AAAAAID_voucher] ON [AAAAAID] ([acountcode]);\n";
+        "CREATE INDEX IF NOT EXISTS [AAAAAID_code] ON [AAAAAID] ([CodeName]);\n";
     for (const char* table : {"AAAAAIA", "AAAAAID", "AssetEquipment"}) {
         for (const char* action : {"insert", "update", "delete"})
             sql += std::string("DROP TRIGGER IF EXISTS [") + table + "_ledger_" + action + "];\n";
