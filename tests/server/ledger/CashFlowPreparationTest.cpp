@@ -230,6 +230,16 @@ TEST_F(CashFlowPreparation, TheLockIsTheHoldersAndRefusesTheAllocation)
     const TDataPacket rows = Rows(*Client);
     EXPECT_EQ(Field(rows, 0, "cashfloweid").toString(), kPreparer);
     EXPECT_EQ(Field(rows, 0, "cashflowlock").toInt(), 0);
+
+    // SQL text can neither take the voucher over nor lock it: only the lock call writes them.
+    for (const QString& text : {QStringLiteral("UPDATE CashFlowLockHolder SET Holder = '%1'").arg(kOtherPreparer),
+                                QStringLiteral("DELETE FROM CashFlowLockHolder"),
+                                QStringLiteral("UPDATE AAAAAHR SET CashFlowLock = 1")}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_LT(Call(*other, 5011, {text, 0})[1].toInt(), 0);
+    }
+    EXPECT_EQ(lock(*other, kOtherPreparer, 1), -101);
+    EXPECT_EQ(lock(*Client, kPreparer, 1), 1);
 }
 
 }  // namespace
