@@ -228,10 +228,14 @@ TEST_F(RedReversal, TheAdministratorDeletesAReversedPairAndTheBalancesFollow)
     ExecSql(*db, "INSERT INTO AAAAAGJ (id, ParentID, NodeSum, CodeName, ShortName) VALUES (1, 0, 0, '01', '经营')");
     ASSERT_TRUE(Ledger(kAdmin).StoreCashFlowStep(red, TCashFlowStep::Row, {1, 0, 8000, "2026-01-25"}));
     ASSERT_TRUE(Ledger(kAdmin).StoreCashFlowStep(red, TCashFlowStep::Balanced));
+    // A held allocation lock goes too, or a later voucher of the same id would be held already.
+    ExecSql(*db, "INSERT INTO CashFlowLockHolder (BillID, Holder) VALUES (" + std::to_string(red) + ", '00000')");
     Ledger(kAdmin).DeleteDraftOrReversal(original);
     Ledger(kAdmin).DeleteDraftOrReversal(red);
     EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAHR"), "1");
-    EXPECT_EQ(Scalar("SELECT (SELECT count(*) FROM CashFlowAllocation) + (SELECT count(*) FROM CashFlowDone)"), "0");
+    EXPECT_EQ(Scalar("SELECT (SELECT count(*) FROM CashFlowAllocation) + (SELECT count(*) FROM CashFlowDone)"
+                     " + (SELECT count(*) FROM CashFlowLockHolder)"),
+              "0");
     Ledger(kAdmin).DeleteDraftOrReversal(0);  // a voucher without a recorded counterpart
 }
 
