@@ -336,7 +336,24 @@ void TPayroll::ReplaceTaxBrackets(const std::vector<TBracket>& brackets)
 QString PayrollSystemValueRefusal(const TLedgerOperator& op, const QString& name)
 {
     constexpr int kAllocationSetupModule = 174;
-    if (name.trimmed().compare(QLatin1String("PayAllotSetup"), Qt::CaseInsensitive) != 0 || op.HasRight(kAllocationSetupModule))
-        return QString();
-    return QStringLiteral("操作员 %1 没有工资分配设置的权限").arg(op.Id);
+    // The threshold is kept by the bracket editor of the wage sheet and by the tax settings; the
+    // piece-rate wage's taxability by the tax settings alone.
+    struct TGuarded {
+        const char* Name;
+        int Module, OrModule;
+        const char* Window;
+    };
+    static const TGuarded guarded[] = {
+        {"PayAllotSetup", kAllocationSetupModule, kAllocationSetupModule, "工资分配设置"},
+        {"TaxInitTotal", kWageSheetModule, kTaxSettingsModule, "工资数据录入或个人所得税设置"},
+        {"TaxWorkOrder", kTaxSettingsModule, kTaxSettingsModule, "个人所得税设置"},
+    };
+    for (const TGuarded& value : guarded) {
+        if (name.trimmed().compare(QLatin1String(value.Name), Qt::CaseInsensitive) != 0)
+            continue;
+        if (op.HasRight(value.Module) || op.HasRight(value.OrModule))
+            return QString();
+        return QStringLiteral("操作员 %1 没有%2的权限").arg(op.Id, QString::fromUtf8(value.Window));
+    }
+    return QString();
 }

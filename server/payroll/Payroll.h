@@ -125,5 +125,6 @@ private:
 };
 
 // The payroll's system values that only an operator with their window's right may change
-// (PayAllotSetup: the allocation set-up, 174); empty when the operator may.
+// (PayAllotSetup: the allocation set-up, 174; TaxInitTotal: the wage sheet, 172, or the tax
+// settings, 482; TaxWorkOrder: the tax settings); empty when the operator may.
 QString PayrollSystemValueRefusal(const TLedgerOperator& op, const QString& name);

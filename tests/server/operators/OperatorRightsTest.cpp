@@ -212,13 +212,19 @@ TEST_F(OperatorRights, ClientTextNeedsTheRightOnEveryRoad)
     EXPECT_EQ(Stored("SELECT count(*) FROM AAAAAIO").toInt(), 0);
     EXPECT_GE(Sql(*Admin, "Insert Into AAAAAIO (Min, Max, Rate, Tax) Values (0, 100, 3, 0)"), 0);
     EXPECT_EQ(Stored("SELECT count(*) FROM AAAAAIU").toInt(), 0);
-    // The allocation mode goes with its settings' right.
-    QVariantList mode = {"PayAllotSetup", "1", "", 9};
-    Clerk->GetAppServer()->Call(5061, mode);
-    EXPECT_NE(mode[3].toInt(), 0);
-    mode[3] = 9;
-    Admin->GetAppServer()->Call(5061, mode);
-    EXPECT_EQ(mode[3].toInt(), 0);
+    // The payroll's system values go with their windows' rights: the allocation mode, the tax
+    // threshold and the piece-rate wage's taxability.
+    for (const char* name : {"PayAllotSetup", "TaxInitTotal", "TaxWorkOrder"}) {
+        SCOPED_TRACE(name);
+        const QString before = Stored(QString("SELECT SysValue FROM AAAAAHJ WHERE SysName = '%1'").arg(name)).toString();
+        QVariantList value = {name, "7", "", 9};
+        Clerk->GetAppServer()->Call(5061, value);
+        EXPECT_NE(value[3].toInt(), 0);
+        EXPECT_EQ(Stored(QString("SELECT SysValue FROM AAAAAHJ WHERE SysName = '%1'").arg(name)).toString(), before);
+        value[3] = 9;
+        Admin->GetAppServer()->Call(5061, value);
+        EXPECT_EQ(value[3].toInt(), 0);
+    }
     EXPECT_EQ(Stored("SELECT count(*) FROM AAAAAGZ").toInt(), 0);
     EXPECT_EQ(Stored("SELECT count(*) FROM AAAAAGX").toInt(), 2);
     EXPECT_EQ(Stored("SELECT count(*) FROM AAAAAGY").toInt(), 0);
