@@ -672,8 +672,12 @@ void ShowPayAllot(int module)
     quint16 year = 0, month = 0;
     if (!SelectYearMonth(year, month))
         return;
+    // The closed dialog hands the focus back first, so that the new window keeps it once shown.
+    QCoreApplication::processEvents();
     auto* window = new TfmPayAllot(QApplication::activeWindow());
     window->ModuleNumber = module;
     window->OpenMonth(year, month);
     ShowAsChildWindow(window);
+    // The keyboard starts in the window, at the handler it asks for first.
+    window->OpEdit->setFocus();
 }

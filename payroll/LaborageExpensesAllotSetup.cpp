@@ -90,7 +90,6 @@ TPayAllotSetup::TPayAllotSetup(QWidget* owner) : TfrmBaseQueryForm(owner, true)
     TGridCol* subject = MainGrid->GridCols()->Items(colSubject);
     subject->SetControlType(ctButton);
     subject->EditReadOnly = true;
-    subject->Width = 220;
     for (int c = colPersonId; c < kColumns; ++c)
         MainGrid->SetColWidths(c, -1);
     MainGrid->OnButtonClick = [this](QObject*) { ChooseSubject(false); };
@@ -102,6 +101,11 @@ TPayAllotSetup::TPayAllotSetup(QWidget* owner) : TfrmBaseQueryForm(owner, true)
     QueryExDataSet->SetProviderName(QStringLiteral("QueryProvider2"));
     QueryExDataSet->SetRemoteServer(DataModule1->ComConnect);
     FormCreate();
+    // Names and departments read whole until the stored layout says otherwise.
+    MainGrid->AutoColWidth = false;
+    const int widths[] = {50, 100, 140, 220};
+    for (int c = 0; c <= colSubject; ++c)
+        MainGrid->SetColWidths(c, widths[c]);
 }
 
 bool TPayAllotSetup::Manual() const
