@@ -12,6 +12,7 @@
 #include "platform/calls/PayrollCalls.h"
 #include "server/storage/Database.h"
 #include "setup/AccBaseArray.h"
+#include "shell/ConfigSwitches.h"
 #include "shell/Services.h"
 #include "shell/SystemValues.h"
 
@@ -54,6 +55,8 @@ TSetupBench& Bench()
     static bool bound = [] {
         SetSysValue(QStringLiteral("PayAllotSetup"), QStringLiteral("1"), QString());
         Services().Vouchers.OpenVoucherWindow = [](int, int, QChar, QChar, QChar) { return 0; };
+        // The books take the payroll vouchers, as in a new set, so no message waits for an answer.
+        SetConfigSwitches({{86, true}});
         return true;
     }();
     (void)bound;
