@@ -471,8 +471,9 @@ TEST_F(FinancialReportTest, RowOperationsMoveTheHalfOrTheRowWithTheReferencesBel
         EXPECT_NE(shifted, before[last][c.MovedCol]) << "a formula below refers to the rows below";
         for (int row = 2; c.KeptCol && row < int(before.size()); ++row)
             EXPECT_EQ(pool.Cells(c.KeptCol, row), before[row][c.KeptCol]) << "the other half stays, row " << row;
-        if (c.KeptCol)
+        if (c.KeptCol) {
             EXPECT_EQ(pool.RowCount(), int(before.size())) << "the half's last row was empty";
+        }
 
         ScopedResponder modal;
         modal.AnswerSystemMessage(IDOK);
