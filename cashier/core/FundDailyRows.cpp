@@ -3,6 +3,7 @@
 #include "platform/ClientDataSet.h"
 #include "shell/core/Conversions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -78,11 +79,23 @@ QStringList FundDailyRow(int number, const TFundDailyFigures& figures)
     return QStringList{QString::number(number), figures.Code, figures.Name} + FiguresCells(figures);
 }
 
+namespace {
+
+// Whether another account of the report lies below this one (its code extends this code).
+bool HasListedSubAccount(const TFundDailyFigures& account, const std::vector<TFundDailyFigures>& accounts)
+{
+    return std::any_of(accounts.begin(), accounts.end(), [&](const TFundDailyFigures& other) {
+        return other.Code.size() > account.Code.size() && other.Code.startsWith(account.Code);
+    });
+}
+
+}  // namespace
+
 TFundDailyFigures FundDailyTotals(const std::vector<TFundDailyFigures>& accounts)
 {
     TFundDailyFigures sums;
     for (const TFundDailyFigures& f : accounts) {
-        if (f.NodeSum != 0)
+        if (f.NodeSum != 0 && HasListedSubAccount(f, accounts))
             continue;
         sums.BeforeDebit += f.BeforeDebit;
         sums.BeforeCredit += f.BeforeCredit;

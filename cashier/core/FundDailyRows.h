@@ -1,7 +1,7 @@
 #pragma once
 // The rows of the daily fund report as its grid shows them: each account with the direction and
-// amount of its opening and of its current balance, and the totals row, which adds the leaf
-// accounts only so that no figure counts twice. Amounts are whole fen.
+// amount of its opening and of its current balance, and the totals row, which adds the lowest
+// accounts listed so that no figure counts twice. Amounts are whole fen.
 #include <QStringList>
 #include <QtGlobal>
 
@@ -30,7 +30,8 @@ QString FundAmount(qint64 difference);
 // The eleven cells of an account's row: number, code, name, opening direction and amount, debit,
 // credit, current direction and amount, debit and credit counts.
 QStringList FundDailyRow(int number, const TFundDailyFigures& figures);
-// The sums of the leaf accounts.
+// The sums of the leaf accounts, and of the accounts with sub-accounts none of which is listed
+// (a level range that stops above them): each figure once, none left out.
 TFundDailyFigures FundDailyTotals(const std::vector<TFundDailyFigures>& accounts);
 // The totals row: "合计" in column 1, columns 0 and 2 empty.
 QStringList FundDailyTotalsRow(const TFundDailyFigures& totals);

@@ -1,5 +1,5 @@
 // The daily fund report's rows: the direction and amount of the opening and of the current
-// balance, and a totals row that adds the leaf accounts only.
+// balance, and a totals row that adds the lowest accounts listed.
 #include "cashier/core/FundDailyRows.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ TEST(FundDailyRows, DirectionsAndAmountsOfTheOpeningAndTheCurrentBalance)
     }
 }
 
-TEST(FundDailyRows, TheTotalsRowAddsTheLeafAccountsOnly)
+TEST(FundDailyRows, TheTotalsRowAddsTheLowestAccountsListed)
 {
     const std::vector<TFundDailyFigures> accounts = {
         {"1002", "银行存款", 2, 30000, 0, 7000, 1000, 3, 1},
@@ -38,6 +38,11 @@ TEST(FundDailyRows, TheTotalsRowAddsTheLeafAccountsOnly)
     };
     const QStringList totals = FundDailyTotalsRow(FundDailyTotals(accounts));
     EXPECT_EQ(totals, QStringList({"", "合计", "", "借", "295", "70", "10", "借", "355", "3", "1"}));
+
+    // Listed to the first level only, the bank deposits' class stands for its sub-accounts.
+    const std::vector<TFundDailyFigures> firstLevel = {accounts[0], accounts[3]};
+    EXPECT_EQ(FundDailyTotalsRow(FundDailyTotals(firstLevel)),
+              QStringList({"", "合计", "", "借", "295", "70", "10", "借", "355", "3", "1"}));
 }
 
 }  // namespace
