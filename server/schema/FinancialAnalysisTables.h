@@ -7,10 +7,10 @@
 
 inline constexpr const char* kAnalysisBasicItemTable = "AnalysisBasicItem";
 
-// The accounting year a record of AAAAAGN was inserted in (the year of period 1's start), kept by
-// a trigger: a saved report names only its month, and the reports of a closed year stay in the
-// set with it.
-inline constexpr const char* kSavedReportYearColumn = "FiscalYear";
+// The accounting year each record of AAAAAGN was inserted in (SelfID → FiscalYear, the year of
+// period 1's start), kept by triggers on AAAAAGN: a saved report names only its month, and the
+// reports of a closed year stay in the set with it. Client SQL reads it.
+inline constexpr const char* kSavedReportYearTable = "SavedReportYear";
 
 // Creates the table, writes the basic items and the ten analyses (AAAAAGT, AAAAAGU) into every
 // account set, the new ones too, and gives the saved reports their year.

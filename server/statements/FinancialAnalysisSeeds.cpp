@@ -135,7 +135,7 @@ QString BasicItemsSql()
 {
     QString sql;
     for (const TBasicItem& item : kBasicItems)
-        sql += QStringLiteral("INSERT INTO [%1] ([ItemNo], [ReportTag], [Captions], [CaptionColumn], [ValueColumn], [Kind])"
+        sql += QStringLiteral("INSERT OR REPLACE INTO [%1] ([ItemNo], [ReportTag], [Captions], [CaptionColumn], [ValueColumn], [Kind])"
                               " VALUES (%2, %3, %4, '%5', '%6', %7);\n")
                    .arg(QString::fromLatin1(kAnalysisBasicItemTable))
                    .arg(item.Number)

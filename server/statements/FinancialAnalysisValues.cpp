@@ -117,9 +117,10 @@ public:
 private:
     std::optional<qint64> SavedStatement(int month) const
     {
-        TStatement select(Db, QStringLiteral("SELECT SelfID FROM AAAAAGN WHERE Tag = ? AND CAST(trim(Version) AS INTEGER) = ?"
-                                             " AND trim(AuditEID) <> '' AND [%1] = %2 ORDER BY SelfID DESC LIMIT 1")
-                                  .arg(QString::fromLatin1(kSavedReportYearColumn),
+        TStatement select(Db, QStringLiteral("SELECT n.SelfID FROM AAAAAGN n JOIN [%1] y ON y.SelfID = n.SelfID"
+                                             " WHERE n.Tag = ? AND CAST(trim(n.Version) AS INTEGER) = ?"
+                                             " AND trim(n.AuditEID) <> '' AND y.FiscalYear = %2 ORDER BY n.SelfID DESC LIMIT 1")
+                                  .arg(QString::fromLatin1(kSavedReportYearTable),
                                        QString::fromStdString(CurrentFiscalYearSql())));
         select.Bind(Item.ReportTag).Bind(month);
         if (!select.Step())

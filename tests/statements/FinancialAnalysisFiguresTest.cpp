@@ -122,7 +122,8 @@ TEST(AnalysisFigureYears, AStatementOfTheClosedYearIsNotReadAsTheNewYears)
     db.Exec("INSERT INTO AAAAAGH (Period, StartDate, EndDate) VALUES (1, '2026-01-01', '2026-01-31')");
     db.Exec("INSERT INTO AAAAAGN (LongName, Tag, AuditEID, Version) VALUES ('一月', -1, '00000', '1')");
     db.Exec("INSERT INTO AAAAAGK (SelfID, A, D) SELECT max(SelfID), '货币资金', '12.5' FROM AAAAAGN");
-    EXPECT_EQ(db.Scalar("SELECT FiscalYear FROM AAAAAGN WHERE Tag = -1"), "2026");
+    EXPECT_EQ(db.Scalar("SELECT y.FiscalYear FROM AAAAAGN n JOIN SavedReportYear y ON y.SelfID = n.SelfID WHERE n.Tag = -1"),
+              "2026");
     EXPECT_EQ(AnalysisFigureText(AnalysisFigure(db, 1, 1, 1).Fen), "12.5");
 
     db.Exec("UPDATE AAAAAGH SET StartDate = '2027-01-01', EndDate = '2027-01-31'");
