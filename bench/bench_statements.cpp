@@ -119,6 +119,15 @@ std::unique_ptr<TLargeBookClient>& Client(bool withVouchers)
     return client;
 }
 
+// June and July in turn, so that each sequence prepares its month afresh: the server prepares a
+// month again only once something changed.
+int AlternateMonth()
+{
+    static int month = 6;
+    month = month == 6 ? 7 : 6;
+    return month;
+}
+
 // The month's figures prepared and read into the account functions, as the window loads them.
 void PrepareAndLoad(TAccountFunctions& functions, int month)
 {
@@ -143,10 +152,20 @@ void BM_PrepareMonthOnTheLargeBook(benchmark::State& state)
     Client(withVouchers);
     TAccountFunctions functions;
     for (auto _ : state)
-        PrepareAndLoad(functions, 6);
+        PrepareAndLoad(functions, AlternateMonth());
     state.SetLabel(withVouchers ? "with the vouchers" : "the chart alone");
 }
 BENCHMARK(BM_PrepareMonthOnTheLargeBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The window opened again on the same month of unchanged books: the server finds it prepared.
+void BM_PrepareTheSameMonthAgainOnTheLargeBook(benchmark::State& state)
+{
+    Client(true);
+    TAccountFunctions functions;
+    for (auto _ : state)
+        PrepareAndLoad(functions, 6);
+}
+BENCHMARK(BM_PrepareTheSameMonthAgainOnTheLargeBook)->Unit(benchmark::kMillisecond);
 
 // A statement of formula cells over the accounts of the book: each cell one account with both
 // keywords of its column, a total every twenty rows.
@@ -188,7 +207,7 @@ void FromPreparationToLastCell(benchmark::State& state, int cells, const char* f
     const TPlainFormulaTable source = StatementOverTheChart(LeafIds(), cells, function, keywords);
     for (auto _ : state) {
         TAccountFunctions functions;
-        PrepareAndLoad(functions, 6);
+        PrepareAndLoad(functions, AlternateMonth());
         TPlainFormulaTable pool = source;
         benchmark::DoNotOptimize(CalculateReport(pool, functions, tag, false));
     }

@@ -12,6 +12,7 @@
 #include "platform/DataPacket.h"
 #include "server/ledger/CashFlowAllocation.h"
 #include "server/ledger/Money.h"
+#include "server/ledger/ReportFigures.h"
 #include "server/ledger/VoucherBatches.h"
 #include "server/ledger/VoucherNavigation.h"
 #include "server/ledger/VoucherRows.h"
@@ -30,6 +31,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -295,4 +297,6 @@ private:
     QHash<qint64, qint64> LoadedVersions;
     QString Key;
     std::unordered_map<std::string, std::unique_ptr<TStatement>> Statements;
+    // The account figures this ledger prepared last, while nothing changed since.
+    std::optional<TFiguresMark> PreparedFigures;
 };

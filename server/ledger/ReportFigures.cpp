@@ -14,6 +14,7 @@
 #include <QHash>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -21,6 +22,16 @@ namespace {
 constexpr int kMonths = 12;
 constexpr int kOpeningColumns = kReportOpeningColumns;
 constexpr int kFigureColumns = kOpeningColumns + 4 * kMonths + 4;
+
+// A stored amount in fen. The ledger stores amounts of whole fen, which read back exactly; any
+// other, and any beyond the largest amount (9e13), goes the general rounding.
+TFen StoredFen(double amount)
+{
+    const double fen = std::nearbyint(amount * 100);
+    if (std::fabs(fen) <= 9.0e15 && fen / 100 == amount)
+        return TFen(fen);
+    return RoundedFen(amount);
+}
 
 // The figures of one account in fen, in the order of ReportFigureColumns.
 struct TFigures {
@@ -61,7 +72,7 @@ public:
             account.Leaf = accounts.Integer(2) == 0;
             account.Prepared = accounts.Integer(3) > 0;
             for (int i = 0; i < kFigureColumns; ++i)
-                account.Stored.Values[size_t(i)] = RoundedFen(accounts.Real(4 + i));
+                account.Stored.Values[size_t(i)] = StoredFen(accounts.Real(4 + i));
             Index.insert(account.Id, int(Accounts.size()));
             Accounts.push_back(std::move(account));
         }
@@ -89,7 +100,7 @@ public:
             if (!account)
                 continue;
             const int month = int(kept.Integer(1));
-            const TFen debit = RoundedFen(kept.Real(2)), credit = RoundedFen(kept.Real(3));
+            const TFen debit = StoredFen(kept.Real(2)), credit = StoredFen(kept.Real(3));
             account->Computed.Debit(month) += debit;
             account->Computed.Lend(month) += credit;
             account->Net[size_t(month)] += debit - credit;
@@ -106,7 +117,7 @@ public:
         lines.Bind(kCarryForwardModule);
         while (lines.Step()) {
             const int month = int(lines.Integer(1));
-            const TFen debit = RoundedFen(lines.Real(2)), credit = RoundedFen(lines.Real(3));
+            const TFen debit = StoredFen(lines.Real(2)), credit = StoredFen(lines.Real(3));
             ForPath(lines.Text(0).trimmed(), [&](TFigureAccount& account) {
                 account.Computed.Debit(month) -= debit;
                 account.Computed.Lend(month) -= credit;
@@ -204,6 +215,13 @@ void PrepareAccountFigures(sqlite3* db, int month)
     unit.Commit();
 }
 
+TFiguresMark FiguresMark(sqlite3* db, int month)
+{
+    TStatement version(db, "PRAGMA data_version");
+    version.Step();
+    return {month, version.Integer(0), sqlite3_total_changes64(db)};
+}
+
 void PrepareCashFlowTotals(sqlite3* db, const QString& start, const QString& end)
 {
     if (!IsDateOrEmpty(start) || !IsDateOrEmpty(end))
@@ -254,7 +272,13 @@ void PrepareCashFlowTotals(sqlite3* db, const QString& start, const QString& end
 
 void TLedger::PrepareReportFigures(int month)
 {
+    // The client's sequence asks the same month three times (3075, 5005, 5047); the first
+    // prepares it, the others find nothing changed since.
+    if (PreparedFigures && *PreparedFigures == FiguresMark(Db, month))
+        return;
+    PreparedFigures.reset();
     PrepareAccountFigures(Db, month);
+    PreparedFigures = FiguresMark(Db, month);
 }
 
 void TLedger::PrepareCashFlowTotals(const QString& start, const QString& end)

@@ -18,11 +18,23 @@
 // The columns are the ledger's: the database refuses them to every other writer.
 
 #include <QString>
+#include <QtGlobal>
 
 struct sqlite3;
 
 // Month 1 to 12; anything else is refused (ELedgerError) and nothing is written.
 void PrepareAccountFigures(sqlite3* db, int month);
+
+// What the database held when the figures of a month were prepared on this connection: the
+// commits of other connections (data_version) and this connection's own changes. While the mark
+// stands, preparing the same month again would write nothing.
+struct TFiguresMark {
+    int Month = 0;
+    qint64 OthersVersion = -1;
+    qint64 OwnChanges = -1;
+    bool operator==(const TFiguresMark&) const = default;
+};
+TFiguresMark FiguresMark(sqlite3* db, int month);
 
 // The allocations of the posted vouchers dated from start to end ("YYYY-MM-DD"; both empty: the
 // whole year), each item with the sums of the items below it. A date that is no date or a range

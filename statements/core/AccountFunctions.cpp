@@ -2,43 +2,55 @@
 
 #include <algorithm>
 #include <numeric>
-#include <string_view>
 
 namespace {
 
 struct TKeyword {
-    const char* Function;
-    const char* Keyword;
+    QStringView Keyword;
     int Kind;
 };
 
-constexpr TKeyword kKeywords[] = {
-    {"sy", "本期借方累计", 5}, {"sy", "本期贷方累计", 6}, {"sy", "本年借方累计", 7}, {"sy", "本年贷方累计", 8},
-    {"xjll", "期初借方", 1}, {"xjll", "期初贷方", 2}, {"xjll", "期末借方", 3}, {"xjll", "期末贷方", 4},
-    {"xjll", "流入", 9}, {"xjll", "流出", 10},
-    {"zcfz", "期初借方", 1}, {"zcfz", "期初贷方", 2}, {"zcfz", "期末借方", 3}, {"zcfz", "期末贷方", 4},
-};
+constexpr TKeyword kSyKeywords[] = {{u"本期借方累计", 5}, {u"本期贷方累计", 6}, {u"本年借方累计", 7}, {u"本年贷方累计", 8}};
+constexpr TKeyword kXjllKeywords[] = {{u"期初借方", 1}, {u"期初贷方", 2}, {u"期末借方", 3},
+                                      {u"期末贷方", 4}, {u"流入", 9},     {u"流出", 10}};
+constexpr TKeyword kZcfzKeywords[] = {{u"期初借方", 1}, {u"期初贷方", 2}, {u"期末借方", 3}, {u"期末贷方", 4}};
+
+template <size_t N>
+int KindIn(const TKeyword (&keywords)[N], QStringView keyword)
+{
+    for (const TKeyword& entry : keywords)
+        if (SameShortText(entry.Keyword, keyword))
+            return entry.Kind;
+    return 0;
+}
 
 QString TwoDigits(int month)
 {
     return QString::number(month).rightJustified(2, u'0');
 }
 
+// The month of a two-digit month text, within 1 to 12; read by hand, as every figure asks it.
+int MonthNumber(const QString& text)
+{
+    int month = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            break;
+        month = std::min(100, month * 10 + (c.unicode() - u'0'));
+    }
+    return std::clamp(month, 1, 12);
+}
+
 }  // namespace
 
 int FigureKind(QLatin1String function, const QString& keyword)
 {
-    // The keywords as texts once; a formula asks for every term, so the few are compared in turn.
-    static const QList<QString> keywords = [] {
-        QList<QString> texts;
-        for (const TKeyword& entry : kKeywords)
-            texts.append(QString::fromUtf8(entry.Keyword));
-        return texts;
-    }();
-    for (qsizetype i = 0; i < keywords.size(); ++i)
-        if (keywords[i].size() == keyword.size() && keywords[i] == keyword
-            && std::string_view(function.data(), size_t(function.size())) == kKeywords[i].Function)
-            return kKeywords[i].Kind;
+    if (function == QLatin1String("sy"))
+        return KindIn(kSyKeywords, keyword);
+    if (function == QLatin1String("xjll"))
+        return KindIn(kXjllKeywords, keyword);
+    if (function == QLatin1String("zcfz"))
+        return KindIn(kZcfzKeywords, keyword);
     return 0;
 }
 
@@ -50,7 +62,11 @@ int TAccountFunctions::TRecords::Column(const QString& field) const
 
 double TAccountFunctions::TRecords::Number(int row, const QString& field) const
 {
-    const int column = Column(field);
+    return NumberAt(row, Column(field));
+}
+
+double TAccountFunctions::TRecords::NumberAt(int row, int column) const
+{
     return column < 0 ? 0 : Packet.Rows.at(row).at(column).toDouble();
 }
 
@@ -72,16 +88,17 @@ void TAccountFunctions::Load(TRecords& records, const TDataPacket& packet, const
     const int keyColumn = records.FieldIndex.value(QString::fromLatin1(key).toLower(), -1);
     std::vector<int> order(size_t(packet.Rows.size()));
     std::iota(order.begin(), order.end(), 0);
-    if (keyColumn >= 0)
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return packet.Rows.at(a).at(keyColumn).toString().trimmed()
-                   < packet.Rows.at(b).at(keyColumn).toString().trimmed();
-        });
+    if (keyColumn >= 0) {
+        QStringList keys;
+        for (const QVector<QVariant>& row : packet.Rows)
+            keys << row.at(keyColumn).toString().trimmed();
+        std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys.at(a) < keys.at(b); });
+    }
     for (int source : order)
         records.Packet.Rows.append(packet.Rows.at(source));
     for (int row = 0; row < records.Packet.Rows.size(); ++row) {
         TUseRow use;
-        use.NodeSum = records.Text(row, "NodeSum");
+        use.NodeSum = records.Text(row, "NodeSum").toInt();
         use.Code = records.Text(row, "CodeName");
         use.Name = records.Text(row, name);
         use.Key = records.Text(row, key);
@@ -95,19 +112,30 @@ void TAccountFunctions::LoadAccounts(const TDataPacket& accounts)
 {
     Load(Accounts, accounts, "SelfID", "LongName");
     AccountNumbers.assign(size_t(Accounts.Packet.Rows.size()), {});
-    const QString opening[5] = {"DebitTTL00", "LendTTL00", "Debit00", "Lend00", "DebitLend"};
+    // The columns found once by name, then read by place in every row.
+    int opening[5], debit[13], lend[13], debitTtl[13], lendTtl[13];
+    const char* openingNames[5] = {"DebitTTL00", "LendTTL00", "Debit00", "Lend00", "DebitLend"};
+    for (int i = 0; i < 5; ++i)
+        opening[i] = Accounts.Column(QString::fromLatin1(openingNames[i]));
+    for (int month = 0; month <= 12; ++month) {
+        const QString suffix = month == 0 ? QString() : TwoDigits(month);
+        debit[month] = Accounts.Column("Debit" + suffix);
+        lend[month] = Accounts.Column("Lend" + suffix);
+        debitTtl[month] = Accounts.Column("DebitTTL" + suffix);
+        lendTtl[month] = Accounts.Column("LendTTL" + suffix);
+    }
+    const int direction = Accounts.Column(QStringLiteral("Direction"));
     for (int row = 0; row < Accounts.Packet.Rows.size(); ++row) {
         TNumbers& n = AccountNumbers[size_t(row)];
-        const QString direction = Accounts.Text(row, "Direction").toLower();
-        n.Direction = direction.isEmpty() ? QChar() : direction.at(0);
+        const QString side = direction < 0 ? QString() : Accounts.Packet.Rows.at(row).at(direction).toString().trimmed();
+        n.Direction = side.isEmpty() ? QChar() : side.at(0).toLower();
         for (int i = 0; i < 5; ++i)
-            n.Opening[i] = Accounts.Number(row, opening[i]);
+            n.Opening[i] = Accounts.NumberAt(row, opening[i]);
         for (int month = 0; month <= 12; ++month) {
-            const QString suffix = month == 0 ? QString() : TwoDigits(month);
-            n.Debit[month] = Accounts.Number(row, "Debit" + suffix);
-            n.Lend[month] = Accounts.Number(row, "Lend" + suffix);
-            n.DebitTTL[month] = Accounts.Number(row, "DebitTTL" + suffix);
-            n.LendTTL[month] = Accounts.Number(row, "LendTTL" + suffix);
+            n.Debit[month] = Accounts.NumberAt(row, debit[month]);
+            n.Lend[month] = Accounts.NumberAt(row, lend[month]);
+            n.DebitTTL[month] = Accounts.NumberAt(row, debitTtl[month]);
+            n.LendTTL[month] = Accounts.NumberAt(row, lendTtl[month]);
         }
     }
 }
@@ -175,12 +203,11 @@ bool TAccountFunctions::ReadAccountFigure(QString code, double& value, int kind)
         return true;
     }
     ResolveAccountCode(code);
-    CountAccountUse(code, kind);
-    const int row = Accounts.Find(code);
+    const int row = CountUse(Accounts, code, kind);
     if (row < 0)
         return true;
     const TNumbers& n = AccountNumbers[size_t(row)];
-    const int month = std::clamp(ReportMonth.toInt(), 1, 12);
+    const int month = MonthNumber(ReportMonth);
     const int field = ReportMonth == CurrentMonth ? 0 : month;  // the closing and year columns read
     const double d0 = n.Opening[0], l0 = n.Opening[1], year = n.Opening[2], yearCredit = n.Opening[3];
     switch (kind) {
@@ -214,8 +241,7 @@ bool TAccountFunctions::ReadCashFlowFigure(const QString& code, double& value, i
             DisplayCode(code, true);
         return true;
     }
-    CountCashFlowUse(code, kind - 8);
-    const int row = Items.Find(code);
+    const int row = CountUse(Items, code, kind - 8);
     if (row < 0)
         return true;
     const TNumbers& n = ItemNumbers[size_t(row)];
@@ -225,7 +251,7 @@ bool TAccountFunctions::ReadCashFlowFigure(const QString& code, double& value, i
         for (int month = 1; month <= 12; ++month)
             sum += side[month];
     } else {
-        sum += side[std::clamp(ReportMonth.toInt(), 1, 12)];
+        sum += side[MonthNumber(ReportMonth)];
     }
     value = sum;
     return true;
@@ -235,7 +261,7 @@ void TAccountFunctions::ResolveAccountCode(QString& code)
 {
     const QStringView root = QStringView(code).left(5);
     if (code.size() >= 10 && code.size() % 5 == 0
-        && std::any_of(RootIds.cbegin(), RootIds.cend(), [root](const QString& id) { return root == id; }))
+        && std::any_of(RootIds.cbegin(), RootIds.cend(), [root](const QString& id) { return SameShortText(root, id); }))
         return;
     const int row = Accounts.ByCode.value(code, -1);
     if (row < 0)
@@ -257,23 +283,23 @@ void TAccountFunctions::AddCell(TUseRow& row) const
         row.Cells += "," + CurrentCellName;
 }
 
-void TAccountFunctions::CountUse(TRecords& records, const QString& code, int kind)
+int TAccountFunctions::CountUse(TRecords& records, const QString& code, int kind)
 {
     const int first = records.Find(code);
     if (first < 0) {
         RecordUnknownAccount(code);
-        return;
+        return first;
     }
     auto count = [this, kind](TUseRow& row) {
-        QString& cell = row.Counts[kind - 1];
-        cell = QString::number(cell.toInt() + 1);
+        ++row.Counts[kind - 1];
         AddCell(row);
     };
     count(records.Uses[first]);
-    if (records.Uses.at(first).NodeSum.toInt() <= 0)
-        return;
+    if (records.Uses.at(first).NodeSum <= 0)
+        return first;
     for (int row = first + 1; row < records.Uses.size() && records.Uses.at(row).Key.startsWith(code); ++row)
         count(records.Uses[row]);
+    return first;
 }
 
 void TAccountFunctions::CountAccountUse(const QString& code, int kind)
@@ -301,7 +327,7 @@ void TAccountFunctions::ClearUseCounts()
     Unknown.clear();
     for (QList<TUseRow>* uses : {&Accounts.Uses, &Items.Uses})
         for (TUseRow& row : *uses)
-            std::fill(std::begin(row.Counts), std::end(row.Counts), QString());
+            std::fill(std::begin(row.Counts), std::end(row.Counts), 0);
 }
 
 QString TAccountFunctions::AccountCodeOf(const QString& id) const

@@ -22,11 +22,11 @@
 #include <functional>
 #include <vector>
 
-// The rows of a use grid: NodeSum, the counts of kinds 1 to 8 (cash flow: 1 inflow, 2 outflow;
-// empty for 0), the cells that use the record (",") , code, name and key.
+// The rows of a use grid: NodeSum, the counts of kinds 1 to 8 (cash flow: 1 inflow, 2 outflow),
+// the cells that use the record (","), code, name and key.
 struct TUseRow {
-    QString NodeSum;
-    QString Counts[8];
+    int NodeSum = 0;
+    int Counts[8] = {};
     QString Cells;
     QString Code, Name, Key;
 };
@@ -90,6 +90,7 @@ private:
         int Find(const QString& key) const { return ByKey.value(key, -1); }
         int Column(const QString& field) const;
         double Number(int row, const QString& field) const;
+        double NumberAt(int row, int column) const;  // 0 for a column of -1
         QString Text(int row, const QString& field) const;
     };
 
@@ -102,7 +103,8 @@ private:
     };
 
     static void Load(TRecords& records, const TDataPacket& packet, const char* key, const char* name);
-    void CountUse(TRecords& records, const QString& code, int kind);
+    // Counts the use and answers the record's row, -1 for an unknown code.
+    int CountUse(TRecords& records, const QString& code, int kind);
     void AddCell(TUseRow& row) const;
     void RecordUnknownAccount(const QString& code);
 

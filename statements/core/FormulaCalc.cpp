@@ -155,7 +155,7 @@ const TAccountName* AccountName(QStringView name)
          &FormulaMessages::ZcfzHint},
     };
     for (const TAccountName& entry : names)
-        if (name == entry.Name)
+        if (SameShortText(name, entry.Name))
             return &entry;
     return nullptr;
 }
@@ -576,7 +576,7 @@ private:
             Syntax();
         QString keyword;
         for (const QString& candidate : account.Keywords)
-            if (At(Pos + int(candidate.size())) == u')' && QStringView(Text).mid(Pos, candidate.size()) == candidate) {
+            if (At(Pos + int(candidate.size())) == u')' && SameShortText(QStringView(Text).mid(Pos, candidate.size()), candidate)) {
                 keyword = candidate;
                 break;
             }

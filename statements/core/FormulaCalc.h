@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 
 class EFormulaError {
@@ -80,6 +81,13 @@ struct TFormulaContext {
     const TAccountHooks* Hooks = nullptr;
     std::function<void(const QString& message)> Diagnostic;
 };
+
+// Equal texts, compared in line: the names, keywords and codes a formula's terms compare are a
+// few characters each, and a formula compares several per term.
+inline bool SameShortText(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && std::equal(a.utf16(), a.utf16() + a.size(), b.utf16());
+}
 
 // The text with every blank (character 32) removed; tabs and other characters stay.
 QString RemoveBlanks(const QString& text);

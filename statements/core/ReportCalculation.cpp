@@ -211,11 +211,13 @@ TFormulaCheck CheckFormulas(const TAccountFunctions& functions, int reportTag)
         TFormulaCheckRow row{use.Code, use.Name, {}, use.Cells};
         bool allOnce = true, anyUse = false;
         for (int i = 0; i < kinds; ++i) {
-            row.Counts[i] = use.Counts[firstKind + i];
-            allOnce = allOnce && row.Counts[i].toInt() == 1;
-            anyUse = anyUse || row.Counts[i].toInt() != 0;
+            const int count = use.Counts[firstKind + i];
+            // The check grid leaves a count of 0 empty.
+            row.Counts[i] = count == 0 ? QString() : QString::number(count);
+            allOnce = allOnce && count == 1;
+            anyUse = anyUse || count != 0;
         }
-        if (use.NodeSum.toInt() == 0) {
+        if (use.NodeSum == 0) {
             // A class root without accounts (a chart with no common class) is no account to use.
             if (use.Key.size() == kClassRootLength)
                 continue;

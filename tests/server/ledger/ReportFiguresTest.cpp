@@ -5,6 +5,7 @@
 #include "support/RandomBook.h"
 
 #include "server/ledger/CashFlowAllocation.h"
+#include "server/TestDb.h"
 #include "server/ledger/ReportFigures.h"
 #include "server/storage/Statement.h"
 
@@ -235,4 +236,29 @@ TEST_F(ReportFiguresTest, ClientSqlReadsThePreparedColumnsAndCannotWriteThem)
                  std::exception);
     EXPECT_THROW(ExecSql(Book.Db(), "UPDATE AAAAAGE SET Lend05 = 1"), std::exception);
     EXPECT_THROW(ExecSql(Book.Db(), "UPDATE AAAAAGJ SET OutTotal = 1"), std::exception);
+}
+
+// The sequence's second and third calls find the month prepared; any change since, on the
+// ledger's connection or on another one, and any other month, prepare it again.
+TEST_F(ReportFiguresTest, PreparingAMonthAgainFollowsWhatChangedSinceOnAnyConnection)
+{
+    TLedger& ledger = Book.Ledger(TVoucherBook::kOwnOnly);
+    const QString account = Book.AccountID("1122");  // a debit account: its year's debit takes DebitLend
+    ledger.PrepareReportFigures(6);
+    const qint64 prepared = Stored(account, "Debit");
+    ledger.PrepareReportFigures(6);
+    EXPECT_EQ(Stored(account, "Debit"), prepared);
+
+    ExecSql(Book.Db(), "UPDATE AAAAAGE SET DebitLend = 40 WHERE CodeName = '1122'");
+    ledger.PrepareReportFigures(6);
+    EXPECT_EQ(Stored(account, "Debit"), prepared + 690);
+
+    const TestDb other(QString::fromUtf8(sqlite3_db_filename(Book.Db(), "main")));
+    ExecSql(other, "UPDATE AAAAAGE SET DebitLend = 50 WHERE CodeName = '1122'");
+    ledger.PrepareReportFigures(6);
+    EXPECT_EQ(Stored(account, "Debit"), prepared + 1690);
+
+    ledger.PrepareReportFigures(7);
+    EXPECT_EQ(Stored(account, "DebitTTL"), Stored(account, "DebitTTL07"));
+    EXPECT_EQ(Stored(account, "Debit"), prepared + 1690 + Stored(account, "Debit07"));
 }

@@ -144,10 +144,10 @@ TEST_F(Figures, ACalculationComputesInReferenceOrderCountsUsesAndResolvesCodes)
                 return row;
         return TUseRow{};
     };
-    EXPECT_EQ(useOf("1001").Counts[2], "2");
+    EXPECT_EQ(useOf("1001").Counts[2], 2);
     EXPECT_EQ(useOf("1001").Cells, "C1,B2");
     for (const char* code : {"1002", "100201", "100202"})
-        EXPECT_EQ(useOf(code).Counts[0], "1") << code;
+        EXPECT_EQ(useOf(code).Counts[0], 1) << code;
     ASSERT_EQ(Functions.UnknownCodes().size(), 1);
     EXPECT_EQ(Functions.UnknownCodes().at(0).Code, "7777");
     EXPECT_EQ(Functions.UnknownCodes().at(0).Cells, "C2,C2");
