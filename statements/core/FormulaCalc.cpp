@@ -197,6 +197,7 @@ private:
     TToken Token = tkEnd;
     double Number = 0;
     QStringView Name;  // within Text
+    QString Code;      // the account code of the function being read
     int Depth = 0;
 
     char16_t At(int i) const { return i < Size ? Data[i] : u'\0'; }
@@ -569,7 +570,11 @@ private:
         const int codeEnd = DecimalRunEnd(Pos);
         if (codeEnd == Pos)
             Syntax();
-        const QString code = Text.mid(Pos, codeEnd - Pos);
+        // One text for the codes of all terms: a hook that keeps a code shares it, and the next
+        // term then writes a copy of its own.
+        Code.resize(codeEnd - Pos);
+        std::copy(Data + Pos, Data + codeEnd, reinterpret_cast<char16_t*>(Code.data()));
+        const QString& code = Code;
         Pos = codeEnd;
         Next();
         if (Token != tkComma)
