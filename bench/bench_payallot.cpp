@@ -57,6 +57,8 @@ TSetupBench& Bench()
         Services().Vouchers.OpenVoucherWindow = [](int, int, QChar, QChar, QChar) { return 0; };
         // The books take the payroll vouchers, as in a new set, so no message waits for an answer.
         SetConfigSwitches({{86, true}});
+        // The wages-payable and bank accounts the windows book to, as a login reads them.
+        LoadSystemAccountIDs();
         return true;
     }();
     (void)bound;
