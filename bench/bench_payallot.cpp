@@ -38,6 +38,7 @@ TSetupBench& Bench()
             db.Query("INSERT INTO AAAAABS (SelfID, ParentID, CodeName, LongName, NodeSum, deleted) VALUES (?, '00000', ?, ?, 0, 0)",
                      {QString("%1").arg(d, 5, 10, QChar('0')), QString("D%1").arg(d), QStringLiteral("部门%1").arg(d)});
         qint64 totalFen = 0;
+        // Every department has employees on both subjects: 200 debit lines.
         for (int i = 1; i <= kEmployees; ++i) {
             const QString id = QString("9%1").arg(i, 5, 10, QChar('0'));
             const QString department = QString("%1").arg(i % kDepartments + 1, 5, 10, QChar('0'));
@@ -47,7 +48,7 @@ TSetupBench& Bench()
                      " Emolument, Incumbency, deleted) VALUES (?, '00000', ?, ?, ?, 0, 1, ?, ?, 1, 0)",
                      {id, QString("E%1").arg(i), QStringLiteral("职员%1").arg(i), department, 100000 + i, wage});
             db.Query("INSERT INTO AAAAAIU (PersonID, AccountID, AccountNAME, ProjectID) VALUES (?, ?, '职工薪酬', ?)",
-                     {id, subjects[i % 2], department});
+                     {id, subjects[(i / kDepartments) % 2], department});
         }
         db.Query("INSERT INTO AAAAAIP (ETypeRec, SalaryID, Date, SumTo) VALUES (-100, -100, ?, ?)",
                  {start, double(totalFen) / 100});
