@@ -3,6 +3,7 @@
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
 #include "platform/ClientDataSet.h"
+#include "platform/FieldValue.h"
 #include "platform/Fields.h"
 #include "platform/gui/BusyCursor.h"
 #include "platform/gui/SystemMessageBox.h"
@@ -13,6 +14,10 @@
 #include "shell/core/Conversions.h"
 #include "statements/CashFlowServerCalls.h"
 #include "statements/MoneyStreamFilter.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
@@ -50,6 +55,103 @@ QString MoneyText(double amount)
     const QString text = RoundByKind(3, amount);
     return text == QLatin1String("0") ? QString() : text;
 }
+
+// The lines of the month's list, shared with the dataset that loaded them, each cell read as its
+// field's text without the white space around it.
+class TPreparationLines {
+public:
+    explicit TPreparationLines(const TClientDataSet& list) : Rows(list.Data().Rows)
+    {
+        const auto field = [&list](const char* name) { return list.FieldByName(QString::fromLatin1(name))->Index(); };
+        Voucher = field("dxvchcode");
+        CashClass = field("acheck");
+        Done = field("dxcashover");
+        Holder = field("cashfloweid");
+        Lock = field("cashflowlock");
+        Date = field("date");
+        Type = field("dxpzz");
+        Number = field("dxcomment");
+        AccountCode = field("ausercode");
+        AccountName = field("aname");
+        Summary = field("dxsummary");
+        Debit = field("dadtotal");
+        Credit = field("daltotal");
+        NumberVouchers();
+    }
+
+    QString Text(int row, int field) const { return FieldValueToString(Rows[row][field]).trimmed(); }
+    // The voucher's number in the list on its first line, 0 on the lines after it.
+    int Ordinal(int row) const { return Ordinals[size_t(row)]; }
+    // Each line's voucher id, by line.
+    const std::vector<int>& Vouchers() const { return VoucherIds; }
+    bool IsDone(int row) const { return StrToIntSafe(Text(row, Done)) == 1; }
+
+    int Voucher, CashClass, Done, Holder, Lock, Date, Type, Number, AccountCode, AccountName, Summary, Debit,
+        Credit;
+
+private:
+    void NumberVouchers()
+    {
+        Ordinals.assign(size_t(Rows.size()), 0);
+        VoucherIds.reserve(size_t(Rows.size()));
+        int vouchers = 0;
+        QString previous;
+        for (int row = 0; row < Rows.size(); ++row) {
+            QString voucher = Text(row, Voucher);
+            VoucherIds.push_back(StrToIntSafe(voucher));
+            if (row == 0 || voucher != previous)
+                Ordinals[size_t(row)] = ++vouchers;
+            previous = std::move(voucher);
+        }
+    }
+
+    QList<QVector<QVariant>> Rows;
+    std::vector<int> Ordinals;
+    std::vector<int> VoucherIds;
+};
+
+class TPreparationGridTexts : public TGridRowSource {
+public:
+    explicit TPreparationGridTexts(std::shared_ptr<const TPreparationLines> lines) : lines_(std::move(lines)) {}
+
+    void RowTexts(int row, std::vector<QString>& texts) const override
+    {
+        const TPreparationLines& l = *lines_;
+        texts.resize(colCredit + 1);
+        if (const int ordinal = l.Ordinal(row)) {
+            texts[colRowNo] = QString::number(ordinal);
+            texts[colDate] = l.Text(row, l.Date);
+            texts[colNumber] = l.Text(row, l.Type) + "-" + QString::number(StrToIntSafe(l.Text(row, l.Number)));
+        }
+        texts[colAccount] = l.Text(row, l.AccountCode) + QChar(23) + l.Text(row, l.AccountName);
+        texts[colSummary] = l.Text(row, l.Summary);
+        texts[colDebit] = MoneyText(StrToFloatSafe(3, l.Text(row, l.Debit)));
+        texts[colCredit] = MoneyText(StrToFloatSafe(3, l.Text(row, l.Credit)));
+    }
+    void RowColours(int row, std::optional<QColor>& background, std::optional<QColor>&) const override
+    {
+        if (lines_->IsDone(row))
+            background = kDoneColour;
+    }
+
+private:
+    std::shared_ptr<const TPreparationLines> lines_;
+};
+
+class TPreparationLinkTexts : public TGridRowSource {
+public:
+    explicit TPreparationLinkTexts(std::shared_ptr<const TPreparationLines> lines) : lines_(std::move(lines)) {}
+
+    void RowTexts(int row, std::vector<QString>& texts) const override
+    {
+        const TPreparationLines& l = *lines_;
+        texts = {l.Text(row, l.Voucher), l.Text(row, l.CashClass), l.Text(row, l.Done), l.Text(row, l.Holder),
+                 l.Text(row, l.Lock)};
+    }
+
+private:
+    std::shared_ptr<const TPreparationLines> lines_;
+};
 
 void SetCaptions(TStringExGrid* grid, const QStringList& captions)
 {
@@ -180,60 +282,12 @@ void TMoneyStreamReady::OpenPreparation()
 
 int TMoneyStreamReady::VoucherOfRow(int row) const
 {
-    return StrToIntSafe(MainGrid->LinkGrid()->Cells(linkVoucher, row));
+    return row >= 0 && row < int(RowVouchers.size()) ? RowVouchers[size_t(row)] : 0;
 }
 
 bool TMoneyStreamReady::RowHasAccount(int row) const
 {
     return !MainGrid->Cells(colAccount, row).isEmpty();
-}
-
-// The list's columns, found once per load rather than by name on every row.
-struct TMoneyStreamReady::TVoucherFields {
-    explicit TVoucherFields(const TClientDataSet& data)
-    {
-        const auto field = [&data](const char* name) { return data.FieldByName(QString::fromLatin1(name)); };
-        Voucher = field("dxvchcode");
-        CashClass = field("acheck");
-        Done = field("dxcashover");
-        Holder = field("cashfloweid");
-        Lock = field("cashflowlock");
-        Date = field("date");
-        Type = field("dxpzz");
-        Number = field("dxcomment");
-        AccountCode = field("ausercode");
-        AccountName = field("aname");
-        Summary = field("dxsummary");
-        Debit = field("dadtotal");
-        Credit = field("daltotal");
-    }
-    TField *Voucher, *CashClass, *Done, *Holder, *Lock, *Date, *Type, *Number, *AccountCode, *AccountName,
-        *Summary, *Debit, *Credit;
-};
-
-void TMoneyStreamReady::FillVoucherRow(const TVoucherFields& fields, int row, int& voucherCount)
-{
-    const auto text = [](const TField* field) { return field->AsString().trimmed(); };
-    const QString voucher = text(fields.Voucher);
-    TStringExGrid* link = MainGrid->LinkGrid();
-    const bool first = row == 1 || link->Cells(linkVoucher, row - 1) != voucher;
-    const QString done = text(fields.Done);
-    link->SetCells(linkVoucher, row, voucher);
-    link->SetCells(linkCashClass, row, text(fields.CashClass));
-    link->SetCells(linkDone, row, done);
-    link->SetCells(linkHolder, row, text(fields.Holder));
-    link->SetCells(linkLock, row, text(fields.Lock));
-    if (first) {
-        MainGrid->SetCells(colRowNo, row, QString::number(++voucherCount));
-        MainGrid->SetCells(colDate, row, text(fields.Date));
-        MainGrid->SetCells(colNumber, row, text(fields.Type) + "-" + QString::number(StrToIntSafe(text(fields.Number))));
-    }
-    MainGrid->SetCells(colAccount, row, text(fields.AccountCode) + QChar(23) + text(fields.AccountName));
-    MainGrid->SetCells(colSummary, row, text(fields.Summary));
-    MainGrid->SetCells(colDebit, row, MoneyText(StrToFloatSafe(3, text(fields.Debit))));
-    MainGrid->SetCells(colCredit, row, MoneyText(StrToFloatSafe(3, text(fields.Credit))));
-    if (StrToIntSafe(done) == 1)
-        MainGrid->SetRowColor(row, kDoneColour);
 }
 
 void TMoneyStreamReady::LoadVouchers()
@@ -266,20 +320,24 @@ void TMoneyStreamReady::LoadVouchers()
         MainGrid->LinkGrid()->ClearRows();
         MainGrid2->ClearRows();
         MainGrid2->LinkGrid()->ClearRows();
+        RowVouchers.clear();
     }
     const int lines = MoneySRDataSet->RecordCount();
     if (lines == 0) {
         MainGrid->SetRowCount(kMinimumRows);
+        RowVouchers.resize(std::min(RowVouchers.size(), size_t(kMinimumRows)));
         UpdateCommands(MainGrid->Row());
         return;
     }
     MainGrid->ClearRows();
     MainGrid->LinkGrid()->ClearRows();
     MainGrid->SetRowCount(std::max(kMinimumRows, lines + 2));
-    const TVoucherFields fields(*MoneySRDataSet);
-    int row = 0, vouchers = 0;
-    for (MoneySRDataSet->First(); !MoneySRDataSet->Eof(); MoneySRDataSet->Next())
-        FillVoucherRow(fields, ++row, vouchers);
+    // The grids take each line's texts when they first need them: a month has tens of thousands.
+    const auto listed = std::make_shared<const TPreparationLines>(*MoneySRDataSet);
+    MainGrid->SetRowSource(std::make_shared<TPreparationGridTexts>(listed), 1, lines);
+    MainGrid->LinkGrid()->SetRowSource(std::make_shared<TPreparationLinkTexts>(listed), 1, lines);
+    RowVouchers.assign(1, 0);
+    RowVouchers.insert(RowVouchers.end(), listed->Vouchers().begin(), listed->Vouchers().end());
     MoneySRDataSet->Close();
     const int first = VoucherOfRow(1);
     LoadVoucherCashFlow(first);

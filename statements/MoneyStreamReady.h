@@ -5,6 +5,8 @@
 // voucher and lock or unlock its allocation.
 #include "shell/BaseQueryForm.h"
 
+#include <vector>
+
 class QAction;
 class QLabel;
 class QSplitter;
@@ -44,14 +46,16 @@ public:
 
 private:
     void SetTitle();
+    // The voucher of a row of the list, 0 on rows without one; the list's link column holds the
+    // same ids, kept here as numbers because every load and move looks them up line by line.
     int VoucherOfRow(int row) const;
     bool RowHasAccount(int row) const;
     // The commands as the selected row's holder and lock state allow them.
     void UpdateCommands(int row);
     void ShowVoucherCashFlowAndReload(int voucherId);
-    struct TVoucherFields;
-    void FillVoucherRow(const TVoucherFields& fields, int row, int& voucherCount);
     double VoucherCash(int voucherId, int column) const;
+
+    std::vector<int> RowVouchers;  // by row of the list
 };
 
 // Opens the window in the main window and asks for its period range.
