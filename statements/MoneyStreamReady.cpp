@@ -299,6 +299,11 @@ void TMoneyStreamReady::LoadVouchers()
         MainGrid->GridCols()->Items(c)->SetControlType(ctCurrency);
         MainGrid->GridCols()->Items(c)->Alignment = taRightJustify;
     }
+    // Columns without a stored layout are fitted to their captions, as on the first query, not
+    // to the lines of the list asked for before.
+    MainGrid->ClearRows();
+    MainGrid->LinkGrid()->ClearRows();
+    RowVouchers.clear();
     MainGrid->LoadColSetup(QString());
     QApplication::processEvents();
     LoadVoucherCashFlow(kNoVoucher);
