@@ -106,6 +106,24 @@ TEST_F(MoneyStreamReadyTest, TheListHoldsTheRangesCashVouchersLineByLine)
     EXPECT_EQ(Window->CurrentVoucherID, 0);
 }
 
+TEST_F(MoneyStreamReadyTest, AnotherQueryReplacesTheLinesListedBefore)
+{
+    Open();
+    ScopedResponder modal;
+    modal.OnDialogOf<TMoneyStreamFilter>(Periods(2, 2));
+    Window->tbQueryClick();
+    EXPECT_TRUE(Window->MainGrid->Cells(colAccount, 1).isEmpty()) << "February has no cash voucher";
+    EXPECT_EQ(Window->VoucherCashNet(int(Mixed)), 0) << "January's lines are gone with their vouchers";
+    Select(3);
+    EXPECT_EQ(Window->CurrentVoucherID, 0);
+
+    modal.OnDialogOf<TMoneyStreamFilter>(Periods(1, 1));
+    Window->tbQueryClick();
+    EXPECT_EQ(Window->MainGrid->Cells(colRowNo, 3), "2");
+    Select(3);
+    EXPECT_EQ(Window->CurrentVoucherID, Mixed);
+}
+
 TEST_F(MoneyStreamReadyTest, AllocatingThroughTheDialogMarksTheVoucherDone)
 {
     Open();
