@@ -121,12 +121,12 @@ public:
             return i < doc_.Lines[line].Cells.size() ? &doc_.Cell(line, i) : nullptr;
         };
 
-        int shortened = 0;
+        const QStringList columnFields = GridColumnFieldNames(grid);
         QStringList fieldNames;
         for (int i = 0; i < printed.size(); ++i) {
             const int p = printed[i];
             const TGridCol* col = grid.PrintCol(p);
-            const QString field = GridColumnFieldName(grid, p, shortened);
+            const QString field = columnFields[p];
             fieldNames.append(field);
             if (TReportCell* c = cellOf(data, i)) {
                 c->Text = field.isEmpty() ? QString() : QLatin1Char('=') + hint + QLatin1Char('.') + field;
@@ -171,9 +171,7 @@ public:
                 header(c);
                 c->VAlign = TVAlign::Top;
                 if (!col->SaveColCustom) {
-                    int none = 0;
-                    c->Text = QLatin1Char('=') + SizeHeaderName(hint) + QLatin1Char('.')
-                              + GridColumnFieldName(grid, p, none);
+                    c->Text = QLatin1Char('=') + SizeHeaderName(hint) + QLatin1Char('.') + field;
                 } else {
                     c->Text = col->PrintFieldName(QStringLiteral("\r\n"));
                 }

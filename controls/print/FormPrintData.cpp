@@ -277,7 +277,12 @@ std::unique_ptr<TDataPacket> BuildMasterData(QWidget* window, const QString& ope
     return ds;
 }
 
-QString GridColumnFieldName(const IPrintableGrid& grid, int position, int& shortened)
+// Longer field names are cut (in GBK bytes).
+constexpr int kMaxFieldNameBytes = 31;
+
+// The name a column prints under before names are made unique: its caption, a size column's group
+// and number, or a long caption cut with the grid's running number.
+static QString OwnColumnFieldName(const IPrintableGrid& grid, int position, int& shortened)
 {
     const TGridCol* col = grid.PrintCol(position);
     const QString base = col->PrintFieldName(QString()).trimmed();
@@ -285,9 +290,41 @@ QString GridColumnFieldName(const IPrintableGrid& grid, int position, int& short
         return {};
     if (!col->SaveColCustom)
         return Caf(col) + QString::number(SizeNumber(grid, position));
-    if (GbkByteLength(base) > 31)
-        return GbkLeft(base, 29) + QLatin1Char('~') + QString::number(++shortened);
+    if (GbkByteLength(base) > kMaxFieldNameBytes)
+        return GbkLeft(base, kMaxFieldNameBytes - 2) + QLatin1Char('~') + QString::number(++shortened);
     return base;
+}
+
+// The name with a number after it, cut so that it stays within the field name length.
+static QString NumberedName(const QString& name, int number)
+{
+    const QString suffix = QString::number(number);
+    return GbkLeft(name, kMaxFieldNameBytes - int(suffix.size())) + suffix;
+}
+
+QStringList GridColumnFieldNames(const IPrintableGrid& grid)
+{
+    QStringList names(grid.PrintColCount());
+    int shortened = 0;
+    QSet<QString> taken;  // templates find fields without regard to case
+    for (int p = grid.PrintFixCols(); p < grid.PrintColCount(); ++p) {
+        names[p] = OwnColumnFieldName(grid, p, shortened);
+        taken.insert(names[p].toLower());
+    }
+    QSet<QString> given;
+    for (QString& name : names) {
+        if (name.isEmpty())
+            continue;
+        if (given.contains(name.toLower())) {
+            int number = 2;
+            while (taken.contains(NumberedName(name, number).toLower()))
+                ++number;
+            name = NumberedName(name, number);
+            taken.insert(name.toLower());
+        }
+        given.insert(name.toLower());
+    }
+    return names;
 }
 
 QString SizeHeaderName(const QString& hint)
@@ -361,9 +398,9 @@ std::unique_ptr<TDataPacket> BuildGridDataSet(const IPrintableGrid& grid, const 
 {
     auto ds = std::make_unique<TDataPacket>();
     QList<Source> sources;
-    int shortened = 0;
+    const QStringList names = GridColumnFieldNames(grid);
     for (int p = grid.PrintFixCols(); p < grid.PrintColCount(); ++p) {
-        const QString name = GridColumnFieldName(grid, p, shortened);
+        const QString& name = names[p];
         if (name.isEmpty())
             continue;
         const TGridCol* col = grid.PrintCol(p);
@@ -423,11 +460,12 @@ std::unique_ptr<TDataPacket> BuildSizeHeaderDataSet(const IPrintableGrid& grid)
     const QString group = Caf(grid.PrintCol(first));
     auto ds = std::make_unique<TDataPacket>();
     QVector<QVariant> row;
+    const QStringList names = GridColumnFieldNames(grid);
     for (int p = grid.PrintFixCols(); p < grid.PrintColCount(); ++p) {
         const TGridCol* col = grid.PrintCol(p);
         if (Caf(col) != group || col->PrintFieldName(QString()).isEmpty())
             continue;
-        ds->Fields.append({group + QString::number(SizeNumber(grid, p)), TFieldType::ftString, 256});
+        ds->Fields.append({names[p], TFieldType::ftString, 256});
         row.append(col->PrintFieldName(QStringLiteral("\r\n")));
     }
     ds->Rows.append(row);

@@ -54,9 +54,11 @@ std::unique_ptr<TDataPacket> BuildGridDataSet(const IPrintableGrid& grid,
                                               const TGoodsDetails* goods = nullptr);
 std::unique_ptr<TDataPacket> BuildSizeHeaderDataSet(const IPrintableGrid& grid);
 
-// The field name a grid column prints under ("" when the column is not printed), with the running
-// number of shortened names kept by the caller (start it at 0 for each grid).
-QString GridColumnFieldName(const IPrintableGrid& grid, int position, int& shortened);
+// The field name each grid column prints under, by position ("" for a column that is not printed).
+// Templates find a field by its trimmed name without regard to case, so a name an earlier column
+// already has ("行次　" after "行次") takes the lowest free number after it ("行次2"); unique
+// names stay as they are.
+QStringList GridColumnFieldNames(const IPrintableGrid& grid);
 // The size-header dataset's name for a grid hint.
 QString SizeHeaderName(const QString& hint);
 

@@ -290,7 +290,7 @@ TEST_F(StatementOracleTest, FebruarysAuditedBalanceSheetAgreesWithTheEngineTheVo
 
 namespace {
 
-TEST_F(StatementOracleTest, TheBalanceSheetPrintsItsTitleUnitPeriodAndTotals)
+TEST_F(StatementOracleTest, TheBalanceSheetPrintsItsTitleUnitPeriodAndBothHalvesOwnFigures)
 {
     TfrmZcfz* sheet = OpenAndCalculateFebruary("N14");
     ASSERT_TRUE(sheet);
@@ -308,12 +308,31 @@ TEST_F(StatementOracleTest, TheBalanceSheetPrintsItsTitleUnitPeriodAndTotals)
                                     QStringLiteral("报表日期   2026年2月报表"), QStringLiteral("单位：   元")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains("=主项数据")) << "every field of the title resolved";
-    const int assets = RowOf(*sheet->MainGrid, 1, "资产总计");
+    // A printed row is the grid's row, each half with its own line number and figures.
+    const TStringExGrid& grid = *sheet->MainGrid;
+    auto printedRow = [&](int row) {
+        QStringList parts;
+        for (int col = 1; col <= 8; ++col) {
+            const bool amount = col == 3 || col == 4 || col == 7 || col == 8;
+            const QString text = amount ? grid.FormatNumberText(col, grid.Cells(col, row)) : grid.Cells(col, row);
+            for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                parts.append(QRegularExpression::escape(word));
+        }
+        return QRegularExpression(parts.join(QStringLiteral("\\s+")));
+    };
+    const int assets = RowOf(grid, 1, "资产总计");
     ASSERT_GT(assets, 0);
-    const QString totals = QStringLiteral("资产总计\\s+26\\s+%1\\s+%2\\s+26\\s+%1\\s+%2")
-                               .arg(sheet->MainGrid->FormatNumberText(3, sheet->MainGrid->Cells(3, assets)),
-                                    sheet->MainGrid->FormatNumberText(4, sheet->MainGrid->Cells(4, assets)));
-    EXPECT_TRUE(text.contains(QRegularExpression(totals))) << totals.toStdString() << "\n" << text.toStdString();
+    EXPECT_NE(grid.Cells(2, assets), grid.Cells(6, assets));
+    int differing = -1;
+    for (int row = 1; row < assets && differing < 0; ++row)
+        if (Fen(grid.Cells(7, row)) != 0 && Fen(grid.Cells(3, row)) != 0
+            && Fen(grid.Cells(7, row)) != Fen(grid.Cells(3, row)))
+            differing = row;
+    ASSERT_GT(differing, 0) << "a row whose right half differs from its left";
+    for (const int row : {assets, differing}) {
+        const QRegularExpression expected = printedRow(row);
+        EXPECT_TRUE(text.contains(expected)) << expected.pattern().toStdString() << "\n" << text.toStdString();
+    }
 }
 
 }  // namespace

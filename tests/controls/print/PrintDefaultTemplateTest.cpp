@@ -3,7 +3,9 @@
 
 #include "PrintTestWindow.h"
 #include "controls/print/DefaultTemplate.h"
+#include "controls/print/FormPrintData.h"
 #include "controls/print/FromPrint.h"
+#include "controls/print/PrintRender.h"
 
 namespace {
 
@@ -99,6 +101,56 @@ TEST(PrintDefaultTemplate, SharedUpperCaptionBecomesOneMergedHeaderCell)
     // The hidden column leaves no gap between the printed ones.
     EXPECT_EQ(Texts(doc.Lines[3]), (QStringList{QStringLiteral("=明细数据.科目"), QStringLiteral("=明细数据.借方"),
                                                 QStringLiteral("=明细数据.贷方")}));
+}
+
+// Templates find fields by trimmed name, so "行次　" would be "行次" again: a later column of the same
+// name takes the next free number, and each column prints its own figures.
+TEST(PrintDefaultTemplate, ColumnsDifferingOnlyByAnIdeographicSpacePrintTheirOwnFigures)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("资产负债表"));
+    auto* grid = new TestPrintGrid(&window);
+    grid->setObjectName(QStringLiteral("sgSheet"));
+    grid->AddCol(QStringLiteral("序号"));
+    grid->AddCol(QStringLiteral("行次"));
+    grid->AddCol(QStringLiteral("年初数"), dpCurrency);
+    grid->AddCol(QStringLiteral("年初数2"), dpCurrency);  // a name of its own: the duplicate skips it
+    grid->AddCol(QStringLiteral("行次　"));
+    grid->AddCol(QStringLiteral("年初数　"), dpCurrency);
+    grid->SetRowCount(3);
+    const QStringList row1{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("100.00"),
+                           QStringLiteral("7.00"), QStringLiteral("32"), QStringLiteral("250.50")};
+    const QStringList row2{QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("20.00"),
+                           QStringLiteral("8.00"), QStringLiteral("33"), QStringLiteral("0.25")};
+    for (int p = 0; p < row1.size(); ++p) {
+        grid->SetCell(p, 1, row1[p]);
+        grid->SetCell(p, 2, row2[p]);
+    }
+
+    TFormPrintClass job;
+    job.Window = &window;
+    job.FormMode = fmQuery;
+    BuildDefaultTemplate(job);
+    BuildDataLists(job, job.Report);
+    const TReportDocument& doc = job.Report.Document;
+    int data = -1;
+    for (int l = 0; l < doc.Lines.size() && data < 0; ++l)
+        if (doc.Lines[l].Band == TBand::Detail)
+            data = l;
+    ASSERT_GE(data, 0);
+    EXPECT_EQ(Texts(doc.Lines[data]),
+              (QStringList{QStringLiteral("=明细数据.行次"), QStringLiteral("=明细数据.年初数"),
+                           QStringLiteral("=明细数据.年初数2"), QStringLiteral("=明细数据.行次2"),
+                           QStringLiteral("=明细数据.年初数3")}));
+    TReportRenderer renderer(doc, job.Report.DataSets);
+    TPrintContext first;
+    first.Record = 0;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(renderer.CellValue(doc.Cell(data, i), first).toDouble(), row1[i + 1].toDouble()) << i;
+    TPrintContext all;
+    all.PrintedRows = 2;
+    EXPECT_EQ(renderer.CellValue(doc.Cell(data + 1, 4), all), QStringLiteral("250.75"));
+    EXPECT_TRUE(renderer.UnboundFields().isEmpty()) << renderer.UnboundFields().join(u' ').toStdString();
 }
 
 TEST(PrintDefaultTemplate, ControlsJoinARowWithinFivePixels)
