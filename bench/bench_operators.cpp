@@ -20,6 +20,7 @@
 #include "platform/calls/PayrollCalls.h"
 #include "platform/calls/ShellCalls.h"
 #include "server/ledger/Ledger.h"
+#include "server/session/OperatorRightsWatch.h"
 #include "server/storage/Database.h"
 #include "shell/DataModule1.h"
 #include "shell/MainWindow.h"
@@ -103,22 +104,31 @@ void SetShare(benchmark::State& state, qint64 callNs, qint64 checkNs)
     state.counters["share"] = double(checkNs) / double(callNs - checkNs);
 }
 
-// The check as the server makes it around a call: before every request the session reads its
-// data version and, when the set changed since (the session's own last write included), reads
-// the operator's rights again; then the modules the call asks (5117's engine asks the right of
-// what it saves, 172 for a wage amount; 5061 asks none). `version` is what this connection saw
-// last: it moves exactly when the session committed a write.
-bool CheckAsTheSessionDoes(TDatabase& set, qint64& version, const TModuleSet& asked)
+// The check as the session makes it before a request that follows its own write: the session's
+// watch of its connection finds no other connection's commit and no write of the operator list
+// since its last reading, then the modules the call asks are looked up (5117's engine asks the
+// right of what it saves, 172 for a wage amount; 5061 asks none). The server's connection is
+// not this one, so before the timing this connection takes in the server's commit (a reading
+// the session makes only when another session wrote) and makes a write of its own, undone so
+// that the server's session does not meet it as another's commit.
+bool CheckAfterOwnWrite(TDatabase& set, TOperatorRightsWatch& watch, const TModuleSet& asked, QElapsedTimer& timer,
+                        qint64& checkNs)
 {
-    const qint64 now = set.Scalar("PRAGMA data_version").toLongLong() + sqlite3_total_changes64(set.Handle());
-    static TLedgerOperator rights;
-    if (now != version || rights.Id.isEmpty())
-        rights = ReadLedgerOperator(set.Handle(), kClerk);
-    version = now;
+    bool renewed = false;
+    watch.Rights(kClerk, renewed);
+    set.Exec("BEGIN");
+    set.Exec("INSERT INTO AAAAAHJ (SysName, SysValue, Comment) VALUES ('BenchOwnWrite', '1', '')");
+    set.Exec("ROLLBACK");
+    timer.start();
+    const TLedgerOperator& rights = watch.Rights(kClerk, renewed);
+    bool granted = true;
     for (const int module : asked)
         if (module >= 0 && !rights.HasRight(module))
-            return false;
-    return true;
+            granted = false;
+    checkNs += timer.nsecsElapsed();
+    if (renewed)
+        throw std::runtime_error("the watch read the operator again after a write that left him alone");
+    return granted;
 }
 
 void BM_RightsCheckBesideAWageAmount(benchmark::State& state)
@@ -129,7 +139,8 @@ void BM_RightsCheckBesideAWageAmount(benchmark::State& state)
     const std::unique_ptr<TDatabase> set = Bench().Fixture.OpenAccountSet();
     const QString date = set->Scalar("SELECT StartDate FROM AAAAAGH WHERE Period = 1").toString();
     QElapsedTimer timer;
-    qint64 callNs = 0, checkNs = 0, version = -1;
+    TOperatorRightsWatch watch(*set);
+    qint64 callNs = 0, checkNs = 0;
     int employee = 0;
     for (auto _ : state) {
         QVariantList args = {200001 + employee++ % kOperators, PayrollCalls::kBaseWageItem, date, 3000.0, 0};
@@ -138,9 +149,7 @@ void BM_RightsCheckBesideAWageAmount(benchmark::State& state)
         callNs += timer.nsecsElapsed();
         if (args[4].toInt() < 0)
             throw std::runtime_error("5117 was refused");
-        timer.start();
-        benchmark::DoNotOptimize(CheckAsTheSessionDoes(*set, version, {172, -1, -1, -1}));
-        checkNs += timer.nsecsElapsed();
+        benchmark::DoNotOptimize(CheckAfterOwnWrite(*set, watch, {172, -1, -1, -1}, timer, checkNs));
     }
     SetShare(state, callNs, checkNs);
 }
@@ -153,7 +162,8 @@ void BM_RightsCheckBesideASystemValue(benchmark::State& state)
     AppServer& server = *clerk->GetAppServer();
     const std::unique_ptr<TDatabase> set = Bench().Fixture.OpenAccountSet();
     QElapsedTimer timer;
-    qint64 callNs = 0, checkNs = 0, version = -1;
+    TOperatorRightsWatch watch(*set);
+    qint64 callNs = 0, checkNs = 0;
     int value = 0;
     for (auto _ : state) {
         QVariantList args = {QStringLiteral("BenchWindowWidth"), QString::number(value++ % 1000), QString(), -1};
@@ -162,9 +172,8 @@ void BM_RightsCheckBesideASystemValue(benchmark::State& state)
         callNs += timer.nsecsElapsed();
         if (args[3].toInt() < 0)
             throw std::runtime_error("5061 was refused");
-        timer.start();
-        benchmark::DoNotOptimize(CheckAsTheSessionDoes(*set, version, ShellCalls::SetSysValue.Right.Asked(args)));
-        checkNs += timer.nsecsElapsed();
+        benchmark::DoNotOptimize(
+            CheckAfterOwnWrite(*set, watch, ShellCalls::SetSysValue.Right.Asked(args), timer, checkNs));
     }
     SetShare(state, callNs, checkNs);
 }

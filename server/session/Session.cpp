@@ -8,7 +8,6 @@
 #include "server/schema/Schema.h"
 #include "server/statements/ReportRows.h"
 
-#include <sqlite3.h>
 
 #include <QDateTime>
 #include <QSet>
@@ -104,6 +103,7 @@ void TSession::CloseSet()
     ReportRowsOfSet.reset();
     ReconciliationRun.reset();
     LedgerOfSet.reset();
+    RightsWatch.reset();
     if (Set)
         Context.SetUse.Leave(DbName, this);
     Set.reset();
@@ -209,7 +209,7 @@ bool TSession::OpenDatabase(const QString& name)
     if (!Context.SetUse.Enter(listed, this))
         throw EStorageError(("The account set " + listed + " is reserved by another session").toStdString());
     Set = std::move(opened);
-    RightsVersion = -1;
+    RightsWatch = std::make_unique<TOperatorRightsWatch>(*Set);
     SetSchema = StoredSchemaVersion(Set->Handle());
     PasswordStore::AdoptFromAccountSet(Passwords(), listed, *Set);
     DbName = listed;
@@ -255,16 +255,15 @@ void TSession::RenewOperatorRights()
 {
     if (!LoggedIn()) {
         Rights = TLedgerOperator();
-        RightsVersion = -1;
         return;
     }
-    // Other sessions' commits move the data version, this session's own writes its change count.
-    const qint64 version = (Set->Scalar("PRAGMA data_version").toLongLong() << 32)
-                           + (sqlite3_total_changes64(Set->Handle()) & 0xFFFFFFFF);
-    if (version == RightsVersion && Rights.Id.compare(Operator.trimmed(), Qt::CaseInsensitive) == 0)
+    bool renewed = false;
+    const TLedgerOperator& now = RightsReadThisRequest ? RightsWatch->RightsWithinRequest(Operator, renewed)
+                                                       : RightsWatch->Rights(Operator, renewed);
+    RightsReadThisRequest = true;
+    if (!renewed && !Rights.Id.isEmpty())
         return;
-    Rights = ReadLedgerOperator(Set->Handle(), Operator);
-    RightsVersion = version;
+    Rights = now;
     if (LedgerOfSet)
         LedgerOfSet->SetOperator(Rights);
 }
@@ -438,6 +437,7 @@ TSession::TAnswer TSession::Handle(const TRequest& request)
 {
     TAnswer answer;
     IssuedToken.clear();
+    RightsReadThisRequest = false;
     ReleaseReplacedResults();  // the connection has done so already after the last reply
     try {
         if (request.Kind == TRequestKind::Hello) {

@@ -8,6 +8,7 @@
 #include "platform/PacketWire.h"
 #include "platform/Params.h"
 #include "server/ledger/Ledger.h"
+#include "server/session/OperatorRightsWatch.h"
 #include "server/session/ServerContext.h"
 #include "server/session/SessionTokens.h"
 
@@ -154,8 +155,9 @@ private:
     std::unique_ptr<TBankReconciliationRun> ReconciliationRun;
     QString DbName;
     QString Operator;
-    TLedgerOperator Rights;             // of Operator, as read at RightsVersion
-    qint64 RightsVersion = -1;          // the account set's data version and own changes then
+    std::unique_ptr<TOperatorRightsWatch> RightsWatch;  // of Set's connection
+    TLedgerOperator Rights;             // of Operator, as RightsWatch read them last
+    bool RightsReadThisRequest = false; // the data version was looked at for this request
     QString LoginDb;       // the account set the operator logged in to
     QString Token;         // the current login's token
     QString IssuedToken;   // a token to hand out with the current reply
