@@ -4,7 +4,7 @@
 // 500 ms), the list procedure alone against the bare SQLite query of the same rows (at most
 // twice), a month of it (under 100 ms), the cash journal's year (under 80 ms), a line saved
 // through the editor with the month loaded again (under 150 ms) and the voucher pick of a busy
-// month painted (under 100 ms).
+// month painted (under 100 ms), as it opens and with the linked vouchers listed.
 //
 // The bank reconciliation on a copy with all but 10,000 lines of the busiest bank account
 // reconciled and a bench-made statement mirroring those (2 % missing, 2 % extra, 1 % with another
@@ -288,14 +288,16 @@ void BM_SaveLineThroughTheEditor(benchmark::State& state)
 }
 BENCHMARK(BM_SaveLineThroughTheEditor)->Unit(benchmark::kMillisecond);
 
-void BM_VoucherPickOfABusyMonth(benchmark::State& state)
+// The pick as it opens (the vouchers no line links yet: none here, as every line is registered,
+// so this measures finding that out) and with the linked ones listed too.
+void VoucherPickBench(benchmark::State& state, bool withLinked)
 {
     try {
         const TBusiest busiest = Busiest(1);
         TLargeBookClient client(JournalBook());
         TfrmVoucherSelect pick(busiest.AccountID, busiest.Period);
         pick.show();
-        pick.chkHaveSelected->setChecked(true);
+        pick.chkHaveSelected->setChecked(withLinked);
         for (auto _ : state) {
             pick.LoadVoucherPickList();
             pick.FillVoucherPickGrid();
@@ -306,7 +308,10 @@ void BM_VoucherPickOfABusyMonth(benchmark::State& state)
         state.SkipWithError(error.what());
     }
 }
+void BM_VoucherPickOfABusyMonth(benchmark::State& state) { VoucherPickBench(state, true); }
 BENCHMARK(BM_VoucherPickOfABusyMonth)->Unit(benchmark::kMillisecond);
+void BM_VoucherPickOfABusyMonthUnlinked(benchmark::State& state) { VoucherPickBench(state, false); }
+BENCHMARK(BM_VoucherPickOfABusyMonthUnlinked)->Unit(benchmark::kMillisecond);
 
 constexpr int kOpenLines = 10'000;
 

@@ -877,13 +877,16 @@ TDataPacket TCashierBooks::VoucherPick(const QString& accountId, int period, boo
         " coalesce(nullif((SELECT f.Comment FROM AAAAAHO f WHERE f.BillID = h.BillID AND f.AccountID = ?1"
         " ORDER BY f.BillSerial LIMIT 1), ''), h.Summary) AS Summary,"
         " round(sum(o.DebitTotal), 2) AS DebitTotal, round(sum(o.LendTotal), 2) AS LendTotal, h.VchType, h.BillID"
-        " FROM AAAAAHR h JOIN AAAAAHO o ON o.BillID = h.BillID AND o.AccountID = ?1"
+        " FROM AAAAAHR h CROSS JOIN AAAAAHO o ON o.BillID = h.BillID AND o.AccountID = ?1"
         " LEFT JOIN AAAAAHS t ON t.vtid = h.CountType"
-        " WHERE h.Period = ?2 AND h.Draft = %1")
+        " WHERE h.Period = ?2 AND +h.Draft = %1")
                       .arg(kDraftFinished);
+    // The month's vouchers lead (CROSS JOIN keeps them first, "+" keeps the period's index): led by
+    // the account's lines, a busy account read its whole year for one month. The linked vouchers
+    // are gathered once for the account rather than looked up per voucher through its lines.
     if (!withLinked)
-        sql += " AND NOT EXISTS (SELECT 1 FROM AAAAAHX x WHERE x.BillID = h.BillID AND x.AccountID = ?1)"
-               " AND NOT EXISTS (SELECT 1 FROM AAAAAHU u WHERE u.BillID = h.BillID AND u.AccountID = ?1)";
+        sql += " AND h.BillID NOT IN (SELECT x.BillID FROM AAAAAHX x WHERE x.AccountID = ?1 AND x.BillID IS NOT NULL)"
+               " AND h.BillID NOT IN (SELECT u.BillID FROM AAAAAHU u WHERE u.AccountID = ?1 AND u.BillID IS NOT NULL)";
     sql += " GROUP BY h.BillID ORDER BY h.Date, h.VoucherNo, h.BillID";
     TStatement select(Db, sql);
     select.Bind(accountId.trimmed()).Bind(period);
