@@ -158,6 +158,11 @@ QList<TEngineSample> EngineSamples()
         {"AAAABFO", {}, {{"@ModeNo", 3}, {"@BillID", 1}, {"@Vchtype", 1000}}},
         // A switch of the configuration window, with its right 216.
         {"AAAABFM", {}, {{"@prm_ModuleNo", 0}, {"@prm_ConID", 91}, {"@prm_Stats", 1}}, -1},
+        // An account's opening balance, with the opening window's right 331.
+        {"AAAABFW",
+         {},
+         {{"@cMode", "W"}, {"@szOperateID", kCaller}, {"@AccountID", kCash}, {"@BranchID", " "}, {"@TTL00", 250.0}},
+         -2},
         // A statement's formula rows: staged by anyone, stored over the balance sheet's with right 156.
         {"ExecSQLText", {"insert into AAAAAGK (SelfID, A) values (7, '资产')", 0}, {}, kStagesOnly},
         {"CommitReportRows", {-100, 7, 0}, {}, -2},
@@ -181,7 +186,7 @@ QList<TEngineSample> EngineSamples()
 const QSet<QString> kNotYetSampled{
     "MaintainJournalRow", "ReverseDepreciation",
     "DeleteAssetCard", "MakeAssetVoucher", "SaveAssetWorkload", "GetBackupList", "RestoreAccountSet",
-    "CreateAccountSet", "DeleteAccountSet", "AAAABEA", "AAAABIS", "AAAABFW", "AAAABHU", "AAAABKD",
+    "CreateAccountSet", "DeleteAccountSet", "AAAABEA", "AAAABIS", "AAAABHU", "AAAABKD",
     "AAAABKF", "AAAABKT", "AAAABKV", "AAAABKE", "AAAABJZ", "AAAABHR", "AAAABHL"};
 
 struct TSampleContext {
