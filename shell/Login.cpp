@@ -803,8 +803,6 @@ int TfrmLogin::OpenSelectedAccountSet()
                             "myokcancel", "", "info") != "myok")
             return -1;
         const QString ownTable = "Master.dbo." + GetBrandWord() + "DataBaseCW";
-        const QString copy = "INSERT INTO " + ownTable + "(DBName, DBCaption, VirtualDir) SELECT DBName, DBCaption, "
-                             "VirtualDir FROM Master.dbo." + AccountTable() + " WHERE DBName = " + QuotedStr(dbName);
         const bool converted = ExecServerSQL(
             "SELECT * FROM sysobjects WHERE (id = OBJECT_ID(N'[dbo].[AAAAAHR]')) AND "
             "(OBJECTPROPERTY(id, N'IsUserTable') = 1)");
@@ -817,7 +815,7 @@ int TfrmLogin::OpenSelectedAccountSet()
         } else if (!Services().Maintenance.ShowUpdateForm || !Services().Maintenance.ShowUpdateForm(5)) {
             return -2;
         }
-        ShellServer::ExecServerSQL(*Server(), copy, false);
+        // The server lists the converted set in our list within the unit that creates its tables.
         return 0;
     } catch (const std::exception&) {
         return -2;

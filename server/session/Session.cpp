@@ -211,7 +211,9 @@ bool TSession::OpenDatabase(const QString& name)
     Set = std::move(opened);
     RightsWatch = std::make_unique<TOperatorRightsWatch>(*Set);
     SetSchema = StoredSchemaVersion(Set->Handle());
-    PasswordStore::AdoptFromAccountSet(Passwords(), listed, *Set);
+    // A linked product's set holds none of our tables, and so no operators, until it is made ours.
+    if (SetSchema > 0)
+        PasswordStore::AdoptFromAccountSet(Passwords(), listed, *Set);
     DbName = listed;
     if (PendingRestore) {
         if (SameName(PendingRestore->DBName, listed) && Operator.isEmpty() &&

@@ -61,17 +61,55 @@ std::unique_ptr<TDatabase> TStorage::OpenMaster() const
     return master;
 }
 
+namespace {
+
+// The account-set lists that a linked product's installation keeps in the master database, with
+// the columns of ours; the login wizard offers their sets for conversion to these books.
+const QStringList kLinkedAccountSetLists{QStringLiteral("QuillDataBaseJX")};
+
+QStringList LinkedListsPresent(TDatabase& master)
+{
+    QStringList present;
+    for (const QString& list : kLinkedAccountSetLists)
+        if (master.Scalar("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)", {list})
+                .toInt() > 0)
+            present.append(list);
+    return present;
+}
+
+// The value of `column` of the first set of `list` named `name` without regard to case.
+QString ListedValue(TDatabase& master, const QString& list, const char* column, const QString& name)
+{
+    return master
+        .Scalar(QStringLiteral("SELECT [%1] FROM [%2] WHERE lower(trim(DBName)) = lower(trim(?)) ORDER BY ID LIMIT 1")
+                    .arg(QLatin1String(column), list),
+                {name})
+        .toString()
+        .trimmed();
+}
+
+// Our list first, then the linked products' lists.
+QString FindInLists(TDatabase& master, const char* column, const QString& name)
+{
+    const QString ours = ListedValue(master, QStringLiteral("QuillDataBaseCW"), column, name);
+    if (!ours.isEmpty())
+        return ours;
+    for (const QString& list : LinkedListsPresent(master)) {
+        const QString linked = ListedValue(master, list, column, name);
+        if (!linked.isEmpty())
+            return linked;
+    }
+    return QString();
+}
+
+}  // namespace
+
 QString TStorage::FindListedDatabase(TDatabase& master, const QString& name)
 {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return QString();
-    return master
-        .Scalar("SELECT DBName FROM QuillDataBaseCW WHERE lower(trim(DBName)) = lower(?) "
-                "ORDER BY ID LIMIT 1",
-                {trimmed})
-        .toString()
-        .trimmed();
+    return FindInLists(master, "DBName", trimmed);
 }
 
 QString TStorage::ListedDatabaseOfId(TDatabase& master, int id)
@@ -81,7 +119,7 @@ QString TStorage::ListedDatabaseOfId(TDatabase& master, int id)
 
 QString TStorage::ListedCaption(TDatabase& master, const QString& dbName)
 {
-    return master.Scalar("SELECT DBCaption FROM QuillDataBaseCW WHERE lower(DBName) = lower(?)", {dbName}).toString();
+    return FindInLists(master, "DBCaption", dbName);
 }
 
 namespace {

@@ -31,12 +31,13 @@ public:
     std::unique_ptr<TDatabase> OpenSessionStore() const;
     // A prepared connection to the master database.
     std::unique_ptr<TDatabase> OpenMaster() const;
-    // The DBName of the master list that equals `name` without regard to case; empty when the
-    // list has no such set.
+    // The DBName of the master list that equals `name` without regard to case, or else of a linked
+    // product's list (a set the login wizard may convert); empty when no list has such a set.
     static QString FindListedDatabase(TDatabase& master, const QString& name);
     // The DBName of the master list's row `id`; empty when there is none.
     static QString ListedDatabaseOfId(TDatabase& master, int id);
-    // The caption the master list gives the set `dbName`; empty when it is not listed.
+    // The caption the master list (or else a linked product's list) gives the set `dbName`; empty
+    // when it is not listed.
     static QString ListedCaption(TDatabase& master, const QString& dbName);
     // A prepared connection to a listed account set, with the master database attached as
     // "Master". An older set is not migrated (see PrepareStoredAccountSetConnection). Throws EStorageError when the set is not listed or its file is missing.

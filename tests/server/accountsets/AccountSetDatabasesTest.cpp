@@ -1,6 +1,8 @@
 // The account-set databases over the real transport: the backup list, backups and their deletion,
-// restores with their checks, the demonstration backup, the upgrade of an older set, creating and
-// deleting sets with the server administrator, and the rights of each.
+// restores with their checks, the demonstration backup, the upgrade of an older set, a linked
+// product's set given these books' tables, creating and deleting sets with the server
+// administrator, and the rights of each.
+#include "support/LinkedAccountSet.h"
 #include "support/OlderAccountSet.h"
 #include "support/ServerFixture.h"
 
@@ -378,6 +380,73 @@ TEST_F(AccountSetDatabases, AnOlderSetAnswersTheLoginPathUntilItIsUpgraded)
     ASSERT_EQ(backups.size(), 1) << "a restorable copy is made first";
     auto backup = TDatabase::Open(Fixture.DataDir() + "/Backup/" + backups[0], false);
     EXPECT_EQ(backup->Scalar("PRAGMA user_version").toInt(), AccountSetSchemaVersion() - 1);
+}
+
+// A linked product's set is opened from its own list, gets our tables beside its own in one unit
+// and is then listed and logged into as ours; a failing script leaves it as it was.
+TEST_F(AccountSetDatabases, ALinkedProductsSetGetsTheseBooksTablesBesideItsOwn)
+{
+    auto script = [](AppServer& server, const QString& name) {
+        QVariantList args{"CW", "Data", name, "ZIP", 99, QVariant()};
+        server.Call(1040, args);
+        return std::pair{args[4].toInt(), args[5].toString()};
+    };
+    auto open = [&](const QString& dbName) {
+        auto client = Fixture.Connect();
+        QVariantList master{"Master", 0, "CW9.31"};
+        client->GetAppServer()->Call(1207, master);
+        QVariantList set{dbName, 0, "CW9.31"};
+        client->GetAppServer()->Call(1207, set);
+        EXPECT_EQ(set[1].toInt(), 0) << "a set of the linked list opens before login";
+        return client;
+    };
+
+    // The file as it lies, without the migrations the fixture's opening runs.
+    auto file = [&](const QString& dbName) {
+        return TDatabase::Open(TStorage(Fixture.DataDir()).AccountSetPath(dbName), false);
+    };
+
+    // Its own table of one of our names makes the creation fail: nothing of ours stays behind.
+    WriteLinkedAccountSet(Fixture, "JXCLASH", "冲突账套");
+    file("JXCLASH")->Exec("CREATE TABLE AAAAAHJ (Note TEXT)");
+    const QStringList clashRows = LinkedSetOwnRows(Fixture, "JXCLASH");
+    {
+        auto client = open("JXCLASH");
+        const auto [status, error] = script(*client->GetAppServer(), "CreateCWTab");
+        EXPECT_EQ(status, -104);
+        EXPECT_FALSE(error.isEmpty());
+    }
+    auto clash = file("JXCLASH");
+    EXPECT_EQ(clash->Scalar("PRAGMA user_version").toInt(), 0);
+    EXPECT_EQ(clash->Scalar("SELECT count(*) FROM sqlite_master WHERE name = 'AAAAAHR'").toInt(), 0);
+    EXPECT_EQ(LinkedSetOwnRows(Fixture, "JXCLASH"), clashRows);
+    EXPECT_EQ(Master()->Scalar("SELECT count(*) FROM QuillDataBaseCW WHERE DBName = 'JXCLASH'").toInt(), 0);
+
+    WriteLinkedAccountSet(Fixture, "JXSET", "进销存账套");
+    const QStringList ownRows = LinkedSetOwnRows(Fixture, "JXSET");
+    {
+        auto client = open("JXSET");
+        AppServer& server = *client->GetAppServer();
+        EXPECT_EQ(script(server, "CreateCWPro").first, -104) << "the procedures need the tables first";
+        const auto [status, error] = script(server, "CreateCWTab");
+        ASSERT_EQ(status, 0) << error.toStdString();
+        EXPECT_EQ(script(server, "CreateCWPro").first, 0);
+        for (const char* name : {"TabVersion", "ProVersion"}) {
+            QVariantList version{name, QVariant()};
+            server.Call(5060, version);
+            EXPECT_EQ(version[1].toString(), "CW9.31") << name;
+        }
+        EXPECT_EQ(script(server, "CreateCWTab").first, -104) << "a set made ours is not made again";
+    }
+    EXPECT_EQ(file("JXSET")->Scalar("PRAGMA user_version").toInt(), AccountSetSchemaVersion());
+    auto set = Fixture.OpenAccountSet("JXSET");  // ours now: the fixture's opening has nothing to migrate
+    EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAHA WHERE PersonID = '00000'").toInt(), 1);
+    EXPECT_GT(set->Scalar("SELECT count(*) FROM AAAAAGE").toInt(), 0) << "a new set's accounts";
+    EXPECT_EQ(LinkedSetOwnRows(Fixture, "JXSET"), ownRows) << "its own tables are untouched";
+    EXPECT_EQ(Master()->Scalar("SELECT DBCaption FROM QuillDataBaseCW WHERE DBName = 'JXSET'").toString(),
+              "进销存账套");
+    auto admin = Fixture.Connect();
+    EXPECT_EQ(Fixture.Login(*admin, "JXSET", "00000", TServerFixture::kAdminPassword), 0);
 }
 
 }  // namespace
