@@ -2,8 +2,12 @@
 
 #include "controls/ExEdit.h"
 #include "controls/WindowBuilder.h"
+#include "fixedassets/FixSelectBasicInfo.h"
 #include "fixedassets/core/Depreciation.h"
+#include "setup/AccSelBasicInfo.h"
+#include "shell/MessageForm.h"
 #include "shell/SystemValues.h"
+#include "shell/core/Conversions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,4 +116,128 @@ bool IsDepreciationExpenseAccount(const QString& accountId)
            || levels == GetProjectAccountID(QStringLiteral("ACCOUNT_OVERHEAD_FEE_ID"))
            || levels == GetProjectAccountID(QStringLiteral("ACCOUNT_FINANCIAL_FEE_ID"))
            || accountId.left(5) == GetProjectAccountID(QStringLiteral("ACCOUNT_ROOT_COST_ID"));
+}
+
+TCardValues& TAssetCardPage::CardValues()
+{
+    Values.OriTotal = mkOriTotal->text();
+    Values.Hisdep = mkHisdep->text();
+    Values.LessFix = REditLess->text();
+    Values.NetValue = mkNetValue->text();
+    Values.Pvalrate = mkPvalrate->text();
+    Values.Pvalue = mkPvalue->text();
+    Values.PMonth = mkPMonth->text();
+    Values.AMonth = mkAMonth->text();
+    Values.Monthrate = mkMonthrate->text();
+    Values.Monthdep = mkMonthdep->text();
+    Values.MethodIndex = cbxDeptype->currentIndex();
+    Values.MethodText = cbxDeptype->currentText();
+    Values.ReadOnly = ReadOnly;
+    return Values;
+}
+
+void TAssetCardPage::TakeCardValues()
+{
+    const std::pair<TExEdit*, const QString*> boxes[] = {
+        {mkOriTotal, &Values.OriTotal}, {mkHisdep, &Values.Hisdep},       {REditLess, &Values.LessFix},
+        {mkNetValue, &Values.NetValue}, {mkPvalrate, &Values.Pvalrate},   {mkPvalue, &Values.Pvalue},
+        {mkPMonth, &Values.PMonth},     {mkAMonth, &Values.AMonth},       {mkMonthrate, &Values.Monthrate},
+        {mkMonthdep, &Values.Monthdep},
+    };
+    for (const auto& [box, text] : boxes)
+        if (box->text() != *text)
+            box->setText(*text);
+}
+
+void TAssetCardPage::Derive(QChar mode)
+{
+    DeriveCardValues(CardValues(), mode, Member);
+    TakeCardValues();
+}
+
+void TAssetCardPage::Recalc()
+{
+    RecalcCardDepreciation(CardValues(), Member);
+    TakeCardValues();
+}
+
+void TAssetCardPage::CheckMonths()
+{
+    CheckDepreciationMonths(CardValues());
+    TakeCardValues();
+}
+
+void TAssetCardPage::MethodChanged()
+{
+    ShowMethodLabels(*this);
+    CheckMonths();
+    Recalc();
+}
+
+void TAssetCardPage::BoxEntered(QObject* box)
+{
+    if (box == mkOriTotal)
+        Values.EnteredOriTotal = StrToFloatSafe(3, mkOriTotal->text());
+    else if (box == mkPvalrate)
+        Values.EnteredPvalrate = StrToFloatSafe(3, mkPvalrate->text());
+    else if (box == mkPvalue)
+        Values.EnteredPvalue = StrToFloatSafe(3, mkPvalue->text());
+}
+
+void TAssetCardPage::BoxLeft(QObject* box)
+{
+    if (box == mkOriTotal) {
+        if (StrToFloatSafe(3, mkOriTotal->text()) != Values.EnteredOriTotal) {
+            Derive(u'P');
+            Recalc();
+        }
+    } else if (box == mkHisdep || box == REditLess) {
+        Derive(u'P');
+        Recalc();
+    } else if (box == mkPvalrate) {
+        if (StrToIntSafe(mkPvalrate->text()) > 100) {
+            ShowMessageForm(QStringLiteral("提示信息"), QStringLiteral("预计净残值率不能大于100！"), QStringLiteral("myok"),
+                            QString(), QString());
+            mkPvalrate->clear();
+        }
+        if (StrToFloatSafe(3, mkPvalrate->text()) != Values.EnteredPvalrate)
+            Derive(u'P');
+    } else if (box == mkNetValue) {
+        Derive(u'I');
+    } else if (box == mkPvalue) {
+        if (StrToFloatSafe(3, mkPvalue->text()) != Values.EnteredPvalue)
+            Derive(u'I');
+    } else if (box == mkPMonth) {
+        CheckMonths();
+        Recalc();
+    } else if (box == mkAMonth) {
+        Recalc();
+    }
+}
+
+bool TAssetCardPage::IsChooser(const QObject* box) const
+{
+    return box == mkTypeName || box == mkDepartName || box == mkAddMinus || box == mkState || box == mkDepatype;
+}
+
+void TAssetCardPage::ChooseListedItem(TExEdit* box)
+{
+    if (box == mkDepartName)
+        return ChooseDepartment();
+    const QChar kind = box == mkTypeName ? u'C' : box == mkAddMinus ? u'A' : u'U';
+    const TAccBaseRecord chosen = SelectFixBasicInfo(kind, 0);
+    if (chosen.SelfID.isEmpty())
+        return;
+    box->setText(chosen.LongName);
+    (box == mkTypeName ? FixTypeID : box == mkAddMinus ? Addminus : StateID) = StrToIntSafe(chosen.SelfID);
+}
+
+void TAssetCardPage::ChooseDepartment()
+{
+    TAccBaseArray chosen;
+    if (!SelectBasicInfo(u'Q', u'D', u'0', QString(), QString(), QString(), 1, chosen, 0) || chosen.isEmpty())
+        return;
+    mkDepartName->setText(chosen[0].LongName);
+    DepartmentID = chosen[0].IndexID;
+    DepartmentSelfID = chosen[0].SelfID;
 }

@@ -2,12 +2,15 @@
 // The boxes of an asset card's first tab, as the addition card and the card family both lay them
 // out: labels, boxes, the check box, the date picker and the method list, each named as the
 // cards know it.
+#include "fixedassets/core/CardValues.h"
+
 #include <QString>
 
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QObject;
 class QWidget;
 class TExEdit;
 
@@ -29,3 +32,37 @@ void ShowMethodLabels(const TAssetCardBoxes& boxes);
 // Whether an account may take an asset's depreciation: one under the selling, overhead or
 // financial expenses (its first two levels) or of the cost class (its top level).
 bool IsDepreciationExpenseAccount(const QString& accountId);
+
+// The first tab as a card works it: the boxes, the keys behind the chosen names, and the figures
+// the card routines derive as the boxes are entered and left. The addition card and the card
+// family each derive for their own member.
+class TAssetCardPage : public TAssetCardBoxes {
+public:
+    explicit TAssetCardPage(TCardMember member) : Member(member) {}
+
+    // Remembered on entry to a box and by the derivation from the net value.
+    TCardValues Values;
+    bool ReadOnly = false;
+    int FixTypeID = 0, DepartmentID = 0, Addminus = 0, StateID = 0;
+    QString DepartmentSelfID, Depatypeid;
+
+protected:
+    // The value boxes into the record the card routines work on, and back.
+    TCardValues& CardValues();
+    void TakeCardValues();
+    void Derive(QChar mode);
+    void Recalc();
+    void CheckMonths();
+    // The method list changed: its labels, the months checked and the figures again.
+    void MethodChanged();
+    void BoxEntered(QObject* box);
+    void BoxLeft(QObject* box);
+    // The category, department, add mode, use state and account boxes choose from a list.
+    bool IsChooser(const QObject* box) const;
+    // The category, add mode or use state from the fixed-asset lists, or the department.
+    void ChooseListedItem(TExEdit* box);
+    void ChooseDepartment();
+
+private:
+    TCardMember Member;
+};

@@ -4,7 +4,6 @@
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
 #include "fixedassets/AssetCardPage.h"
-#include "fixedassets/FixSelectBasicInfo.h"
 #include "fixedassets/FixedAssetServerCalls.h"
 #include "fixedassets/core/Depreciation.h"
 #include "platform/ClientDataSet.h"
@@ -73,7 +72,8 @@ int IntegerOr0(const QString& text)
 
 }  // namespace
 
-TfrmFixAddEdit::TfrmFixAddEdit(QWidget* parent) : TfrmBaseEditForm(parent)
+TfrmFixAddEdit::TfrmFixAddEdit(QWidget* parent)
+    : TfrmBaseEditForm(parent), TAssetCardPage(TCardMember::AdditionCard)
 {
     using T = TfrmFixAddEdit;
     TWindowBuilder b(this);
@@ -86,73 +86,8 @@ TfrmFixAddEdit::TfrmFixAddEdit(QWidget* parent) : TfrmBaseEditForm(parent)
     PageControl1->addTab(card, QStringLiteral("固定资产卡片"));
     PageControl1->addTab(fittings, QStringLiteral("附属设备"));
 
-    const auto label = [&](const char* name, const char* caption, int left, int top) {
-        return b.Add<QLabel>(card, name, QString::fromUtf8(caption), {left, top + 3, 100, 18});
-    };
-    const auto box = [&](const char* name, int left, int top, int width = 180) {
-        return b.Add<TExEdit>(card, name, QString(), {left, top, width, 22});
-    };
-    int y = 12;
-    const int l1 = 10, b1 = 112, l2 = 318, b2 = 420;
-    label("Label1", "固定资产编号:", l1, y);
-    mkUserCode = box("mkUserCode", b1, y);
-    label("Label2", "固定资产名称:", l2, y);
-    mkfullName = box("mkfullName", b2, y);
-    y += 30;
-    label("Label3", "固定资产类别:", l1, y);
-    mkTypeName = box("mkTypeName", b1, y);
-    label("Label4", "规格型号:", l2, y);
-    mkStand = box("mkStand", b2, y);
-    y += 30;
-    label("Label5", "所属部门:", l1, y);
-    mkDepartName = box("mkDepartName", b1, y);
-    label("Label6", "增减方式:", l2, y);
-    mkAddMinus = box("mkAddMinus", b2, y);
-    y += 30;
-    label("Label7", "使用状况:", l1, y);
-    mkState = box("mkState", b1, y);
-    label("Label8", "入账原值:", l2, y);
-    mkOriTotal = box("mkOriTotal", b2, y);
-    y += 30;
-    label("Label9", "累计折旧:", l1, y);
-    mkHisdep = box("mkHisdep", b1, y);
-    CbxIsDec = b.Add<QCheckBox>(card, "CbxIsDec", QStringLiteral("不记提折旧:"), {l2, y, 180, 22});
-    y += 30;
-    label("Label11", "减值准备:", l1, y);
-    REditLess = box("REditLess", b1, y);
-    label("Label12", "净值:", l2, y);
-    mkNetValue = box("mkNetValue", b2, y);
-    y += 30;
-    label("Label13", "存放位置:", l1, y);
-    mkStockPlace = box("mkStockPlace", b1, y);
-    label("Label14", "入账日期:", l2, y);
-    dtpDate = b.Add<QDateEdit>(card, "dtpDate", QString(), {b2, y, 180, 22});
-    y += 30;
-    label("Label15", "预计净残值率:", l1, y);
-    mkPvalrate = box("mkPvalrate", b1, y, 160);
-    b.Add<QLabel>(card, "Label15b", QStringLiteral("%"), {b1 + 164, y + 3, 14, 18});
-    label("Label16", "预计净残值:", l2, y);
-    mkPvalue = box("mkPvalue", b2, y);
-    y += 30;
-    label("Label17", "折旧方法:", l1, y);
-    cbxDeptype = b.Add<QComboBox>(card, "cbxDeptype", QString(), {b1, y, 180, 22}, &T::cbxDeptypeChange);
-    lblPMonth = label("lblPMonth", "预计使用月份:", l2, y);
-    mkPMonth = box("mkPMonth", b2, y);
-    y += 30;
-    lblAMonth = label("lblAMonth", "已计提月份:", l1, y);
-    mkAMonth = box("mkAMonth", b1, y);
-    lblJobUnit = label("lblJobUnit", "工作量单位:", l2, y);
-    mkJobUnit = box("mkJobUnit", b2, y);
-    y += 30;
-    label("Label21", "月折旧率:", l1, y);
-    mkMonthrate = box("mkMonthrate", b1, y, 160);
-    b.Add<QLabel>(card, "Label21b", QStringLiteral("%"), {b1 + 164, y + 3, 14, 18});
-    label("Label22", "月折旧额:", l2, y);
-    mkMonthdep = box("mkMonthdep", b2, y);
-    y += 30;
-    label("Label23", "对应折旧科目:", l1, y);
-    mkDepatype = box("mkDepatype", b1, y, 488);
-
+    static_cast<TAssetCardBoxes&>(*this) = BuildAssetCardPage(card);
+    connect(cbxDeptype, &QComboBox::activated, this, [this] { cbxDeptypeChange(); });
     sgdFixing = b.Add<TStringExGrid>(fittings, "sgdFixing", QString(), {4, 4, 614, 380});
     bbVoucher = b.Add<QPushButton>(this, "bbVoucher", QStringLiteral("记账凭证(&D)"), {300, 436, 100, 26},
                                    &T::bbVoucherClick);
@@ -161,19 +96,8 @@ TfrmFixAddEdit::TfrmFixAddEdit(QWidget* parent) : TfrmBaseEditForm(parent)
     bbCancel = b.Add<QPushButton>(this, "bbCancel", QStringLiteral("取消(&X)"), {530, 436, 100, 26},
                                   &T::bbCancelClick);
 
-    mkUserCode->setMaxLength(25);
-    mkfullName->setMaxLength(50);
-    mkStand->setMaxLength(30);
-    mkStockPlace->setMaxLength(80);
-    mkJobUnit->setMaxLength(20);
-    dtpDate->setCalendarPopup(true);
-    dtpDate->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
-    cbxDeptype->addItems(CardMethodNames());
-    for (TExEdit* chooser : {mkTypeName, mkDepartName, mkAddMinus, mkState, mkDepatype}) {
-        chooser->Button()->SetVisible(true);
-        chooser->setReadOnly(true);
+    for (TExEdit* chooser : {mkTypeName, mkDepartName, mkAddMinus, mkState, mkDepatype})
         chooser->OnButtonClick = [this, chooser](QObject*) { ChooseItem(chooser); };
-    }
     for (TExEdit* value : {mkOriTotal, mkHisdep, REditLess, mkNetValue, mkPvalrate, mkPvalue, mkPMonth, mkAMonth,
                            mkTypeName, mkDepartName, mkAddMinus, mkState, mkDepatype})
         value->installEventFilter(this);
@@ -380,104 +304,9 @@ void TfrmFixAddEdit::LoadEquipment()
     rows.Close();
 }
 
-TCardValues& TfrmFixAddEdit::CardValues()
-{
-    Values.OriTotal = mkOriTotal->text();
-    Values.Hisdep = mkHisdep->text();
-    Values.LessFix = REditLess->text();
-    Values.NetValue = mkNetValue->text();
-    Values.Pvalrate = mkPvalrate->text();
-    Values.Pvalue = mkPvalue->text();
-    Values.PMonth = mkPMonth->text();
-    Values.AMonth = mkAMonth->text();
-    Values.Monthrate = mkMonthrate->text();
-    Values.Monthdep = mkMonthdep->text();
-    Values.MethodIndex = cbxDeptype->currentIndex();
-    Values.MethodText = cbxDeptype->currentText();
-    Values.ReadOnly = ReadOnly;
-    return Values;
-}
-
-void TfrmFixAddEdit::TakeCardValues()
-{
-    const std::pair<TExEdit*, const QString*> boxes[] = {
-        {mkOriTotal, &Values.OriTotal}, {mkHisdep, &Values.Hisdep},       {REditLess, &Values.LessFix},
-        {mkNetValue, &Values.NetValue}, {mkPvalrate, &Values.Pvalrate},   {mkPvalue, &Values.Pvalue},
-        {mkPMonth, &Values.PMonth},     {mkAMonth, &Values.AMonth},       {mkMonthrate, &Values.Monthrate},
-        {mkMonthdep, &Values.Monthdep},
-    };
-    for (const auto& [box, text] : boxes)
-        if (box->text() != *text)
-            box->setText(*text);
-}
-
-void TfrmFixAddEdit::Derive(QChar mode)
-{
-    DeriveCardValues(CardValues(), mode, TCardMember::AdditionCard);
-    TakeCardValues();
-}
-
-void TfrmFixAddEdit::Recalc()
-{
-    RecalcCardDepreciation(CardValues(), TCardMember::AdditionCard);
-    TakeCardValues();
-}
-
-void TfrmFixAddEdit::CheckMonths()
-{
-    CheckDepreciationMonths(CardValues());
-    TakeCardValues();
-}
-
 void TfrmFixAddEdit::cbxDeptypeChange()
 {
-    const bool workload = cbxDeptype->currentIndex() == 1;
-    lblPMonth->setText(workload ? QStringLiteral("预计工作量:") : QStringLiteral("预计使用月份:"));
-    lblAMonth->setText(workload ? QStringLiteral("已提工作量:") : QStringLiteral("已计提月份:"));
-    lblJobUnit->setVisible(workload);
-    mkJobUnit->setVisible(workload);
-    CheckMonths();
-    Recalc();
-}
-
-void TfrmFixAddEdit::BoxEntered(QObject* box)
-{
-    if (box == mkOriTotal)
-        Values.EnteredOriTotal = StrToFloatSafe(3, mkOriTotal->text());
-    else if (box == mkPvalrate)
-        Values.EnteredPvalrate = StrToFloatSafe(3, mkPvalrate->text());
-    else if (box == mkPvalue)
-        Values.EnteredPvalue = StrToFloatSafe(3, mkPvalue->text());
-}
-
-void TfrmFixAddEdit::BoxLeft(QObject* box)
-{
-    if (box == mkOriTotal) {
-        if (StrToFloatSafe(3, mkOriTotal->text()) != Values.EnteredOriTotal) {
-            Derive(u'P');
-            Recalc();
-        }
-    } else if (box == mkHisdep || box == REditLess) {
-        Derive(u'P');
-        Recalc();
-    } else if (box == mkPvalrate) {
-        if (StrToIntSafe(mkPvalrate->text()) > 100) {
-            Say(kHint, QStringLiteral("预计净残值率不能大于100！"));
-            mkPvalrate->clear();
-        }
-        if (StrToFloatSafe(3, mkPvalrate->text()) != Values.EnteredPvalrate)
-            Derive(u'P');
-    } else if (box == mkNetValue) {
-        Derive(u'I');
-    } else if (box == mkPvalue) {
-        if (StrToFloatSafe(3, mkPvalue->text()) != Values.EnteredPvalue)
-            Derive(u'I');
-    } else if (box == mkPMonth) {
-        CheckMonths();
-        Recalc();
-    } else if (box == mkAMonth) {
-        Recalc();
-    }
+    MethodChanged();
 }
 
 bool TfrmFixAddEdit::eventFilter(QObject* watched, QEvent* e)
@@ -491,8 +320,7 @@ bool TfrmFixAddEdit::eventFilter(QObject* watched, QEvent* e)
         return TfrmBaseEditForm::eventFilter(watched, e);
     }
     auto* box = qobject_cast<TExEdit*>(watched);
-    const bool chooser = box == mkTypeName || box == mkDepartName || box == mkAddMinus || box == mkState
-                         || box == mkDepatype;
+    const bool chooser = IsChooser(box);
     switch (e->type()) {
     case QEvent::FocusIn:
         BoxEntered(watched);
@@ -522,26 +350,9 @@ void TfrmFixAddEdit::ChooseItem(TExEdit* box)
 {
     if (ReadOnly)
         return;
-    if (box == mkDepartName)
-        return ChooseDepartment();
     if (box == mkDepatype)
         return ChooseAccount();
-    const QChar kind = box == mkTypeName ? u'C' : box == mkAddMinus ? u'A' : u'U';
-    const TAccBaseRecord chosen = SelectFixBasicInfo(kind, 0);
-    if (chosen.SelfID.isEmpty())
-        return;
-    box->setText(chosen.LongName);
-    (box == mkTypeName ? FixTypeID : box == mkAddMinus ? Addminus : StateID) = StrToIntSafe(chosen.SelfID);
-}
-
-void TfrmFixAddEdit::ChooseDepartment()
-{
-    TAccBaseArray chosen;
-    if (!SelectBasicInfo(u'Q', u'D', u'0', QString(), QString(), QString(), 1, chosen, 0) || chosen.isEmpty())
-        return;
-    mkDepartName->setText(chosen[0].LongName);
-    DepartmentID = chosen[0].IndexID;
-    DepartmentSelfID = chosen[0].SelfID;
+    ChooseListedItem(box);
 }
 
 void TfrmFixAddEdit::ChooseAccount()

@@ -3,21 +3,16 @@
 // opening asset, or a stored card edited or only viewed), with its attached equipment on a second
 // tab, its live depreciation figures, and for an addition that is not an opening asset the
 // voucher that the server makes from the card before it is saved.
-#include "fixedassets/core/CardValues.h"
+#include "fixedassets/AssetCardPage.h"
 #include "shell/BaseEditForm.h"
 #include "vouchers/core/VoucherLineRec.h"
 
 #include <QDate>
 #include <functional>
 
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLabel;
 class QPushButton;
 class QTabWidget;
 class TClientDataSet;
-class TExEdit;
 class TStringExGrid;
 
 // What the card hands back to its caller: all zero and empty when nothing was saved.
@@ -29,29 +24,19 @@ struct TFixCardResult {
     int Period = 0;
 };
 
-class TfrmFixAddEdit : public TfrmBaseEditForm {
+class TfrmFixAddEdit : public TfrmBaseEditForm, public TAssetCardPage {
     Q_OBJECT
 public:
     explicit TfrmFixAddEdit(QWidget* parent = nullptr);
     ~TfrmFixAddEdit() override;
 
     QTabWidget* PageControl1;
-    TExEdit *mkUserCode, *mkfullName, *mkTypeName, *mkStand, *mkDepartName, *mkAddMinus, *mkState;
-    TExEdit *mkOriTotal, *mkHisdep, *REditLess, *mkNetValue, *mkStockPlace, *mkPvalrate, *mkPvalue;
-    TExEdit *mkPMonth, *mkAMonth, *mkJobUnit, *mkMonthrate, *mkMonthdep, *mkDepatype;
-    QCheckBox* CbxIsDec;
-    QDateEdit* dtpDate;
-    QComboBox* cbxDeptype;
-    QLabel *lblPMonth, *lblAMonth, *lblJobUnit;
     TStringExGrid* sgdFixing;
     QPushButton *bbYes, *bbCancel, *bbVoucher;
     TClientDataSet *cdsFixAdd, *cdsName;
 
     int BillID = 0;
-    bool ReadOnly = false;
     bool IsOpening = false;
-    int FixTypeID = 0, DepartmentID = 0, Addminus = 0, StateID = 0;
-    QString DepartmentSelfID, Depatypeid;
     // The depreciation account's auxiliary items: unit, department, employee, project, the
     // quantity on the side of the direction, and the amount.
     TAsstAcnt AuxItems;
@@ -62,8 +47,6 @@ public:
     // The stored figures, for the unchanged tests of the voucher.
     long double StoredOriTotal = 0, StoredHisdep = 0;
     int StoredAddminus = 0;
-    // Remembered on entry to a box and by the derivation from the net value.
-    TCardValues Values;
     TFixCardResult Result;
 
     // Initialisation before the card is shown.
@@ -73,7 +56,6 @@ public:
     void bbCancelClick();
     void bbVoucherClick();
     void ChooseItem(TExEdit* box);
-    void ChooseDepartment();
     void ChooseAccount();
 
 protected:
@@ -90,14 +72,6 @@ private:
     void LoadCard();
     QString LookUpName(const QString& sql);
     void LoadEquipment();
-    // The card's value boxes into the record the card routines work on, and back.
-    TCardValues& CardValues();
-    void TakeCardValues();
-    void Derive(QChar mode);
-    void Recalc();
-    void CheckMonths();
-    void BoxLeft(QObject* box);
-    void BoxEntered(QObject* box);
     bool FirstChecks();
     bool SecondChecks();
     bool VoucherStep();

@@ -3,7 +3,6 @@
 #include "controls/ExEdit.h"
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
-#include "fixedassets/FixSelectBasicInfo.h"
 #include "fixedassets/core/Depreciation.h"
 #include "platform/ClientDataSet.h"
 #include "platform/calls/FixedAssetCalls.h"
@@ -48,7 +47,8 @@ int StrictInteger(const QString& text)
 
 }  // namespace
 
-TfrmFixCardNew::TfrmFixCardNew(QWidget* parent) : TfrmBaseEditForm(parent)
+TfrmFixCardNew::TfrmFixCardNew(QWidget* parent)
+    : TfrmBaseEditForm(parent), TAssetCardPage(TCardMember::CardFamily)
 {
     TWindowBuilder b(this);
     b.Window("frmFixCardNew", QStringLiteral("固定资产卡片"), {640, 470});
@@ -296,107 +296,15 @@ void TfrmFixCardNew::Disable(std::initializer_list<QWidget*> controls)
     }
 }
 
-TCardValues& TfrmFixCardNew::CardValues()
-{
-    Values.OriTotal = mkOriTotal->text();
-    Values.Hisdep = mkHisdep->text();
-    Values.LessFix = REditLess->text();
-    Values.NetValue = mkNetValue->text();
-    Values.Pvalrate = mkPvalrate->text();
-    Values.Pvalue = mkPvalue->text();
-    Values.PMonth = mkPMonth->text();
-    Values.AMonth = mkAMonth->text();
-    Values.Monthrate = mkMonthrate->text();
-    Values.Monthdep = mkMonthdep->text();
-    Values.MethodIndex = cbxDeptype->currentIndex();
-    Values.MethodText = cbxDeptype->currentText();
-    Values.ReadOnly = ReadOnly;
-    return Values;
-}
-
-void TfrmFixCardNew::TakeCardValues()
-{
-    const std::pair<TExEdit*, const QString*> boxes[] = {
-        {mkOriTotal, &Values.OriTotal}, {mkHisdep, &Values.Hisdep},       {REditLess, &Values.LessFix},
-        {mkNetValue, &Values.NetValue}, {mkPvalrate, &Values.Pvalrate},   {mkPvalue, &Values.Pvalue},
-        {mkPMonth, &Values.PMonth},     {mkAMonth, &Values.AMonth},       {mkMonthrate, &Values.Monthrate},
-        {mkMonthdep, &Values.Monthdep},
-    };
-    for (const auto& [box, text] : boxes)
-        if (box->text() != *text)
-            box->setText(*text);
-}
-
-void TfrmFixCardNew::Derive(QChar mode)
-{
-    DeriveCardValues(CardValues(), mode, TCardMember::CardFamily);
-    TakeCardValues();
-}
-
-void TfrmFixCardNew::Recalc()
-{
-    RecalcCardDepreciation(CardValues(), TCardMember::CardFamily);
-    TakeCardValues();
-}
-
-void TfrmFixCardNew::CheckMonths()
-{
-    CheckDepreciationMonths(CardValues());
-    TakeCardValues();
-}
-
 void TfrmFixCardNew::cbxDeptypeChange()
 {
-    ShowMethodLabels(*this);
-    CheckMonths();
-    Recalc();
-}
-
-void TfrmFixCardNew::BoxEntered(QObject* box)
-{
-    if (box == mkOriTotal)
-        Values.EnteredOriTotal = StrToFloatSafe(3, mkOriTotal->text());
-    else if (box == mkPvalrate)
-        Values.EnteredPvalrate = StrToFloatSafe(3, mkPvalrate->text());
-    else if (box == mkPvalue)
-        Values.EnteredPvalue = StrToFloatSafe(3, mkPvalue->text());
-}
-
-void TfrmFixCardNew::BoxLeft(QObject* box)
-{
-    if (box == mkOriTotal) {
-        if (StrToFloatSafe(3, mkOriTotal->text()) != Values.EnteredOriTotal) {
-            Derive(u'P');
-            Recalc();
-        }
-    } else if (box == mkHisdep || box == REditLess) {
-        Derive(u'P');
-        Recalc();
-    } else if (box == mkPvalrate) {
-        if (StrToIntSafe(mkPvalrate->text()) > 100) {
-            Say(kHint, QStringLiteral("预计净残值率不能大于100！"));
-            mkPvalrate->clear();
-        }
-        if (StrToFloatSafe(3, mkPvalrate->text()) != Values.EnteredPvalrate)
-            Derive(u'P');
-    } else if (box == mkNetValue) {
-        Derive(u'I');
-    } else if (box == mkPvalue) {
-        if (StrToFloatSafe(3, mkPvalue->text()) != Values.EnteredPvalue)
-            Derive(u'I');
-    } else if (box == mkPMonth) {
-        CheckMonths();
-        Recalc();
-    } else if (box == mkAMonth) {
-        Recalc();
-    }
+    MethodChanged();
 }
 
 bool TfrmFixCardNew::eventFilter(QObject* watched, QEvent* e)
 {
     auto* box = qobject_cast<TExEdit*>(watched);
-    const bool chooser = box == mkTypeName || box == mkDepartName || box == mkAddMinus || box == mkState
-                         || box == mkDepatype;
+    const bool chooser = IsChooser(box);
     switch (e->type()) {
     case QEvent::FocusIn:
         BoxEntered(watched);
@@ -426,26 +334,9 @@ void TfrmFixCardNew::ChooseItem(TExEdit* box)
 {
     if (!box->isEnabled())
         return;
-    if (box == mkDepartName)
-        return ChooseDepartment();
     if (box == mkDepatype)
         return ChooseAccount();
-    const QChar kind = box == mkTypeName ? u'C' : box == mkAddMinus ? u'A' : u'U';
-    const TAccBaseRecord chosen = SelectFixBasicInfo(kind, 0);
-    if (chosen.SelfID.isEmpty())
-        return;
-    box->setText(chosen.LongName);
-    (box == mkTypeName ? FixTypeID : box == mkAddMinus ? Addminus : StateID) = StrToIntSafe(chosen.SelfID);
-}
-
-void TfrmFixCardNew::ChooseDepartment()
-{
-    TAccBaseArray chosen;
-    if (!SelectBasicInfo(u'Q', u'D', u'0', QString(), QString(), QString(), 1, chosen, 0) || chosen.isEmpty())
-        return;
-    mkDepartName->setText(chosen[0].LongName);
-    DepartmentID = chosen[0].IndexID;
-    DepartmentSelfID = chosen[0].SelfID;
+    ChooseListedItem(box);
 }
 
 void TfrmFixCardNew::ChooseAccount()

@@ -15,7 +15,7 @@ class TClientDataSet;
 class TQueryDataSet;
 class TStringExGrid;
 
-class TfrmFixCardNew : public TfrmBaseEditForm, public TAssetCardBoxes {
+class TfrmFixCardNew : public TfrmBaseEditForm, public TAssetCardPage {
     Q_OBJECT
 public:
     explicit TfrmFixCardNew(QWidget* parent = nullptr);
@@ -27,16 +27,11 @@ public:
     TQueryDataSet* qdsCard;
     TClientDataSet* cdsName;
 
-    // The boxes' values and the ones remembered on entry, for the card routines.
-    TCardValues Values;
     double OriTotal = 0, Pvalue = 0;
-    QString DepartmentSelfID;
     double Hisdep = 0, Netvalue = 0, Pvalrate = 0;
     int Pmonth = 0, Amonth = 0;
     double Monthrate = 0, Monthdep = 0;
-    int FixTypeID = 0, DepartmentID = 0, StateID = 0, Period = 0, Addminus = 0;
-    QString Depatypeid;
-    bool ReadOnly = false;
+    int Period = 0;
     int AcountCode = 0;
     QString FixID;
 
@@ -66,14 +61,6 @@ protected:
 private:
     QString LookUpName(const QString& sql);
     void LookUpNames();
-    TCardValues& CardValues();
-    void TakeCardValues();
-    void Derive(QChar mode);
-    void Recalc();
-    void CheckMonths();
-    void BoxEntered(QObject* box);
-    void BoxLeft(QObject* box);
-    void ChooseDepartment();
     void ChooseAccount();
 };
 
