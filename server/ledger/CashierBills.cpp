@@ -20,11 +20,6 @@ constexpr int kTicketNoLength = 25;
 constexpr int kCounterpartyLength = 50;
 constexpr int kMemoLength = 100;
 
-[[noreturn]] void Refuse(int code, const QString& text)
-{
-    throw ELedgerError(code, text);
-}
-
 bool IsDate(const QString& text)
 {
     return text.size() == 10 && QDate::fromString(text, Qt::ISODate).isValid();

@@ -6,6 +6,7 @@
 #include "server/schema/CashierGuards.h"
 #include "server/ledger/BookQueries.h"
 #include "server/ledger/Ledger.h"
+#include "server/ledger/LedgerError.h"
 #include "server/schema/WriteGuards.h"
 #include "server/ledger/VoucherRows.h"
 #include "server/storage/Statement.h"
@@ -71,11 +72,6 @@ QString LineName(const TCashierLine& line)
         .arg(line.Id)
         .arg(line.Date)
         .arg(line.SerialNo);
-}
-
-[[noreturn]] void Refuse(int code, const QString& text)
-{
-    throw ELedgerError(code, text);
 }
 
 bool IsDate(const QString& text)

@@ -20,11 +20,6 @@ constexpr int kNumberLength = 20;
 constexpr int kBankNameBytes = 60;
 constexpr int kBuyerBytes = 26;
 
-[[noreturn]] void Refuse(int code, const QString& text)
-{
-    throw ELedgerError(code, text);
-}
-
 // The bank account must be a live leaf of the bank-deposit account (itself, when it has no
 // sub-accounts).
 void CheckBankAccount(sqlite3* db, const QString& bankId)

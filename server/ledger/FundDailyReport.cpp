@@ -19,11 +19,6 @@ namespace {
 constexpr int kCodeLength = 10;
 constexpr int kDeepestLevel = 10;
 
-[[noreturn]] void Refuse(int code, const QString& text)
-{
-    throw ELedgerError(code, text);
-}
-
 QString SystemAccount(sqlite3* db, const char* role)
 {
     TStatement select(db, "SELECT trim(AccountID) FROM AAAAAGF WHERE ProjectID = '00000' AND ProjectNameEn = ? LIMIT 1");

@@ -15,6 +15,12 @@ public:
     const QString Text;
 };
 
+// Refuses the call: the engines raise every refusal with its code and text through here.
+[[noreturn]] inline void Refuse(int code, const QString& text)
+{
+    throw ELedgerError(code, text);
+}
+
 // Refusal codes the client knows (its result-code texts and the voucher windows' own messages).
 namespace LedgerCode {
 inline constexpr int NotFound = -1;           // no such voucher

@@ -31,8 +31,6 @@ const char* kFigureColumns[] = {"DebitTTL00", "LendTTL00", "Debit00", "Lend00", 
 
 QString Table() { return QString::fromLatin1(kOpeningItemTable); }
 
-[[noreturn]] void Refuse(int code, const QString& message) { throw ELedgerError(code, message); }
-
 void RequireItem(sqlite3* db, const TItemKind& kind, const QString& id)
 {
     TStatement record(db, QString("SELECT NodeSum FROM %1 WHERE SelfID = ? AND deleted = 0").arg(kind.Table));

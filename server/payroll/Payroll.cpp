@@ -26,11 +26,6 @@ constexpr int kPaymentModule = 175;
 constexpr int kNameBytes = 66;
 constexpr TFen kBaseWageLimit = TFen(100000000000000); // 10^12 yuan in fen
 
-[[noreturn]] void Refuse(int code, const QString& text)
-{
-    throw ELedgerError(code, text);
-}
-
 TFen FenOrRefuse(double amount, const QString& what)
 {
     const auto fen = ExactFen(amount);

@@ -21,11 +21,6 @@ constexpr int kPaymentModule = 175;
 constexpr int kPayrollModeNo = 3;
 constexpr int kPayrollVouchersSwitch = 86;
 
-[[noreturn]] void Refuse(int code, const QString& text)
-{
-    throw ELedgerError(code, text);
-}
-
 TFen SumOf(sqlite3* db, const char* sql, const QString& from, const QString& to)
 {
     TStatement select(db, sql);

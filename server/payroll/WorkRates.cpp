@@ -32,11 +32,6 @@ constexpr double kPriceLimit = 1e9;
 constexpr double kAmountLimit = 1e12;
 constexpr int kQuantityDecimals = 4;
 
-[[noreturn]] void Refuse(int code, const QString& text)
-{
-    throw ELedgerError(code, text);
-}
-
 void CheckText(const QString& text, int maxBytes, bool required, const QString& what)
 {
     if (required && text.trimmed().isEmpty())

@@ -18,11 +18,6 @@ constexpr int kSaveFormulasModule = 156;
 constexpr int kCalculateModule = 152;
 constexpr int kAuditModule = 157;
 
-[[noreturn]] void Refuse(int code, const QString& text)
-{
-    throw ELedgerError(code, text);
-}
-
 bool IsSystemFormulaOwner(int owner)
 {
     return owner == -100 || owner == -200 || owner == -300 || owner == -400;
