@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 
 TAssetCardBoxes BuildAssetCardPage(QWidget* card)
@@ -240,4 +241,33 @@ void TAssetCardPage::ChooseDepartment()
     mkDepartName->setText(chosen[0].LongName);
     DepartmentID = chosen[0].IndexID;
     DepartmentSelfID = chosen[0].SelfID;
+}
+
+bool TAssetCardPage::CardBoxEvent(QObject* watched, QEvent* e)
+{
+    auto* box = qobject_cast<TExEdit*>(watched);
+    const bool chooser = IsChooser(box);
+    switch (e->type()) {
+    case QEvent::FocusIn:
+        BoxEntered(watched);
+        break;
+    case QEvent::FocusOut:
+        BoxLeft(watched);
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (chooser)
+            ChooseItem(box);
+        break;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (chooser && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            ChooseItem(box);
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
 }

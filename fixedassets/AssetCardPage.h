@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QEvent;
 class QLabel;
 class QObject;
 class QWidget;
@@ -39,6 +40,7 @@ bool IsDepreciationExpenseAccount(const QString& accountId);
 class TAssetCardPage : public TAssetCardBoxes {
 public:
     explicit TAssetCardPage(TCardMember member) : Member(member) {}
+    virtual ~TAssetCardPage() = default;
 
     // Remembered on entry to a box and by the derivation from the net value.
     TCardValues Values;
@@ -62,6 +64,11 @@ protected:
     // The category, add mode or use state from the fixed-asset lists, or the department.
     void ChooseListedItem(TExEdit* box);
     void ChooseDepartment();
+    // Each card's own choice: its guard, and its account choice.
+    virtual void ChooseItem(TExEdit* box) = 0;
+    // Entering and leaving the value boxes, and a double click or Enter on a choosing box (the
+    // card's choice); true when the event is used up.
+    bool CardBoxEvent(QObject* watched, QEvent* e);
 
 private:
     TCardMember Member;

@@ -319,30 +319,8 @@ bool TfrmFixAddEdit::eventFilter(QObject* watched, QEvent* e)
             sgdFixing->SetRowCount(sgdFixing->RowCount() + 1);
         return TfrmBaseEditForm::eventFilter(watched, e);
     }
-    auto* box = qobject_cast<TExEdit*>(watched);
-    const bool chooser = IsChooser(box);
-    switch (e->type()) {
-    case QEvent::FocusIn:
-        BoxEntered(watched);
-        break;
-    case QEvent::FocusOut:
-        BoxLeft(watched);
-        break;
-    case QEvent::MouseButtonDblClick:
-        if (chooser)
-            ChooseItem(box);
-        break;
-    case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (chooser && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-            ChooseItem(box);
-            return true;
-        }
-        break;
-    }
-    default:
-        break;
-    }
+    if (CardBoxEvent(watched, e))
+        return true;
     return TfrmBaseEditForm::eventFilter(watched, e);
 }
 

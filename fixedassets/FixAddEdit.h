@@ -55,7 +55,7 @@ public:
     void bbYesClick();
     void bbCancelClick();
     void bbVoucherClick();
-    void ChooseItem(TExEdit* box);
+    void ChooseItem(TExEdit* box) override;
     void ChooseAccount();
 
 protected:

@@ -49,7 +49,7 @@ public:
     void SetupEquipmentGrid();
     void LoadEquipmentRows();
     void cbxDeptypeChange();
-    void ChooseItem(TExEdit* box);
+    void ChooseItem(TExEdit* box) override;
 
 protected:
     // Sets the asset query up as every card's OpenCard does.
