@@ -18,10 +18,10 @@
 QVariant Field(const TDataPacket& packet, int row, const char* name);
 
 struct TBookLine {
-    QString AccountCode;
+    QString AccountCode{};
     double Debit = 0;
     double Credit = 0;
-    QString Summary;
+    QString Summary{};
     bool WithRecords = false;  // the line names the book's department, employee and customer
     QString Department{}, Employee{}, Unit{}, Project{};  // named items, where not WithRecords
 };

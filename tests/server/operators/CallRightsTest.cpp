@@ -23,14 +23,16 @@ TEST(CallRights, EveryRowStatesWhatItAsks)
     for (const TMethodCall& call : AllMethodCalls()) {
         SCOPED_TRACE(call.Name);
         EXPECT_NE(call.Right.Kind, TCallRight::Unstated) << "state its right on the catalogue row";
-        if (NeedsReason(call.Right.Kind))
+        if (NeedsReason(call.Right.Kind)) {
             EXPECT_TRUE(call.Right.Reason && *call.Right.Reason);
+        }
     }
     for (const TStoredProcedure& procedure : AllProcedureCalls()) {
         SCOPED_TRACE(procedure.Code);
         EXPECT_NE(procedure.Right.Kind, TCallRight::Unstated) << "state its right on the catalogue row";
-        if (NeedsReason(procedure.Right.Kind))
+        if (NeedsReason(procedure.Right.Kind)) {
             EXPECT_TRUE(procedure.Right.Reason && *procedure.Right.Reason);
+        }
     }
 }
 
@@ -107,7 +109,7 @@ const QString kFirstDay = QStringLiteral("<first day>");
 struct TEngineSample {
     const char* Call;                        // the method's name or the procedure's code
     QVariantList Args{};                     // a method's arguments; zeros fill the rest
-    QList<QPair<QString, QVariant>> Params;  // a procedure's values
+    QList<QPair<QString, QVariant>> Params{};  // a procedure's values
     int Refusal = CallRight::kNoRight;       // the status, the result or the return value
 };
 
