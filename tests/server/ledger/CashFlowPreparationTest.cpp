@@ -221,8 +221,9 @@ TEST_F(CashFlowPreparation, TheLockIsTheHoldersAndRefusesTheAllocation)
     for (const auto& s : steps) {
         SCOPED_TRACE(s.step);
         EXPECT_EQ(lock(*s.client, s.who, s.state), s.status);
-        if (QLatin1String(s.step) == QLatin1String("lock"))
+        if (QLatin1String(s.step) == QLatin1String("lock")) {
             EXPECT_EQ(allocate(*Client), -1) << "a locked allocation is refused";
+        }
     }
     EXPECT_EQ(allocate(*other), -1) << "held by another operator";
     EXPECT_EQ(allocate(*Client), 0);

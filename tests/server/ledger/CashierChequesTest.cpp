@@ -155,8 +155,9 @@ TEST_F(CashierCheques, TheDatabaseKeepsTheStateTableForSqlText)
         const QString number = QString("8%1").arg(++n, 3, 10, QLatin1Char('0'));
         ASSERT_EQ(Buy(number), 0);
         const QString where = " where id = " + IdOf(number);
-        if (!c.Before.isEmpty())
+        if (!c.Before.isEmpty()) {
             ASSERT_TRUE(Done(Sql("Update AAAAAHW set " + c.Before + where)));
+        }
         const QString before = Column(number, "status") + Column(number, "deleted") + Column(number, "useman");
         const int status = Sql("Update AAAAAHW set " + c.Change + where);
         EXPECT_EQ(Done(status), c.Allowed) << status;

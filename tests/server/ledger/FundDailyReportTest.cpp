@@ -97,8 +97,9 @@ TEST_F(FundDailyReportTest, EveryAccountsFiguresEqualARecomputationAtThreeDates)
         EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
         for (const QString& code : codes)
             EXPECT_LE(code.size(), 6) << code.toStdString();
-        if (date == dates[0])
+        if (date == dates[0]) {
             EXPECT_GT(dayLines, 0);
+        }
     }
 }
 
