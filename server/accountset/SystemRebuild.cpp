@@ -55,14 +55,17 @@ void RemoveVouchers(sqlite3* db, bool drafts)
 {
     const std::string chosen = std::string("(SELECT BillID FROM AAAAAHR") + (drafts ? ")" : " WHERE Draft = 2)");
     const std::string ofChosen = drafts ? std::string() : " WHERE BillID IN " + chosen;
-    Exec(db, "DROP TABLE IF EXISTS temp.RemovedLines");
-    Exec(db, "CREATE TEMP TABLE RemovedLines (BillSerial INTEGER PRIMARY KEY)");
-    Exec(db, "INSERT INTO temp.RemovedLines SELECT BillSerial FROM AAAAAHO" + ofChosen);
     for (const char* table : {kCashFlowAllocationTable, kCashFlowDoneTable, kCashFlowLockHolderTable})
         Exec(db, std::string("DELETE FROM [") + table + "]" + ofChosen);
+    if (drafts) {
+        // Custom values belong to lines only: with every line they all go.
+        DeleteWithoutIndexesAndGuards(db, "AAAAAHM", "DELETE FROM AAAAAHM");
+    } else {
+        DeleteWithoutIndexesAndGuards(db, "AAAAAHM",
+                                      "DELETE FROM AAAAAHM WHERE BillSerial IN (SELECT BillSerial FROM AAAAAHO"
+                                          + ofChosen + ")");
+    }
     DeleteWithoutIndexesAndGuards(db, "AAAAAHO", "DELETE FROM AAAAAHO" + ofChosen);
-    DeleteWithoutIndexesAndGuards(db, "AAAAAHM", "DELETE FROM AAAAAHM WHERE BillSerial IN temp.RemovedLines");
-    Exec(db, "DROP TABLE temp.RemovedLines");
     DeleteWithoutIndexesAndGuards(db, "AAAAAHR", "DELETE FROM AAAAAHR" + ofChosen);
 }
 
