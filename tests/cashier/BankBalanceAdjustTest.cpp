@@ -15,22 +15,14 @@ class BankBalanceAdjustTest : public CashierTest {
 protected:
     void TearDown() override
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmBankBalanceAdjust*>(widget))
-                windows << widget;
-        for (const QPointer<QWidget>& window : windows)
-            delete window.data();
+        CloseWindows<TfrmBankBalanceAdjust>();
         CashierTest::TearDown();
     }
 
     TfrmBankBalanceAdjust* Open()
     {
         ShowBankBalanceAdjust(409);
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<TfrmBankBalanceAdjust*>(widget))
-                return window;
-        return nullptr;
+        return OpenWindow<TfrmBankBalanceAdjust>();
     }
 
     void SetOpenings(double journal, double statement)

@@ -17,21 +17,13 @@ class CashBankDateReportTest : public CashierTest {
 protected:
     void TearDown() override
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<TCNCashBankDateReportForm*>(widget))
-                windows << widget;
-        for (const QPointer<QWidget>& window : windows)
-            delete window.data();
+        CloseWindows<TCNCashBankDateReportForm>();
         CashierTest::TearDown();
     }
 
     TCNCashBankDateReportForm* Window()
     {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<TCNCashBankDateReportForm*>(widget))
-                return window;
-        return nullptr;
+        return OpenWindow<TCNCashBankDateReportForm>();
     }
 };
 

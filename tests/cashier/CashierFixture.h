@@ -44,16 +44,32 @@ protected:
 
     void TearDown() override
     {
-        QList<QPointer<QWidget>> journals;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmDailyAccount*>(widget))
-                journals << widget;
-        for (const QPointer<QWidget>& journal : journals)
-            delete journal.data();
+        CloseWindows<TfrmDailyAccount>();
         Services() = SavedServices;
         DataModule1 = nullptr;
         Module.reset();
         Book.reset();
+    }
+
+    // The first open window of the class (the one an entry function opened), or null.
+    template <class TWindow>
+    static TWindow* OpenWindow()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<TWindow*>(widget))
+                return window;
+        return nullptr;
+    }
+    // Frees the open windows of the class before the data module they use goes.
+    template <class TWindow>
+    static void CloseWindows()
+    {
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<TWindow*>(widget))
+                windows << widget;
+        for (const QPointer<QWidget>& window : windows)
+            delete window.data();
     }
 
     TCashierBooks Books() { return TCashierBooks(Book->Ledger(TServerFixture::kAdminId)); }

@@ -24,22 +24,14 @@ class CheckManageTest : public CashierTest {
 protected:
     void TearDown() override
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<TFrm_checkmanage*>(widget))
-                windows << widget;
-        for (const QPointer<QWidget>& window : windows)
-            delete window.data();
+        CloseWindows<TFrm_checkmanage>();
         CashierTest::TearDown();
     }
 
     TFrm_checkmanage* Open()
     {
         ShowCheckManage(414);
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<TFrm_checkmanage*>(widget))
-                return window;
-        return nullptr;
+        return OpenWindow<TFrm_checkmanage>();
     }
 
     void Register(const QString& number, int status = 0)

@@ -24,22 +24,14 @@ class TicketTest : public CashierTest {
 protected:
     void TearDown() override
     {
-        QList<QPointer<QWidget>> windows;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmTicket*>(widget))
-                windows << widget;
-        for (const QPointer<QWidget>& window : windows)
-            delete window.data();
+        CloseWindows<TfrmTicket>();
         CashierTest::TearDown();
     }
 
     TfrmTicket* Open()
     {
         ShowTicket(239);
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<TfrmTicket*>(widget))
-                return window;
-        return nullptr;
+        return OpenWindow<TfrmTicket>();
     }
 
     qint64 Register(const QString& number, const QString& unit, double amount, const QString& due, bool finished = false)
