@@ -137,15 +137,6 @@ void OpenVoucherOfCurrentRow(const TStringExGrid& grid)
     Services().Vouchers.OpenVoucherWindow(1000, StrToIntSafe(billId), u'D', u'I', u'N');
 }
 
-QAction* ShowToolItem(TfrmBaseQueryForm& window, const char* name, const QString& caption)
-{
-    QAction* item = window.ToolItem(QString::fromLatin1(name));
-    if (!caption.isEmpty())
-        item->setText(caption);
-    item->setVisible(true);
-    return item;
-}
-
 QComboBox* FillPeriodBox(QComboBox* box)
 {
     for (int period = 1; period <= 12; ++period)

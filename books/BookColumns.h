@@ -4,6 +4,7 @@
 // the voucher id in column 1 of the linked grid).
 #include "books/core/DetailLedgerRows.h"
 #include "platform/gui/BusyCursor.h"
+#include "shell/QueryToolItems.h"
 
 #include <QColor>
 #include <QString>
@@ -57,9 +58,6 @@ void BuildGridColumns(TStringExGrid& grid, const std::vector<TGridColumnSpec>& s
 // The voucher of the grid's current row (its id in column 1 of the linked grid) opened for
 // inquiry; a row without one is answered with a message.
 void OpenVoucherOfCurrentRow(const TStringExGrid& grid);
-
-// The toolbar item of that name shown, with its caption when one is given.
-QAction* ShowToolItem(TfrmBaseQueryForm& window, const char* name, const QString& caption = QString());
 
 // Doubles the title panel's height: the caption row stays on top and the book's own boxes go in
 // the second row (from y 36).

@@ -18,6 +18,7 @@
 #include "setup/SetupWidgets.h"
 #include "shell/DataModule1.h"
 #include "shell/MessageForm.h"
+#include "shell/QueryToolItems.h"
 #include "shell/SystemValues.h"
 #include "shell/core/Conversions.h"
 
@@ -52,14 +53,6 @@ QColor MarkedColour()
 QColor UnmarkedColour()
 {
     return QApplication::palette().color(QPalette::Base);
-}
-
-QAction* ShowItem(TfrmBaseQueryForm& window, const char* name, const QString& caption)
-{
-    QAction* item = window.ToolItem(QString::fromLatin1(name));
-    item->setText(caption);
-    item->setVisible(true);
-    return item;
 }
 
 void SetupCheckGrid(TStringExGrid& grid)
@@ -153,12 +146,12 @@ TfrmBankCheck::TfrmBankCheck(int module, QWidget* owner)
     pbCheck = b.Add<QProgressBar>(pnlStatus, "pbCheck", QString(), {8, 2, 400, 16});
     pnlStatus->setFixedHeight(20);
 
-    tbDel = ShowItem(*this, "tbDel", QStringLiteral("取消对账"));
-    tbBalance = ShowItem(*this, "tbBalance", QStringLiteral("手工对账"));
-    tbCheck = ShowItem(*this, "tbCheck", QStringLiteral("自动对账"));
-    tbQuery = ShowItem(*this, "tbQuery", QStringLiteral("对账条件"));
-    tbSave = ShowItem(*this, "tbSave", QStringLiteral("保存"));
-    tbExit = ShowItem(*this, "tbExit", QStringLiteral("退出"));
+    tbDel = ShowToolItem(*this, "tbDel", QStringLiteral("取消对账"));
+    tbBalance = ShowToolItem(*this, "tbBalance", QStringLiteral("手工对账"));
+    tbCheck = ShowToolItem(*this, "tbCheck", QStringLiteral("自动对账"));
+    tbQuery = ShowToolItem(*this, "tbQuery", QStringLiteral("对账条件"));
+    tbSave = ShowToolItem(*this, "tbSave", QStringLiteral("保存"));
+    tbExit = ShowToolItem(*this, "tbExit", QStringLiteral("退出"));
     connect(tbBalance, &QAction::triggered, this, &TfrmBankCheck::tbBalanceClick);
     connect(tbCheck, &QAction::triggered, this, &TfrmBankCheck::tbCheckClick);
     connect(tbQuery, &QAction::triggered, this, &TfrmBankCheck::tbQueryClick);

@@ -15,6 +15,7 @@
 #include "setup/SetupWidgets.h"
 #include "shell/DataModule1.h"
 #include "shell/MessageForm.h"
+#include "shell/QueryToolItems.h"
 #include "shell/SystemValues.h"
 #include "shell/core/Conversions.h"
 
@@ -40,14 +41,6 @@ QString AmountText(double value)
 QString StatusLabel(int status)
 {
     return status >= 0 && status <= 3 ? QString::fromUtf8(kStatusLabels[status]) : QString();
-}
-
-QAction* ShowItem(TfrmBaseQueryForm& window, const char* name, const QString& caption)
-{
-    QAction* item = window.ToolItem(QString::fromLatin1(name));
-    item->setText(caption);
-    item->setVisible(true);
-    return item;
 }
 
 }  // namespace
@@ -79,11 +72,11 @@ TFrm_checkmanage::TFrm_checkmanage(int module, QWidget* owner)
         date->setCalendarPopup(true);
         date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     }
-    tbAdd = ShowItem(*this, "tbAdd", QStringLiteral("支票购入"));
-    tbEdit = ShowItem(*this, "tbEdit", QStringLiteral("支票使用"));
-    tbDel = ShowItem(*this, "tbDel", QStringLiteral("删除"));
-    tbQuery = ShowItem(*this, "tbQuery", QStringLiteral("查询"));
-    tbExit = ShowItem(*this, "tbExit", QStringLiteral("退出"));
+    tbAdd = ShowToolItem(*this, "tbAdd", QStringLiteral("支票购入"));
+    tbEdit = ShowToolItem(*this, "tbEdit", QStringLiteral("支票使用"));
+    tbDel = ShowToolItem(*this, "tbDel", QStringLiteral("删除"));
+    tbQuery = ShowToolItem(*this, "tbQuery", QStringLiteral("查询"));
+    tbExit = ShowToolItem(*this, "tbExit", QStringLiteral("退出"));
     tbEdit->setEnabled(false);
     tbDel->setEnabled(false);
     connect(tbQuery, &QAction::triggered, this, &TFrm_checkmanage::RefreshList);

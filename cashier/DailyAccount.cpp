@@ -18,6 +18,7 @@
 #include "shell/DataModule1.h"
 #include "shell/MessageForm.h"
 #include "shell/QueryDataSet.h"
+#include "shell/QueryToolItems.h"
 #include "shell/Services.h"
 #include "shell/SqlAccess.h"
 #include "shell/SystemValues.h"
@@ -65,14 +66,6 @@ private:
     bool Links;
 };
 
-QAction* ShowItem(TfrmBaseQueryForm& window, const char* name, const QString& caption)
-{
-    QAction* item = window.ToolItem(QString::fromLatin1(name));
-    item->setText(caption);
-    item->setVisible(true);
-    return item;
-}
-
 void MarkSystemColumn(TStringExGrid& grid, int colIndex)
 {
     const int position = grid.ColIndexToPos(colIndex);
@@ -97,12 +90,12 @@ TfrmDailyAccount::TfrmDailyAccount(int module, int kind, bool openingItems, QWid
     labSubject = b.Add<QLabel>(pnlTitle, "labSubject", QString(), {80, 40, 360, 20});
     labTotalName = b.Add<QLabel>(pnlTitle, "labTotalName", QStringLiteral("上日余额："), {460, 40, 70, 20});
     labPriorTotal = b.Add<QLabel>(pnlTitle, "labPriorTotal", QString(), {532, 40, 160, 20});
-    tbAdd = ShowItem(*this, "tbAdd", QStringLiteral("增加"));
-    tbEdit = ShowItem(*this, "tbEdit", QStringLiteral("修改"));
-    tbDel = ShowItem(*this, "tbDel", QStringLiteral("删除"));
-    tbBillMode = ShowItem(*this, "tbBillMode", QStringLiteral("凭证"));
-    tbQuery = ShowItem(*this, "tbQuery", QStringLiteral("查询"));
-    tbExit = ShowItem(*this, "tbExit", QStringLiteral("退出"));
+    tbAdd = ShowToolItem(*this, "tbAdd", QStringLiteral("增加"));
+    tbEdit = ShowToolItem(*this, "tbEdit", QStringLiteral("修改"));
+    tbDel = ShowToolItem(*this, "tbDel", QStringLiteral("删除"));
+    tbBillMode = ShowToolItem(*this, "tbBillMode", QStringLiteral("凭证"));
+    tbQuery = ShowToolItem(*this, "tbQuery", QStringLiteral("查询"));
+    tbExit = ShowToolItem(*this, "tbExit", QStringLiteral("退出"));
     connect(tbBillMode, &QAction::triggered, this, &TfrmDailyAccount::tbBillModeClick);
     connect(tbQuery, &QAction::triggered, this, &TfrmDailyAccount::tbQueryClick);
     connect(tbExit, &QAction::triggered, this, &QWidget::close);

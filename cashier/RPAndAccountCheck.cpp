@@ -15,6 +15,7 @@
 #include "setup/SubjectSelect.h"
 #include "shell/DataModule1.h"
 #include "shell/QueryDataSet.h"
+#include "shell/QueryToolItems.h"
 #include "shell/Services.h"
 #include "shell/SqlAccess.h"
 #include "shell/SystemValues.h"
@@ -40,14 +41,6 @@ QString AmountText(double value)
     return value == 0 ? QString() : RoundByKind(3, value);
 }
 
-QAction* ShowItem(TfrmBaseQueryForm& window, const char* name, const QString& caption)
-{
-    QAction* item = window.ToolItem(QString::fromLatin1(name));
-    item->setText(caption);
-    item->setVisible(true);
-    return item;
-}
-
 }  // namespace
 
 TfrmRPAndAccountCheck::TfrmRPAndAccountCheck(int module, QWidget* owner)
@@ -63,8 +56,8 @@ TfrmRPAndAccountCheck::TfrmRPAndAccountCheck(int module, QWidget* owner)
     labSubject = b.Add<QLabel>(pnlTitle, "labSubject", QString(), {70, 40, 300, 20});
     b.Add<QLabel>(pnlTitle, "Label2", QStringLiteral("日期范围:"), {390, 40, 60, 20});
     labDate = b.Add<QLabel>(pnlTitle, "labDate", QString(), {452, 40, 240, 20});
-    tbQuery = ShowItem(*this, "tbQuery", QStringLiteral("对账条件"));
-    tbExit = ShowItem(*this, "tbExit", QStringLiteral("退出"));
+    tbQuery = ShowToolItem(*this, "tbQuery", QStringLiteral("对账条件"));
+    tbExit = ShowToolItem(*this, "tbExit", QStringLiteral("退出"));
     connect(tbQuery, &QAction::triggered, this, &TfrmRPAndAccountCheck::tbQueryClick);
     connect(tbExit, &QAction::triggered, this, &QWidget::close);
     MainGrid->SetReadOnly(true);

@@ -14,6 +14,7 @@
 #include "setup/SetupWidgets.h"
 #include "shell/DataModule1.h"
 #include "shell/MessageForm.h"
+#include "shell/QueryToolItems.h"
 #include "shell/SystemValues.h"
 #include "shell/core/Conversions.h"
 
@@ -25,14 +26,6 @@ namespace {
 // A header row and 19 empty rows after the last bill.
 constexpr int kSpareRows = 20;
 enum { kNumberCol, kTicketCol, kUnitCol, kDueCol, kAmountCol, kFinishCol, kMemoCol };
-
-QAction* ShowItem(TfrmBaseQueryForm& window, const char* name, const QString& caption)
-{
-    QAction* item = window.ToolItem(QString::fromLatin1(name));
-    item->setText(caption);
-    item->setVisible(true);
-    return item;
-}
 
 QString FinishedText() { return QStringLiteral("完成"); }
 
@@ -62,12 +55,12 @@ TfrmTicket::TfrmTicket(int module, QWidget* owner)
 {
     TWindowBuilder<TfrmTicket> b(this);
     b.Window("frmTicket", QStringLiteral("银行票据管理"));
-    tbAdd = ShowItem(*this, "tbAdd", QStringLiteral("增加"));
-    tbEdit = ShowItem(*this, "tbEdit", QStringLiteral("修改"));
-    tbDel = ShowItem(*this, "tbDel", QStringLiteral("删除"));
-    tbSave = ShowItem(*this, "tbSave", QStringLiteral("完成"));
-    tbQuery = ShowItem(*this, "tbQuery", QStringLiteral("查询"));
-    tbExit = ShowItem(*this, "tbExit", QStringLiteral("退出"));
+    tbAdd = ShowToolItem(*this, "tbAdd", QStringLiteral("增加"));
+    tbEdit = ShowToolItem(*this, "tbEdit", QStringLiteral("修改"));
+    tbDel = ShowToolItem(*this, "tbDel", QStringLiteral("删除"));
+    tbSave = ShowToolItem(*this, "tbSave", QStringLiteral("完成"));
+    tbQuery = ShowToolItem(*this, "tbQuery", QStringLiteral("查询"));
+    tbExit = ShowToolItem(*this, "tbExit", QStringLiteral("退出"));
     connect(tbSave, &QAction::triggered, this, &TfrmTicket::tbSaveClick);
     connect(tbQuery, &QAction::triggered, this, &TfrmTicket::tbQueryClick);
     connect(tbExit, &QAction::triggered, this, &QWidget::close);
