@@ -15,6 +15,7 @@
 #include "setup/SetupWidgets.h"
 #include "shell/DataModule1.h"
 #include "shell/MessageForm.h"
+#include "shell/QueryToolItems.h"
 #include "shell/SelectDate.h"
 #include "shell/ShellServerCalls.h"
 #include "shell/SqlAccess.h"
@@ -111,18 +112,12 @@ TfrmInputPay::TfrmInputPay(int module, int mode, QWidget* owner)
     setObjectName(QStringLiteral("frmInputPay"));
     setWindowTitle(ModeCaption(mode));
     lblCaption->setText(ModeCaption(mode));
-    tbCompare = ToolItem(QStringLiteral("tbCompare"));
-    tbAnalyse = ToolItem(QStringLiteral("tbAnalyse"));
-    tbQuery = ToolItem(QStringLiteral("tbQuery"));
-    tbSave = ToolItem(QStringLiteral("tbSave"));
-    tbStock = ToolItem(QStringLiteral("tbStock"));
+    tbCompare = ShowToolItem(*this, "tbCompare", QStringLiteral("计算工资项目"));
+    tbAnalyse = ShowToolItem(*this, "tbAnalyse", QStringLiteral("税率"));
+    tbQuery = ShowToolItem(*this, "tbQuery", QStringLiteral("计算所得税"));
+    tbSave = ShowToolItem(*this, "tbSave");
+    tbStock = ShowToolItem(*this, "tbStock", QStringLiteral("部门查看"));
     tbExit = ToolItem(QStringLiteral("tbExit"));
-    tbCompare->setText(QStringLiteral("计算工资项目"));
-    tbAnalyse->setText(QStringLiteral("税率"));
-    tbQuery->setText(QStringLiteral("计算所得税"));
-    tbStock->setText(QStringLiteral("部门查看"));
-    for (QAction* item : {tbCompare, tbAnalyse, tbQuery, tbSave, tbStock})
-        item->setVisible(true);
     connect(tbCompare, &QAction::triggered, this, &TfrmInputPay::tbCompareClick);
     connect(tbAnalyse, &QAction::triggered, this, &TfrmInputPay::tbAnalyseClick);
     connect(tbQuery, &QAction::triggered, this, &TfrmInputPay::tbQueryClick);

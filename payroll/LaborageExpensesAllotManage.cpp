@@ -11,6 +11,7 @@
 #include "setup/SetupWidgets.h"
 #include "shell/DataModule1.h"
 #include "shell/MessageForm.h"
+#include "shell/QueryToolItems.h"
 #include "shell/RecordLookups.h"
 #include "shell/SelectDate.h"
 #include "shell/Services.h"
@@ -141,19 +142,12 @@ TfmPayAllot::TfmPayAllot(QWidget* owner) : TfrmBaseQueryForm(owner, true), dstQu
     for (QWidget* tool : {static_cast<QWidget*>(lblSpeedFind), static_cast<QWidget*>(edtSpeedFind)})
         tool->hide();
 
-    tbDel = ToolItem(QStringLiteral("tbDel"));
-    tbStock = ToolItem(QStringLiteral("tbStock"));
-    tbJob = ToolItem(QStringLiteral("tbJob"));
-    tbBillMode = ToolItem(QStringLiteral("tbBillMode"));
-    tbDate = ToolItem(QStringLiteral("tbDate"));
+    tbDel = ShowToolItem(*this, "tbDel", QStringLiteral("重新分配"));
+    tbStock = ShowToolItem(*this, "tbStock", QStringLiteral("部门查看"));
+    tbJob = ShowToolItem(*this, "tbJob", QStringLiteral("科目查看"));
+    tbBillMode = ShowToolItem(*this, "tbBillMode", QStringLiteral("凭证"));
+    tbDate = ShowToolItem(*this, "tbDate", QStringLiteral("期间"));
     tbExit = ToolItem(QStringLiteral("tbExit"));
-    tbDel->setText(QStringLiteral("重新分配"));
-    tbStock->setText(QStringLiteral("部门查看"));
-    tbJob->setText(QStringLiteral("科目查看"));
-    tbBillMode->setText(QStringLiteral("凭证"));
-    tbDate->setText(QStringLiteral("期间"));
-    for (QAction* item : {tbDel, tbStock, tbJob, tbBillMode, tbDate})
-        item->setVisible(true);
     for (const char* hidden : {"tbFind", "tbFiltrate", "tbSetup", "tbExport", "tbPrint"})
         ToolItem(QString::fromLatin1(hidden))->setVisible(false);
     connect(tbStock, &QAction::triggered, this, &TfmPayAllot::tbStockClick);
