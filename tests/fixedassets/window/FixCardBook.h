@@ -4,6 +4,7 @@
 // cards written through the asset engine as the addition card and the depreciation run write
 // them.
 #include "setup/SetupFixture.h"
+#include "support/LatheCard.h"
 #include "support/ModalResponder.h"
 
 #include "server/accountset/AccountSet.h"
@@ -60,21 +61,12 @@ protected:
     // An opening card of department 0 (车间), straight-line over 60 months.
     int Opening(const QString& code, double cost, double depreciation, int done = 10)
     {
-        TAssetCard card;
-        card.CodeName = code;
-        card.LongName = QStringLiteral("车床");
+        TAssetCard card = LatheCard(code, cost, depreciation);
         card.Date = Start.toString(Qt::ISODate);
         card.FixTypeID = Category;
         card.DepartmentID = 0;
         card.Addminus = Purchase;
         card.StateID = InUse;
-        card.OriTotal = cost;
-        card.Hisdep = depreciation;
-        card.Netvalue = cost - depreciation;
-        card.Pvalrate = 5;
-        card.Pvalue = cost * 0.05;
-        card.Deptype = QStringLiteral("平均年限法");
-        card.Pmonth = 60;
         card.Amonth = done;
         card.Monthrate = 1.5833;
         card.Monthdep = 190;

@@ -5,6 +5,7 @@
 #include "LedgerBook.h"
 
 #include "server/ledger/FixedAssets.h"
+#include "support/LatheCard.h"
 
 class FixedAssetBook : public LedgerBook {
 protected:
@@ -22,21 +23,12 @@ protected:
 
     TAssetCard Card(const QString& code, double cost = 12000, double depreciation = 0)
     {
-        TAssetCard card;
-        card.CodeName = code;
-        card.LongName = QStringLiteral("车床");
+        TAssetCard card = LatheCard(code, cost, depreciation);
         card.Date = QStringLiteral("2026-01-15");
         card.FixTypeID = category;
         card.DepartmentID = 2;
         card.Addminus = purchase;
         card.StateID = inUse;
-        card.OriTotal = cost;
-        card.Hisdep = depreciation;
-        card.Netvalue = cost - depreciation;
-        card.Pvalrate = 5;
-        card.Pvalue = cost * 0.05;
-        card.Deptype = QStringLiteral("平均年限法");
-        card.Pmonth = 60;
         card.Depatypeid = AccountId("560205");
         return card;
     }
