@@ -57,9 +57,11 @@ struct TColumn {
 // The columns of each system statement, column 0 the fixed number column.
 const QList<TColumn>& ColumnsOf(int reportTag, bool fiveColumnCashFlow)
 {
-    static const QList<TColumn> balanceSheet = {{"序号", 26}, {"资产", 156}, {"行次", 28}, {"年初数", 70},
-                                                {"期末数", 70}, {"负债及所有者权益", 156}, {"行次　", 40},
-                                                {"年初数　", 70}, {"期末数　", 70}};
+    // The amount columns hold a billion with its two decimals: at 70 pixels a sum of millions lost
+    // its first digits on screen.
+    static const QList<TColumn> balanceSheet = {{"序号", 26}, {"资产", 156}, {"行次", 28}, {"年初数", 96},
+                                                {"期末数", 96}, {"负债及所有者权益", 156}, {"行次　", 40},
+                                                {"年初数　", 96}, {"期末数　", 96}};
     static const QList<TColumn> income = {{"序号", 32}, {"项目", 220}, {"行次", 32}, {"本月数", 120}, {"本年累计数", 120}};
     static const QList<TColumn> cashFlow = {{"序号", 32}, {"项目", 320}, {"行次", 48}, {"金额", 120}};
     static const QList<TColumn> cashFlowFive = {{"序号", 32}, {"项目", 320}, {"行次", 48}, {"本期金额", 120},
