@@ -145,8 +145,9 @@ protected:
         auto db = TDatabase::Open(path, false);
         RegisterTextCollation(db->Handle());
         EXPECT_EQ(db->Scalar("PRAGMA integrity_check").toString(), "ok") << path.toStdString();
-        if (bulkRows > 0)
+        if (bulkRows > 0) {
             EXPECT_EQ(db->Scalar("SELECT count(*) FROM [" + kBulk + "]").toInt(), bulkRows) << path.toStdString();
+        }
     }
 
     // A listed set has its whole file and its passwords; an unlisted one has neither.
