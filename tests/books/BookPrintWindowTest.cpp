@@ -328,8 +328,9 @@ TEST_F(BookPrintWindowTest, AYearsLedgerPrintsWithCarryRowsOnEveryPage)
             for (int r = 1; r < grid.RowCount(); ++r) {
                 const QString date = grid.Cells(0, r);
                 const QString label = grid.Cells(2, r);
-                if (label == "本月合计" || label == "累    计" || label == "上月结转" || label == "本年累计")
+                if (label == "本月合计" || label == "累    计" || label == "上月结转" || label == "本年累计") {
                     EXPECT_EQ(QStringList({grid.Cells(5, r), grid.Cells(6, r)}), balance) << r;
+                }
                 if (label == "上月结转") {
                     EXPECT_EQ(r % 40, 2) << "it opens its page after the brought-forward row";
                     monthDebit = monthCredit = 0;

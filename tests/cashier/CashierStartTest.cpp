@@ -122,8 +122,9 @@ TEST_F(CashierStartTest, EnablingAndDisablingSayWhyTheyRefuse)
             modal.AnswerMessage("myok");
         ShowRPOpen();
         EXPECT_EQ(closed, step.Message == nullptr);
-        if (step.Message)
+        if (step.Message) {
             EXPECT_EQ(modal.Shown().last().Text, step.Message);
+        }
     }
     EXPECT_EQ(Value("RPInitOver"), "0");
 }
@@ -161,8 +162,9 @@ TEST_F(CashierStartTest, SettlingMovesForwardAndTheUndoGoesBackOneStep)
             modal.AnswerMessage("myok");
         ShowRPSettle();
         EXPECT_EQ(closed, step.Message == nullptr);
-        if (step.Message)
+        if (step.Message) {
             EXPECT_EQ(modal.Shown().last().Text, QString(step.Message).arg(Book->DateOf(3, 10)));
+        }
     }
     EXPECT_EQ(Value("RPSettleDate"), Book->DateOf(3, 10));
     ScopedResponder modal;

@@ -121,8 +121,9 @@ TEST_F(FixCardFamilyTest, EachCardLeavesItsOwnControlsOpen)
             QString open;
             for (QWidget* control : controls(card)) {
                 open += control->isEnabled() ? u'1' : u'0';
-                if (auto* box = qobject_cast<TExEdit*>(control); box && !box->isEnabled())
+                if (auto* box = qobject_cast<TExEdit*>(control); box && !box->isEnabled()) {
                     EXPECT_EQ(box->Color(), card.palette().color(QPalette::Light)) << box->objectName().toStdString();
+                }
             }
             EXPECT_EQ(open.toStdString(), c.Open);
             EXPECT_TRUE(card.BitBtn1->isEnabled());

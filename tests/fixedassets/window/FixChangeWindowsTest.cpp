@@ -362,8 +362,9 @@ TEST_F(FixChangeWindowsTest, TheChangeCardTakesOnlyAnExpenseOrCostAccount)
             card.mkDepatype->OnButtonClick(card.mkDepatype);
             EXPECT_EQ(card.Depatypeid, c.Taken ? account : QString());
             EXPECT_EQ(card.mkDepatype->text().isEmpty(), !c.Taken);
-            if (!c.Taken)
+            if (!c.Taken) {
                 EXPECT_EQ(modal.Shown().back().Text, QStringLiteral("你必须选择成本类或费用类科目？"));
+            }
             card.reject();
         });
         ShowFixChangeCard(QString::number(lathe));
@@ -408,8 +409,9 @@ TEST_F(FixChangeWindowsTest, TheChangeCardRecomputesTheResidualAsItsBoxesAreLeft
             if (c.Message)
                 modal.AnswerMessage("myok");
             Type(c.Rate ? card.mkPvalrate : card.mkPvalue, QString::fromUtf8(c.Typed));
-            if (c.Message)
+            if (c.Message) {
                 EXPECT_EQ(modal.Shown().back().Text, QString::fromUtf8(c.Message));
+            }
             EXPECT_EQ(card.mkPvalrate->text(), c.RateAfter);
             EXPECT_EQ(card.mkPvalue->text(), c.ResidualAfter);
             EXPECT_EQ(card.mkHisdep->text(), "2100");  // with this period's depreciation

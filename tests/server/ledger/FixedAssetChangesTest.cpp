@@ -163,8 +163,9 @@ TEST_F(FixedAssetChangesTest, WhoMayBeChangedOrDevaluedNow)
         QString text;
         const int code = CodeOf([&] { Assets().SaveChangeRecord(Change(ids[c.FixtureAsset], c.Kind)); }, &text);
         EXPECT_EQ(code, c.Code) << text.toStdString();
-        if (c.Code != 0)
+        if (c.Code != 0) {
             EXPECT_EQ(text, QString::fromUtf8(c.Text));
+        }
     }
     // An older card not yet depreciated this period.
     SetCurrentPeriod(3);

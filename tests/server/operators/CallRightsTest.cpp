@@ -248,11 +248,13 @@ TEST(CallRightsOfEngines, EveryEngineCheckedRowHasASample)
     for (const TEngineSample& sample : EngineSamples())
         listed << sample.Call;
     for (const TMethodCall& call : AllMethodCalls())
-        if (call.Right.Kind == TCallRight::Engine)
+        if (call.Right.Kind == TCallRight::Engine) {
             EXPECT_TRUE(listed.contains(call.Name)) << call.Name << ": add a sample call beside the others";
+        }
     for (const TStoredProcedure& procedure : AllProcedureCalls())
-        if (procedure.Right.Kind == TCallRight::Engine)
+        if (procedure.Right.Kind == TCallRight::Engine) {
             EXPECT_TRUE(listed.contains(procedure.Code)) << procedure.Code << ": add a sample call beside the others";
+        }
 }
 
 TEST(CallRightsOfEngines, AClerkWithoutTheRightIsRefusedAndTheAdministratorIsNot)

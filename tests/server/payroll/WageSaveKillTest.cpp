@@ -138,8 +138,9 @@ TEST_F(WageSaveKill, AKilledServerLeavesTheMonthAsSavedLastOrWhollySavedWithItsM
         InFlight = 0;
         const int version = StoredVersion({Acknowledged, lastInFlight});
         ASSERT_GE(version, 0) << "the month is a mix of versions";
-        if (Acknowledged > 0)
+        if (Acknowledged > 0) {
             ASSERT_NE(version, 0) << "the saved month " << Acknowledged << " was lost";
+        }
         ASSERT_TRUE(version == Acknowledged || version == lastInFlight)
             << "the month is version " << version << ", saved last " << Acknowledged;
         Acknowledged = version;  // a marker in flight that went through counts from now on
