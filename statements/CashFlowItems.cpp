@@ -77,19 +77,10 @@ void TEMoneySTform::LoadItems()
 {
     SetColumns();
     QApplication::processEvents();
-    int status = 0;
-    try {
-        CW_GetMoneyStreamDataSet->Close();
-        CW_GetMoneyStreamDataSet->Params().Clear();
-        status = CashFlowServer::GetCashFlowItems(*DataModule1->GetServer(), 0);
-        if (status != -1)
-            CW_GetMoneyStreamDataSet->Open();
-    } catch (const std::exception&) {
-        Message(QStringLiteral("错误"), QStringLiteral("连接服务器失败，请检查网络是否正确连接。"));
+    const std::optional<int> read = CashFlowServer::ReadCashFlowItems(*CW_GetMoneyStreamDataSet, 0);
+    if (!read || *read == -1)
         return;
-    }
-    if (status == -1)
-        return;
+    const int status = *read;
     if (status == -100) {
         MainGrid->ClearRows();
         MainGrid->LinkGrid()->ClearRows();

@@ -3,12 +3,33 @@
 #include "platform/calls/CallMethod.h"
 #include "platform/calls/CashFlowCalls.h"
 #include "platform/calls/VoucherCalls.h"
+#include "platform/ClientDataSet.h"
+#include "shell/DataModule1.h"
+#include "shell/MessageForm.h"
+
+#include <exception>
 
 namespace CashFlowServer {
 
 int GetCashFlowItems(AppServer& server, int mode)
 {
     return CallForStatus(server, VoucherCalls::GetCashFlowItems, {mode, 0});
+}
+
+std::optional<int> ReadCashFlowItems(TClientDataSet& rows, int mode)
+{
+    try {
+        rows.Close();
+        rows.Params().Clear();
+        const int status = GetCashFlowItems(*DataModule1->GetServer(), mode);
+        if (status != -1)
+            rows.Open();
+        return status;
+    } catch (const std::exception&) {
+        ShowMessageForm(QStringLiteral("错误"), QStringLiteral("连接服务器失败，请检查网络是否正确连接。"), QStringLiteral("myok"),
+                        QString(), QString());
+        return std::nullopt;
+    }
 }
 
 int WriteCashFlowItem(AppServer& server, int id, const QString& parentCode, const QString& code,

@@ -4,12 +4,18 @@
 // catalogue row and answers the status; lists go to "QueryProvider".
 #include <QString>
 
+#include <optional>
+
 class AppServer;
+class TClientDataSet;
 
 namespace CashFlowServer {
 
 // Mode 0 the items; 1 with their opening amounts.
 int GetCashFlowItems(AppServer& server, int mode);
+// The items of that mode read into rows (opened unless the call answers -1), with the call's
+// status; nothing when the server could not be reached, which the user is told.
+std::optional<int> ReadCashFlowItems(TClientDataSet& rows, int mode);
 // An item as the item dialog saves it: id 0 adds.
 int WriteCashFlowItem(AppServer& server, int id, const QString& parentCode, const QString& code,
                       const QString& name, const QString& direction);

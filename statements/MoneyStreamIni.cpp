@@ -148,19 +148,10 @@ void TMoneyStreamIniform::LoadItems()
     MainGrid->GridCols()->Items(colRowNo)->SetReadOnly(true);
     MainGrid->LoadColSetup(QString());
     QApplication::processEvents();
-    int status = 0;
-    try {
-        CW_GetMoneyStreamIniSet->Close();
-        CW_GetMoneyStreamIniSet->Params().Clear();
-        status = CashFlowServer::GetCashFlowItems(*DataModule1->GetServer(), 1);
-        if (status != -1)
-            CW_GetMoneyStreamIniSet->Open();
-    } catch (const std::exception&) {
-        Message(QStringLiteral("错误"), QStringLiteral("连接服务器失败，请检查网络是否正确连接。"));
+    const std::optional<int> read = CashFlowServer::ReadCashFlowItems(*CW_GetMoneyStreamIniSet, 1);
+    if (!read || *read == -1)
         return;
-    }
-    if (status == -1)
-        return;
+    const int status = *read;
     if (status == -100) {
         MainGrid->ClearRows();
         MainGrid->LinkGrid()->ClearRows();
