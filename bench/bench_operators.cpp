@@ -105,12 +105,11 @@ void SetShare(benchmark::State& state, qint64 callNs, qint64 checkNs)
 }
 
 // The check as the session makes it before a request that follows its own write: the session's
-// watch of its connection finds no other connection's commit and no write of the operator list
-// since its last reading, then the modules the call asks are looked up (5117's engine asks the
-// right of what it saves, 172 for a wage amount; 5061 asks none). The server's connection is
-// not this one, so before the timing this connection takes in the server's commit (a reading
-// the session makes only when another session wrote) and makes a write of its own, undone so
-// that the server's session does not meet it as another's commit.
+// watch of its connection finds no commit of an operator list by the server's sessions and no
+// write of it on its own connection since its last reading, then the modules the call asks are
+// looked up (5117's engine asks the right of what it saves, 172 for a wage amount; 5061 asks
+// none). The server's connection is not this one, so before the timing this connection makes a
+// write of its own that leaves the operator list alone, undone so that nothing is kept of it.
 bool CheckAfterOwnWrite(TDatabase& set, TOperatorRightsWatch& watch, const TModuleSet& asked, QElapsedTimer& timer,
                         qint64& checkNs)
 {

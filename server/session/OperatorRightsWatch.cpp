@@ -1,11 +1,22 @@
 // Reading the operator again after every write of the session cost about a tenth of a changing
-// call's round trip; writes that leave the operator list alone cannot change his rights.
+// call's round trip, and asking SQLite whether another connection committed (PRAGMA
+// data_version, a read transaction of its own) still cost about 7 %: the server counts the
+// commits that wrote an operator list itself.
 #include "server/session/OperatorRightsWatch.h"
 
 #include "server/storage/Database.h"
-#include "server/storage/Statement.h"
 
 #include <sqlite3.h>
+
+#include <atomic>
+
+namespace {
+
+// Commits of any session's connection that wrote an operator list, of any set. Told after the
+// commit has ended, so a session that sees the new count reads the committed rows.
+std::atomic<quint64> OperatorListCommits{1};
+
+}  // namespace
 
 TOperatorRightsWatch::TOperatorRightsWatch(TDatabase& set) : Set(set)
 {
@@ -15,26 +26,31 @@ TOperatorRightsWatch::TOperatorRightsWatch(TDatabase& set) : Set(set)
 TOperatorRightsWatch::~TOperatorRightsWatch()
 {
     sqlite3_update_hook(Set.Handle(), nullptr, nullptr);
+    // A session may close its set in the request that wrote the operator list.
+    if (OperatorListUntold)
+        OperatorListCommits.fetch_add(1, std::memory_order_release);
 }
 
 // Every row this connection inserts, updates or deletes, by any road (its triggers' rows
-// included). A change rolled back afterwards only costs one more reading.
+// included). A change rolled back afterwards only costs every session one more reading.
 void TOperatorRightsWatch::Noticed(void* watch, int, const char*, const char* table, long long)
 {
-    if (sqlite3_stricmp(table, "AAAAAHA") == 0)
-        static_cast<TOperatorRightsWatch*>(watch)->OperatorListWritten = true;
+    if (sqlite3_stricmp(table, "AAAAAHA") == 0) {
+        auto* self = static_cast<TOperatorRightsWatch*>(watch);
+        self->OperatorListWritten = true;
+        self->OperatorListUntold = true;
+    }
 }
 
 const TLedgerOperator& TOperatorRightsWatch::Rights(const QString& operatorId, bool& renewed)
 {
-    TStatement& version = Set.Kept(QStringLiteral("PRAGMA data_version"));
-    const qint64 now = version.Scalar().toLongLong();
-    version.Reset();
-    renewed = now != DataVersion || OperatorListWritten
+    // Taken before the reading: a commit told meanwhile is read again at the next request.
+    const quint64 commits = OperatorListCommits.load(std::memory_order_acquire);
+    renewed = commits != SeenCommits || OperatorListWritten
               || Operator.Id.compare(operatorId.trimmed(), Qt::CaseInsensitive) != 0;
     if (renewed) {
         Operator = ReadLedgerOperator(Set.Handle(), operatorId);
-        DataVersion = now;
+        SeenCommits = commits;
         OperatorListWritten = false;
     }
     return Operator;
@@ -46,4 +62,12 @@ const TLedgerOperator& TOperatorRightsWatch::RightsWithinRequest(const QString& 
         return Rights(operatorId, renewed);
     renewed = false;
     return Operator;
+}
+
+void TOperatorRightsWatch::RequestDone()
+{
+    if (!OperatorListUntold || !sqlite3_get_autocommit(Set.Handle()))
+        return;
+    OperatorListUntold = false;
+    OperatorListCommits.fetch_add(1, std::memory_order_release);
 }

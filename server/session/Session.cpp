@@ -459,6 +459,8 @@ TSession::TAnswer TSession::Handle(const TRequest& request)
     } catch (...) {
         answer.Reply = ErrorReply("The server failed to answer the request");
     }
+    if (RightsWatch)
+        RightsWatch->RequestDone();
     KeepLoadedVersions();
     answer.Reply.SessionToken = IssuedToken;
     return answer;

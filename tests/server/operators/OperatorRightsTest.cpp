@@ -7,6 +7,8 @@
 #include "platform/DataPacket.h"
 #include "platform/RightsString.h"
 #include "server/accountset/PasswordStore.h"
+#include "server/session/OperatorRightsWatch.h"
+#include "server/storage/Database.h"
 
 #include <gtest/gtest.h>
 
@@ -290,6 +292,45 @@ TEST_F(OperatorRights, ChangingOnesPasswordNeedsTheOldOne)
     EXPECT_EQ(change(*Clerk, kClerk, "clerk", QString(20, 'x')), 0);
     auto again = Fixture.Connect();
     EXPECT_EQ(Fixture.Login(*again, TServerFixture::kDbName, kClerk, QString(20, 'x')), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A session keeps its operator's rights between requests: another connection's write of the
+// operator list is read from the request after that connection committed it and told so, never
+// while its transaction is open, and never from a kept reading afterwards.
+TEST(OperatorRightsWatch, AnotherConnectionsCommitIsReadOnceItHasBeenTold)
+{
+    TServerFixture fixture;
+    fixture.CreateAccountSet();
+    fixture.AddOperator(TServerFixture::kDbName, kClerk, "王会计", "clerk", false, RightsWith({kBaseWageRight}));
+    auto clerkSet = fixture.OpenAccountSet();
+    auto writerSet = fixture.OpenAccountSet();
+    TOperatorRightsWatch clerk(*clerkSet);
+    TOperatorRightsWatch writer(*writerSet);
+    bool renewed = false;
+    EXPECT_TRUE(clerk.Rights(kClerk, renewed).HasRight(kBaseWageRight));
+    EXPECT_TRUE(renewed);
+    clerk.Rights(kClerk, renewed);
+    EXPECT_FALSE(renewed) << "nothing changed";
+
+    writerSet->Exec("BEGIN");
+    writerSet->Query("UPDATE AAAAAHA SET [Limit] = ? WHERE PersonID = ?", {RightsWith({}), kClerk});
+    writer.RequestDone();
+    clerk.Rights(kClerk, renewed);
+    EXPECT_FALSE(renewed) << "the writer's transaction is open";
+    writerSet->Exec("COMMIT");
+    writer.RequestDone();
+    EXPECT_FALSE(clerk.Rights(kClerk, renewed).HasRight(kBaseWageRight));
+    EXPECT_TRUE(renewed);
+    EXPECT_FALSE(clerk.Rights(kClerk, renewed).HasRight(kBaseWageRight));
+    EXPECT_FALSE(renewed);
+
+    clerkSet->Exec("UPDATE AAAAAHA SET [Limit] = '" + RightsWith({kBaseWageRight}) + "' WHERE PersonID = '" + kClerk
+                   + "'");
+    EXPECT_TRUE(clerk.RightsWithinRequest(kClerk, renewed).HasRight(kBaseWageRight)) << "its own write";
 }
 
 }  // namespace
