@@ -12,6 +12,7 @@
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -85,12 +86,13 @@ TRunCard RunCard(const TLedger& ledger, int assetId, int period)
                           " trim(c.Deptype), round(c.OriTotal * 100) - round(c.Hisdep * 100) - round(c.Pvalue * 100)"
                           " - round(c.LessFix * 100), c.Pmonth - c.Amonth,"
                           " EXISTS (SELECT 1 FROM AAAAAIB b WHERE b.fixcode = c.BillID),"
-                          " coalesce((SELECT w.Quantity FROM AAAAAIF w WHERE w.FixCode = c.BillID AND w.Period = ?2), 0),"
+                          " CASE WHEN trim(c.Deptype) = ?3 THEN coalesce((SELECT w.Quantity FROM AAAAAIF w"
+                          " WHERE w.FixCode = c.BillID AND w.Period = ?2), 0) ELSE 0 END,"
                           " EXISTS (SELECT 1 FROM AAAAAIC l WHERE l.FixCode = c.BillID AND l.Period = ?2),"
                           " (SELECT SysValue FROM AAAAAHJ WHERE SysName = 'iniover'),"
                           " (SELECT SysValue FROM AAAAAHJ WHERE SysName = 'period')"
                           " FROM AAAAAID c WHERE c.BillID = ?1");
-    select.Bind(assetId).Bind(period);
+    select.Bind(assetId).Bind(period).Bind(kWorkloadMethod);  // only a workload card reads its workload
     TRunCard card;
     if (!select.Step()) {
         card.BooksOpened = BooksOpened(db);
@@ -152,29 +154,6 @@ TFen CheckLine(const TLedger& ledger, const TDepreciationLine& line)
     return *amount;
 }
 
-struct TRunLine {
-    int AssetId = 0;
-    TFen Amount = 0;
-    int Units = 0;
-    QString Account, Department;
-};
-
-// The batch's lines with their cards' depreciation accounts and departments.
-QList<TRunLine> RunLinesOf(sqlite3* db, const QList<TPendingRunLine>& pending)
-{
-    TStatement select(db, "SELECT trim(c.Depatypeid), trim(coalesce(d.SelfID, '')) FROM AAAAAID c"
-                          " LEFT JOIN AAAAABS d ON d.IndexID = c.DepartmentID WHERE c.BillID = ?");
-    QList<TRunLine> lines;
-    lines.reserve(pending.size());
-    for (const TPendingRunLine& line : pending) {
-        select.Bind(line.AssetId);
-        if (select.Step())
-            lines.append({line.AssetId, line.Amount, line.Units, select.Text(0), select.Text(1)});
-        select.Reset();
-    }
-    return lines;
-}
-
 void RequireUsableAccount(sqlite3* db, const QString& account)
 {
     TStatement select(db, "SELECT deleted, NodeSum FROM AAAAAGE WHERE SelfID = ?");
@@ -183,40 +162,56 @@ void RequireUsableAccount(sqlite3* db, const QString& account)
         Refuse(QStringLiteral("科目已经删除或分类！折旧科目 %1 不是可用的明细科目。").arg(account), AccountUnusable);
 }
 
-// The lines as a JSON array of [card, amount in fen, units].
-QByteArray LinesJson(const QList<TRunLine>& lines)
+// The batch's lines into AAAAAIC under the run's voucher code, done, a statement per chunk of
+// lines (one statement per line would open a statement journal per line); a line whose card is
+// gone stays out, as it stays out of the voucher.
+void InsertRunLines(sqlite3* db, int code, int period, int batch, const QString& operatorId,
+                    const QList<TPendingRunLine>& lines)
 {
-    QByteArray json = "[";
-    json.reserve(qsizetype(lines.size()) * 24 + 2);
-    for (const TRunLine& line : lines) {
-        if (json.size() > 1)
-            json += ',';
-        json += '[' + QByteArray::number(line.AssetId) + ',' + QByteArray::number(line.Amount) + ','
-                + QByteArray::number(line.Units) + ']';
+    constexpr qsizetype kChunk = 1000;
+    for (qsizetype first = 0; first < lines.size(); first += kChunk) {
+        const qsizetype count = std::min(kChunk, lines.size() - first);
+        std::string sql = "INSERT INTO AAAAAIC (BillID, FixCode, Period, draft, SumTo, nOrder, DepAmonth, OperateID)"
+                          " SELECT ?1, v.column1, ?2, 2, v.column2 / 100.0, ?3, v.column3, ?4 FROM (VALUES ";
+        sql.reserve(sql.size() + size_t(count) * 10 + 100);
+        for (qsizetype i = 0; i < count; ++i)
+            sql += i == 0 ? "(?, ?, ?)" : ", (?, ?, ?)";
+        sql += ") v WHERE EXISTS (SELECT 1 FROM AAAAAID c WHERE c.BillID = v.column1)";
+        TStatement insert(db, sql.c_str());
+        insert.Bind(code).Bind(period).Bind(batch).Bind(operatorId);
+        for (qsizetype i = first; i < first + count; ++i)
+            insert.Bind(lines[i].AssetId).Bind(lines[i].Amount).Bind(lines[i].Units);
+        insert.Run();
     }
-    return json + ']';
 }
 
-// Debit each depreciation account (per department where it keeps departments) with its lines;
-// credit accumulated depreciation with the total.
-TAssetVoucherDraft RunVoucher(sqlite3* db, int code, const QString& date, const QList<TRunLine>& lines)
+// Debit each depreciation account (per department where it keeps departments) with the voucher's
+// lines; credit accumulated depreciation with the total. The lines are summed in the database,
+// by the cards' accounts and departments as they stand in this unit of work.
+TAssetVoucherDraft RunVoucher(sqlite3* db, int code, const QString& date)
 {
     const QString accumulated = AssetBusinessAccount(db, "00002", "累计折旧");
     RequireUsableAccount(db, accumulated);
     TAssetVoucherDraft draft = AssetVoucherDraft(db, code, date, QStringLiteral("计提固定资产折旧"));
+    TStatement sums(db, "SELECT trim(c.Depatypeid), trim(coalesce(d.SelfID, '')), sum(round(l.SumTo * 100))"
+                        " FROM AAAAAIC l JOIN AAAAAID c ON c.BillID = l.FixCode"
+                        " LEFT JOIN AAAAABS d ON d.IndexID = c.DepartmentID WHERE l.BillID = ? GROUP BY 1, 2");
+    sums.Bind(code);
     std::map<std::pair<QString, QString>, TFen> debits;
     TFen total = 0;
     QHash<QString, bool> byDepartment;  // per account, checked once
-    for (const TRunLine& line : lines) {
-        auto account = byDepartment.constFind(line.Account);
-        if (account == byDepartment.cend()) {
-            RequireUsableAccount(db, line.Account);
+    while (sums.Step()) {
+        const QString account = sums.Text(0);
+        auto kept = byDepartment.constFind(account);
+        if (kept == byDepartment.cend()) {
+            RequireUsableAccount(db, account);
             TStatement select(db, "SELECT CheckDep FROM AAAAAGE WHERE SelfID = ?");
-            select.Bind(line.Account);
-            account = byDepartment.insert(line.Account, select.Step() && select.Integer(0) != 0);
+            select.Bind(account);
+            kept = byDepartment.insert(account, select.Step() && select.Integer(0) != 0);
         }
-        debits[{line.Account, *account ? line.Department : QString()}] += line.Amount;
-        total += line.Amount;
+        const TFen amount = sums.Integer(2);
+        debits[{account, *kept ? sums.Text(1) : QString()}] += amount;
+        total += amount;
     }
     for (const auto& [key, amount] : debits)
         AddAssetVoucherLine(db, draft, key.first, amount, 0, key.second);
@@ -224,16 +219,20 @@ TAssetVoucherDraft RunVoucher(sqlite3* db, int code, const QString& date, const 
     return draft;
 }
 
-// Moves a card by a line's amount and units: forward (+1) when the line is done, back (-1) when
-// it is reversed.
-void MoveCard(TStatement& update, int assetId, TFen amount, int units, int direction)
+// Moves the cards of the chosen lines by their amounts and units: forward (+1) when the lines are
+// done, back (-1) when they are reversed. The figures are summed in fen, so each stays whole fen
+// as the card keeps it.
+void MoveCards(sqlite3* db, const char* linesWhere, int value, int direction)
 {
-    update.Bind(double(direction) * FenToAmount(amount)).Bind(direction * units).Bind(assetId);
-    update.Run();
+    TStatement move(db, std::string("UPDATE AAAAAID SET Hisdep = (round(Hisdep * 100) + ?1 * round(l.SumTo * 100))"
+                                    " / 100.0, Netvalue = (round(Netvalue * 100) - ?1 * round(l.SumTo * 100)) / 100.0,"
+                                    " Amonth = Amonth + ?1 * l.DepAmonth FROM AAAAAIC l WHERE l.")
+                            .append(linesWhere)
+                            .append(" = ?2 AND l.FixCode = AAAAAID.BillID")
+                            .c_str());
+    move.Bind(direction).Bind(value);
+    move.Run();
 }
-
-const char* const kMoveCard = "UPDATE AAAAAID SET Hisdep = round(Hisdep + ?1, 2), Netvalue = round(Netvalue - ?1, 2),"
-                              " Amonth = Amonth + ?2 WHERE BillID = ?3";
 
 }  // namespace
 
@@ -303,31 +302,22 @@ int TFixedAssets::MakeDepreciationVoucher(const QString& date, int batch, const 
         if (Exists(Db, "SELECT 1 FROM AAAAAHR WHERE Draft = 2 AND Period = ? AND ModeNo = ? LIMIT 1", period,
                    kCarryForwardModule))
             Refuse(QStringLiteral("对不起，本月已经结转损益，不能过账！"), ProfitAndLossCarried);
-        const QList<TRunLine> lines =
-            RunLinesOf(Db, BatchLines(Ledger.SetFileKey(), Ledger.WriterKey(), period, batch));
+        const QList<TPendingRunLine> lines = BatchLines(Ledger.SetFileKey(), Ledger.WriterKey(), period, batch);
         if (lines.isEmpty()) {
             if (Exists(Db, "SELECT 1 FROM AAAAAIC WHERE Period = ? AND nOrder = ?", period, batch))
                 Refuse(QStringLiteral("对不起，本期已经作了计提折旧操作，不能再进行计提折旧！"), BatchAlreadyDone);
             Refuse(QStringLiteral("对不起，本期没有要折旧的固定资产项目！"), NothingPending);
         }
         const int code = NextVoucherCode();
-        const TAssetVoucherDraft draft = RunVoucher(Db, code, date, lines);
+        {
+            const TLedgerWriting writing(Db);
+            InsertRunLines(Db, code, period, batch, Ledger.Operator().Id, lines);
+        }
+        const TAssetVoucherDraft draft = RunVoucher(Db, code, date);
         if (IsSwitchOn(Db, kAssetVouchersSwitch))
             Ledger.SaveVoucher(draft.Header, draft.Lines);
-
         const TLedgerWriting writing(Db);
-        // The lines go in as one statement over the batch (card, fen, units), as do the cards'
-        // moves: a run's cost is per card, not per statement.
-        TStatement done(Db, "INSERT INTO AAAAAIC (BillID, FixCode, Period, draft, SumTo, nOrder, DepAmonth, OperateID)"
-                            " SELECT ?1, j.value ->> 0, ?2, 2, (j.value ->> 1) / 100.0, ?3, j.value ->> 2, ?4"
-                            " FROM json_each(?5) j");
-        done.Bind(code).Bind(period).Bind(batch).Bind(Ledger.Operator().Id).Bind(QString::fromLatin1(LinesJson(lines)));
-        done.Run();
-        TStatement move(Db, "UPDATE AAAAAID SET Hisdep = round(Hisdep + l.SumTo, 2), Netvalue = round(Netvalue"
-                            " - l.SumTo, 2), Amonth = Amonth + l.DepAmonth FROM AAAAAIC l"
-                            " WHERE l.BillID = ? AND l.FixCode = AAAAAID.BillID");
-        move.Bind(code);
-        move.Run();
+        MoveCards(Db, "BillID", code, +1);
         unit.Commit();
         TakeBackBatch(batch);  // done now
         return code;
@@ -370,11 +360,7 @@ void TFixedAssets::ReverseDepreciation(int period)
     for (const qint64 id : vouchers)
         Ledger.DeleteVoucher(id, TVoucherCaller::FixedAssets);
     const TLedgerWriting writing(Db);
-    TStatement lines(Db, "SELECT FixCode, round(SumTo * 100), DepAmonth FROM AAAAAIC WHERE Period = ?");
-    lines.Bind(period);
-    TStatement move(Db, kMoveCard);
-    while (lines.Step())
-        MoveCard(move, int(lines.Integer(0)), lines.Integer(1), int(lines.Integer(2)), -1);
+    MoveCards(Db, "Period", period, -1);
     TStatement remove(Db, "DELETE FROM AAAAAIC WHERE Period = ?");
     remove.Bind(period);
     remove.Run();

@@ -392,29 +392,66 @@ std::string CreateTableSql(const TableDef& table)
     return sql + ");\n";
 }
 
-std::string RoundingTriggersSql(const TableDef& table)
+namespace {
+
+struct TRoundingTrigger {
+    std::string condition, assignments, updatedColumns;
+};
+
+// The rounding trigger's parts: when a written column holds more decimals than its kind keeps,
+// every such column of the row is rounded. With changedOnly the update trigger tests only the
+// columns the update changed (a column left as it was was rounded when it was written).
+TRoundingTrigger RoundingTrigger(const TableDef& table, bool changedOnly)
 {
-    std::string condition;
-    std::string assignments;
-    std::string updatedColumns;
+    TRoundingTrigger trigger;
     for (const auto& column : table.columns) {
         const std::string decimals = DecimalsOf(column.kind);
         if (decimals.empty())
             continue;
         const std::string name = Quoted(column.name);
-        const std::string separator = condition.empty() ? "" : ", ";
-        condition += (condition.empty() ? "" : " OR ") + ("NEW." + name) + " <> QUILLROUND(NEW."
-                     + name + ", " + decimals + ")";
-        assignments += separator + name + " = QUILLROUND(" + name + ", " + decimals + ")";
-        updatedColumns += separator + name;
+        const std::string separator = trigger.condition.empty() ? "" : ", ";
+        const std::string unrounded = "NEW." + name + " <> QUILLROUND(NEW." + name + ", " + decimals + ")";
+        trigger.condition += (trigger.condition.empty() ? "" : " OR ")
+                             + (changedOnly ? "(NEW." + name + " IS NOT OLD." + name + " AND " + unrounded + ")"
+                                            : unrounded);
+        trigger.assignments += separator + name + " = QUILLROUND(" + name + ", " + decimals + ")";
+        trigger.updatedColumns += separator + name;
     }
-    if (condition.empty())
+    return trigger;
+}
+
+std::string RoundingBody(const TableDef& table, const TRoundingTrigger& trigger)
+{
+    return " WHEN " + trigger.condition + " BEGIN UPDATE " + Quoted(table.name) + " SET " + trigger.assignments
+           + " WHERE rowid = NEW.rowid; END;\n";
+}
+
+} // namespace
+
+std::string RoundingTriggersSql(const TableDef& table)
+{
+    const TRoundingTrigger trigger = RoundingTrigger(table, false);
+    if (trigger.condition.empty())
         return {};
-    const std::string body = " WHEN " + condition + " BEGIN UPDATE " + Quoted(table.name) + " SET "
-                             + assignments + " WHERE rowid = NEW.rowid; END;\n";
+    const std::string body = RoundingBody(table, trigger);
     return "CREATE TRIGGER " + Quoted(table.name + "_round_insert") + " AFTER INSERT ON "
            + Quoted(table.name) + body + "CREATE TRIGGER " + Quoted(table.name + "_round_update")
-           + " AFTER UPDATE OF " + updatedColumns + " ON " + Quoted(table.name) + body;
+           + " AFTER UPDATE OF " + trigger.updatedColumns + " ON " + Quoted(table.name) + body;
+}
+
+std::string ChangedColumnsRoundingTriggerSql(const std::string& tableName)
+{
+    for (const TableDef& table : AccountSetTables()) {
+        if (table.name != tableName)
+            continue;
+        const TRoundingTrigger trigger = RoundingTrigger(table, true);
+        if (trigger.condition.empty())
+            return {};
+        const std::string name = Quoted(table.name + "_round_update");
+        return "DROP TRIGGER IF EXISTS " + name + ";\nCREATE TRIGGER " + name + " AFTER UPDATE OF "
+               + trigger.updatedColumns + " ON " + Quoted(table.name) + RoundingBody(table, trigger);
+    }
+    return {};
 }
 
 namespace {
@@ -498,6 +535,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           BankBillTablesMigration(),
                                                           FinancialAnalysisTablesMigration(),
                                                           CashFlowLockHolderMigration(),
-                                                          FixedAssetLookupsMigration()};
+                                                          FixedAssetLookupsMigration(),
+                                                          FixedAssetRunCostMigration()};
     return migrations;
 }

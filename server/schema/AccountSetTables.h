@@ -39,3 +39,6 @@ const std::vector<std::string>& AccountSetMigrations();
 // The CREATE TABLE statement and the rounding triggers of one table.
 std::string CreateTableSql(const TableDef& table);
 std::string RoundingTriggersSql(const TableDef& table);
+// The table's rounding update trigger made again so that it tests only the columns an update
+// changed; runs again over its own work.
+std::string ChangedColumnsRoundingTriggerSql(const std::string& tableName);

@@ -1,5 +1,6 @@
 #include "server/schema/FixedAssetRunTables.h"
 
+#include "server/schema/AccountSetTables.h"
 #include "server/schema/WriteGuards.h"
 
 // Like the asset tables' migration it may run again over its own work.
@@ -36,4 +37,13 @@ std::string FixedAssetLookupsMigration()
         "CREATE INDEX IF NOT EXISTS [AAAAAID_code_key] ON [AAAAAID] (lower(rtrim([CodeName])));\n"
         "CREATE INDEX IF NOT EXISTS [AAAAAID_voucher] ON [AAAAAID] ([acountcode]);\n"
         "CREATE INDEX IF NOT EXISTS [AAAAAIC_voucher] ON [AAAAAIC] ([BillID]);\n";
+}
+
+std::string FixedAssetRunCostMigration()
+{
+    // AAAAAIC_one_per_period keys the same columns in the same order, so every lookup of a card's
+    // lines (by card, or by card and period) takes it; the plain index only cost each line's insert.
+    // A run moves every card's accumulated depreciation and net value: the cards' rounding trigger
+    // tests those two, not all nine amounts and quantities with their decimals settings.
+    return "DROP INDEX IF EXISTS [AAAAAIC_card_period];\n" + ChangedColumnsRoundingTriggerSql("AAAAAID");
 }

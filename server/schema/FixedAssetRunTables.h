@@ -9,3 +9,7 @@ std::string FixedAssetRunTablesMigration();
 // The runs' pending lines out of the database, and the indexes of the asset lookups every card
 // save and every run make.
 std::string FixedAssetLookupsMigration();
+
+// What a run pays per card that it need not: the depreciation lines' plain index by card and period
+// (the unique one covers it), and a rounding trigger of the cards that tests unchanged columns.
+std::string FixedAssetRunCostMigration();

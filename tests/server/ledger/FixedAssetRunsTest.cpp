@@ -6,6 +6,8 @@
 
 #include "server/ledger/PeriodClose.h"
 #include "server/ledger/VoucherRows.h"
+#include "server/schema/FixedAssetRunTables.h"
+#include "server/storage/Statement.h"
 
 namespace {
 
@@ -350,6 +352,36 @@ TEST_F(FixedAssetRunsTest, TheYearEndCloseCarriesTheCardsIntoTheNextYear)
     SetCurrentPeriod(1);
     Run({RunLine(lathe, 100, 1, 7, 1)}, 7, "2027-01-31");
     EXPECT_EQ(CardFigures(lathe), "2200.0 9800.0 12 0");
+}
+
+// What a run pays per card: the lines of a card are found through the unique index by card and
+// period alone (the plain index of the same columns is gone), and the cards' rounding trigger still
+// rounds what an update writes, also after the migration runs again.
+TEST_F(FixedAssetRunsTest, RunCostMigrationKeepsTheLookupsAndTheRounding)
+{
+    db->Exec(FixedAssetRunCostMigration());
+    EXPECT_EQ(Scalar("SELECT group_concat(name) FROM sqlite_master WHERE tbl_name = 'AAAAAIC' AND type = 'index'"
+                     " AND name LIKE 'AAAAAIC_%' ORDER BY name"),
+              "AAAAAIC_one_per_period,AAAAAIC_voucher");
+    for (const char* lookup : {"SELECT SumTo FROM AAAAAIC WHERE FixCode = 1 AND Period = 2",
+                               "SELECT count(*) FROM AAAAAIC WHERE FixCode = 1",
+                               "SELECT 1 FROM AAAAAID c WHERE EXISTS (SELECT 1 FROM AAAAAIC l WHERE"
+                               " l.FixCode = c.BillID AND l.Period = 2)"}) {
+        const std::string explain = std::string("EXPLAIN QUERY PLAN ") + lookup;
+        TStatement plan(*db, explain.c_str());
+        QString details;
+        while (plan.Step())
+            details += plan.Text(3) + u';';
+        EXPECT_TRUE(details.contains(QLatin1String("AAAAAIC_one_per_period"))) << lookup << " " << details.toStdString();
+    }
+
+    const TLedgerWriting writing(*db);
+    const std::string card = " WHERE BillID = " + std::to_string(lathe);
+    db->Exec("UPDATE AAAAAID SET Hisdep = 2166.666, Netvalue = 9833.33" + card);
+    db->Exec("UPDATE AAAAAID SET Lendqty = 1.234567" + card);
+    db->Exec("UPDATE AAAAAID SET Hisdep = Hisdep, Monthdep = 0.125" + card);
+    EXPECT_EQ(Scalar("SELECT Hisdep || ' ' || Netvalue || ' ' || Lendqty || ' ' || Monthdep FROM AAAAAID" + card),
+              "2166.67 9833.33 1.2346 0.13");
 }
 
 }  // namespace
