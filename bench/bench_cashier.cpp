@@ -106,6 +106,19 @@ void RegisterJournalLines(const QString& file)
     books.EnableBooks();
 }
 
+// A copy kept from an older build gets this build's migrations; the server refuses an
+// outdated set.
+void UpgradeCopy(const QString& file)
+{
+    std::unique_ptr<TDatabase> db = TDatabase::Open(file, false);
+    PrepareAccountSetConnection(db->Handle());
+    if (StoredSchemaVersion(db->Handle()) == AccountSetSchemaVersion())
+        return;
+    TUnitOfWork unit(db->Handle(), "upgrade the cached copy");
+    UpgradeAccountSetSchema(db->Handle());
+    unit.Commit();
+}
+
 // A copy of the book in the folder beside it, made once in the bench cache by make; the file
 // named like the mark says the copy is complete.
 TLargeBook CachedCopy(const TLargeBook& base, const char* name, const char* mark,
@@ -123,6 +136,7 @@ TLargeBook CachedCopy(const TLargeBook& base, const char* name, const char* mark
     TLargeBook copy = base;
     copy.DataDir = folder;
     copy.FilePath = AccountSetFilePath(folder, base.DbName);
+    UpgradeCopy(copy.FilePath);
     return copy;
 }
 
@@ -225,7 +239,7 @@ void BM_BankListProcedure(benchmark::State& state)
         c.AccountIDs = {busiest.AccountID};
         std::size_t rows = 0;
         for (auto _ : state)
-            rows = TCashierBooks(ledger).Lines(c).Rows.size();
+            rows = size_t(TCashierBooks(ledger).Lines(c).RowCount);
         state.counters["lines"] = double(rows);
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());

@@ -792,7 +792,7 @@ TDataPacket TCashierBooks::LineRow(int kind, qint64 id) const
     return select.Packet();
 }
 
-TDataPacket TCashierBooks::Lines(const TCashierListConditions& c) const
+TEncodedPacket TCashierBooks::Lines(const TCashierListConditions& c) const
 {
     const TBook& book = BookOf(c.Kind);
     const bool bank = IsBank(c.Kind);
@@ -862,7 +862,7 @@ TDataPacket TCashierBooks::Lines(const TCashierListConditions& c) const
         where(amount + QLatin1String(" <= ?"), c.EndTotal);
     sql += Sql(" ORDER BY l.KeepAcntDate, l.SerialNo, l.[%2]", book);
     TStatement select(Db, sql);
-    return select.BindAll(values).Packet();
+    return select.BindAll(values).EncodedPacket();
 }
 
 TDataPacket TCashierBooks::VoucherPick(const QString& accountId, int period, bool withLinked) const

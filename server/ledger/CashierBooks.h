@@ -11,6 +11,7 @@
 // (CashierGuards.h).
 
 #include "platform/DataPacket.h"
+#include "platform/PacketWire.h"
 #include "server/ledger/LedgerError.h"
 #include "server/ledger/Money.h"
 
@@ -86,7 +87,8 @@ public:
     // The line with its voucher's period, type and number, its employee's name and its
     // settlement method's id (SettlementType1); no rows when it is gone.
     TDataPacket LineRow(int kind, qint64 id) const;
-    TDataPacket Lines(const TCashierListConditions& conditions) const;
+    // The lines under the conditions, in the wire form the list is sent in.
+    TEncodedPacket Lines(const TCashierListConditions& conditions) const;
     // The balance of the accounts in the book at the end of the date.
     TFen BalanceAt(int kind, const QStringList& accountIds, const QString& date) const;
     TFen Opening(int kind, const QStringList& accountIds) const;

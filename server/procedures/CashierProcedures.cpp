@@ -43,7 +43,7 @@ int JournalLines(TProcedureCall& call)
     conditions.StartTotal = call.Float("@StartTotal");
     conditions.EndTotal = call.Float("@EndTotal");
     conditions.Direction = call.Int("@Direction");
-    call.Rows = TCashierBooks(call.Session.Ledger()).Lines(conditions);
+    call.EncodedRows = TCashierBooks(call.Session.Ledger()).Lines(conditions);
     return kOk;
 }
 

@@ -27,6 +27,11 @@ double TProcedureCall::Float(const QString& name) const
     return FieldValueToFloat(Value(name), name);
 }
 
+TDataPacket TProcedureCall::Packet() const
+{
+    return EncodedRows.Bytes.isEmpty() ? Rows : DecodeDataPacket(EncodedRows.Bytes);
+}
+
 void TProcedureCall::SetOutput(const QString& name, const QVariant& value)
 {
     TParam* param = Params.FindParam(name);

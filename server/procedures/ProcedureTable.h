@@ -5,6 +5,7 @@
 // of the call catalogue (platform/calls/), which gives its code and parameters.
 
 #include "platform/DataPacket.h"
+#include "platform/PacketWire.h"
 #include "platform/Params.h"
 #include "server/methods/MethodTable.h"
 
@@ -30,6 +31,12 @@ public:
     TSession& Session;
     TParams Params;
     TDataPacket Rows;
+    // A long list read straight into the RepeatsAbove wire form instead (Rows stays empty), sent
+    // as it is to a reader that asks for that form.
+    TEncodedPacket EncodedRows;
+
+    // The rows as a packet, whichever way they came.
+    TDataPacket Packet() const;
 
     // Values by parameter name (without regard to case); a missing name raises EMethodError.
     QVariant Value(const QString& name) const;

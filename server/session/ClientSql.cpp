@@ -33,8 +33,8 @@ SqlExecResult RunExec(TSession& session, const QString& procedure, const QVarian
     }
     const auto call = session.RunProcedure(procedure, args);
     result.ReturnValue = call->Params.Items(0)->Value().toInt();
-    result.HasRows = !call->Rows.Fields.isEmpty();
-    result.Rows = call->Rows;
+    result.Rows = call->Packet();
+    result.HasRows = !result.Rows.Fields.isEmpty();
     return result;
 }
 

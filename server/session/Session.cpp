@@ -281,7 +281,7 @@ void TSession::Login(const QString& operatorId)
         throw EMethodError(QString("No account set is open"));
     SessionTokens::Revoke(TokenStore(), Token);
     Results.clear();
-    LastProcedureRows = TDataPacket();
+    LastProcedureRows = TPreparedResult();
     Operator = operatorId.trimmed();
     LoginDb = DbName;
     Token = SessionTokens::Issue(TokenStore(), Operator, LoginDb);
@@ -303,7 +303,7 @@ void TSession::Logout()
     Operator.clear();
     LoginDb.clear();
     Results.clear();
-    LastProcedureRows = TDataPacket();
+    LastProcedureRows = TPreparedResult();
 }
 
 bool TSession::IsOperator(const QString& operatorId) const
@@ -369,15 +369,12 @@ QByteArray TSession::NextPacket(const QString& provider, int records, int option
     qsizetype& position = PacketPositions[provider];
     if ((options & kGetRecordsFromFirst) != 0)
         position = 0;
-    const TDataPacket* rows = &LastProcedureRows;
-    if (provider != kDataSetProvider) {
-        TPreparedResult& prepared = Results[provider];
-        if (!prepared.Encoded.Bytes.isEmpty()) {  // decoded once for all its packets
-            prepared.Rows = prepared.Packet();
-            prepared.Encoded = TEncodedPacket();
-        }
-        rows = &prepared.Rows;
+    TPreparedResult& prepared = provider == kDataSetProvider ? LastProcedureRows : Results[provider];
+    if (!prepared.Encoded.Bytes.isEmpty()) {  // decoded once for all its packets
+        prepared.Rows = prepared.Packet();
+        prepared.Encoded = TEncodedPacket();
     }
+    const TDataPacket* rows = &prepared.Rows;
     position = std::min(position, rows->Rows.size());
     TDataPacket packet;
     packet.Fields = rows->Fields;
@@ -417,7 +414,7 @@ std::unique_ptr<TProcedureCall> TSession::RunProcedure(const QString& code, cons
     auto call = std::make_unique<TProcedureCall>(*this, std::move(params));
     const int result = MayCall(procedure.Right, values) ? procedure.Run(*call) : CallRight::kNoRight;
     call->Params.Items(0)->SetValue(result);
-    Replaced.append({std::exchange(LastProcedureRows, call->Rows), {}, {}});
+    Replaced.append(std::exchange(LastProcedureRows, {call->Rows, call->EncodedRows, {}}));
     return call;
 }
 
@@ -584,19 +581,14 @@ TReply TSession::HandleProvider(const TRequest& request)
         {
             const TPacketForm form =
                 (args[2].toInt() & kGetRecordsRepeatsAbove) != 0 ? TPacketForm::RepeatsAbove : TPacketForm::Plain;
-            if (procedures) {
-                args[1] = int(LastProcedureRows.Rows.size());
-                reply.Result = EncodeDataPacket(LastProcedureRows, form);
-            } else {
-                const TPreparedResult& prepared = Prepared(provider);
-                args[1] = int(prepared.RowCount());
-                reply.Result = prepared.Encode(form);
-            }
+            const TPreparedResult& prepared = procedures ? LastProcedureRows : Prepared(provider);
+            args[1] = int(prepared.RowCount());
+            reply.Result = prepared.Encode(form);
         }
         break;
     case TProviderOp::DataRequest:
     case TProviderOp::RowRequest:
-        reply.Result = procedures ? EncodeDataPacket(LastProcedureRows) : Prepared(provider).Encode(TPacketForm::Plain);
+        reply.Result = (procedures ? LastProcedureRows : Prepared(provider)).Encode(TPacketForm::Plain);
         break;
     case TProviderOp::Execute: {
         needArgs(3);

@@ -119,7 +119,7 @@ public:
     void ReleaseReplacedResults();
 
     // "DataSetProvider": the result of the procedure this session executed last.
-    TDataPacket LastProcedureRows;
+    TPreparedResult LastProcedureRows;
 
     // Runs a procedure of the registry with these parameters (missing ones take their
     // defaults); the call's parameters and rows come back in `call`.

@@ -82,6 +82,13 @@ TEST_F(CashierMethods, ALineGoesThroughEveryCall)
     const TDataPacket list = DecodeDataPacket(Server().AS_DataRequest("DataSetProvider", QVariant()).toByteArray());
     ASSERT_EQ(list.Rows.size(), 1);
     EXPECT_DOUBLE_EQ(Field(list, 0, "DebitTotal").toDouble(), 80);
+    // The list comes encoded as it is read; as "exec" text it is the same rows.
+    EXPECT_EQ(Sql("exec AAAABIW 0,'" + Cash + "','" + Book.DateOf(1, 1) + "','" + Book.DateOf(2, 1) + "',2,0,'"
+                  + Book.DateOf(1, 1) + "','" + Book.DateOf(2, 1) + "','','','',0,0,2"),
+              0);
+    const TDataPacket listedByText = QueryRows2();
+    EXPECT_EQ(listedByText.Fields.size(), list.Fields.size());
+    EXPECT_EQ(listedByText.Rows, list.Rows);
 
     QVariantList balance = {0, Cash, Book.DateOf(1, 31), 0.0, 9};
     Server().Call(5067, balance);

@@ -137,7 +137,7 @@ TEST_F(CashierOracleTest, EveryBalanceOfTheWindowIsThePlainOne)
             const QString dayBefore = QDate::fromString(range.Start, Qt::ISODate).addDays(-1).toString(Qt::ISODate);
             const qint64 prior = Books().BalanceAt(kind, c.AccountIDs, dayBefore);
             ASSERT_EQ(prior, PlainBalance(kind, dayBefore));
-            const TDailyAccountRows rows(kind, false, prior, ReadDailyLines(kind, Books().Lines(c)));
+            const TDailyAccountRows rows(kind, false, prior, ReadDailyLines(kind, DecodeDataPacket(Books().Lines(c).Bytes)));
 
             const std::vector<TWritten> expected = Expected(c);
             qint64 running = prior, dayDebit = 0, dayCredit = 0, debit = 0, credit = 0;
@@ -210,7 +210,7 @@ TEST_F(CashierOracleTest, EachConditionSelectsThePlainFilter)
         SCOPED_TRACE(test.Name);
         TCashierListConditions c = Conditions(test.Kind);
         test.Set(c);
-        const TDataPacket rows = Books().Lines(c);
+        const TDataPacket rows = DecodeDataPacket(Books().Lines(c).Bytes);
         TCashierListConditions plain = c;  // a count without digits is 0 days
         if (plain.RangeType == 2 && plain.RangeEnd == QLatin1String("x"))
             plain.RangeEnd = "0";
