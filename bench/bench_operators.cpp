@@ -31,7 +31,9 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <sqlite3.h>
 
 namespace {
@@ -178,6 +180,13 @@ void BM_RightsCheckBesideASystemValue(benchmark::State& state)
 }
 BENCHMARK(BM_RightsCheckBesideASystemValue)->MinTime(2.0);
 
+double ProcessCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 QString TenThousandTaxBrackets()
 {
     return QStringLiteral("INSERT INTO AAAAAIO (Min, Max, Rate, Tax) SELECT i * 100, i * 100 + 100, 0.1, 0 FROM"
@@ -203,15 +212,21 @@ void BM_GuardedClientInsertOf10000Rows(benchmark::State& state)
     const QString insert = TenThousandTaxBrackets();
     QElapsedTimer timer;
     qint64 guardedNs = 0, plainNs = 0;
+    // The server's CPU time as well, the least of each: the durable commit's wait on the disk,
+    // alike for both sets, swings the wall time by more than the triggers cost.
+    double guardedCpuMs = 1e9, plainCpuMs = 1e9;
     for (auto _ : state) {
         guardedSet->Exec("DELETE FROM AAAAAIO");
         plainSet->Exec("DELETE FROM AAAAAIO");
         // Each goes first every other time, so that neither gains from the other's warm caches.
         const bool guardedFirst = state.iterations() % 2 == 0;
         for (const bool guarded : {guardedFirst, !guardedFirst}) {
+            const double cpu = ProcessCpuMs();
             timer.start();
             const int status = ShellServer::OpenSQLText(*(guarded ? guardedClerk : plainClerk)->GetAppServer(), insert);
             (guarded ? guardedNs : plainNs) += timer.nsecsElapsed();
+            double& least = guarded ? guardedCpuMs : plainCpuMs;
+            least = std::min(least, ProcessCpuMs() - cpu);
             if (status < 0)
                 throw std::runtime_error("the insert was refused");
         }
@@ -220,9 +235,12 @@ void BM_GuardedClientInsertOf10000Rows(benchmark::State& state)
     state.counters["guarded_ms"] = guardedNs / n / 1e6;
     state.counters["plain_ms"] = plainNs / n / 1e6;
     state.counters["ratio"] = double(guardedNs) / double(plainNs);
+    state.counters["guarded_cpu_ms"] = guardedCpuMs;
+    state.counters["plain_cpu_ms"] = plainCpuMs;
+    state.counters["cpu_ratio"] = guardedCpuMs / plainCpuMs;
     state.counters["rows"] = guardedSet->Scalar("SELECT COUNT(*) FROM AAAAAIO").toInt();
 }
-BENCHMARK(BM_GuardedClientInsertOf10000Rows)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_GuardedClientInsertOf10000Rows)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 void BM_OperatorWindowWith200Operators(benchmark::State& state)
 {

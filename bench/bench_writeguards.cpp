@@ -4,13 +4,16 @@
 //    policy in force, against the authorizer's fixed limits alone;
 //  - saving a 10-line voucher through the ledger on an account set with every guard, against the
 //    same set without the guards of the client write policy (the switch rows, closing by date,
-//    lines agreeing with their voucher, REPLACE passing the deletion guards).
+//    lines agreeing with their voucher, REPLACE passing the deletion guards);
+//  - a clerk's client text inserting 10,000 income-tax brackets, with the table's rights
+//    triggers against the same set without them.
 #include "LedgerBench.h"
 
 #include "server/ledger/Ledger.h"
 #include "server/schema/OwnObjects.h"
 #include "server/schema/Schema.h"
 #include "server/schema/WriteGuards.h"
+#include "server/sql/ClientRights.h"
 #include "server/sql/ClientSqlAuthorizer.h"
 #include "server/sql/SqlServerFunctions.h"
 #include "server/sql/SqlText.h"
@@ -22,7 +25,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <stdexcept>
 
 namespace {
@@ -136,5 +141,58 @@ void BM_SaveTenLineVoucherWithWriteGuards(benchmark::State& state)
     Report(state, without, with);
 }
 BENCHMARK(BM_SaveTenLineVoucherWithWriteGuards)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// The income-tax brackets as the wage windows write them: client text under a clerk with right
+// 172, on a set with the rights triggers against a set without them; thread CPU time, so that the
+// durable commit's wait on the disk (alike for both, and varying with the load) stays out.
+void BM_RightsTriggersOnTenThousandClientRows(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    std::unique_ptr<TDatabase> guarded = NewLedgerBenchBook(folder.filePath("guarded.db"));
+    std::unique_ptr<TDatabase> plain = NewLedgerBenchBook(folder.filePath("plain.db"));
+    plain->Exec("DROP TRIGGER AAAAAIO_right_insert");
+    for (TDatabase* db : {guarded.get(), plain.get()}) {
+        RegisterSqlServerFunctions(db->Handle());
+        InstallClientSqlAuthorizer(db->Handle());
+    }
+    const QString insert = QStringLiteral(
+        "INSERT INTO AAAAAIO (Min, Max, Rate, Tax) SELECT i * 100, i * 100 + 100, 0.1, 0 FROM"
+        " (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) SELECT i FROM n)");
+    ClientSqlRules policy;
+    policy.OwnObjects = &OwnSchemaObjects();
+    QString rights(500, QLatin1Char('0'));
+    rights[172 - 1] = QLatin1Char('1');
+    const TLedgerOperator clerk{QStringLiteral("00200"), false, rights};
+    const TClientRightsScope scope([&clerk](int module) { return clerk.HasRight(module); });
+    // The least of each: the work's own time, when no other process took the core meanwhile.
+    double withMs = 1e9, withoutMs = 1e9;
+    for (auto _ : state) {
+        for (TDatabase* db : {guarded.get(), plain.get()}) {
+            db->Exec("DELETE FROM AAAAAIO");
+            const TClientTextScope clientText(db->Handle(), true);
+            const double t0 = ThreadCpuMs();
+            RunClientText(*db, insert, policy);
+            double& least = db == guarded.get() ? withMs : withoutMs;
+            least = std::min(least, ThreadCpuMs() - t0);
+        }
+    }
+    if (guarded->Scalar("SELECT count(*) FROM AAAAAIO").toInt() != 10000)
+        throw std::runtime_error("the clerk's insert did not keep its rows");
+    state.counters["with_cpu_ms"] = withMs;
+    state.counters["without_cpu_ms"] = withoutMs;
+    state.counters["ratio"] = withMs / withoutMs;
+}
+BENCHMARK(BM_RightsTriggersOnTenThousandClientRows)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }  // namespace

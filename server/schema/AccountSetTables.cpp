@@ -536,6 +536,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           FinancialAnalysisTablesMigration(),
                                                           CashFlowLockHolderMigration(),
                                                           FixedAssetLookupsMigration(),
-                                                          FixedAssetRunCostMigration()};
+                                                          FixedAssetRunCostMigration(),
+                                                          ClientRightGuardsMigration()};
     return migrations;
 }

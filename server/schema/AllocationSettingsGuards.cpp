@@ -8,5 +8,5 @@ std::string AllocationSettingsGuardsMigration()
     std::string sql;
     for (const char* event : {"insert", "update", "delete"})
         sql += std::string("DROP TRIGGER IF EXISTS [AAAAAIU_right_") + event + "];\n";
-    return sql + ClientRightTriggers("AAAAAIU", HasRight(174), "没有工资分配设置的权限");
+    return sql + ClientRightTriggers("AAAAAIU");
 }

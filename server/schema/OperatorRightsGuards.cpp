@@ -1,6 +1,9 @@
 #include "server/schema/OperatorRightsGuards.h"
 
+#include <algorithm>
 #include <regex>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -34,7 +37,7 @@ std::string GroupTriggers()
 {
     const std::string badRow =
         Refuse("用户组名称不能为空且不超过25个字节，备注不超过250个字节，权限串不超过500个字符且只含0、1和空格");
-    return ClientRightTriggers("AAAAAGX", HasRight(10), "只有会计主管或系统管理员才能设置用户组")
+    return ClientRightTriggers("AAAAAGX")
            + "CREATE TRIGGER [AAAAAGX_row_insert] BEFORE INSERT ON [AAAAAGX] WHEN " + kGroupRowBad + badRow
            + "CREATE TRIGGER [AAAAAGX_row_update] BEFORE UPDATE ON [AAAAAGX] WHEN " + kGroupRowBad + badRow
            + "CREATE TRIGGER [AAAAAGX_system_mark] BEFORE INSERT ON [AAAAAGX]"
@@ -63,7 +66,7 @@ std::string GroupTriggers()
 
 std::string ExclusionTriggers()
 {
-    return ClientRightTriggers("AAAAAGY", HasRight(10), "只有会计主管或系统管理员才能设置用户组的互斥")
+    return ClientRightTriggers("AAAAAGY")
            + "CREATE TRIGGER [AAAAAGY_pair_insert] BEFORE INSERT ON [AAAAAGY] WHEN NEW.GroupA IS NEW.GroupB"
              " OR NOT EXISTS (SELECT 1 FROM AAAAAGX WHERE Id = NEW.GroupA)"
              " OR NOT EXISTS (SELECT 1 FROM AAAAAGX WHERE Id = NEW.GroupB)"
@@ -77,7 +80,7 @@ std::string ExclusionTriggers()
 
 std::string MembershipTriggers()
 {
-    return ClientRightTriggers("AAAAAGZ", HasRight(10), "只有会计主管或系统管理员才能设置用户的权限组")
+    return ClientRightTriggers("AAAAAGZ")
            + "CREATE TRIGGER [AAAAAGZ_member_insert] BEFORE INSERT ON [AAAAAGZ]"
              " WHEN trim(ifnull(NEW.UserId, '')) = '00000'"
              " OR NOT EXISTS (SELECT 1 FROM AAAAAHA WHERE trim(PersonID) = trim(NEW.UserId))"
@@ -122,8 +125,7 @@ std::string AdministratorRecord()
 // and the taxable items (the tax settings).
 std::string IncomeTaxTriggers()
 {
-    return ClientRightTriggers("AAAAAIO", HasRight(172) + " OR " + HasRight(482), "没有工资数据录入或个人所得税设置的权限")
-           + ClientRightTriggers("AAAAAIR", HasRight(482), "没有个人所得税设置的权限");
+    return ClientRightTriggers("AAAAAIO") + ClientRightTriggers("AAAAAIR");
 }
 
 // A set prepared again from an earlier version runs the migration over its own triggers.
@@ -135,22 +137,63 @@ std::string Replacing(const std::string& sql)
 
 }  // namespace
 
-std::string HasRight(int right)
+namespace {
+
+// The tables client text writes under a right, each with the rights that let it (any one of
+// them) and the refusal of an operator without them.
+struct TClientRightTable {
+    const char* Table;
+    std::vector<int> Rights;
+    const char* Refusal;
+};
+
+const std::vector<TClientRightTable>& ClientRightTables()
 {
-    return "QUILL_CLIENT_RIGHT(" + std::to_string(right) + ")";
+    static const std::vector<TClientRightTable> tables{
+        {"AAAAAGX", {10}, "只有会计主管或系统管理员才能设置用户组"},
+        {"AAAAAGY", {10}, "只有会计主管或系统管理员才能设置用户组的互斥"},
+        {"AAAAAGZ", {10}, "只有会计主管或系统管理员才能设置用户的权限组"},
+        {"AAAAAIO", {172, 482}, "没有工资数据录入或个人所得税设置的权限"},
+        {"AAAAAIR", {482}, "没有个人所得税设置的权限"},
+        {"AAAAAIU", {174}, "没有工资分配设置的权限"},
+    };
+    return tables;
 }
 
-std::string ClientRightTriggers(const std::string& table, const std::string& granted, const std::string& message)
+}  // namespace
+
+// One function call asks both whether client text runs and whether the session holds any of
+// the rights. An insert is checked after the row: the statement is undone whole all the same,
+// and SQLite need not copy each new row aside for a BEFORE trigger (half of what the check cost
+// on a 10,000-row insert). Updates and deletes are checked before, as they always were.
+std::string ClientRightTriggers(const std::string& table)
 {
+    const auto row = std::find_if(ClientRightTables().begin(), ClientRightTables().end(),
+                                  [&table](const TClientRightTable& entry) { return entry.Table == table; });
+    if (row == ClientRightTables().end())
+        throw std::logic_error("no client right is listed for table " + table);
+    std::string refused = "QUILL_CLIENT_REFUSED(";
+    for (std::size_t i = 0; i < row->Rights.size(); ++i)
+        refused += (i ? ", " : "") + std::to_string(row->Rights[i]);
+    refused += ")";
     std::string sql;
     for (const char* event : {"insert", "update", "delete"}) {
         std::string upper = event;
         for (char& c : upper)
             c = char(std::toupper(c));
-        sql += "CREATE TRIGGER [" + table + "_right_" + event + "] BEFORE " + upper + " ON [" + table
-               + "] WHEN QUILL_CLIENT_TEXT() AND NOT (" + granted + ")" + Refuse(message);
+        const char* when = upper == "INSERT" ? "AFTER" : "BEFORE";
+        sql += "CREATE TRIGGER [" + table + "_right_" + event + "] " + when + " " + upper + " ON [" + table
+               + "] WHEN " + refused + Refuse(row->Refusal);
     }
     return sql;
+}
+
+std::string ClientRightGuardsMigration()
+{
+    std::string sql;
+    for (const TClientRightTable& entry : ClientRightTables())
+        sql += ClientRightTriggers(entry.Table);
+    return Replacing(sql);
 }
 
 std::string OperatorRightsGuardsMigration()

@@ -9,8 +9,8 @@
 
 std::string OperatorRightsGuardsMigration();
 
-// The client-text condition of the session's right to a module.
-std::string HasRight(int right);
-// Client text writes the table only for a session for which `granted` holds; others are refused
-// with the message.
-std::string ClientRightTriggers(const std::string& table, const std::string& granted, const std::string& message);
+// Client text writes the table only for a session that holds one of the table's rights; others
+// are refused with the table's message. Each such table is listed once, beside these triggers.
+std::string ClientRightTriggers(const std::string& table);
+// The triggers of every such table made again in their present form.
+std::string ClientRightGuardsMigration();

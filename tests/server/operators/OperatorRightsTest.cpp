@@ -202,6 +202,9 @@ TEST_F(OperatorRights, ClientTextNeedsTheRightOnEveryRoad)
         {"a clerk declares an exclusion", QString("Insert Into AAAAAGY (GroupA, GroupB) Values (%1, %2)").arg(group).arg(cashiers)},
         {"a clerk renames the administrator", "Update AAAAADG Set LongName = 'x' Where SelfID = '00000'"},
         {"a clerk without the payroll rights writes a tax bracket", "Insert Into AAAAAIO (Min, Max, Rate, Tax) Values (0, 100, 3, 0)"},
+        {"a clerk without them writes three brackets at once",
+         "Insert Into AAAAAIO (Min, Max, Rate, Tax) Select 0, 100, 3, 0 Union All Select 100, 200, 5, 3 Union All"
+         " Select 200, 300, 10, 8"},
         {"a clerk without the allocation set-up right writes a setting", "Insert Into AAAAAIU (PersonID, AccountID) Values ('00300', '1')"},
         {"nobody writes the operators' table", QString("Update AAAAAHA Set Limit = '%1' Where PersonID = '%2'").arg(QString(500, '1'), kClerk)},
     };
@@ -255,6 +258,19 @@ TEST_F(OperatorRights, ClientTextNeedsTheRightOnEveryRoad)
     EXPECT_GE(Sql(*Admin, "Update AAAAADG Set LongName = '总管' Where SelfID = '00000'"), 0);
     EXPECT_EQ(Stored("SELECT LongName FROM AAAAAHA WHERE PersonID = '00000'").toString(), "总管");
     EXPECT_LT(Sql(*Supervisor, "Update AAAAADG Set LongName = '我' Where SelfID = '00000'"), 0);
+}
+
+// A table that more than one right lets client text write takes any one of them.
+TEST_F(OperatorRights, EitherPayrollRightWritesTheTaxBrackets)
+{
+    const QString bracket = "Insert Into AAAAAIO (Min, Max, Rate, Tax) Values (0, 100, 3, 0)";
+    const int taxSettings = NewGroup(*Supervisor, "个税设置", RightsWith({482}));
+    ASSERT_GE(Sql(*Supervisor, QString("Insert Into AAAAAGZ (UserId, GroupId) Values ('%1', %2)").arg(kClerk).arg(taxSettings)), 0);
+    EXPECT_GE(Sql(*Clerk, bracket), 0);
+    ASSERT_GE(Sql(*Supervisor, QString("Update AAAAAGX Set Limit = '%1' Where Id = %2").arg(RightsWith({172})).arg(taxSettings)), 0);
+    EXPECT_GE(SqlThroughExec(*Clerk, bracket), 0);
+    EXPECT_LT(Sql(*Clerk, "Insert Into AAAAAIR (ShortName) Values ('x')"), 0) << "the items ask 482 alone";
+    EXPECT_EQ(Stored("SELECT count(*) FROM AAAAAIO").toInt(), 2);
 }
 
 TEST_F(OperatorRights, SystemGroupsKeepTheirNameButNotTheirRights)
