@@ -3,8 +3,10 @@
 // without them, through the wire, before anything is written.
 #include "support/ServerFixture.h"
 
+#include "platform/Gbk.h"
 #include "platform/calls/AllCalls.h"
 #include "platform/calls/CallMethod.h"
+#include "server/storage/Storage.h"
 
 #include <QHash>
 #include <QSet>
@@ -102,6 +104,15 @@ const QString kCategory = QStringLiteral("<category>");
 const QString kCash = QStringLiteral("<cash>");
 const QString kBank = QStringLiteral("<bank>");
 const QString kFirstDay = QStringLiteral("<first day>");
+// The server's backup folder as clients name it, and the backup made before the samples in it.
+const QString kBackupFolder = QStringLiteral("<backup folder>");
+const QString kSampleBackup = QStringLiteral("<sample backup>");
+// The server administrator's name and password: a wrong password on the clerk's round, the
+// right one on the administrator's. And the id of the set the administrator's round creates.
+const QString kServerAdmin = QStringLiteral("<server administrator>");
+const QString kServerPassword = QStringLiteral("<server password>");
+const QString kNewSetId = QStringLiteral("<new set id>");
+const QString kNewSet = QStringLiteral("NEWSET");
 
 // A call of a row whose engine checks the right, as a clerk without rights sends it, and the
 // refusal he gets; the administrator sending the same call is not refused so, which shows that
@@ -111,6 +122,8 @@ struct TEngineSample {
     QVariantList Args{};                     // a method's arguments; zeros fill the rest
     QList<QPair<QString, QVariant>> Params{};  // a procedure's values
     int Refusal = CallRight::kNoRight;       // the status, the result or the return value
+    int ListArg = -1;                        // a method whose refusal is an empty list here: 1 listed, 0 not
+    const char* Output = nullptr;            // a procedure that answers in this parameter
 };
 
 const QString kClerk = QStringLiteral("00200");
@@ -168,6 +181,19 @@ QList<TEngineSample> EngineSamples()
         // A statement's formula rows: staged by anyone, stored over the balance sheet's with right 156.
         {"ExecSQLText", {"insert into AAAAAGK (SelfID, A) values (7, '资产')", 0}, {}, kStagesOnly},
         {"CommitReportRows", {-100, 7, 0}, {}, -2},
+        // The depreciation run's voucher: 163.
+        {"MakeAssetVoucher", {"Z", kFirstDay, 1, kCaller}, {}, -1},
+        // Posting a range: 202 (none in the administrator's range).
+        {"AAAABIS",
+         {},
+         {{"@cPubLib", "W"}, {"@OperateID", kCaller}, {"@StartDate", "2099-01-01"}, {"@EndDate", "2099-12-31"},
+          {"@lSNumber", 0}, {"@lENumber", 9999}, {"@lNumber", 0}}},
+        // The backups are listed with 227 or 228, and restored with 228.
+        {"GetBackupList", {"CW", kBackupFolder}, {}, 0, 2},
+        {"RestoreAccountSet", {"CW", "RESTORED", kSampleBackup, "恢复的账套", "Backup"}, {}, -3},
+        // A new set and its deletion take the server administrator's name and password.
+        {"CreateAccountSet", {"CW", kServerAdmin, kServerPassword, kNewSet, "新账套", "CW"}, {}, -2},
+        {"DeleteAccountSet", {kServerAdmin, kServerPassword, kNewSetId}, {}, -2},
         // The backup the administrator makes before the samples, deleted with 227 or 228.
         {"BackupAccountSet", {"CW", "[#Delete#]", "样本备份", "", 0}, {}, -2},
         // How many of the vouchers were saved: none of the clerk's. Last, as the administrator's
@@ -179,22 +205,30 @@ QList<TEngineSample> EngineSamples()
           QVariant()},
          {},
          0},
+        // The rebuild empties the set: the supervisors', the very last, once the clerk has left
+        // the set to the administrator alone.
+        {"AAAABHL",
+         {},
+         {{"@szCurOperateId", kCaller}, {"@lBeginPeriod", 0}, {"@lBakDly", 0}, {"@lBasicinfo", 0},
+          {"@iClearGD", 0}, {"@iClearGZ", 0}, {"@iClearCN", 0}},
+         -2},
     };
 }
 
 // Rows without a sample on this wire yet: their refusals need records this set does not hold
-// (an asset card, a run, a journal line, a draft, a backup) or the server's own
-// administrator. They are listed so that a new engine-checked row without a sample still fails.
+// (an asset card, a run, a journal line, a draft). They are listed so that a new engine-checked
+// row without a sample still fails.
 const QSet<QString> kNotYetSampled{
-    "MaintainJournalRow", "ReverseDepreciation",
-    "DeleteAssetCard", "MakeAssetVoucher", "SaveAssetWorkload", "GetBackupList", "RestoreAccountSet",
-    "CreateAccountSet", "DeleteAccountSet", "AAAABEA", "AAAABIS", "AAAABHU", "AAAABKD",
-    "AAAABKF", "AAAABKT", "AAAABKV", "AAAABKE", "AAAABJZ", "AAAABHR", "AAAABHL"};
+    "MaintainJournalRow", "ReverseDepreciation", "DeleteAssetCard", "SaveAssetWorkload", "AAAABEA", "AAAABHU", "AAAABKD",
+    "AAAABKF", "AAAABKT", "AAAABKV", "AAAABKE", "AAAABJZ", "AAAABHR"};
 
 struct TSampleContext {
     QString Caller;
     int Category = 0;
     QString Cash, Bank, FirstDay;
+    QString BackupFolder, SampleBackup;
+    QString ServerAdmin, ServerPassword;
+    QString DataDir;
 };
 
 QVariant Resolved(const QVariant& value, const TSampleContext& context)
@@ -205,12 +239,21 @@ QVariant Resolved(const QVariant& value, const TSampleContext& context)
             items << Resolved(item, context);
         return items;
     }
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    if (value.toString() == kNewSetId)
+        return TStorage(context.DataDir).OpenMaster()->Scalar("SELECT ID FROM QuillDataBaseCW WHERE DBName = ?",
+                                                              {kNewSet});
     const QHash<QString, QVariant> placeholders{{kCaller, context.Caller},
                                                 {kCategory, context.Category},
                                                 {kCash, context.Cash},
                                                 {kBank, context.Bank},
-                                                {kFirstDay, context.FirstDay}};
-    return value.typeId() == QMetaType::QString ? placeholders.value(value.toString(), value) : value;
+                                                {kFirstDay, context.FirstDay},
+                                                {kBackupFolder, context.BackupFolder},
+                                                {kSampleBackup, context.SampleBackup},
+                                                {kServerAdmin, context.ServerAdmin},
+                                                {kServerPassword, context.ServerPassword}};
+    return placeholders.value(value.toString(), value);
 }
 
 // The status, result or return value of the sample sent by the context's caller, kErrorReply
@@ -227,6 +270,8 @@ int Outcome(AppServer& server, const TEngineSample& sample, const TSampleContext
             args << QVariant(0);
         try {
             const QVariant result = CallMethod(server, call, args);
+            if (sample.ListArg >= 0)
+                return args[sample.ListArg].toByteArray().isEmpty() ? 0 : 1;
             return call.StatusArg >= 0 ? args[call.StatusArg].toInt() : result.toInt();
         } catch (const std::exception&) {
             return kErrorReply;
@@ -236,7 +281,8 @@ int Outcome(AppServer& server, const TEngineSample& sample, const TSampleContext
     for (const auto& [name, value] : sample.Params)
         params.append({name, Resolved(value, context)});
     try {
-        return ReturnValue(CallProcedure(server, sample.Call, params));
+        const TParams answered = CallProcedure(server, sample.Call, params);
+        return sample.Output ? answered.ParamByName(sample.Output)->AsInteger() : ReturnValue(answered);
     } catch (const std::exception&) {
         return kErrorReply;
     }
@@ -257,9 +303,21 @@ TEST(CallRightsOfEngines, EveryEngineCheckedRowHasASample)
         }
 }
 
+// The server's path as clients name it.
+QString ServerPath(AppServer& server)
+{
+    QVariantList args{0, QVariant()};
+    server.Call(1226, args);
+    return args[1].toString();
+}
+
+const QString kServerAdminPassword = QStringLiteral("root-of-all");
+
 TEST(CallRightsOfEngines, AClerkWithoutTheRightIsRefusedAndTheAdministratorIsNot)
 {
     TServerFixture fixture;
+    fixture.Settings().ServerAdminPassword = kServerAdminPassword;
+    fixture.Settings().LoginDelayBaseMs = 40;
     fixture.Start();
     fixture.CreateStandardAccountSet();
     fixture.AddOperator(TServerFixture::kDbName, kClerk, "王会计", "clerk", false, QString(500, '0'));
@@ -277,6 +335,13 @@ TEST(CallRightsOfEngines, AClerkWithoutTheRightIsRefusedAndTheAdministratorIsNot
                            set->Scalar("SELECT SelfID FROM AAAAAGE WHERE CodeName = '1001'").toString(),
                            set->Scalar("SELECT SelfID FROM AAAAAGE WHERE CodeName = '1002'").toString(),
                            set->Scalar("SELECT StartDate FROM AAAAAGH WHERE Period = 1").toString()};
+    context.BackupFolder = ServerPath(*admin->GetAppServer()) + "\\Backup";
+    QVariantList listed{"CW", context.BackupFolder, QVariant()};
+    CallMethod(*admin->GetAppServer(), MaintenanceCalls::GetBackupList, listed);
+    context.SampleBackup = context.BackupFolder + "\\" + FromGbk(listed[2].toByteArray()).section('|', 0, 0);
+    context.ServerAdmin = fixture.Settings().ServerAdminName;
+    context.ServerPassword = QStringLiteral("wrong");
+    context.DataDir = fixture.DataDir();
     const QVariant before = set->Scalar("PRAGMA data_version");
     for (const TEngineSample& sample : EngineSamples()) {
         SCOPED_TRACE(sample.Call);
@@ -284,10 +349,16 @@ TEST(CallRightsOfEngines, AClerkWithoutTheRightIsRefusedAndTheAdministratorIsNot
                   sample.Refusal == kStagesOnly ? 0 : sample.Refusal);
     }
     EXPECT_EQ(set->Scalar("PRAGMA data_version"), before) << "a refused call wrote";
+    EXPECT_EQ(TStorage(fixture.DataDir()).OpenMaster()->Scalar("SELECT count(*) FROM QuillDataBaseCW").toInt(), 1)
+        << "a refused call made a set";
 
+    // The rebuild asks the set for the administrator alone.
+    QVariantList master{"Master", 0, "CW9.31"};
+    clerk->GetAppServer()->Call(1207, master);
+    context.Caller = TServerFixture::kAdminId;
+    context.ServerPassword = kServerAdminPassword;
     for (const TEngineSample& sample : EngineSamples()) {
         SCOPED_TRACE(sample.Call);
-        context.Caller = TServerFixture::kAdminId;
         const int outcome = Outcome(*admin->GetAppServer(), sample, context);
         if (sample.Refusal == kStagesOnly)
             EXPECT_EQ(outcome, 0);
