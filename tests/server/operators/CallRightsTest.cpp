@@ -6,11 +6,14 @@
 #include "platform/Gbk.h"
 #include "platform/calls/AllCalls.h"
 #include "platform/calls/CallMethod.h"
+#include "server/ledger/CashierBooks.h"
+#include "server/ledger/Ledger.h"
 #include "server/storage/Storage.h"
 
 #include <QHash>
 #include <QSet>
 #include <climits>
+#include <tuple>
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,6 +116,19 @@ const QString kServerAdmin = QStringLiteral("<server administrator>");
 const QString kServerPassword = QStringLiteral("<server password>");
 const QString kNewSetId = QStringLiteral("<new set id>");
 const QString kNewSet = QStringLiteral("NEWSET");
+// And for the records seeded before the samples: an addition mode with its account and a use
+// state, a card for the deletion, a card depreciated by workload, a stored draft, a cash journal
+// line, the small-enterprise chart's depreciation account, and a business accounting item.
+const QString kMode = QStringLiteral("<mode>");
+const QString kInUse = QStringLiteral("<in use>");
+const QString kCard = QStringLiteral("<card>");
+const QString kWorkloadCard = QStringLiteral("<workload card>");
+const QString kDraft = QStringLiteral("<draft>");
+const QString kJournalLine = QStringLiteral("<journal line>");
+const QString kDepreciationAccount = QStringLiteral("<depreciation account>");
+const QString kBusinessItem = QStringLiteral("<business item>");
+// The voucher header the administrator's AddVoucherHeader opens: the next voucher id.
+const QString kOpenedHeader = QStringLiteral("<opened header>");
 
 // A call of a row whose engine checks the right, as a clerk without rights sends it, and the
 // refusal he gets; the administrator sending the same call is not refused so, which shows that
@@ -128,14 +144,55 @@ struct TEngineSample {
 
 const QString kClerk = QStringLiteral("00200");
 
+// An asset card as the addition card's OK saves it.
+QList<QPair<QString, QVariant>> CardValues(const QString& code, const QString& method = "平均年限法")
+{
+    return {{"@szType", "A"},        {"@BillID", 0},           {"@CodeName", code},
+            {"@Date", kFirstDay},    {"@LongName", "数控车床"}, {"@FixTypeID", kCategory},
+            {"@DepartmentID", 1},    {"@Addminus", kMode},     {"@StateID", kInUse},
+            {"@OriTotal", 12000.0},  {"@Hisdep", 0.0},         {"@Netvalue", 12000.0},
+            {"@Pvalrate", 5.0},      {"@Pvalue", 600.0},       {"@Deptype", method},
+            {"@Pmonth", 60},         {"@Amonth", 0},           {"@Gunite", "小时"},
+            {"@Depatypeid", kDepreciationAccount},             {"@period", 1},
+            {"@acountcode", 0},      {"@isStart", 1},          {"@DoFixDep", 1}};
+}
+
+// The figures of a new card's voucher, made by the caller.
+QList<QPair<QString, QVariant>> AdditionVoucherValues(QList<QPair<QString, QVariant>> values, const char* mode)
+{
+    values << QPair<QString, QVariant>{"@cType", "A"} << QPair<QString, QVariant>{"@Date", kFirstDay}
+           << QPair<QString, QVariant>{"@Period", 1} << QPair<QString, QVariant>{"@AuditingMan", kCaller}
+           << QPair<QString, QVariant>{"@SumTo", 5000.0} << QPair<QString, QVariant>{"@szTmp", "钻床"}
+           << QPair<QString, QVariant>{"@Projectid", "00001"} << QPair<QString, QVariant>{mode, kMode};
+    return values;
+}
+
 QList<TEngineSample> EngineSamples()
 {
     return {
+        // The fixed assets' writers, before the administrator's round opens the books or closes
+        // the month: a card, its voucher made and made again (160), a card deleted (160), a
+        // workload (162), a business accounting item's account (445).
+        {"AAAABKD", {}, CardValues("S009"), -1},
+        {"AAAABKF", {}, AdditionVoucherValues({}, "@Addmins"), -1},
+        {"AAAABKT", {}, AdditionVoucherValues({{"@BillID", 0}}, "@Addminus"), -1},
+        {"DeleteAssetCard", {"A", kCard}, {}, -1},
+        {"SaveAssetWorkload", {kWorkloadCard, 10, "1"}, {}, -1},
+        {"AAAABHR", {}, {{"@SubjectID", kBusinessItem}, {"@AccountID", kCash}, {"@IsCheck", 0}}, -1},
+        // A stored draft deleted: 200.
+        {"AAAABEA",
+         {},
+         {{"@prm_vchcode", kDraft}, {"@prm_AppCode", 0}, {"@prm_ErrorMsg", QString(256, ' ')}},
+         CallRight::kNoRight,
+         -1,
+         "@prm_AppCode"},
+        // A cash journal line deleted: the journal's right.
+        {"MaintainJournalRow", {CashierCalls::kCashJournal, CashierCalls::kDeleteLine, kJournalLine}},
         {"DeleteVoucher"},
         {"AddVoucherHeader", {0, "2026-01-05", 0, 0, 0, "提现", 1, 1, "F", "F", 1, "", "", kCaller, 3, 0, "", ""}},
         {"CommitVoucher"},
         {"ChangeVoucherState", {"O", 1, "", "", kCaller, "", 0}},
-        {"AAAABFN", {}, {{"@BillID", 1}, {"@date", "2026-01-05"}, {"@period", 1}, {"@AccountID", "00001"},
+        {"AAAABFN", {}, {{"@BillID", kOpenedHeader}, {"@date", "2026-01-05"}, {"@period", 1}, {"@AccountID", "00001"},
                          {"@debittotal", 1.0}}, -2},
         {"AAAABIL"},
         {"AAAABDW"},
@@ -218,9 +275,7 @@ QList<TEngineSample> EngineSamples()
 // Rows without a sample on this wire yet: their refusals need records this set does not hold
 // (an asset card, a run, a journal line, a draft). They are listed so that a new engine-checked
 // row without a sample still fails.
-const QSet<QString> kNotYetSampled{
-    "MaintainJournalRow", "ReverseDepreciation", "DeleteAssetCard", "SaveAssetWorkload", "AAAABEA", "AAAABHU", "AAAABKD",
-    "AAAABKF", "AAAABKT", "AAAABKV", "AAAABKE", "AAAABJZ", "AAAABHR"};
+const QSet<QString> kNotYetSampled{"ReverseDepreciation", "AAAABHU", "AAAABKV", "AAAABKE", "AAAABJZ"};
 
 struct TSampleContext {
     QString Caller;
@@ -229,6 +284,7 @@ struct TSampleContext {
     QString BackupFolder, SampleBackup;
     QString ServerAdmin, ServerPassword;
     QString DataDir;
+    QHash<QString, QVariant> Seeded;  // the seeded records' placeholders
 };
 
 QVariant Resolved(const QVariant& value, const TSampleContext& context)
@@ -241,6 +297,8 @@ QVariant Resolved(const QVariant& value, const TSampleContext& context)
     }
     if (value.typeId() != QMetaType::QString)
         return value;
+    if (context.Seeded.contains(value.toString()))
+        return context.Seeded.value(value.toString());
     if (value.toString() == kNewSetId)
         return TStorage(context.DataDir).OpenMaster()->Scalar("SELECT ID FROM QuillDataBaseCW WHERE DBName = ?",
                                                               {kNewSet});
@@ -313,6 +371,62 @@ QString ServerPath(AppServer& server)
 
 const QString kServerAdminPassword = QStringLiteral("root-of-all");
 
+int AssetItem(AppServer& server, const char* kind, const QString& name, const QString& account = {})
+{
+    return ReturnValue(CallProcedure(server, "AAAABKC", {{"@szDbName", kind}, {"@szFullname", name}, {"@szcomment", ""},
+                                                         {"@lntype", 0}, {"@sATypeID", account}}));
+}
+
+// The records the samples change, made by the administrator through the engines: the asset
+// items and two cards, a draft kept when its voucher went, and a cash journal line.
+void SeedRecords(TServerFixture& fixture, AppServer& admin, TSampleContext& context)
+{
+    auto set = fixture.OpenAccountSet();
+    const auto account = [&set](const char* code) {
+        return set->Scalar("SELECT SelfID FROM AAAAAGE WHERE CodeName = ?", {code}).toString();
+    };
+    set->Exec("INSERT INTO AAAAABS (SelfID, ParentID, CodeName, LongName, NodeIndex, IndexID) VALUES"
+              " ('00001', '00000', '01', '办公室', 1, 1)");
+    context.Seeded = {{kMode, AssetItem(admin, "A", "购入", account("2241"))},
+                      {kInUse, AssetItem(admin, "U", "在用")},
+                      {kDepreciationAccount, account("560205")},
+                      {kBusinessItem, set->Scalar("SELECT subjectID FROM AAAAAGF WHERE ModelID > 0 LIMIT 1")}};
+    context.Caller = TServerFixture::kAdminId;
+    for (const auto& [code, method, key] : {std::tuple{"S001", "平均年限法", kCard},
+                                            std::tuple{"S002", "工作量法", kWorkloadCard}}) {
+        TEngineSample card{"AAAABKD", {}, CardValues(code, method)};
+        context.Seeded.insert(key, Outcome(admin, card, context));
+    }
+    context.Caller = kClerk;
+
+    TLedger ledger(set->Handle(), TServerFixture::kAdminId);
+    TVoucherHeaderInput header;
+    header.Date = context.FirstDay;
+    header.VoucherTypeID = 1;
+    header.Summary = QStringLiteral("提现");
+    TVoucherLineInput debit, credit;
+    debit.AccountID = context.Bank;
+    debit.Debit = 100;
+    credit.AccountID = context.Cash;
+    credit.Credit = 100;
+    const qint64 voucher = ledger.SaveVoucher(header, {debit, credit});
+    context.Seeded.insert(kDraft, ledger.CopyToDrafts(voucher));
+    ledger.DeleteVoucher(voucher);
+
+    fixture.WriteSetValue("RPOpenMonth", "1");
+    TCashierBooks books(ledger);
+    TCashierLine line;
+    line.Kind = CashierCalls::kCashJournal;
+    line.Date = context.FirstDay;
+    line.Period = 1;
+    line.AccountID = context.Cash;
+    line.SerialNo = books.NextSerial(line.Kind, false, line.Date);
+    line.Debit = 100;
+    line.Summary = QStringLiteral("收款");
+    context.Seeded.insert(kJournalLine, books.SaveLine(line));
+    context.Seeded.insert(kOpenedHeader, set->Scalar("SELECT max(BillID) + 1 FROM AAAAAHR"));
+}
+
 TEST(CallRightsOfEngines, AClerkWithoutTheRightIsRefusedAndTheAdministratorIsNot)
 {
     TServerFixture fixture;
@@ -342,6 +456,9 @@ TEST(CallRightsOfEngines, AClerkWithoutTheRightIsRefusedAndTheAdministratorIsNot
     context.ServerAdmin = fixture.Settings().ServerAdminName;
     context.ServerPassword = QStringLiteral("wrong");
     context.DataDir = fixture.DataDir();
+    SeedRecords(fixture, *admin->GetAppServer(), context);
+    for (const QString& seeded : {kCard, kWorkloadCard, kDraft, kJournalLine, kBusinessItem})
+        ASSERT_GT(context.Seeded.value(seeded).toLongLong(), 0) << seeded.toStdString();
     const QVariant before = set->Scalar("PRAGMA data_version");
     for (const TEngineSample& sample : EngineSamples()) {
         SCOPED_TRACE(sample.Call);
