@@ -164,7 +164,8 @@ void TStringExGrid::LoadColSetup(const QString& callerKey)
         ColSetupStyle = 0;
     const TStoredColLayout layout = ReadStoredColLayout(key, ColSetupStyle);
     bool autoFit = false;
-    if (StoredLayoutFits(*this, layout)) {
+    const bool userLayout = StoredLayoutFits(*this, layout);
+    if (userLayout) {
         QList<int> storedIndex(layout.ColIndex.size(), 0);
         ApplyList(*this, ListKind::Index, layout.ColIndex, storedIndex);
         // A caption list split by a comma inside a caption no longer lines up: keep the captions.
@@ -184,6 +185,10 @@ void TStringExGrid::LoadColSetup(const QString& callerKey)
     }
     if (autoFit)
         AutoFitColWidths();
+    // Widths fitted to an empty grid or given by the window are only a floor: the rows that
+    // come later widen them. A layout the user stored keeps its widths.
+    fitToRows_ = !userLayout;
+    QueueFitToRows();
     AddCustomMenuItem(*this);
     HideEditor();
 }

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 
 #include "controls/GridText.h"
@@ -78,16 +79,22 @@ void TStringExGrid::TakeFromSource(int row, RowStore& r) const
         rowColors_[row] = *background;
     if (text && *text != QApplication::palette().color(QPalette::Text))
         rowFontColors_[row] = *text;
+    r.texts = SourceTexts(sourceRow);
+}
+
+std::vector<QString> TStringExGrid::SourceTexts(int sourceRow) const
+{
     std::vector<QString> byIndex;
     rowSource_->RowTexts(sourceRow, byIndex);
     // The texts go to the positions their logical columns have now, so columns moved since
     // the source was set show their own texts.
-    r.texts.assign(size_t(ColCount()), QString());
+    std::vector<QString> texts(static_cast<size_t>(ColCount()));
     for (int pos = 0; pos < ColCount(); ++pos) {
         const int index = GridCols()->Items(pos)->ColIndex;
         if (index >= 0 && size_t(index) < byIndex.size())
-            r.texts[size_t(pos)] = byIndex[size_t(index)];
+            texts[size_t(pos)] = byIndex[size_t(index)];
     }
+    return texts;
 }
 
 void TStringExGrid::SetRowSource(std::shared_ptr<const TGridRowSource> source, int first, int count)
@@ -102,6 +109,7 @@ void TStringExGrid::SetRowSource(std::shared_ptr<const TGridRowSource> source, i
         r.sourceRow = row - first;
     }
     FilterCopyStale = true;
+    QueueFitToRows();
     if (!Updating())
         update();
 }
@@ -127,6 +135,12 @@ void TStringExGrid::SetCellsPos(int position, int row, const QString& text)
         update();
         return;
     }
+    WriteCellText(position, row, text);
+    QueueFitToRows();
+}
+
+void TStringExGrid::WriteCellText(int position, int row, const QString& text)
+{
     auto& t = RowAt(row).texts;
     if (position >= int(t.size())) {
         if (text.isEmpty())
@@ -265,7 +279,11 @@ QString TStringExGrid::GetEditText(int col, int row)
 
 void TStringExGrid::SetEditText(int col, int row, const QString& value)
 {
-    SetCellsPos(col, row, value);
+    // What the user types is not a load: the column keeps the width it has while being edited.
+    if (FixedRows() > 0 && row == 0)
+        SetCellsPos(col, row, value);
+    else if (col >= 0 && row >= 0)
+        WriteCellText(col, row, value);
     if (OnSetEditText)
         OnSetEditText(this, col, row, value);
 }
@@ -626,6 +644,55 @@ void TStringExGrid::FitDateCol(int position)
     SetColWidths(position, fontMetrics().horizontalAdvance(QStringLiteral("2026-12-31")) + 12);
 }
 
+void TStringExGrid::QueueFitToRows()
+{
+    if (!fitToRows_ || fitQueued_)
+        return;
+    fitQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        fitQueued_ = false;
+        // A width the user set with the mouse in this session is theirs to keep.
+        if (!LayoutChanged)
+            FitColWidthsToRows();
+    }, Qt::QueuedConnection);
+}
+
+void TStringExGrid::FitColWidthsToRows()
+{
+    constexpr int kRowsMeasured = 1000;  // enough to fit the rows a user sees without a long wait
+    constexpr int kWidestFit = 300;      // a long memo scrolls rather than taking the whole grid
+    const QFontMetrics fm(font());
+    std::vector<int> widest(size_t(ColCount()), 0);
+    const auto fitted = [this](int position) {
+        const TGridCol* c = GridCols()->Items(position);
+        // Multi-line cells wrap, and the money and check styles draw to their own layout.
+        const bool ownLayout = (c->ControlType() == ctCurrency && CurrencyStyle()->DrawCurrency()) ||
+                               c->ControlType() == ctCheck || c->AutoEnter;
+        return c->Width >= 1 && !c->IsSystemID && !ownLayout;
+    };
+    const int lastRow = std::min({RowCount(), FixedRows() + kRowsMeasured, int(rows_.size())}) - 1;
+    for (int r = FixedRows(); r <= lastRow; ++r) {
+        // Rows still waiting for their source are read without being taken from it.
+        const RowStore& held = rows_[size_t(r)];
+        const std::vector<QString> texts = held.sourceRow >= 0 ? SourceTexts(held.sourceRow) : held.texts;
+        for (int p = FixedCols(); p < ColCount() && size_t(p) < texts.size(); ++p)
+            if (!texts[size_t(p)].isEmpty() && fitted(p))
+                widest[size_t(p)] = qMax(widest[size_t(p)], fm.horizontalAdvance(DisplayText(p, r, texts[size_t(p)])));
+    }
+    bool changed = false;
+    for (int p = FixedCols(); p < ColCount(); ++p) {
+        TGridCol* c = GridCols()->Items(p);
+        // The text is painted 2 pixels in from each edge, inside the grid line.
+        const int wanted = qMin(widest[size_t(p)] + 8, kWidestFit);
+        if (widest[size_t(p)] > 0 && wanted > c->Width) {
+            c->Width = wanted;
+            changed = true;
+        }
+    }
+    if (changed)
+        ColWidthsChanged();
+}
+
 void TStringExGrid::AutoFitColWidths()
 {
     const QFontMetrics fm(font());
@@ -670,18 +737,10 @@ void TStringExGrid::DrawCell(QPainter& p, int col, int row, const QRect& rect, T
 {
     if (DefaultDrawing && !(FixedRows() > 0 && row == 0)) {
         TGridCol* c = GridCols()->Items(col);
-        QString text = CellsPos(col, row);
+        const QString text = DisplayText(col, row, CellsPos(col, row));
         const TDataTypePro kind = c->DataTypePro();
-        if (IsNumericKind(kind)) {
-            text = FormatNumberText(col, text);
-            double v = 0;
-            if (!text.trimmed().isEmpty() && ReadFloatText(text, v) && v == 0)
-                text = c->ShowZero ? QStringLiteral("0") : QString();
-            if (col == Col() && row == Row())
-                c->CurValue = text;
-        }
-        if (kind == dpOrderNo)
-            text = QString::number(row);
+        if (IsNumericKind(kind) && col == Col() && row == Row())
+            c->CurValue = text;
         const bool special = (c->ControlType() == ctCurrency && CurrencyStyle()->DrawCurrency()) ||
                              c->ControlType() == ctCheck;
         if (!special) {
@@ -718,6 +777,21 @@ void TStringExGrid::DrawCell(QPainter& p, int col, int row, const QRect& rect, T
         }
     }
     TDrawExGrid::DrawCell(p, col, row, rect, state);
+}
+
+QString TStringExGrid::DisplayText(int position, int row, const QString& text) const
+{
+    const TGridCol* c = GridCols()->Items(position);
+    const TDataTypePro kind = c->DataTypePro();
+    if (kind == dpOrderNo)
+        return QString::number(row);
+    if (!IsNumericKind(kind))
+        return text;
+    const QString shown = FormatNumberText(position, text);
+    double v = 0;
+    if (!shown.trimmed().isEmpty() && ReadFloatText(shown, v) && v == 0)
+        return c->ShowZero ? QStringLiteral("0") : QString();
+    return shown;
 }
 
 // ---- sorting by a header click -------------------------------------------------------------

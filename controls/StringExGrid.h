@@ -89,6 +89,10 @@ public:
     void WidenColsToText(const QList<int>& positions, int maxWidth);
     // Gives the column at the position the width of a whole date ("YYYY-MM-DD").
     void FitDateCol(int position);
+    // Widens each shown column to the widest text of its first rows as the cells show it; a
+    // column is never narrowed. After a LoadColSetup that found no layout of the user's it runs
+    // by itself once the rows a load wrote are in (from the event loop), so no figure shows cut.
+    void FitColWidthsToRows();
 
     // Sorting.
     TSortOptions SortOptions;
@@ -161,6 +165,12 @@ private:
     // The row with its texts taken from the source if they were still waiting there.
     const RowStore& HeldRow(int row) const;
     void TakeFromSource(int row, RowStore& r) const;
+    // A source row's texts at the positions their logical columns have now.
+    std::vector<QString> SourceTexts(int sourceRow) const;
+    // A cell's text as it is painted: numbers formatted, a zero shown or left blank, row numbers.
+    QString DisplayText(int position, int row, const QString& text) const;
+    void WriteCellText(int position, int row, const QString& text);
+    void QueueFitToRows();
     void BuildHeaderMenu();
     TSortStyle StyleForColumn(int position, const std::vector<int>& rows) const;
     void SortRangeByKey(std::vector<int>& order, int position);
@@ -174,4 +184,6 @@ private:
     int sortPressCol_ = -1;
     int lastSortCol_ = -1;
     TSortDirection lastSortDirection_ = sdAscending;
+    bool fitToRows_ = false;  // set by LoadColSetup when no stored layout applies
+    bool fitQueued_ = false;
 };

@@ -287,3 +287,64 @@ TEST_F(GridLayoutTest, ColumnsThatStayVisibleCannotBeHiddenInTheFirstThreeStyles
     EXPECT_EQ(d.CustomGrid->Cells(TfrmGridCustom::colShow, fixedRow), "1");
     EXPECT_EQ(d.CustomGrid->Cells(TfrmGridCustom::colShow, otherRow), "0");
 }
+
+namespace {
+
+// One row of texts by logical column, served as a row source.
+class TOneRowSource : public TGridRowSource {
+public:
+    explicit TOneRowSource(std::vector<QString> texts) : texts_(std::move(texts)) {}
+    void RowTexts(int, std::vector<QString>& texts) const override { texts = texts_; }
+
+private:
+    std::vector<QString> texts_;
+};
+
+int TextWidth(const TStringExGrid& grid, const QString& text) { return grid.fontMetrics().horizontalAdvance(text); }
+
+}  // namespace
+
+TEST_F(GridLayoutTest, RowsLoadedAfterTheSetupWidenColumnsToTheirWholeTextsAndNeverNarrowThem)
+{
+    const QString amount = QStringLiteral("200000000.00");
+    for (const bool fitEmptyGrid : {false, true}) {
+        for (const bool fromSource : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "autofit " << fitEmptyGrid << ", row source " << fromSource);
+            LayoutWindow w(QStringLiteral("现金日记账"));
+            w.grid->AutoColWidth = fitEmptyGrid;
+            w.grid->LoadColSetup();
+            QApplication::processEvents();
+            const int shortWidth = w.Col(2)->Width;
+            if (fromSource)
+                w.grid->SetRowSource(std::make_shared<TOneRowSource>(std::vector<QString>{"1", amount, "x"}), 1, 1);
+            else
+                w.grid->SetRows(1, {QStringLiteral("1"), amount, QStringLiteral("x")});
+            QApplication::processEvents();
+            EXPECT_GE(w.Col(1)->Width, TextWidth(*w.grid, amount) + 4) << "the whole amount shows";
+            EXPECT_EQ(w.Col(2)->Width, shortWidth) << "a short text leaves its column as it was";
+        }
+    }
+}
+
+TEST_F(GridLayoutTest, AStoredLayoutAndAWidthSetWithTheMouseKeepTheirWidthsWhenRowsArrive)
+{
+    const QString amount = QStringLiteral("200000000.00");
+    {
+        LayoutWindow w(QStringLiteral("现金日记账"));
+        w.grid->LoadColSetup();
+        w.grid->SetColWidths(w.Pos(1), 40);
+        w.grid->SaveColSetup();
+    }
+    LayoutWindow stored(QStringLiteral("现金日记账"));
+    stored.grid->LoadColSetup();
+    stored.grid->SetRows(1, {QStringLiteral("1"), amount});
+    QApplication::processEvents();
+    EXPECT_EQ(stored.Col(1)->Width, 40);
+
+    LayoutWindow sized(QStringLiteral("银行日记账"));
+    sized.grid->LoadColSetup();
+    sized.grid->LayoutChanged = true;  // as a drag of the column's edge leaves it
+    sized.grid->SetRows(1, {QStringLiteral("1"), amount});
+    QApplication::processEvents();
+    EXPECT_EQ(sized.Col(1)->Width, 61);
+}
