@@ -225,6 +225,12 @@ void TCustomExGrid::keyPressEvent(QKeyEvent* e)
 {
     int key = e->key();
     KeyDown(key, e->modifiers());
+    // An Escape the grid did not use (no edit to undo, no handler took it) belongs to the
+    // window: a dialog closes on it as it does from any other box.
+    if (key == Qt::Key_Escape) {
+        e->ignore();
+        return;
+    }
     const QString text = e->text();
     if (!text.isEmpty() && !(e->modifiers() & Qt::AltModifier)) {
         QChar ch = text.at(0);

@@ -537,8 +537,10 @@ void TSearchVoucherForm::MainGridKeyDown(int& key, Qt::KeyboardModifiers)
 {
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
         OpenSelectedVoucher();
-    else if (key == Qt::Key_Escape)
+    else if (key == Qt::Key_Escape) {
+        key = 0;
         close();
+    }
 }
 
 void TSearchVoucherForm::ShowRedCaption(int row)

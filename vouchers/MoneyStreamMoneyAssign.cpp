@@ -61,8 +61,10 @@ TMoneySAllot::TMoneySAllot(QWidget* owner) : TfrmBaseEditForm(owner)
     Get_MoneyStreamDataSet->SetProviderName(QStringLiteral("QueryProvider"));
     Get_MoneyStreamDataSet->SetRemoteServer(DataModule1->ComConnect);
     MainGrid->OnKeyDown = [this](QObject*, int& key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Escape)
+        if (key == Qt::Key_Escape) {
+            key = 0;
             reject();
+        }
     };
     FormCreate();
 }

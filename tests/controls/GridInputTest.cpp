@@ -1,6 +1,8 @@
 #include "GridFixture.h"
 #include "controls/InplaceEdit.h"
 
+#include <QDialog>
+
 namespace {
 class GridInputTest : public FocusedGridTest {
 protected:
@@ -346,4 +348,32 @@ TEST_F(GridInputTest, TabInsideTheEditorMovesToTheNextCellWithGoTabs)
     Key(Qt::Key_Tab);
     EXPECT_EQ(grid->Col(), 3);
     EXPECT_EQ(grid->Cells(2, 2), QStringLiteral("x"));
+}
+
+TEST(GridInDialogTest, AnEscapeTheGridDoesNotUseClosesTheDialog)
+{
+    for (const bool handlerTakesIt : {false, true}) {
+        SCOPED_TRACE(handlerTakesIt ? "a key handler takes the Escape" : "nothing takes the Escape");
+        QDialog dialog;
+        auto* grid = new TStringExGrid(&dialog);
+        grid->SetColCount(3);
+        grid->SetRowCount(4);
+        int handled = 0;
+        if (handlerTakesIt)
+            grid->OnKeyDown = [&handled](QObject*, int& key, Qt::KeyboardModifiers) {
+                if (key == Qt::Key_Escape) {
+                    key = 0;
+                    ++handled;
+                }
+            };
+        int rejected = 0;
+        QObject::connect(&dialog, &QDialog::rejected, [&rejected] { ++rejected; });
+        dialog.show();
+        grid->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(grid, Qt::Key_Escape);
+        EXPECT_EQ(dialog.isVisible(), handlerTakesIt);
+        EXPECT_EQ(rejected, handlerTakesIt ? 0 : 1);
+        EXPECT_EQ(handled, handlerTakesIt ? 1 : 0);
+    }
 }
