@@ -44,7 +44,7 @@ TfrmIniBankAdjust::TfrmIniBankAdjust(QWidget* owner) : TfrmBaseEditForm(owner), 
     const auto box = [&](const char* name, int left, int top) {
         QLineEdit* edit = b.Add<QLineEdit>(this, name, QStringLiteral("0"), {left, top, 120, 22});
         edit->setAlignment(Qt::AlignRight);
-        edit->installEventFilter(this);
+        EnterMovesToNextBox({edit});
         return edit;
     };
     edtBankTotal00 = box("edtBankTotal00", 110, 90);
@@ -209,15 +209,6 @@ void TfrmIniBankAdjust::edtSubjectButtonClick()
         return;
     Subject = chosen;
     LoadBankAccount();
-}
-
-bool TfrmIniBankAdjust::eventFilter(QObject* watched, QEvent* event)
-{
-    if (qobject_cast<QLineEdit*>(watched) && IsEnterKey(event)) {
-        focusNextChild();
-        return true;
-    }
-    return TfrmBaseEditForm::eventFilter(watched, event);
 }
 
 void ShowIniBankAdjust()

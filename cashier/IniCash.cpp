@@ -30,7 +30,7 @@ TfrmIniCash::TfrmIniCash(QWidget* owner) : TfrmBaseEditForm(owner), BooksEnabled
     MakeOpeningAmountBox(edtBalance);
     connect(edtBalance, &QLineEdit::textEdited, this, [this] { Changed = true; });
     connect(edtBalance, &QLineEdit::editingFinished, this, &TfrmIniCash::edtBalanceExit);
-    edtBalance->installEventFilter(this);
+    EnterMovesToNextBox({edtBalance});
     btnOk = b.Add<QPushButton>(this, "btnOk", QStringLiteral("确定"), {160, 116, 75, 25}, &TfrmIniCash::btnOkClick);
     btnCancel = b.Add<QPushButton>(this, "btnCancel", QStringLiteral("取消"), {242, 116, 75, 25}, &QDialog::reject);
     btnOk->setDefault(true);
@@ -102,15 +102,6 @@ void TfrmIniCash::edtSubjectButtonClick()
         return;
     Subject = chosen;
     LoadCashAccount();
-}
-
-bool TfrmIniCash::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == edtBalance && IsEnterKey(event)) {
-        focusNextChild();
-        return true;
-    }
-    return TfrmBaseEditForm::eventFilter(watched, event);
 }
 
 void ShowIniCash()

@@ -32,9 +32,6 @@ public:
     void edtSubjectButtonClick();
     void done(int result) override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     bool Closing = false;
 };

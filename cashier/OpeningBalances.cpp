@@ -12,7 +12,6 @@
 #include "shell/ShellServerCalls.h"
 #include "shell/SystemValues.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
@@ -96,12 +95,4 @@ int AskSaveChangedOpening()
     default:
         return -1;
     }
-}
-
-bool IsEnterKey(QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }

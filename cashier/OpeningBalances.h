@@ -3,7 +3,6 @@
 // boxes and saving an opening through the server.
 #include <QString>
 
-class QEvent;
 class QLineEdit;
 class QWidget;
 class TSubjectList;
@@ -21,5 +20,3 @@ void MakeOpeningAmountBox(QLineEdit* box);
 bool SaveCashierOpening(int kind, const QString& accountId, const QString& accountName, double amount);
 // Asks "数据已改变，是否存盘？": 1 save, 0 go on without saving, -1 stay.
 int AskSaveChangedOpening();
-// A press of Enter, with which the dialogs move on to the next box.
-bool IsEnterKey(QEvent* event);

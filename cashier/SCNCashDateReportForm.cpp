@@ -16,7 +16,6 @@
 #include "shell/core/Conversions.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -67,9 +66,7 @@ TSCNCashDateReportForm::TSCNCashDateReportForm(QWidget* owner)
                                  QStringLiteral("科目ID号")};
     for (int c = 0; c < headers.size(); ++c)
         Main_Grid->SetCells(c, 0, headers[c]);
-    for (QWidget* box : std::initializer_list<QWidget*>{Cur_DateEdit, StartAtype_Edit, EndAtype_Edit, StartClass_Edit,
-                                                       EndClass_Edit})
-        box->installEventFilter(this);
+    EnterMovesToNextBox({Cur_DateEdit, StartAtype_Edit, EndAtype_Edit, StartClass_Edit, EndClass_Edit});
     QueryExDataSet->SetProviderName(QStringLiteral("QueryProvider"));
     QueryExDataSet->SetRemoteServer(DataModule1->ComConnect);
     FormCreate();
@@ -126,18 +123,6 @@ void TSCNCashDateReportForm::OkActionExecute()
     if (StartClass_Edit->value() > EndClass_Edit->value())
         return tell(QStringLiteral("会计科目的起始级次不能大于结束级次！"));
     accept();
-}
-
-bool TSCNCashDateReportForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return TfrmBaseEditForm::eventFilter(watched, event);
 }
 
 bool SelectCashBankDateCondition(TCNCashBankDate& conditions)

@@ -34,9 +34,6 @@ public:
     // The picker over the hidden account grid; the chosen account's code goes into the box.
     void ChooseAccount(TExEdit& box);
     TCNCashBankDate Conditions() const;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // True when confirmed; conditions then hold the dialog's values, the levels the dialog's plus 1

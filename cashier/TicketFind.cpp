@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,16 +38,15 @@ TfrmTicketFind::TfrmTicketFind(QWidget* owner) : TfrmBaseEditForm(owner)
     edtTicketNo->setMaxLength(50);
     edtTicketNo->Button()->SetVisible(true);
     edtTicketNo->OnButtonClick = [this](QObject*) { ChooseCounterparty(); };
-    edtTicketNo->installEventFilter(this);
     auto* group = b.Add<QGroupBox>(this, "rgFinish", QStringLiteral("是否完成"), {20, 52, 296, 90});
     rgFinish = new QButtonGroup(this);
     for (int i = 0; i < 4; ++i) {
         auto* item = b.Add<QRadioButton>(group, kFinishItems[i].Name, QString::fromUtf8(kFinishItems[i].Caption),
                                          {12 + (i % 2) * 140, 24 + (i / 2) * 30, 120, 22});
         rgFinish->addButton(item, i);
-        item->installEventFilter(this);
     }
     rgFinish->button(0)->setChecked(true);
+    EnterMovesToNextBox(QList<QWidget*>{edtTicketNo} + group->findChildren<QWidget*>());
     bbYes = b.Add<QPushButton>(this, "bbYes", QStringLiteral("确   定"), {146, 158, 80, 26}, &QDialog::accept);
     bbCancel = b.Add<QPushButton>(this, "bbCancel", QStringLiteral("退   出"), {236, 158, 80, 26}, &QDialog::reject);
     FormCreate();
@@ -65,18 +63,6 @@ void TfrmTicketFind::ChooseCounterparty()
     TAccBaseArray chosen;
     if (SelectBasicInfo(u'Q', u'B', u'1', edtTicketNo->text(), QString(), QString(), 1, chosen, 0) && !chosen.isEmpty())
         edtTicketNo->setText(chosen.first().LongName);
-}
-
-bool TfrmTicketFind::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return TfrmBaseEditForm::eventFilter(watched, event);
 }
 
 bool FindTicket(QString& reserved, QString& counterparty, int& finish)

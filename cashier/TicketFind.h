@@ -21,9 +21,6 @@ public:
     // unfinished.
     int FinishFilter() const;
     void ChooseCounterparty();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // True when confirmed; counterparty and finish then hold the chosen filter (reserved is handed

@@ -4,12 +4,23 @@
 #include "controls/ExEdit.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
 namespace {
 constexpr int kDialogValueTag = 88;
+// Marks a box whose Enter moves on; a property, so a box that goes first leaves nothing behind.
+constexpr char kEnterMovesOn[] = "EnterMovesToNextBox";
+
+bool IsEnterPress(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
+}  // namespace
 
 void TfrmBaseEditForm::FormCreate()
 {
@@ -27,4 +38,26 @@ void TfrmBaseEditForm::FormCreate()
         memo->setFrameShape(QFrame::StyledPanel);
         memo->setFrameShadow(QFrame::Sunken);
     }
+}
+
+void TfrmBaseEditForm::EnterMovesToNextBox(std::initializer_list<QWidget*> boxes)
+{
+    EnterMovesToNextBox(QList<QWidget*>(boxes));
+}
+
+void TfrmBaseEditForm::EnterMovesToNextBox(const QList<QWidget*>& boxes)
+{
+    for (QWidget* box : boxes) {
+        box->setProperty(kEnterMovesOn, true);
+        box->installEventFilter(this);
+    }
+}
+
+bool TfrmBaseEditForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (IsEnterPress(event) && watched->property(kEnterMovesOn).toBool()) {
+        focusNextChild();
+        return true;
+    }
+    return TfrmBaseForm::eventFilter(watched, event);
 }

@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -47,21 +46,9 @@ TfrmAccountSerialNumber::TfrmAccountSerialNumber(QWidget* owner) : TfrmBaseEditF
                            {12, 70, 344, 18});
     edtPeriod->setReadOnly(true);
     edtPeriod->setEnabled(false);
-    for (QWidget* child : findChildren<QWidget*>())
-        child->installEventFilter(this);
+    // Enter moves the focus on and presses no button.
+    EnterMovesToNextBox(findChildren<QWidget*>());
     FormCreate();
-}
-
-bool TfrmAccountSerialNumber::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return TfrmBaseEditForm::eventFilter(watched, event);
 }
 
 void TfrmAccountSerialNumber::PrepareSerialNumber()

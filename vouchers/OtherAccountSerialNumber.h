@@ -30,10 +30,6 @@ public:
     // True after a renumbering the server carried out.
     bool Renumbered() const { return result_; }
 
-protected:
-    // Enter moves the focus on and presses no button.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     bool result_ = false;
     int period_ = 0;

@@ -10,9 +10,11 @@
 #include "shell/BaseForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -126,6 +128,43 @@ TEST_F(BaseFormTest, DialogEditBoxesTaggedForValuesGetTheirColour)
     EXPECT_EQ(dialog.plain->FocusColor(), BgrColor(0xF7F9FF));
     EXPECT_TRUE(dialog.plain->BorderCtl3D());
     EXPECT_FALSE(dialog.plain->ShowDownLine());
+}
+
+namespace {
+// Two boxes marked to move on with Enter, a third left to its own Enter, and a default button.
+class EnterDialog : public TfrmBaseEditForm {
+public:
+    EnterDialog()
+    {
+        first = new QLineEdit(this);
+        second = new QLineEdit(this);
+        third = new QLineEdit(this);
+        ok = new QPushButton(QStringLiteral("确定"), this);
+        ok->setDefault(true);
+        connect(ok, &QPushButton::clicked, this, [this] { ++pressed; });
+        EnterMovesToNextBox({first, second});
+        FormCreate();
+    }
+    QLineEdit *first, *second, *third;
+    QPushButton* ok;
+    int pressed = 0;
+};
+}  // namespace
+
+TEST_F(BaseFormTest, EnterInAMarkedBoxMovesOnWithoutPressingTheDefaultButton)
+{
+    EnterDialog dialog;
+    dialog.show();
+    dialog.activateWindow();
+    dialog.first->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(dialog.first, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.second);
+    QTest::keyClick(dialog.second, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.third);
+    EXPECT_EQ(dialog.pressed, 0);
+    QTest::keyClick(dialog.third, Qt::Key_Return);
+    EXPECT_EQ(dialog.pressed, 1) << "an unmarked box leaves Enter to the dialog";
 }
 
 TEST_F(BaseFormTest, ChildrenAreMaximisedOnSmallScreensOrWhenAsked)
