@@ -445,10 +445,12 @@ TEST(CallRightsOfEngines, AClerkWithoutTheRightIsRefusedAndTheAdministratorIsNot
     CallMethod(*admin->GetAppServer(), PeriodEndCalls::BackupAccountSet, backup);
     ASSERT_EQ(backup[4].toInt(), 0);
     auto set = fixture.OpenAccountSet();
-    TSampleContext context{kClerk, category,
-                           set->Scalar("SELECT SelfID FROM AAAAAGE WHERE CodeName = '1001'").toString(),
-                           set->Scalar("SELECT SelfID FROM AAAAAGE WHERE CodeName = '1002'").toString(),
-                           set->Scalar("SELECT StartDate FROM AAAAAGH WHERE Period = 1").toString()};
+    TSampleContext context;
+    context.Caller = kClerk;
+    context.Category = category;
+    context.Cash = set->Scalar("SELECT SelfID FROM AAAAAGE WHERE CodeName = '1001'").toString();
+    context.Bank = set->Scalar("SELECT SelfID FROM AAAAAGE WHERE CodeName = '1002'").toString();
+    context.FirstDay = set->Scalar("SELECT StartDate FROM AAAAAGH WHERE Period = 1").toString();
     context.BackupFolder = ServerPath(*admin->GetAppServer()) + "\\Backup";
     QVariantList listed{"CW", context.BackupFolder, QVariant()};
     CallMethod(*admin->GetAppServer(), MaintenanceCalls::GetBackupList, listed);
