@@ -186,6 +186,14 @@ QList<TEngineSample> EngineSamples()
          CallRight::kNoRight,
          -1,
          "@prm_AppCode"},
+        // An account's opening figures by auxiliary item: 331. The administrator's is refused for
+        // the account that keeps no items, past the right.
+        {"AAAABHU",
+         {},
+         {{"@prm_Mode", "I"}, {"@prm_hstypeid", 0}, {"@prm_atypeid", kCash}, {"@prm_debitttl00", 10.0}},
+         -2,
+         -1,
+         "@prm_AppCode"},
         // A cash journal line deleted: the journal's right.
         {"MaintainJournalRow", {CashierCalls::kCashJournal, CashierCalls::kDeleteLine, kJournalLine}},
         {"DeleteVoucher"},
@@ -275,7 +283,7 @@ QList<TEngineSample> EngineSamples()
 // Rows without a sample on this wire yet: their refusals need records this set does not hold
 // (an asset card, a run, a journal line, a draft). They are listed so that a new engine-checked
 // row without a sample still fails.
-const QSet<QString> kNotYetSampled{"ReverseDepreciation", "AAAABHU", "AAAABKV", "AAAABKE", "AAAABJZ"};
+const QSet<QString> kNotYetSampled{"ReverseDepreciation", "AAAABKV", "AAAABKE", "AAAABJZ"};
 
 struct TSampleContext {
     QString Caller;
