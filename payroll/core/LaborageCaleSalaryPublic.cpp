@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <locale.h>
 #include <unordered_map>
 
@@ -235,6 +236,134 @@ struct TSym {
 
 enum class TOutcome : quint8 { Value, False, Error };
 
+// One computed node of a plan as a run executes it: its operands and its place are addresses, so
+// a constant, an earlier result and a computed value are read alike.
+struct TStep {
+    TNodeOp Op;
+    int Call = -1; // of a call: its entry in TPlan::Calls
+    const TCaleValue* A = nullptr;
+    const TCaleValue* B = nullptr;
+    TCaleValue* Out = nullptr;
+};
+
+struct TCallStep {
+    int Function = -1;
+    std::vector<const TCaleValue*> From; // the arguments' values
+    std::vector<TCaleValue> Args;        // filled per call, sized once
+};
+
+// The same nodes as a tree of closures, for expressions of a modest depth: each node computes its
+// operands by calling them or reading them where they are, so a value passes from node to node
+// without being stored on the way.
+struct TExec;
+using TExecFunction = TCaleValue (*)(const TExec& node);
+
+struct TCallExec {
+    TCale::TEngine* Engine = nullptr;
+    int Function = -1;
+    std::vector<const TExec*> Args;
+    mutable std::vector<TCaleValue> Values; // the arguments of a call, sized once
+};
+
+struct TExec {
+    TExecFunction Run = nullptr;
+    const TCaleValue* LeafA = nullptr; // an operand that is read: a constant or an earlier result
+    const TCaleValue* LeafB = nullptr;
+    const TExec* NodeA = nullptr;      // an operand that is computed
+    const TExec* NodeB = nullptr;
+    const TCallExec* Call = nullptr;
+};
+
+// After the engine, whose functions they call.
+TCaleValue ExecCall(const TExec& node);
+TCaleValue ExecCallWithoutArguments(const TExec& node);
+
+TCaleValue ExecLeaf(const TExec& node)
+{
+    return *node.LeafA;
+}
+
+template <bool Computed>
+TCaleValue OperandA(const TExec& node)
+{
+    if constexpr (Computed)
+        return node.NodeA->Run(*node.NodeA);
+    else
+        return *node.LeafA;
+}
+
+template <bool Computed>
+TCaleValue OperandB(const TExec& node)
+{
+    if constexpr (Computed)
+        return node.NodeB->Run(*node.NodeB);
+    else
+        return *node.LeafB;
+}
+
+// The arithmetic of each operator, the same as the flat run's.
+template <TNodeOp Op>
+TCaleValue Apply(TCaleValue a, TCaleValue b)
+{
+    if constexpr (Op == TNodeOp::Add) return (0 + a) + b;
+    else if constexpr (Op == TNodeOp::Sub) return (0 + a) - b;
+    else if constexpr (Op == TNodeOp::Time) return (1 * a) * b;
+    else if constexpr (Op == TNodeOp::Div) return b != 0 ? a / b : 0;
+    else if constexpr (Op == TNodeOp::Above) return a > b ? 1 : 0;
+    else if constexpr (Op == TNodeOp::Less) return a < b ? 1 : 0;
+    else if constexpr (Op == TNodeOp::Equal) return a == b ? 1 : 0;
+    else if constexpr (Op == TNodeOp::AboveEqual) return a >= b ? 1 : 0;
+    else if constexpr (Op == TNodeOp::LessEqual) return a <= b ? 1 : 0;
+    else if constexpr (Op == TNodeOp::NotEqual) return a != b ? 1 : 0;
+    else if constexpr (Op == TNodeOp::And) return (a != 0 && b != 0) ? 1 : 0;
+    else return (a != 0 || b != 0) ? 1 : 0;
+}
+
+template <TNodeOp Op, bool ComputedA, bool ComputedB>
+TCaleValue ExecBinary(const TExec& node)
+{
+    const TCaleValue a = OperandA<ComputedA>(node);
+    return Apply<Op>(a, OperandB<ComputedB>(node));
+}
+
+template <bool ComputedB>
+TCaleValue ExecNeg(const TExec& node)
+{
+    return -OperandB<ComputedB>(node);
+}
+
+template <TNodeOp Op>
+TExecFunction BinaryFor(bool computedA, bool computedB)
+{
+    if (computedA)
+        return computedB ? &ExecBinary<Op, true, true> : &ExecBinary<Op, true, false>;
+    return computedB ? &ExecBinary<Op, false, true> : &ExecBinary<Op, false, false>;
+}
+
+TExecFunction ExecFor(TNodeOp op, bool computedA, bool computedB)
+{
+    switch (op) {
+    case TNodeOp::Add: return BinaryFor<TNodeOp::Add>(computedA, computedB);
+    case TNodeOp::Sub: return BinaryFor<TNodeOp::Sub>(computedA, computedB);
+    case TNodeOp::Neg: return computedB ? &ExecNeg<true> : &ExecNeg<false>;
+    case TNodeOp::Time: return BinaryFor<TNodeOp::Time>(computedA, computedB);
+    case TNodeOp::Div: return BinaryFor<TNodeOp::Div>(computedA, computedB);
+    case TNodeOp::Above: return BinaryFor<TNodeOp::Above>(computedA, computedB);
+    case TNodeOp::Less: return BinaryFor<TNodeOp::Less>(computedA, computedB);
+    case TNodeOp::Equal: return BinaryFor<TNodeOp::Equal>(computedA, computedB);
+    case TNodeOp::AboveEqual: return BinaryFor<TNodeOp::AboveEqual>(computedA, computedB);
+    case TNodeOp::LessEqual: return BinaryFor<TNodeOp::LessEqual>(computedA, computedB);
+    case TNodeOp::NotEqual: return BinaryFor<TNodeOp::NotEqual>(computedA, computedB);
+    case TNodeOp::And: return BinaryFor<TNodeOp::And>(computedA, computedB);
+    case TNodeOp::Or: return BinaryFor<TNodeOp::Or>(computedA, computedB);
+    default: return nullptr;
+    }
+}
+
+// How deep a tree of closures may be; a deeper expression runs as flat steps, so that a long
+// chain cannot exhaust the stack.
+constexpr int kCaleMaxTreeDepth = 128;
+
 struct TPlan {
     // Per name of the expression, whether it is a function (else an earlier result); the first 64
     // as bits, all of them as the list.
@@ -244,9 +373,13 @@ struct TPlan {
     QString Error;
     std::vector<TNode> Nodes;
     std::vector<int> Args;
-    std::vector<int> Order;          // the nodes a run computes, operands first; constants are set once
-    std::vector<TCaleValue> Values;  // the node values, constants filled in
-    int Root = -1;
+    std::vector<TCaleValue> Values;  // the node values, constants filled in; never resized once built
+    std::vector<TStep> Steps;        // the nodes a run computes, operands first
+    std::vector<TCallStep> Calls;
+    const TCaleValue* Root = nullptr;
+    std::vector<TExec> Execs; // the tree, when it is shallow enough; never resized once built
+    std::vector<TCallExec> CallExecs;
+    const TExec* Tree = nullptr;
 };
 
 // The tokens of an expression with their static reading: symbols merged, numbers read; names
@@ -257,6 +390,14 @@ struct TExpression {
     std::vector<TSym> Items;
     std::vector<int> NameIds; // of the names, first to last
     std::vector<TPlan> Plans;
+    size_t LastPlan = 0; // the plan the last run took, tried first
+    // A name no line of the script assigns can be no result of a run, so whether it is a
+    // function is known ahead; only the others are looked at per run. Good while ChecksStamp is
+    // the engine's ResolveStamp, and only when every such name is a function.
+    quint64 ChecksStamp = ~quint64(0);
+    bool ChecksKnown = false;
+    quint64 FunctionsAhead = 0;
+    std::vector<int> CheckedSlots;
 };
 
 struct TReduced {
@@ -600,8 +741,11 @@ struct TCale::TEngine {
     std::unordered_map<QString, int> NameIds; // by the name with ASCII letters folded
     std::vector<int> FirstResult;              // per name: its first result of the run
     std::vector<quint32> FirstResultRun;       // per name: the run that FirstResult belongs to
+    std::deque<TCaleValue> FirstValue;         // per name: its first result's value; plans read it in place
     quint32 RunNumber = 1;
     std::vector<int> FunctionOfName; // per name: its first registered function, or -1
+    std::vector<bool> AssignedName;  // per name: whether a line of the script assigns it
+    quint64 ResolveStamp = 0;        // changes with the script's lines and the functions
     std::vector<TCaleFunction> Functions;
 
     quint64 ReadVersion = ~quint64(0);
@@ -620,12 +764,15 @@ struct TCale::TEngine {
         if (inserted) {
             FirstResult.push_back(-1);
             FirstResultRun.push_back(0);
+            FirstValue.push_back(0);
             FunctionOfName.push_back(-1);
+            AssignedName.push_back(false);
             const auto& results = Owner.RunResults;
             for (size_t i = 0; i < ResultCount; ++i) {
                 if (FoldName(results[i].Name) == key) {
                     FirstResult.back() = int(i);
                     FirstResultRun.back() = RunNumber;
+                    FirstValue.back() = results[i].Value;
                     break;
                 }
             }
@@ -648,21 +795,30 @@ struct TCale::TEngine {
         }
     }
 
-    void AppendResult(const TLine& line, TCaleValue value)
+    // The place of the next result, named before its value is computed: the value then goes
+    // straight into it, with no call in between that would make it wait in memory. A line that
+    // fails leaves the place beyond the count, and the run's end cuts it off.
+    TCaleResult& NextResultSlot(const TLine& line)
     {
         auto& results = Owner.RunResults;
         if (ResultCount < results.size()) {
             TCaleResult& slot = results[ResultCount];
             if (!slot.Name.isSharedWith(line.Name))
                 slot.Name = line.Name;
-            slot.Value = value;
-        } else {
-            results.push_back({line.Name, value});
+            return slot;
         }
+        results.push_back({line.Name, 0});
+        return results.back();
+    }
+
+    void AppendResult(const TLine& line, TCaleResult& slot, TCaleValue value)
+    {
+        slot.Value = value;
         ++ResultCount;
         if (!HasResult(line.NameId)) {
             FirstResultRun[line.NameId] = RunNumber;
             FirstResult[line.NameId] = int(ResultCount) - 1;
+            FirstValue[line.NameId] = value;
         }
     }
 
@@ -742,6 +898,11 @@ struct TCale::TEngine {
                 break;
             }
         }
+        std::fill(AssignedName.begin(), AssignedName.end(), false);
+        for (const TLine& line : Lines)
+            if (line.Kind == TLineKind::Assignment)
+                AssignedName[line.NameId] = true;
+        ++ResolveStamp;
         ReadVersion = Owner.Script.Version();
     }
 
@@ -753,8 +914,9 @@ struct TCale::TEngine {
         while (pos < end) {
             TLine& line = Lines[pos];
             if (line.Kind == TLineKind::Branch || line.Kind == TLineKind::Else) {
-                TCaleValue condition = 1;
-                if (line.Kind == TLineKind::Branch && !EvaluateLine(line, condition))
+                bool ok = true;
+                const TCaleValue condition = line.Kind == TLineKind::Branch ? EvaluateLine(line, ok) : 1;
+                if (!ok)
                     return false;
                 ++pos;
                 const int terminator = Terminator[pos];
@@ -770,10 +932,12 @@ struct TCale::TEngine {
                 continue;
             }
             if (line.Kind == TLineKind::Assignment) {
-                TCaleValue value = 0;
-                if (!EvaluateLine(line, value))
+                TCaleResult& slot = NextResultSlot(line);
+                bool ok = true;
+                const TCaleValue value = EvaluateLine(line, ok);
+                if (!ok)
                     return false;
-                AppendResult(line, value);
+                AppendResult(line, slot, value);
             }
             ++pos;
         }
@@ -788,22 +952,24 @@ struct TCale::TEngine {
         return *expression;
     }
 
-    bool EvaluateLine(TLine& line, TCaleValue& value)
+    [[gnu::always_inline]] TCaleValue EvaluateLine(TLine& line, bool& ok)
     {
         if (!line.Expression)
             line.Expression = std::make_unique<TExpression>(
                 ReadExpression(line.Text, [this](const QString& name) { return Intern(name); }));
-        return Evaluate(*line.Expression, value);
+        return Evaluate(*line.Expression, ok);
     }
 
     // Each name is an earlier result when one exists now, else a function, else undefined.
-    void Resolve(const TExpression& expression)
+    void Resolve(TExpression& expression)
     {
         const size_t count = expression.NameIds.size();
         const bool wide = count > 64;
+        if (!wide && ResolveQuickly(expression))
+            return;
         if (wide)
             Resolution.assign(count, false);
-        ResolutionMask = 0;
+        quint64 mask = 0;
         for (size_t i = 0; i < count; ++i) {
             const int nameId = expression.NameIds[i];
             if (HasResult(nameId))
@@ -811,10 +977,48 @@ struct TCale::TEngine {
             if (FunctionOfName[nameId] < 0)
                 throw ECale(kCaleUndefinedItem);
             if (i < 64)
-                ResolutionMask |= quint64(1) << i;
+                mask |= quint64(1) << i;
             if (wide)
                 Resolution[i] = true;
         }
+        ResolutionMask = mask;
+    }
+
+    void PrepareChecks(TExpression& expression)
+    {
+        expression.ChecksStamp = ResolveStamp;
+        expression.ChecksKnown = true;
+        expression.FunctionsAhead = 0;
+        expression.CheckedSlots.clear();
+        for (size_t i = 0; i < expression.NameIds.size(); ++i) {
+            const int nameId = expression.NameIds[i];
+            if (AssignedName[nameId])
+                expression.CheckedSlots.push_back(int(i));
+            else if (FunctionOfName[nameId] >= 0)
+                expression.FunctionsAhead |= quint64(1) << i;
+            else
+                expression.ChecksKnown = false; // undefined: the full look-up gives the message
+        }
+    }
+
+    // The look-up of Resolve over only the names that a run may have made results.
+    bool ResolveQuickly(TExpression& expression)
+    {
+        if (expression.ChecksStamp != ResolveStamp)
+            PrepareChecks(expression);
+        if (!expression.ChecksKnown)
+            return false;
+        quint64 mask = expression.FunctionsAhead;
+        for (const int slot : expression.CheckedSlots) {
+            const int nameId = expression.NameIds[slot];
+            if (HasResult(nameId))
+                continue;
+            if (FunctionOfName[nameId] < 0)
+                throw ECale(kCaleUndefinedItem);
+            mask |= quint64(1) << slot;
+        }
+        ResolutionMask = mask;
+        return true;
     }
 
     bool IsFunction(const TExpression& expression, size_t slot) const
@@ -852,8 +1056,8 @@ struct TCale::TEngine {
             }
             const TReduced reduced = TPlanBuilder(plan).Reduce(std::move(items));
             if (reduced.Ok) {
-                plan.Root = reduced.Node;
                 FillAbsentOperands(plan);
+                CompileSteps(plan, reduced.Node);
             } else {
                 plan.Outcome = TOutcome::False;
             }
@@ -864,6 +1068,106 @@ struct TCale::TEngine {
             plan.Args.clear();
         }
         return plan;
+    }
+
+    // The nodes a run computes, in their order (operands come first), each with the addresses of
+    // its operands: a constant's own value, an earlier result's first value, a computed node's.
+    void CompileSteps(TPlan& plan, int root)
+    {
+        const auto addressOf = [&](int node) -> const TCaleValue* {
+            return plan.Nodes[node].Op == TNodeOp::Result ? &FirstValue[plan.Nodes[node].NameId] : &plan.Values[node];
+        };
+        for (size_t i = 0; i < plan.Nodes.size(); ++i) {
+            const TNode& node = plan.Nodes[i];
+            if (node.Op == TNodeOp::Const || node.Op == TNodeOp::Result)
+                continue;
+            TStep step{node.Op};
+            step.Out = &plan.Values[i];
+            if (node.Op == TNodeOp::Call) {
+                TCallStep call;
+                call.Function = FunctionOfName[node.NameId];
+                for (int k = 0; k < node.B; ++k)
+                    call.From.push_back(addressOf(plan.Args[node.A + k]));
+                call.Args.resize(call.From.size());
+                step.Call = int(plan.Calls.size());
+                plan.Calls.push_back(std::move(call));
+            } else {
+                step.A = addressOf(node.A);
+                step.B = addressOf(node.B);
+            }
+            plan.Steps.push_back(step);
+        }
+        plan.Root = addressOf(root);
+        CompileTree(plan, root);
+    }
+
+    // The tree of closures over the nodes, unless it would be deeper than a stack should carry.
+    void CompileTree(TPlan& plan, int root)
+    {
+        const size_t n = plan.Nodes.size();
+        std::vector<int> depth(n, 0);
+        const auto computed = [&](int node) { return plan.Nodes[node].Op != TNodeOp::Const && plan.Nodes[node].Op != TNodeOp::Result; };
+        size_t calls = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const TNode& node = plan.Nodes[i];
+            if (!computed(int(i)))
+                continue;
+            int below = 0;
+            if (node.Op == TNodeOp::Call) {
+                ++calls;
+                for (int k = 0; k < node.B; ++k)
+                    below = std::max(below, depth[plan.Args[node.A + k]]);
+            } else {
+                below = std::max(depth[node.A], depth[node.B]);
+            }
+            depth[i] = below + 1;
+            if (depth[i] > kCaleMaxTreeDepth)
+                return;
+        }
+        // Every node and one leaf per argument or root at most: nothing moves once pointed to.
+        plan.Execs.reserve(n + plan.Args.size() + 1);
+        plan.CallExecs.reserve(calls);
+        std::vector<const TExec*> execOf(n, nullptr);
+        const auto leafOf = [&](int node) {
+            return plan.Nodes[node].Op == TNodeOp::Result ? &FirstValue[plan.Nodes[node].NameId] : &plan.Values[node];
+        };
+        const auto asExec = [&](int node) -> const TExec* {
+            if (execOf[node])
+                return execOf[node];
+            TExec leaf;
+            leaf.Run = &ExecLeaf;
+            leaf.LeafA = leafOf(node);
+            plan.Execs.push_back(leaf);
+            return &plan.Execs.back();
+        };
+        for (size_t i = 0; i < n; ++i) {
+            const TNode& node = plan.Nodes[i];
+            if (!computed(int(i)))
+                continue;
+            TExec exec;
+            if (node.Op == TNodeOp::Call) {
+                TCallExec call;
+                call.Engine = this;
+                call.Function = FunctionOfName[node.NameId];
+                for (int k = 0; k < node.B; ++k)
+                    call.Args.push_back(asExec(plan.Args[node.A + k]));
+                call.Values.resize(call.Args.size());
+                plan.CallExecs.push_back(std::move(call));
+                exec.Run = node.B == 0 ? &ExecCallWithoutArguments : &ExecCall;
+                exec.Call = &plan.CallExecs.back();
+            } else {
+                const bool computedA = computed(node.A);
+                const bool computedB = computed(node.B);
+                exec.Run = ExecFor(node.Op, computedA, computedB);
+                exec.NodeA = computedA ? execOf[node.A] : nullptr;
+                exec.LeafA = computedA ? nullptr : leafOf(node.A);
+                exec.NodeB = computedB ? execOf[node.B] : nullptr;
+                exec.LeafB = computedB ? nullptr : leafOf(node.B);
+            }
+            plan.Execs.push_back(exec);
+            execOf[i] = &plan.Execs.back();
+        }
+        plan.Tree = asExec(root);
     }
 
     // An absent operand counts as nought, or one in a product; a quotient without both is nought
@@ -895,28 +1199,45 @@ struct TCale::TEngine {
                 node.B = absent;
         }
         plan.Values.assign(plan.Nodes.size(), 0);
-        for (size_t i = 0; i < plan.Nodes.size(); ++i) {
+        for (size_t i = 0; i < plan.Nodes.size(); ++i)
             if (plan.Nodes[i].Op == TNodeOp::Const)
                 plan.Values[i] = plan.Nodes[i].Constant;
-            else
-                plan.Order.push_back(int(i));
-        }
     }
 
-    TPlan& PlanFor(TExpression& expression)
+    bool Fits(const TExpression& expression, const TPlan& plan) const
     {
-        const bool wide = expression.NameIds.size() > 64;
-        for (TPlan& plan : expression.Plans)
-            if (plan.FunctionMask == ResolutionMask && (!wide || plan.Functions == Resolution))
-                return plan;
+        return plan.FunctionMask == ResolutionMask && (expression.NameIds.size() <= 64 || plan.Functions == Resolution);
+    }
+
+    // Moving a plan keeps its values where they are, so the addresses its steps hold stay good.
+    [[gnu::always_inline]] TPlan& PlanFor(TExpression& expression)
+    {
+        if (expression.LastPlan < expression.Plans.size() && Fits(expression, expression.Plans[expression.LastPlan]))
+            return expression.Plans[expression.LastPlan];
+        return OtherPlanFor(expression);
+    }
+
+    TPlan& OtherPlanFor(TExpression& expression)
+    {
+        for (size_t i = 0; i < expression.Plans.size(); ++i) {
+            if (Fits(expression, expression.Plans[i])) {
+                expression.LastPlan = i;
+                return expression.Plans[i];
+            }
+        }
         expression.Plans.push_back(BuildPlan(expression));
+        expression.LastPlan = expression.Plans.size() - 1;
         return expression.Plans.back();
     }
 
-    bool Evaluate(TExpression& expression, TCaleValue& value)
+    // The value, or ok false when the expression fails without a message. The value comes back
+    // as the function's result, not through memory: an extended value stored and read again at
+    // once is a slow round trip on x86-64.
+    TCaleValue Evaluate(TExpression& expression, bool& ok)
     {
+        ok = false;
         if (expression.NoTokens)
-            return false;
+            return 0;
         Resolve(expression);
         if (expression.TooDeep)
             throw ECale(kCaleSyntaxError);
@@ -924,51 +1245,65 @@ struct TCale::TEngine {
         if (plan.Outcome == TOutcome::Error)
             throw ECale(plan.Error);
         if (plan.Outcome == TOutcome::False)
-            return false;
-        value = Run(plan);
-        return true;
+            return 0;
+        ok = true;
+        return plan.Tree ? plan.Tree->Run(*plan.Tree) : Run(plan);
     }
 
-    TCaleValue Call(const TPlan& plan, const TNode& node)
+    TCaleValue Call(TCallStep& call)
     {
-        static const std::vector<TCaleValue> noArguments;
-        const TCaleFunction& function = Functions[FunctionOfName[node.NameId]];
-        if (node.B == 0)
-            return function(Owner.Context, noArguments);
-        std::vector<TCaleValue> args(node.B);
-        for (int k = 0; k < node.B; ++k)
-            args[k] = plan.Values[plan.Args[node.A + k]];
-        return function(Owner.Context, args);
+        for (size_t k = 0; k < call.From.size(); ++k)
+            call.Args[k] = *call.From[k];
+        return Functions[call.Function](Owner.Context, call.Args);
     }
 
     TCaleValue Run(TPlan& plan)
     {
-        TCaleValue* values = plan.Values.data();
-        for (const int i : plan.Order) {
-            const TNode& node = plan.Nodes[i];
-            TCaleValue& v = values[i];
-            switch (node.Op) {
-            case TNodeOp::Const: break;
-            case TNodeOp::Result: v = Owner.RunResults[FirstResult[node.NameId]].Value; break;
-            case TNodeOp::Call: v = Call(plan, node); break;
-            case TNodeOp::Add: v = (0 + values[node.A]) + values[node.B]; break;
-            case TNodeOp::Sub: v = (0 + values[node.A]) - values[node.B]; break;
-            case TNodeOp::Neg: v = -values[node.B]; break;
-            case TNodeOp::Time: v = (1 * values[node.A]) * values[node.B]; break;
-            case TNodeOp::Div: v = values[node.B] != 0 ? values[node.A] / values[node.B] : 0; break;
-            case TNodeOp::Above: v = values[node.A] > values[node.B] ? 1 : 0; break;
-            case TNodeOp::Less: v = values[node.A] < values[node.B] ? 1 : 0; break;
-            case TNodeOp::Equal: v = values[node.A] == values[node.B] ? 1 : 0; break;
-            case TNodeOp::AboveEqual: v = values[node.A] >= values[node.B] ? 1 : 0; break;
-            case TNodeOp::LessEqual: v = values[node.A] <= values[node.B] ? 1 : 0; break;
-            case TNodeOp::NotEqual: v = values[node.A] != values[node.B] ? 1 : 0; break;
-            case TNodeOp::And: v = (values[node.A] != 0 && values[node.B] != 0) ? 1 : 0; break;
-            case TNodeOp::Or: v = (values[node.A] != 0 || values[node.B] != 0) ? 1 : 0; break;
+        for (const TStep& step : plan.Steps) {
+            const TCaleValue* a = step.A;
+            const TCaleValue* b = step.B;
+            TCaleValue& v = *step.Out;
+            switch (step.Op) {
+            case TNodeOp::Const:
+            case TNodeOp::Result: break;
+            case TNodeOp::Call: v = Call(plan.Calls[step.Call]); break;
+            case TNodeOp::Add: v = (0 + *a) + *b; break;
+            case TNodeOp::Sub: v = (0 + *a) - *b; break;
+            case TNodeOp::Neg: v = -*b; break;
+            case TNodeOp::Time: v = (1 * *a) * *b; break;
+            case TNodeOp::Div: v = *b != 0 ? *a / *b : 0; break;
+            case TNodeOp::Above: v = *a > *b ? 1 : 0; break;
+            case TNodeOp::Less: v = *a < *b ? 1 : 0; break;
+            case TNodeOp::Equal: v = *a == *b ? 1 : 0; break;
+            case TNodeOp::AboveEqual: v = *a >= *b ? 1 : 0; break;
+            case TNodeOp::LessEqual: v = *a <= *b ? 1 : 0; break;
+            case TNodeOp::NotEqual: v = *a != *b ? 1 : 0; break;
+            case TNodeOp::And: v = (*a != 0 && *b != 0) ? 1 : 0; break;
+            case TNodeOp::Or: v = (*a != 0 || *b != 0) ? 1 : 0; break;
             }
         }
-        return values[plan.Root];
+        return *plan.Root;
     }
 };
+
+namespace {
+
+TCaleValue ExecCallWithoutArguments(const TExec& node)
+{
+    static const std::vector<TCaleValue> none;
+    const TCallExec& call = *node.Call;
+    return call.Engine->Functions[call.Function](call.Engine->Owner.Context, none);
+}
+
+TCaleValue ExecCall(const TExec& node)
+{
+    const TCallExec& call = *node.Call;
+    for (size_t k = 0; k < call.Args.size(); ++k)
+        call.Values[k] = call.Args[k]->Run(*call.Args[k]);
+    return call.Engine->Functions[call.Function](call.Engine->Owner.Context, call.Values);
+}
+
+} // namespace
 
 TCale::TCale() : Engine(std::make_unique<TEngine>(*this)) {}
 
@@ -978,8 +1313,10 @@ void TCale::AddFunction(const QString& name, TCaleFunction function)
 {
     const int nameId = Engine->Intern(name);
     Engine->Functions.push_back(std::move(function));
-    if (Engine->FunctionOfName[nameId] < 0)
+    if (Engine->FunctionOfName[nameId] < 0) {
         Engine->FunctionOfName[nameId] = int(Engine->Functions.size()) - 1;
+        ++Engine->ResolveStamp;
+    }
 }
 
 bool TCale::ExecuteScript()
@@ -995,7 +1332,11 @@ bool TCale::ExecuteScript()
 
 bool TCale::EvaluateExpression(const QString& text, TCaleValue& value)
 {
-    return Engine->Evaluate(Engine->Read(text), value);
+    bool ok = false;
+    const TCaleValue result = Engine->Evaluate(Engine->Read(text), ok);
+    if (ok)
+        value = result;
+    return ok;
 }
 
 bool TCale::FindResult(const QString& name, TCaleValue& value) const
