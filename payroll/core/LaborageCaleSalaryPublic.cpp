@@ -244,6 +244,7 @@ struct TStep {
     const TCaleValue* A = nullptr;
     const TCaleValue* B = nullptr;
     TCaleValue* Out = nullptr;
+    const TCaleValue* const* Result = nullptr; // of an earlier result: where its first value is
 };
 
 struct TCallStep {
@@ -265,12 +266,18 @@ struct TCallExec {
     mutable std::vector<TCaleValue> Values; // the arguments of a call, sized once
 };
 
+// How a closure gets an operand: it computes it, reads a constant, or reads an earlier result
+// through the engine's pointer to that result's first value.
+enum TOperandKind { kComputed, kConstant, kEarlierResult };
+
 struct TExec {
     TExecFunction Run = nullptr;
-    const TCaleValue* LeafA = nullptr; // an operand that is read: a constant or an earlier result
-    const TCaleValue* LeafB = nullptr;
-    const TExec* NodeA = nullptr;      // an operand that is computed
+    const TExec* NodeA = nullptr;
     const TExec* NodeB = nullptr;
+    const TCaleValue* ConstantA = nullptr;
+    const TCaleValue* ConstantB = nullptr;
+    const TCaleValue* const* ResultA = nullptr;
+    const TCaleValue* const* ResultB = nullptr;
     const TCallExec* Call = nullptr;
 };
 
@@ -278,27 +285,32 @@ struct TExec {
 TCaleValue ExecCall(const TExec& node);
 TCaleValue ExecCallWithoutArguments(const TExec& node);
 
-TCaleValue ExecLeaf(const TExec& node)
-{
-    return *node.LeafA;
-}
-
-template <bool Computed>
+template <int Kind>
 TCaleValue OperandA(const TExec& node)
 {
-    if constexpr (Computed)
+    if constexpr (Kind == kComputed)
         return node.NodeA->Run(*node.NodeA);
+    else if constexpr (Kind == kConstant)
+        return *node.ConstantA;
     else
-        return *node.LeafA;
+        return **node.ResultA;
 }
 
-template <bool Computed>
+template <int Kind>
 TCaleValue OperandB(const TExec& node)
 {
-    if constexpr (Computed)
+    if constexpr (Kind == kComputed)
         return node.NodeB->Run(*node.NodeB);
+    else if constexpr (Kind == kConstant)
+        return *node.ConstantB;
     else
-        return *node.LeafB;
+        return **node.ResultB;
+}
+
+template <int Kind>
+TCaleValue ExecLeaf(const TExec& node)
+{
+    return OperandA<Kind>(node);
 }
 
 // The arithmetic of each operator, the same as the flat run's.
@@ -319,43 +331,56 @@ TCaleValue Apply(TCaleValue a, TCaleValue b)
     else return (a != 0 || b != 0) ? 1 : 0;
 }
 
-template <TNodeOp Op, bool ComputedA, bool ComputedB>
+template <TNodeOp Op, int KindA, int KindB>
 TCaleValue ExecBinary(const TExec& node)
 {
-    const TCaleValue a = OperandA<ComputedA>(node);
-    return Apply<Op>(a, OperandB<ComputedB>(node));
+    const TCaleValue a = OperandA<KindA>(node);
+    return Apply<Op>(a, OperandB<KindB>(node));
 }
 
-template <bool ComputedB>
+template <int KindB>
 TCaleValue ExecNeg(const TExec& node)
 {
-    return -OperandB<ComputedB>(node);
+    return -OperandB<KindB>(node);
+}
+
+template <TNodeOp Op, int KindA>
+TExecFunction BinaryFor(int kindB)
+{
+    switch (kindB) {
+    case kComputed: return &ExecBinary<Op, KindA, kComputed>;
+    case kConstant: return &ExecBinary<Op, KindA, kConstant>;
+    default: return &ExecBinary<Op, KindA, kEarlierResult>;
+    }
 }
 
 template <TNodeOp Op>
-TExecFunction BinaryFor(bool computedA, bool computedB)
+TExecFunction BinaryFor(int kindA, int kindB)
 {
-    if (computedA)
-        return computedB ? &ExecBinary<Op, true, true> : &ExecBinary<Op, true, false>;
-    return computedB ? &ExecBinary<Op, false, true> : &ExecBinary<Op, false, false>;
+    switch (kindA) {
+    case kComputed: return BinaryFor<Op, kComputed>(kindB);
+    case kConstant: return BinaryFor<Op, kConstant>(kindB);
+    default: return BinaryFor<Op, kEarlierResult>(kindB);
+    }
 }
 
-TExecFunction ExecFor(TNodeOp op, bool computedA, bool computedB)
+TExecFunction ExecFor(TNodeOp op, int kindA, int kindB)
 {
     switch (op) {
-    case TNodeOp::Add: return BinaryFor<TNodeOp::Add>(computedA, computedB);
-    case TNodeOp::Sub: return BinaryFor<TNodeOp::Sub>(computedA, computedB);
-    case TNodeOp::Neg: return computedB ? &ExecNeg<true> : &ExecNeg<false>;
-    case TNodeOp::Time: return BinaryFor<TNodeOp::Time>(computedA, computedB);
-    case TNodeOp::Div: return BinaryFor<TNodeOp::Div>(computedA, computedB);
-    case TNodeOp::Above: return BinaryFor<TNodeOp::Above>(computedA, computedB);
-    case TNodeOp::Less: return BinaryFor<TNodeOp::Less>(computedA, computedB);
-    case TNodeOp::Equal: return BinaryFor<TNodeOp::Equal>(computedA, computedB);
-    case TNodeOp::AboveEqual: return BinaryFor<TNodeOp::AboveEqual>(computedA, computedB);
-    case TNodeOp::LessEqual: return BinaryFor<TNodeOp::LessEqual>(computedA, computedB);
-    case TNodeOp::NotEqual: return BinaryFor<TNodeOp::NotEqual>(computedA, computedB);
-    case TNodeOp::And: return BinaryFor<TNodeOp::And>(computedA, computedB);
-    case TNodeOp::Or: return BinaryFor<TNodeOp::Or>(computedA, computedB);
+    case TNodeOp::Add: return BinaryFor<TNodeOp::Add>(kindA, kindB);
+    case TNodeOp::Sub: return BinaryFor<TNodeOp::Sub>(kindA, kindB);
+    case TNodeOp::Neg:
+        return kindB == kComputed ? &ExecNeg<kComputed> : kindB == kConstant ? &ExecNeg<kConstant> : &ExecNeg<kEarlierResult>;
+    case TNodeOp::Time: return BinaryFor<TNodeOp::Time>(kindA, kindB);
+    case TNodeOp::Div: return BinaryFor<TNodeOp::Div>(kindA, kindB);
+    case TNodeOp::Above: return BinaryFor<TNodeOp::Above>(kindA, kindB);
+    case TNodeOp::Less: return BinaryFor<TNodeOp::Less>(kindA, kindB);
+    case TNodeOp::Equal: return BinaryFor<TNodeOp::Equal>(kindA, kindB);
+    case TNodeOp::AboveEqual: return BinaryFor<TNodeOp::AboveEqual>(kindA, kindB);
+    case TNodeOp::LessEqual: return BinaryFor<TNodeOp::LessEqual>(kindA, kindB);
+    case TNodeOp::NotEqual: return BinaryFor<TNodeOp::NotEqual>(kindA, kindB);
+    case TNodeOp::And: return BinaryFor<TNodeOp::And>(kindA, kindB);
+    case TNodeOp::Or: return BinaryFor<TNodeOp::Or>(kindA, kindB);
     default: return nullptr;
     }
 }
@@ -397,7 +422,11 @@ struct TExpression {
     quint64 ChecksStamp = ~quint64(0);
     bool ChecksKnown = false;
     quint64 FunctionsAhead = 0;
-    std::vector<int> CheckedSlots;
+    struct TCheckedName {
+        int NameId;
+        quint64 Bit;
+    };
+    std::vector<TCheckedName> CheckedNames;
 };
 
 struct TReduced {
@@ -741,7 +770,10 @@ struct TCale::TEngine {
     std::unordered_map<QString, int> NameIds; // by the name with ASCII letters folded
     std::vector<int> FirstResult;              // per name: its first result of the run
     std::vector<quint32> FirstResultRun;       // per name: the run that FirstResult belongs to
-    std::deque<TCaleValue> FirstValue;         // per name: its first result's value; plans read it in place
+    // Per name: where its first result's value is in Results; plans read it there. Results
+    // holds at most one result per line and room for them is made when the script is read, so
+    // these places do not move during a run.
+    std::deque<const TCaleValue*> FirstValue;
     quint32 RunNumber = 1;
     std::vector<int> FunctionOfName; // per name: its first registered function, or -1
     std::vector<bool> AssignedName;  // per name: whether a line of the script assigns it
@@ -764,7 +796,7 @@ struct TCale::TEngine {
         if (inserted) {
             FirstResult.push_back(-1);
             FirstResultRun.push_back(0);
-            FirstValue.push_back(0);
+            FirstValue.push_back(nullptr);
             FunctionOfName.push_back(-1);
             AssignedName.push_back(false);
             const auto& results = Owner.RunResults;
@@ -772,7 +804,7 @@ struct TCale::TEngine {
                 if (FoldName(results[i].Name) == key) {
                     FirstResult.back() = int(i);
                     FirstResultRun.back() = RunNumber;
-                    FirstValue.back() = results[i].Value;
+                    FirstValue.back() = &results[i].Value;
                     break;
                 }
             }
@@ -818,7 +850,7 @@ struct TCale::TEngine {
         if (!HasResult(line.NameId)) {
             FirstResultRun[line.NameId] = RunNumber;
             FirstResult[line.NameId] = int(ResultCount) - 1;
-            FirstValue[line.NameId] = value;
+            FirstValue[line.NameId] = &slot.Value;
         }
     }
 
@@ -899,9 +931,15 @@ struct TCale::TEngine {
             }
         }
         std::fill(AssignedName.begin(), AssignedName.end(), false);
-        for (const TLine& line : Lines)
-            if (line.Kind == TLineKind::Assignment)
+        size_t assignments = 0;
+        for (const TLine& line : Lines) {
+            if (line.Kind == TLineKind::Assignment) {
                 AssignedName[line.NameId] = true;
+                ++assignments;
+            }
+        }
+        // A run takes each line at most once: its results never outgrow this room.
+        Owner.RunResults.reserve(assignments);
         ++ResolveStamp;
         ReadVersion = Owner.Script.Version();
     }
@@ -989,11 +1027,11 @@ struct TCale::TEngine {
         expression.ChecksStamp = ResolveStamp;
         expression.ChecksKnown = true;
         expression.FunctionsAhead = 0;
-        expression.CheckedSlots.clear();
+        expression.CheckedNames.clear();
         for (size_t i = 0; i < expression.NameIds.size(); ++i) {
             const int nameId = expression.NameIds[i];
             if (AssignedName[nameId])
-                expression.CheckedSlots.push_back(int(i));
+                expression.CheckedNames.push_back({nameId, quint64(1) << i});
             else if (FunctionOfName[nameId] >= 0)
                 expression.FunctionsAhead |= quint64(1) << i;
             else
@@ -1009,13 +1047,12 @@ struct TCale::TEngine {
         if (!expression.ChecksKnown)
             return false;
         quint64 mask = expression.FunctionsAhead;
-        for (const int slot : expression.CheckedSlots) {
-            const int nameId = expression.NameIds[slot];
+        for (const auto& [nameId, bit] : expression.CheckedNames) {
             if (HasResult(nameId))
                 continue;
             if (FunctionOfName[nameId] < 0)
                 throw ECale(kCaleUndefinedItem);
-            mask |= quint64(1) << slot;
+            mask |= bit;
         }
         ResolutionMask = mask;
         return true;
@@ -1074,16 +1111,16 @@ struct TCale::TEngine {
     // its operands: a constant's own value, an earlier result's first value, a computed node's.
     void CompileSteps(TPlan& plan, int root)
     {
-        const auto addressOf = [&](int node) -> const TCaleValue* {
-            return plan.Nodes[node].Op == TNodeOp::Result ? &FirstValue[plan.Nodes[node].NameId] : &plan.Values[node];
-        };
+        const auto addressOf = [&](int node) -> const TCaleValue* { return &plan.Values[node]; };
         for (size_t i = 0; i < plan.Nodes.size(); ++i) {
             const TNode& node = plan.Nodes[i];
-            if (node.Op == TNodeOp::Const || node.Op == TNodeOp::Result)
+            if (node.Op == TNodeOp::Const)
                 continue;
             TStep step{node.Op};
             step.Out = &plan.Values[i];
-            if (node.Op == TNodeOp::Call) {
+            if (node.Op == TNodeOp::Result) {
+                step.Result = &FirstValue[node.NameId];
+            } else if (node.Op == TNodeOp::Call) {
                 TCallStep call;
                 call.Function = FunctionOfName[node.NameId];
                 for (int k = 0; k < node.B; ++k)
@@ -1128,15 +1165,24 @@ struct TCale::TEngine {
         plan.Execs.reserve(n + plan.Args.size() + 1);
         plan.CallExecs.reserve(calls);
         std::vector<const TExec*> execOf(n, nullptr);
-        const auto leafOf = [&](int node) {
-            return plan.Nodes[node].Op == TNodeOp::Result ? &FirstValue[plan.Nodes[node].NameId] : &plan.Values[node];
+        const auto kindOf = [&](int node) {
+            return computed(node) ? kComputed : plan.Nodes[node].Op == TNodeOp::Result ? kEarlierResult : kConstant;
+        };
+        // The operand of the closure as its kind reads it.
+        const auto setOperand = [&](int node, const TExec*& computedNode, const TCaleValue*& constant,
+                                    const TCaleValue* const*& result) {
+            switch (kindOf(node)) {
+            case kComputed: computedNode = execOf[node]; break;
+            case kConstant: constant = &plan.Values[node]; break;
+            default: result = &FirstValue[plan.Nodes[node].NameId]; break;
+            }
         };
         const auto asExec = [&](int node) -> const TExec* {
             if (execOf[node])
                 return execOf[node];
             TExec leaf;
-            leaf.Run = &ExecLeaf;
-            leaf.LeafA = leafOf(node);
+            leaf.Run = kindOf(node) == kConstant ? &ExecLeaf<kConstant> : &ExecLeaf<kEarlierResult>;
+            setOperand(node, leaf.NodeA, leaf.ConstantA, leaf.ResultA);
             plan.Execs.push_back(leaf);
             return &plan.Execs.back();
         };
@@ -1156,13 +1202,9 @@ struct TCale::TEngine {
                 exec.Run = node.B == 0 ? &ExecCallWithoutArguments : &ExecCall;
                 exec.Call = &plan.CallExecs.back();
             } else {
-                const bool computedA = computed(node.A);
-                const bool computedB = computed(node.B);
-                exec.Run = ExecFor(node.Op, computedA, computedB);
-                exec.NodeA = computedA ? execOf[node.A] : nullptr;
-                exec.LeafA = computedA ? nullptr : leafOf(node.A);
-                exec.NodeB = computedB ? execOf[node.B] : nullptr;
-                exec.LeafB = computedB ? nullptr : leafOf(node.B);
+                exec.Run = ExecFor(node.Op, kindOf(node.A), kindOf(node.B));
+                setOperand(node.A, exec.NodeA, exec.ConstantA, exec.ResultA);
+                setOperand(node.B, exec.NodeB, exec.ConstantB, exec.ResultB);
             }
             plan.Execs.push_back(exec);
             execOf[i] = &plan.Execs.back();
@@ -1233,7 +1275,7 @@ struct TCale::TEngine {
     // The value, or ok false when the expression fails without a message. The value comes back
     // as the function's result, not through memory: an extended value stored and read again at
     // once is a slow round trip on x86-64.
-    TCaleValue Evaluate(TExpression& expression, bool& ok)
+    [[gnu::always_inline]] TCaleValue Evaluate(TExpression& expression, bool& ok)
     {
         ok = false;
         if (expression.NoTokens)
@@ -1264,8 +1306,8 @@ struct TCale::TEngine {
             const TCaleValue* b = step.B;
             TCaleValue& v = *step.Out;
             switch (step.Op) {
-            case TNodeOp::Const:
-            case TNodeOp::Result: break;
+            case TNodeOp::Const: break;
+            case TNodeOp::Result: v = **step.Result; break;
             case TNodeOp::Call: v = Call(plan.Calls[step.Call]); break;
             case TNodeOp::Add: v = (0 + *a) + *b; break;
             case TNodeOp::Sub: v = (0 + *a) - *b; break;
