@@ -999,12 +999,16 @@ struct TCale::TEngine {
     }
 
     // Each name is an earlier result when one exists now, else a function, else undefined.
-    void Resolve(TExpression& expression)
+    [[gnu::always_inline]] void Resolve(TExpression& expression)
+    {
+        if (expression.NameIds.size() > 64 || !ResolveQuickly(expression))
+            ResolveEveryName(expression);
+    }
+
+    void ResolveEveryName(const TExpression& expression)
     {
         const size_t count = expression.NameIds.size();
         const bool wide = count > 64;
-        if (!wide && ResolveQuickly(expression))
-            return;
         if (wide)
             Resolution.assign(count, false);
         quint64 mask = 0;
@@ -1022,7 +1026,7 @@ struct TCale::TEngine {
         ResolutionMask = mask;
     }
 
-    void PrepareChecks(TExpression& expression)
+    [[gnu::noinline]] void PrepareChecks(TExpression& expression)
     {
         expression.ChecksStamp = ResolveStamp;
         expression.ChecksKnown = true;
@@ -1040,7 +1044,7 @@ struct TCale::TEngine {
     }
 
     // The look-up of Resolve over only the names that a run may have made results.
-    bool ResolveQuickly(TExpression& expression)
+    [[gnu::always_inline]] bool ResolveQuickly(TExpression& expression)
     {
         if (expression.ChecksStamp != ResolveStamp)
             PrepareChecks(expression);
