@@ -197,12 +197,22 @@ TEST_F(DemoAccountSet, VouchersAreInEveryState)
         " ELSE 'entered' END AS state, count(*) AS n FROM AAAAAHR GROUP BY 1, 2 ORDER BY 1, 2)";
     // January's include the copier's addition; February's entered ones the vouchers of its two
     // asset additions and of the copier's scrapping.
-    EXPECT_EQ(set->Scalar(states), "1:posted:25,2:audited:5,2:entered:11,2:posted:8");
+    EXPECT_EQ(set->Scalar(states), "1:posted:25,2:audited:5,2:entered:10,2:posted:8");
     EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAHR WHERE [checke] = '' AND length(accounte) >= 5"),
               "0");
     EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAHR WHERE length(accounte) >= 5 AND CasherID = ''"
                           " AND EXISTS (SELECT 1 FROM AAAAAHO o WHERE o.BillID = AAAAAHR.BillID AND"
                           " (o.AccountID LIKE '0000100003%' OR o.AccountID LIKE '0000100004%'))"),
+              "0");
+}
+
+// February's wages are not yet allocated, and no voucher made by hand accrues them: the
+// allocation of the month books them once.
+TEST_F(DemoAccountSet, FebruarysWagesAreAccruedByNoVoucherBeforeTheirAllocation)
+{
+    EXPECT_EQ(set->Scalar("SELECT count(*) FROM AAAAAHO o JOIN AAAAAHR h ON h.BillID = o.BillID"
+                          " JOIN AAAAAGE a ON a.SelfID = o.AccountID"
+                          " WHERE h.Period = 2 AND a.CodeName LIKE '2211%' AND o.LendTotal <> 0"),
               "0");
 }
 
@@ -233,7 +243,7 @@ TEST_F(DemoAccountSet, HoldsWhatTheVoucherWindowsNeed)
         {"SELECT sum(TypeID = 0) || '|' || sum(TypeID <> 0) FROM SummaryPhrase", "3|11"},
         {"SELECT group_concat(n) FROM (SELECT e.CodeName || ':' || count(*) AS n FROM AAAAAHR h"
          " JOIN AAAAADG e ON e.SelfID = h.AuditingMan GROUP BY e.CodeName ORDER BY e.CodeName)",
-         "00000:4,003:42,004:3"},
+         "00000:4,003:41,004:3"},
     };
     for (const auto& [sql, expected] : values) {
         SCOPED_TRACE(sql);
