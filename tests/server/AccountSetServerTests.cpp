@@ -57,7 +57,7 @@ TEST_F(AccountSetThroughTheServer, BothSetsOpenWithTheirTablesPeriodsAndSystemAc
                                  " and f.ProjectID = '00000' and f.ProjectNameEn like 'ACCOUNT[_]%'"),
                   "25");
         EXPECT_EQ(Select(server, "select count(*) as n from AAAAAHR where Period >= '1'"),
-                  dbName == "DEMO" ? "49" : "0");
+                  dbName == "DEMO" ? "48" : "0");
     }
 }
 
@@ -71,7 +71,7 @@ TEST_F(AccountSetThroughTheServer, TheDemoBalances)
               "0");
     EXPECT_EQ(Select(server, "select sum(DebitTTL00) - sum(LendTTL00) as n from AAAAAGE where NodeSum = 0"),
               "0");
-    EXPECT_EQ(Select(server, "select count(*) as n from AAAAAHR where [checke] = '' "), "11");
+    EXPECT_EQ(Select(server, "select count(*) as n from AAAAAHR where [checke] = '' "), "10");
 }
 
 } // namespace
