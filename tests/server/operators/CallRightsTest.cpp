@@ -283,7 +283,7 @@ QList<TEngineSample> EngineSamples()
 // Rows without a sample on this wire yet: their refusals need records this set does not hold
 // (an asset card, a run, a journal line, a draft). They are listed so that a new engine-checked
 // row without a sample still fails.
-const QSet<QString> kNotYetSampled{"ReverseDepreciation", "AAAABKV", "AAAABKE", "AAAABJZ"};
+const QSet<QString> kNotYetSampled{"AAAABKE", "AAAABJZ"};
 
 struct TSampleContext {
     QString Caller;
@@ -354,10 +354,27 @@ int Outcome(AppServer& server, const TEngineSample& sample, const TSampleContext
     }
 }
 
+// The samples that need opened books and cards of earlier years: run on the demonstration set,
+// whose period 2 is open, has no depreciation yet and a decrease. A run's line (163), the run's
+// voucher (163) and its reversal (164), in this order; the reversal's refusal of the right is
+// the code of "nothing depreciated", so it is tried once the run is there.
+QList<TEngineSample> DemoSamples()
+{
+    return {
+        {"AAAABKV",
+         {},
+         {{"@szCurOperateID", kCaller}, {"@lPeriod", 2}, {"@IsBaseInfo", 0}, {"@lFixID", kCard}, {"@fMDep", 700.0},
+          {"@lAcountid", 0}, {"@nOrder", 1}, {"@lDepAmonth", 1}},
+         -1},
+        {"MakeAssetVoucher", {"Z", kFirstDay, 1, kCaller}, {}, -1},
+        {"ReverseDepreciation", {2}, {}, -1},
+    };
+}
+
 TEST(CallRightsOfEngines, EveryEngineCheckedRowHasASample)
 {
     QSet<QString> listed = kNotYetSampled;
-    for (const TEngineSample& sample : EngineSamples())
+    for (const TEngineSample& sample : EngineSamples() + DemoSamples())
         listed << sample.Call;
     for (const TMethodCall& call : AllMethodCalls())
         if (call.Right.Kind == TCallRight::Engine) {
@@ -491,6 +508,48 @@ TEST(CallRightsOfEngines, AClerkWithoutTheRightIsRefusedAndTheAdministratorIsNot
             EXPECT_EQ(outcome, 0);
         else
             EXPECT_NE(outcome, sample.Refusal);
+        EXPECT_NE(outcome, kErrorReply);
+    }
+}
+
+// The same on the demonstration set, restored as anyone may restore it.
+TEST(CallRightsOfEngines, OnTheDemonstrationSetAClerkIsRefusedAndTheAdministratorIsNot)
+{
+    TServerFixture fixture;
+    fixture.Settings().AdminPassword = TServerFixture::kAdminPassword;
+    fixture.Start();
+    fixture.CreateAccountSet();
+    auto admin = fixture.LoggedInClient();
+    AppServer& server = *admin->GetAppServer();
+    const QString demoFolder = ServerPath(server) + "\\Demo";
+    QVariantList listed{"CW", demoFolder, QVariant()};
+    CallMethod(server, MaintenanceCalls::GetBackupList, listed);
+    const QString demo = FromGbk(listed[2].toByteArray()).section('|', 0, 0);
+    QVariantList restore{"CW", "DEMOSET", demoFolder + "\\" + demo, "演示账套", "Demo", -1};
+    CallMethod(server, MaintenanceCalls::RestoreAccountSet, restore);
+    ASSERT_EQ(restore[5].toInt(), 0);
+    const QString clerkId = QStringLiteral("00900");
+    fixture.AddOperator("DEMOSET", clerkId, "王会计", "clerk", false, QString(500, '0'));
+    auto clerk = fixture.Connect();
+    ASSERT_EQ(fixture.Login(*clerk, "DEMOSET", clerkId, "clerk"), 0);
+    ASSERT_EQ(fixture.Login(*admin, "DEMOSET"), 0);
+    auto set = fixture.OpenAccountSet("DEMOSET");
+    TSampleContext context;
+    context.Caller = clerkId;
+    context.FirstDay = set->Scalar("SELECT EndDate FROM AAAAAGH WHERE Period = 2").toString();
+    context.Seeded.insert(kCard, set->Scalar("SELECT BillID FROM AAAAAID WHERE CodeName = 'GD001' AND IsBaseInfo = 0"));
+
+    // Step by step, the clerk first: his reversal meets the administrator's run, so only the
+    // right keeps him from the period's own refusal (its decrease).
+    for (const TEngineSample& sample : DemoSamples()) {
+        SCOPED_TRACE(sample.Call);
+        const QVariant before = set->Scalar("PRAGMA data_version");
+        context.Caller = clerkId;
+        EXPECT_EQ(Outcome(*clerk->GetAppServer(), sample, context), sample.Refusal);
+        EXPECT_EQ(set->Scalar("PRAGMA data_version"), before) << "a refused call wrote";
+        context.Caller = TServerFixture::kAdminId;
+        const int outcome = Outcome(server, sample, context);
+        EXPECT_NE(outcome, sample.Refusal);
         EXPECT_NE(outcome, kErrorReply);
     }
 }
