@@ -280,10 +280,6 @@ QList<TEngineSample> EngineSamples()
     };
 }
 
-// Rows without a sample on this wire yet: their refusals need records this set does not hold
-// (an asset card, a run, a journal line, a draft). They are listed so that a new engine-checked
-// row without a sample still fails.
-const QSet<QString> kNotYetSampled{"AAAABKE", "AAAABJZ"};
 
 struct TSampleContext {
     QString Caller;
@@ -357,8 +353,9 @@ int Outcome(AppServer& server, const TEngineSample& sample, const TSampleContext
 // The samples that need opened books and cards of earlier years: run on the demonstration set,
 // whose period 2 is open, has no depreciation yet and a decrease. A run's line (163), the run's
 // voucher (163) and its reversal (164), in this order; the reversal's refusal of the right is
-// the code of "nothing depreciated", so it is tried once the run is there.
-QList<TEngineSample> DemoSamples()
+// the code of "nothing depreciated", so it is tried once the run is there. The reversal is
+// refused for the period's decrease, so the card keeps its line for a change record.
+QList<TEngineSample> DemoSamples(const QList<QPair<QString, QVariant>>& change = {})
 {
     return {
         {"AAAABKV",
@@ -368,12 +365,16 @@ QList<TEngineSample> DemoSamples()
          -1},
         {"MakeAssetVoucher", {"Z", kFirstDay, 1, kCaller}, {}, -1},
         {"ReverseDepreciation", {2}, {}, -1},
+        // The card depreciated in the period moves to another place (485), and the change of the
+        // period is deleted again (485).
+        {"AAAABKE", {}, change, -1},
+        {"AAAABJZ", {}, {{"@fixcode", kCard}, {"@period", 2}, {"@ErrorMessage", ""}, {"@ChangeType", "C"}}, -1},
     };
 }
 
 TEST(CallRightsOfEngines, EveryEngineCheckedRowHasASample)
 {
-    QSet<QString> listed = kNotYetSampled;
+    QSet<QString> listed;
     for (const TEngineSample& sample : EngineSamples() + DemoSamples())
         listed << sample.Call;
     for (const TMethodCall& call : AllMethodCalls())
@@ -538,10 +539,24 @@ TEST(CallRightsOfEngines, OnTheDemonstrationSetAClerkIsRefusedAndTheAdministrato
     context.Caller = clerkId;
     context.FirstDay = set->Scalar("SELECT EndDate FROM AAAAAGH WHERE Period = 2").toString();
     context.Seeded.insert(kCard, set->Scalar("SELECT BillID FROM AAAAAID WHERE CodeName = 'GD001' AND IsBaseInfo = 0"));
+    // The card's own figures, in another place.
+    const QVariantList card = set->Query("SELECT DepartmentID, StateID, OriTotal, Pvalrate, Pvalue, Deptype, Pmonth,"
+                                         " Depatypeid, LessFix, Monthrate, Monthdep, Netvalue FROM AAAAAID WHERE BillID = ?",
+                                         {context.Seeded.value(kCard)})
+                                  .value(0);
+    ASSERT_EQ(card.size(), 12);
+    const QList<QPair<QString, QVariant>> change{
+        {"@szCurOperateID", kCaller}, {"@BillID", 0},           {"@FixCode", kCard},        {"@DepartmentID", card[0]},
+        {"@StateID", card[1]},        {"@OriTotal", card[2]},   {"@Pvalrate", card[3]},     {"@Pvalue", card[4]},
+        {"@Deptype", card[5]},        {"@Pmonth", card[6]},     {"@Depatypeid", card[7]},   {"@DoFixDep", true},
+        {"@LessFix", card[8]},        {"@acountcode", 0},       {"@Comment", "搬迁"},       {"@period", 2},
+        {"@Year", set->Scalar("SELECT substr(StartDate, 1, 4) FROM AAAAAGH WHERE Period = 1").toInt()},
+        {"@Monthrate", card[9]},      {"@Monthdep", card[10]},  {"@Netvalue", card[11]},    {"@ChangeType", "C"},
+        {"@StockPlace", "二号楼"}};
 
     // Step by step, the clerk first: his reversal meets the administrator's run, so only the
     // right keeps him from the period's own refusal (its decrease).
-    for (const TEngineSample& sample : DemoSamples()) {
+    for (const TEngineSample& sample : DemoSamples(change)) {
         SCOPED_TRACE(sample.Call);
         const QVariant before = set->Scalar("PRAGMA data_version");
         context.Caller = clerkId;
