@@ -14,6 +14,7 @@
 
 #include "server/ledger/FixedAssets.h"
 #include "server/schema/OpeningColumns.h"
+#include "server/schema/CashFlowDayTotals.h"
 #include "server/schema/CashFlowLockHolder.h"
 #include "server/schema/VoucherSideTables.h"
 #include "server/storage/Statement.h"
@@ -290,6 +291,8 @@ void RemoveYearVouchers(sqlite3* db)
     for (const char* table : {kCashFlowAllocationTable, kCashFlowDoneTable, kCashFlowLockHolderTable})
         ExecSql(db, std::string("DELETE FROM [") + table + "] WHERE BillID IN " + finished);
     ExecSql(db, "DELETE FROM AAAAAHR WHERE Draft = 2");
+    // The day totals of the allocations went to zero with the postings; none stays for the year.
+    ExecSql(db, std::string("DELETE FROM [") + kCashFlowDayTotalTable + "] WHERE InflowFen = 0 AND OutflowFen = 0");
 }
 
 QString IsoDate(const QDate& date)

@@ -4,8 +4,8 @@
 #include "server/ledger/LedgerError.h"
 #include "server/ledger/Money.h"
 #include "server/ledger/PeriodClose.h"
+#include "server/schema/CashFlowDayTotals.h"
 #include "server/schema/ReportFigureGuards.h"
-#include "server/schema/VoucherSideTables.h"
 #include "server/schema/WriteGuards.h"
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -21,7 +22,17 @@ namespace {
 
 constexpr int kMonths = 12;
 constexpr int kOpeningColumns = kReportOpeningColumns;
-constexpr int kFigureColumns = kOpeningColumns + 4 * kMonths + 4;
+constexpr int kMonthLessColumns = kReportMonthLessColumns;
+constexpr int kFigureColumns = kOpeningColumns + 4 * kMonths + kMonthLessColumns;
+
+// The update of the prepared columns from first to last of one account, by SelfID.
+std::string UpdateOf(std::vector<std::string>::const_iterator first, std::vector<std::string>::const_iterator last)
+{
+    std::string assignments;
+    for (; first != last; ++first)
+        assignments += (assignments.empty() ? "[" : ", [") + *first + "] = ?";
+    return "UPDATE AAAAAGE SET " + assignments + " WHERE SelfID = ?";
+}
 
 // A stored amount in fen. The ledger stores amounts of whole fen, which read back exactly; any
 // other, and any beyond the largest amount (9e13), goes the general rounding.
@@ -148,17 +159,23 @@ public:
         }
     }
 
+    // Another month changes only the four month-less columns, so only those are written then:
+    // each written column costs its row the rounding check of its trigger.
     void WriteChanged()
     {
-        std::string assignments;
-        for (const std::string& column : ReportFigureColumns())
-            assignments += (assignments.empty() ? "[" : ", [") + column + "] = ?";
-        TStatement update(Db, ("UPDATE AAAAAGE SET " + assignments + " WHERE SelfID = ?").c_str());
+        const std::vector<std::string>& columns = ReportFigureColumns();
+        TStatement whole(Db, UpdateOf(columns.begin(), columns.end()).c_str());
+        TStatement monthLess(Db, UpdateOf(columns.end() - kMonthLessColumns, columns.end()).c_str());
         for (const TFigureAccount& account : Accounts) {
             if (!account.Prepared || account.Computed.Values == account.Stored.Values)
                 continue;
-            for (TFen fen : account.Computed.Values)
-                update.Bind(FenToAmount(fen));
+            const bool onlyMonthLess = std::equal(account.Computed.Values.begin(),
+                                                  account.Computed.Values.end() - kMonthLessColumns,
+                                                  account.Stored.Values.begin());
+            TStatement& update = onlyMonthLess ? monthLess : whole;
+            for (auto fen = account.Computed.Values.begin() + (onlyMonthLess ? kFigureColumns - kMonthLessColumns : 0);
+                 fen != account.Computed.Values.end(); ++fen)
+                update.Bind(FenToAmount(*fen));
             update.Bind(account.Id);
             update.Run();
             update.Reset();
@@ -242,11 +259,10 @@ void PrepareCashFlowTotals(sqlite3* db, const QString& start, const QString& end
         items.insert(read.Text(1), item);
         codes.insert(item.Id, read.Text(1));
     }
-    TStatement allocated(db, QStringLiteral("SELECT c.ItemID, sum(round(c.Inflow * 100)), sum(round(c.Outflow * 100))"
-                                            " FROM [%1] c JOIN AAAAAHR h ON h.BillID = c.BillID"
-                                            " WHERE trim(h.AccountE) <> '' AND (?1 = '' OR h.Date >= ?1)"
-                                            " AND (?2 = '' OR h.Date <= ?2) GROUP BY c.ItemID")
-                                 .arg(kCashFlowAllocationTable));
+    // The allocations of the posted vouchers as their triggers keep them, per item and date.
+    TStatement allocated(db, QStringLiteral("SELECT ItemID, sum(InflowFen), sum(OutflowFen) FROM [%1]"
+                                            " WHERE (?1 = '' OR Date >= ?1) AND (?2 = '' OR Date <= ?2) GROUP BY ItemID")
+                                 .arg(kCashFlowDayTotalTable));
     allocated.Bind(start).Bind(end);
     while (allocated.Step()) {
         const QString code = codes.value(int(allocated.Integer(0)));

@@ -14,7 +14,8 @@
 //   DebitTTL, LendTTL              those of the month asked;
 //   Debit, Lend                    Debit01 … that month (Lend01 …), with DebitLend on the
 //                                  account's side.
-// Every preparation fills all twelve months, and writes only the rows whose figures changed.
+// Every preparation fills all twelve months, and writes only the rows whose figures changed (only
+// their month-less columns when nothing else changed, as when another month is asked).
 // The columns are the ledger's: the database refuses them to every other writer.
 
 #include <QString>

@@ -8,6 +8,7 @@
 #include "server/schema/CashierGuards.h"
 #include "server/schema/WriteGuards.h"
 #include "server/schema/ReportFigureGuards.h"
+#include "server/schema/CashFlowDayTotals.h"
 #include "server/schema/FixedAssetTables.h"
 #include "server/schema/WorkRateTables.h"
 #include "server/schema/WageRecordIndex.h"
@@ -537,6 +538,8 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           CashFlowLockHolderMigration(),
                                                           FixedAssetLookupsMigration(),
                                                           FixedAssetRunCostMigration(),
-                                                          ClientRightGuardsMigration()};
+                                                          ClientRightGuardsMigration(),
+                                                          ReportFigureRoundingMigration(),
+                                                          CashFlowDayTotalsMigration()};
     return migrations;
 }

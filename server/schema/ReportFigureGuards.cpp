@@ -1,5 +1,7 @@
 #include "server/schema/ReportFigureGuards.h"
 
+#include "server/schema/AccountSetTables.h"
+
 #include <QString>
 
 namespace {
@@ -46,4 +48,9 @@ std::string ReportFigureGuardsMigration()
            + DerivedColumnGuards("AAAAAGJ", {"InTotal", "OutTotal"},
                                  "The allocated totals of the cash-flow items change only by preparing them")
            + "CREATE INDEX IF NOT EXISTS [AAAAAHR_module] ON [AAAAAHR] ([ModeNo]);\n";
+}
+
+std::string ReportFigureRoundingMigration()
+{
+    return ChangedColumnsRoundingTriggerSql("AAAAAGE");
 }

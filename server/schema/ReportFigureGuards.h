@@ -9,6 +9,10 @@
 // Lend00, DebitLend (the leaves' are the opening entry's; the parents' are prepared).
 inline constexpr int kReportOpeningColumns = 5;
 
+// The month-less columns that close the prepared columns, those of the month asked: DebitTTL,
+// LendTTL, Debit, Lend. They alone change when another month is prepared.
+inline constexpr int kReportMonthLessColumns = 4;
+
 // The prepared columns of AAAAAGE in order: the opening columns, Debit01 … 12, Lend01 … 12,
 // DebitTTL01 … 12, LendTTL01 … 12, DebitTTL, LendTTL, Debit, Lend.
 const std::vector<std::string>& ReportFigureColumns();
@@ -16,3 +20,8 @@ const std::vector<std::string>& ReportFigureColumns();
 // The account-set migration with the guards of the prepared columns after the opening ones and of
 // the cash-flow items' InTotal and OutTotal, and the index of the vouchers by module.
 std::string ReportFigureGuardsMigration();
+
+// The account-set migration after which an update of the accounts rounds only the amounts it
+// changed, so that preparing another month, which writes only the month-less columns, checks
+// only those.
+std::string ReportFigureRoundingMigration();

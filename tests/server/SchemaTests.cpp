@@ -1,12 +1,15 @@
 // The schema through SQLite directly: tables and columns, the text collation, numeric comparison
 // of the client's quoted numbers, rounding of amounts, quantities and prices, and migrations.
 #include "server/schema/AccountSetTables.h"
+#include "server/schema/CashFlowDayTotals.h"
 #include "server/schema/Schema.h"
+#include "server/schema/WriteGuards.h"
 #include "TestDb.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -148,6 +151,22 @@ TEST_F(AccountSetSchema, AmountsAreRoundedToTwoDecimalsWhenWritten)
     EXPECT_EQ(db.Scalar("SELECT ReceiveSumTo FROM AAAAABY"), "NULL");
 }
 
+// The accounts' rounding tests only the amounts an update changed: an update of a few columns or
+// of many leaves every amount it wrote rounded.
+TEST_F(AccountSetSchema, AccountAmountsAreRoundedWhicheverColumnsAnUpdateWrites)
+{
+    db.Exec("INSERT INTO AAAAAGE (SelfID, CodeName, Total00) VALUES ('00001', '1001', 0.125)");
+    db.Exec("UPDATE AAAAAGE SET DebitLend = 1.005");
+    {
+        const TLedgerWriting writing(db);
+        db.Exec("UPDATE AAAAAGE SET DebitTTL = 2.675, Lend = -0.125");
+        db.Exec("UPDATE AAAAAGE SET Debit03 = 0.335, LendTTL = 0.004, Debit = 7.0051");
+    }
+    EXPECT_EQ(db.Scalar("SELECT Total00 || ' ' || DebitLend || ' ' || DebitTTL || ' ' || Lend || ' ' || Debit03"
+                        " || ' ' || LendTTL || ' ' || Debit FROM AAAAAGE"),
+              "0.13 1.01 2.68 -0.13 0.34 0.0 7.01");
+}
+
 TEST_F(AccountSetSchema, QuantitiesAndPricesFollowTheDecimalSettings)
 {
     db.Exec("INSERT INTO AAAAAHO (BillID, debitqty, Price) VALUES (1, 1.234567, 9.876543)");
@@ -188,6 +207,31 @@ TEST(SchemaMigration, PreparingAgainKeepsDataAndVersion)
     PrepareAccountSetConnection(db);
     EXPECT_EQ(db.Scalar("SELECT SysValue FROM AAAAAHJ"), "CW9.31");
     EXPECT_EQ(db.Scalar("PRAGMA user_version"), std::to_string(AccountSetSchemaVersion()));
+}
+
+// A set upgraded with allocations already kept starts its day totals from the posted vouchers'
+// rows, each rounded to the fen; the unposted voucher's rows and rows of no voucher stay out.
+TEST(SchemaMigration, CashFlowDayTotalsStartFromTheAllocationsKept)
+{
+    TestDb db;
+    PrepareStoredAccountSetConnection(db);
+    const std::vector<std::string>& migrations = AccountSetMigrations();
+    const auto totals = std::find(migrations.begin(), migrations.end(), CashFlowDayTotalsMigration());
+    ASSERT_NE(totals, migrations.end());
+    for (auto step = migrations.begin(); step != totals; ++step)
+        db.Exec(*step);
+    {
+        const TLedgerWriting writing(db);
+        db.Exec("INSERT INTO AAAAAHR (BillID, Date, AccountE, Draft, Period) VALUES (1, '2026-01-05', '00003', 2, 1),"
+                " (2, '2026-01-05', '', 2, 1), (3, '2026-02-01', '00003', 2, 2)");
+    }
+    db.Exec("INSERT INTO CashFlowAllocation (BillID, ItemID, Inflow, Outflow) VALUES (1, 2, 10.005, 0),"
+            " (1, 2, 0.1, 3), (1, 3, 0, 7.5), (2, 2, 100, 100), (3, 2, 1, 0), (4, 2, 50, 0)");
+    db.Exec(*totals);
+    db.Exec(*totals);  // run again over its own rows, it starts over
+    EXPECT_EQ(db.Scalar("SELECT group_concat(ItemID || ' ' || Date || ' ' || InflowFen || ' ' || OutflowFen, '; ')"
+                        " FROM (SELECT * FROM CashFlowDayTotal ORDER BY ItemID, Date)"),
+              "2 2026-01-05 1011 300; 2 2026-02-01 100 0; 3 2026-01-05 0 750");
 }
 
 TEST(SchemaMigration, NewerDatabaseIsRefused)

@@ -323,6 +323,10 @@ protected:
 TEST_F(YearClose, ClosingBalancesBecomeTheNextYearsOpenings)
 {
     PostTheYear();
+    db->Exec("INSERT INTO AAAAAGJ (id, ParentID, NodeSum, CodeName, ShortName, Direction) VALUES (1, 0, 0, '01', '销售收到', '+')");
+    const qint64 sale = std::stoll(Scalar("SELECT BillID FROM AAAAAHR WHERE Date = '2026-03-15'"));
+    ASSERT_TRUE(Ledger().StoreCashFlowStep(sale, TCashFlowStep::Row, {1, 50000, 0, "2026-03-15"}));
+    ASSERT_EQ(Scalar("SELECT InflowFen FROM CashFlowDayTotal"), "50000");
     const auto closing = TrialRows(12);
     int backups = 0;
     Ledger().CloseYear([&] {
@@ -361,6 +365,7 @@ TEST_F(YearClose, ClosingBalancesBecomeTheNextYearsOpenings)
     EXPECT_EQ(Period(), 1);
     EXPECT_EQ(LastClosed(), "0");
     EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAIM WHERE Period <> 0"), "0");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM CashFlowDayTotal") + Scalar("SELECT count(*) FROM CashFlowAllocation"), "00");
 
     // The new year takes vouchers as any other.
     Post(SaveCash("2027-01-05", 10));

@@ -7,12 +7,16 @@
 #include "server/ledger/CashFlowAllocation.h"
 #include "server/TestDb.h"
 #include "server/ledger/ReportFigures.h"
+#include "server/ledger/LedgerError.h"
+#include "server/ledger/VoucherStates.h"
+#include "platform/RecordIds.h"
 #include "server/storage/Statement.h"
 
 #include <gtest/gtest.h>
 
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -121,6 +125,36 @@ protected:
         return select.Step() ? Fen(select.Real(0)) : -1;
     }
 
+    // The items' totals of several ranges, each item with its children, against the rows written.
+    void ExpectCashFlowTotalsOf(const std::vector<TCashFlowAllocationWritten>& allocations)
+    {
+        const std::pair<QString, QString> ranges[] = {{"", ""},
+                                                      {Book.DateOf(1), Book.DateOf(3, 31)},
+                                                      {Book.DateOf(6, 15), Book.DateOf(6, 15)},
+                                                      {Book.DateOf(7), ""}};
+        for (const auto& [start, end] : ranges) {
+            SCOPED_TRACE((start + " " + end).toStdString());
+            Book.Ledger(TVoucherBook::kOwnOnly).PrepareCashFlowTotals(start, end);
+            QHash<QString, std::array<qint64, 2>> expected;
+            for (const TCashFlowAllocationWritten& a : allocations) {
+                if (!a.Posted || (!start.isEmpty() && a.Date < start) || (!end.isEmpty() && a.Date > end))
+                    continue;
+                for (qsizetype length = a.ItemCode.size(); length > 0; length -= 2) {
+                    expected[a.ItemCode.left(length)][0] += a.InflowFen;
+                    expected[a.ItemCode.left(length)][1] += a.OutflowFen;
+                }
+            }
+            TStatement items(Book.Db(), "SELECT CodeName, InTotal, OutTotal FROM AAAAAGJ ORDER BY CodeName");
+            int count = 0;
+            while (items.Step()) {
+                ++count;
+                EXPECT_EQ(Fen(items.Real(1)), expected.value(items.Text(0))[0]) << items.Text(0).toStdString();
+                EXPECT_EQ(Fen(items.Real(2)), expected.value(items.Text(0))[1]) << items.Text(0).toStdString();
+            }
+            EXPECT_GT(count, 3);
+        }
+    }
+
     // The server on the book, and a client logged in to it.
     AppServer& StartServer()
     {
@@ -159,29 +193,78 @@ TEST_F(ReportFiguresTest, CashFlowTotalsAreThePostedAllocationsOfTheRangeWithThe
 {
     const std::vector<TCashFlowAllocationWritten> allocations = AllocateCashFlows(Book, Written, 20261229);
     ASSERT_FALSE(allocations.empty());
-    const std::pair<QString, QString> ranges[] = {
-        {"", ""}, {Book.DateOf(1), Book.DateOf(3, 31)}, {Book.DateOf(6, 15), Book.DateOf(6, 15)}, {Book.DateOf(7), ""}};
-    for (const auto& [start, end] : ranges) {
-        SCOPED_TRACE((start + " " + end).toStdString());
-        Book.Ledger(TVoucherBook::kOwnOnly).PrepareCashFlowTotals(start, end);
-        QHash<QString, std::array<qint64, 2>> expected;
-        for (const TCashFlowAllocationWritten& a : allocations) {
-            if (!a.Posted || (!start.isEmpty() && a.Date < start) || (!end.isEmpty() && a.Date > end))
-                continue;
-            for (qsizetype length = a.ItemCode.size(); length > 0; length -= 2) {
-                expected[a.ItemCode.left(length)][0] += a.InflowFen;
-                expected[a.ItemCode.left(length)][1] += a.OutflowFen;
-            }
+    ExpectCashFlowTotalsOf(allocations);
+}
+
+// The allocations are summed per item and day as they change: an allocation stored again through
+// its writer or cleared, a voucher unposted and posted again, a posted voucher deleted with its
+// allocation; after each, every range still equals the plain sum of the rows the test wrote.
+TEST_F(ReportFiguresTest, CashFlowTotalsFollowChangedAllocationsAndUnpostedOrDeletedVouchers)
+{
+    std::vector<TCashFlowAllocationWritten> allocations = AllocateCashFlows(Book, Written, 20261230);
+    TLedger& ledger = Book.Ledger(TVoucherBook::kSupervisor);
+    auto postedAllocated = [&allocations](size_t skip) {
+        for (const TCashFlowAllocationWritten& a : allocations)
+            if (a.Posted && skip-- == 0)
+                return a.BillID;
+        return qint64(0);
+    };
+    auto forEachRowOf = [&allocations](qint64 billId, auto change) {
+        for (TCashFlowAllocationWritten& a : allocations)
+            if (a.BillID == billId)
+                change(a);
+    };
+    auto dropRowsOf = [&allocations](qint64 billId) {
+        std::erase_if(allocations, [billId](const TCashFlowAllocationWritten& a) { return a.BillID == billId; });
+    };
+
+    const qint64 stored = postedAllocated(0);
+    TCashFlowAllocationWritten again = *std::find_if(allocations.begin(), allocations.end(),
+                                                     [stored](const auto& a) { return a.BillID == stored; });
+    ASSERT_TRUE(ledger.StoreCashFlowStep(stored, TCashFlowStep::Clear));
+    ASSERT_TRUE(ledger.StoreCashFlowStep(stored, TCashFlowStep::Row, {5, 123456, 7, again.Date}));
+    dropRowsOf(stored);
+    again.ItemCode = "0201", again.InflowFen = 123456, again.OutflowFen = 7;
+    allocations.push_back(again);
+    ExpectCashFlowTotalsOf(allocations);
+
+    const qint64 cleared = postedAllocated(1);
+    ASSERT_TRUE(ledger.StoreCashFlowStep(cleared, TCashFlowStep::Clear));
+    dropRowsOf(cleared);
+    ExpectCashFlowTotalsOf(allocations);
+
+    int unposted = 0;
+    for (size_t skip = 2; unposted == 0 && postedAllocated(skip) != 0; ++skip) {
+        const qint64 billId = postedAllocated(skip);
+        try {
+            ledger.ChangeState(TReviewAction::Unpost, billId);
+        } catch (const ELedgerError&) {
+            continue;  // a closed period
         }
-        TStatement items(Book.Db(), "SELECT CodeName, InTotal, OutTotal FROM AAAAAGJ ORDER BY CodeName");
-        int count = 0;
-        while (items.Step()) {
-            ++count;
-            EXPECT_EQ(Fen(items.Real(1)), expected.value(items.Text(0))[0]) << items.Text(0).toStdString();
-            EXPECT_EQ(Fen(items.Real(2)), expected.value(items.Text(0))[1]) << items.Text(0).toStdString();
-        }
-        EXPECT_GT(count, 3);
+        forEachRowOf(billId, [](TCashFlowAllocationWritten& a) { a.Posted = false; });
+        ExpectCashFlowTotalsOf(allocations);
+        ledger.ChangeState(TReviewAction::Post, billId);
+        forEachRowOf(billId, [](TCashFlowAllocationWritten& a) { a.Posted = true; });
+        ExpectCashFlowTotalsOf(allocations);
+        ++unposted;
     }
+    EXPECT_EQ(unposted, 1);
+
+    // The administrator deletes a posted original of a red reversal, its allocation with it.
+    TLedger& administrator = Book.Ledger(QString(kAdministratorId));
+    int deleted = 0;
+    for (size_t skip = 0; deleted == 0 && postedAllocated(skip) != 0; ++skip) {
+        const qint64 billId = postedAllocated(skip);
+        try {
+            administrator.DeleteDraftOrReversal(billId);
+        } catch (const ELedgerError&) {
+            continue;  // not in a reversal, or a closed period
+        }
+        dropRowsOf(billId);
+        ++deleted;
+    }
+    EXPECT_EQ(deleted, 1);
+    ExpectCashFlowTotalsOf(allocations);
 }
 
 TEST_F(ReportFiguresTest, BadMonthsAndRangesAreRefusedAndWriteNothing)
@@ -224,7 +307,8 @@ TEST_F(ReportFiguresTest, ClientSqlReadsThePreparedColumnsAndCannotWriteThem)
     EXPECT_EQ(read[1].toInt(), 0);
     for (const QString& text : {QString("update AAAAAGE set Debit03 = Debit03 + 1 where SelfID = '%1'").arg(account),
                                 QString("update AAAAAGE set DebitTTL = 1"),
-                                QString("update AAAAAGJ set InTotal = 5")}) {
+                                QString("update AAAAAGJ set InTotal = 5"),
+                                QString("insert into CashFlowDayTotal (ItemID, Date, InflowFen) values (2, '2026-01-05', 100)")}) {
         QVariantList args{text, 9};
         server.Call(5011, args);
         EXPECT_LT(args[1].toInt(), 0) << text.toStdString();
