@@ -75,6 +75,19 @@ void BM_WageAmountVersusBareCall(benchmark::State& state)
 }
 BENCHMARK(BM_WageAmountVersusBareCall)->MinTime(2.0);
 
+// The server's part of one amount: the engine's checks and its staging, without the transport.
+void BM_WageAmountServerPart(benchmark::State& state)
+{
+    auto db = Bench().Fixture.OpenAccountSet();
+    TLedger ledger(db->Handle(), QStringLiteral("00000"));
+    TPayroll payroll(ledger);
+    const QString date = FirstPeriodStart();
+    int employee = 0;
+    for (auto _ : state)
+        payroll.SaveWageAmount(100001 + employee++ % kEmployees, PayrollCalls::kBaseWageItem, date, 3000);
+}
+BENCHMARK(BM_WageAmountServerPart);
+
 // The marker of a month whose 10,000 base wages this session staged: one unit of work.
 void BM_SavedMonthMarker(benchmark::State& state)
 {

@@ -36,23 +36,43 @@ TFen FenOrRefuse(double amount, const QString& what)
 
 // The writer of wage records: one per employee, item and key date, an earlier one replaced. Its
 // statements are prepared once for all the records of a month.
+// A record that already holds the amount is left as it is, and a lone record is changed in
+// place: a month saved again rewrites only what changed.
 class TWageRecordWriter {
 public:
     explicit TWageRecordWriter(sqlite3* db)
-        : Remove(db, "DELETE FROM AAAAAIP WHERE ETypeRec = ? AND SalaryID = ? AND Date = ?"),
+        : Stored(db, "SELECT rowid, SumTo FROM AAAAAIP WHERE ETypeRec = ? AND SalaryID = ? AND Date = ? LIMIT 2"),
+          Change(db, "UPDATE AAAAAIP SET SumTo = ? WHERE rowid = ?"),
+          Remove(db, "DELETE FROM AAAAAIP WHERE ETypeRec = ? AND SalaryID = ? AND Date = ?"),
           Insert(db, "INSERT INTO AAAAAIP (ETypeRec, SalaryID, SumTo, Date) VALUES (?, ?, ?, ?)")
     {
     }
     void Write(int employee, int item, const QString& keyDate, TFen amount)
     {
-        Remove.Bind(employee).Bind(item).Bind(keyDate);
-        Remove.Run();
-        Insert.Bind(employee).Bind(item).Bind(FenToAmount(amount)).Bind(keyDate);
+        const double value = FenToAmount(amount);
+        Stored.Bind(employee).Bind(item).Bind(keyDate);
+        const bool found = Stored.Step();
+        const qint64 rowId = found ? Stored.Integer(0) : 0;
+        const bool same = found && !Stored.IsNull(1) && Stored.Real(1) == value;
+        const bool several = found && Stored.Step();
+        Stored.Reset();
+        if (found && !several) {
+            if (!same) {
+                Change.Bind(value).Bind(rowId);
+                Change.Run();
+            }
+            return;
+        }
+        if (several) {
+            Remove.Bind(employee).Bind(item).Bind(keyDate);
+            Remove.Run();
+        }
+        Insert.Bind(employee).Bind(item).Bind(value).Bind(keyDate);
         Insert.Run();
     }
 
 private:
-    TStatement Remove, Insert;
+    TStatement Stored, Change, Remove, Insert;
 };
 
 bool IsMarker(int employee)
@@ -187,14 +207,43 @@ void TPayroll::SetTaxable(int id, bool taxable)
 
 // --- base wages --------------------------------------------------------------------------------
 
+namespace {
+
+[[noreturn]] void RefuseNoEmployee(int indexId)
+{
+    Refuse(Codes::NoSuchEmployee, QString("There is no employee %1").arg(indexId));
+}
+
+[[noreturn]] void RefuseClass(const QString& name)
+{
+    Refuse(Codes::EmployeeIsClass, QString("%1 is a class of employees, not an employee").arg(name));
+}
+
+[[noreturn]] void RefuseKeyDate(const QString& keyDate)
+{
+    Refuse(Codes::BadKeyDate, QString("\"%1\" is the start of no period of the year").arg(keyDate));
+}
+
+[[noreturn]] void RefuseAllocatedMonth(const QString& keyDate)
+{
+    Refuse(Codes::Failed, QString("The wages of the month from %1 are allocated; reopen the month first").arg(keyDate));
+}
+
+[[noreturn]] void RefuseNoItem(int item)
+{
+    Refuse(Codes::NoSuchItem, QString("There is no pay item %1").arg(item));
+}
+
+}  // namespace
+
 void TPayroll::CheckEmployee(int indexId) const
 {
     TStatement select(Db, "SELECT NodeSum, LongName FROM AAAAADG WHERE IndexID = ? AND coalesce(deleted, 0) = 0");
     select.Bind(indexId);
     if (!select.Step())
-        Refuse(Codes::NoSuchEmployee, QString("There is no employee %1").arg(indexId));
+        RefuseNoEmployee(indexId);
     if (select.Integer(0) != 0)
-        Refuse(Codes::EmployeeIsClass, QString("%1 is a class of employees, not an employee").arg(select.Text(1)));
+        RefuseClass(select.Text(1));
 }
 
 void TPayroll::SaveBaseWage(int indexId, double baseWage, int inService)
@@ -235,17 +284,32 @@ void TPayroll::CheckKeyDate(int employee, const QString& keyDate) const
     TStatement period(Db, "SELECT 1 FROM AAAAAGH WHERE Period BETWEEN 1 AND 12 AND StartDate = ?");
     period.Bind(keyDate);
     if (!period.Step())
-        Refuse(Codes::BadKeyDate, QString("\"%1\" is the start of no period of the year").arg(keyDate));
+        RefuseKeyDate(keyDate);
 }
 
-void TPayroll::CheckItem(int item) const
+// An employee's amount is checked as CheckKeyDate, MonthAllocated and CheckEmployee check it, then
+// its item, in that order, against what one statement reads: a month of 410,000 amounts then takes
+// the database's read lock once per amount, not four times.
+void TPayroll::StageEmployeeAmount(int employee, int item, const QString& keyDate, TFen fen)
 {
-    if (item == kBaseWageItem)
-        return;
-    TStatement select(Db, "SELECT 1 FROM AAAAAIR WHERE Id = ?");
-    select.Bind(item);
-    if (!select.Step())
-        Refuse(Codes::NoSuchItem, QString("There is no pay item %1").arg(item));
+    TStatement facts(Db, "SELECT EXISTS (SELECT 1 FROM AAAAAGH WHERE Period BETWEEN 1 AND 12 AND StartDate = ?1),"
+                         " EXISTS (SELECT 1 FROM AAAAAIP WHERE ETypeRec = ?2 AND Date = ?1 AND SumTo <> 0),"
+                         " (SELECT NodeSum FROM AAAAADG WHERE IndexID = ?3 AND coalesce(deleted, 0) = 0),"
+                         " (SELECT LongName FROM AAAAADG WHERE IndexID = ?3 AND coalesce(deleted, 0) = 0),"
+                         " EXISTS (SELECT 1 FROM AAAAAIR WHERE Id = ?4)");
+    facts.Bind(keyDate).Bind(kAllocatedMonth).Bind(employee).Bind(item);
+    facts.Step();
+    if (facts.Integer(0) == 0)
+        RefuseKeyDate(keyDate);
+    if (facts.Integer(1) != 0)
+        RefuseAllocatedMonth(keyDate);
+    if (facts.IsNull(2))
+        RefuseNoEmployee(employee);
+    if (facts.Integer(2) != 0)
+        RefuseClass(facts.Text(3));
+    if (item != kBaseWageItem && facts.Integer(4) == 0)
+        RefuseNoItem(item);
+    Staged[keyDate][{employee, item}] = fen;
 }
 
 
@@ -256,6 +320,10 @@ void TPayroll::SaveWageAmount(int employee, int item, const QString& keyDate, do
                                                    : kWageSheetModule;
     RequireRight(module, "write the wage records");
     const TFen fen = FenOrRefuse(amount, "a wage record");
+    if (employee >= 0 && !IsMarker(employee)) {
+        StageEmployeeAmount(employee, item, keyDate, fen);
+        return;
+    }
     CheckKeyDate(employee, keyDate);
     if (employee == kPaidMonth || employee == kAllocatedMonth) {
         TUnitOfWork unit(Db, "mark a month of wages");
@@ -264,7 +332,7 @@ void TPayroll::SaveWageAmount(int employee, int item, const QString& keyDate, do
         return;
     }
     if (MonthAllocated(keyDate))
-        Refuse(Codes::Failed, QString("The wages of the month from %1 are allocated; reopen the month first").arg(keyDate));
+        RefuseAllocatedMonth(keyDate);
     if (employee == kSavedMonth) {
         if (item != kSavedMonth)
             Refuse(Codes::NoSuchItem, QString("A saved month is marked with item %1, not %2").arg(kSavedMonth).arg(item));
@@ -280,11 +348,7 @@ void TPayroll::SaveWageAmount(int employee, int item, const QString& keyDate, do
             Staged.erase(staged);
         return;
     }
-    if (IsMarker(employee) || employee < 0)
-        Refuse(Codes::NoSuchEmployee, QString("There is no employee %1").arg(employee));
-    CheckEmployee(employee);
-    CheckItem(item);
-    Staged[keyDate][{employee, item}] = fen;
+    RefuseNoEmployee(employee);
 }
 
 TDataPacket TPayroll::WageAmounts(int employee, const QString& from, const QString& to) const

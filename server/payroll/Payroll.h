@@ -114,7 +114,7 @@ private:
     void CheckPieceRateMonth(const QString& date) const;
     void CheckKeyDate(int employee, const QString& keyDate) const;
     void CheckEmployee(int indexId) const;
-    void CheckItem(int item) const;
+    void StageEmployeeAmount(int employee, int item, const QString& keyDate, TFen fen);
     TPayItem StoredItem(int id) const;
 
     TLedger& Books;

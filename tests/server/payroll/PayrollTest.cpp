@@ -196,6 +196,29 @@ TEST_F(PayrollTest, AMonthsAmountsAreWrittenOnlyWithItsMarker)
     EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAIP"), "3");
 }
 
+// Saved again, a month keeps one record per employee and item with the last value sent, also where
+// an older record stood twice.
+TEST_F(PayrollTest, AMonthSavedAgainKeepsOneRecordPerItemWithTheLastValue)
+{
+    const int bonus = Add("绩效奖金", "I");
+    const int overtime = Add("加班费", "I");
+    Payroll().SaveWageAmount(kZhang, kBaseWageItem, january, 5000);
+    Payroll().SaveWageAmount(kZhang, bonus, january, 300);
+    Payroll().SaveWageAmount(kSavedMonth, kSavedMonth, january, 5300);
+    db->Exec(QString("INSERT INTO AAAAAIP (ETypeRec, SalaryID, SumTo, Date) VALUES (101, %1, 7, '%2'), (101, %1, 8, '%2')")
+                 .arg(overtime).arg(january).toStdString());
+
+    Payroll().SaveWageAmount(kZhang, kBaseWageItem, january, 5000); // unchanged
+    Payroll().SaveWageAmount(kZhang, bonus, january, 310);
+    Payroll().SaveWageAmount(kZhang, overtime, january, 12.5);
+    Payroll().SaveWageAmount(kSavedMonth, kSavedMonth, january, 5322.5);
+
+    EXPECT_EQ(Scalar("SELECT group_concat(SalaryID || ':' || SumTo, ',') FROM (SELECT SalaryID, SumTo FROM AAAAAIP"
+                     " WHERE ETypeRec = 101 ORDER BY SalaryID)"),
+              QString("-1:5000.0,%1:310.0,%2:12.5").arg(bonus).arg(overtime).toStdString());
+    EXPECT_EQ(Stored(kSavedMonth, kSavedMonth, january), 5322.5);
+}
+
 TEST_F(PayrollTest, WageAmountRefusals)
 {
     const int bonus = Add("绩效奖金", "I");
