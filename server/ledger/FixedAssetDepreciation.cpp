@@ -332,7 +332,8 @@ int TFixedAssets::MakeDepreciationVoucher(const QString& date, int batch, const 
 
 void TFixedAssets::ReverseDepreciation(int period)
 {
-    RequireRight(kReverseRight, QStringLiteral("反计提折旧"));
+    // The ledger's refusal code: the reversal's -1 would tell the window nothing was depreciated.
+    RequireRight(kReverseRight, QStringLiteral("反计提折旧"), LedgerCode::NoRight);
     TUnitOfWork unit(Db, "Reversing a period's depreciation");
     if (period != Ledger.CurrentPeriod()
         || !Exists(Db, "SELECT 1 FROM AAAAAIC WHERE Period = ? AND draft = ?", period, 2))

@@ -97,10 +97,10 @@ QVariant AccountOrNull(const TAssetItem& item)
 
 TFixedAssets::TFixedAssets(TLedger& ledger) : Ledger(ledger), Db(ledger.Database()) {}
 
-void TFixedAssets::RequireRight(int module, const QString& what) const
+void TFixedAssets::RequireRight(int module, const QString& what, int code) const
 {
     if (!Ledger.Operator().HasRight(module))
-        throw ELedgerError(Failed, QStringLiteral("您没有%1的权限！").arg(what));
+        throw ELedgerError(code, QStringLiteral("您没有%1的权限！").arg(what));
 }
 
 TDataPacket TFixedAssets::ItemList(QChar kind) const

@@ -283,7 +283,8 @@ public:
     static void CarryCardsIntoNewYear(sqlite3* db);
 
 private:
-    void RequireRight(int module, const QString& what) const;
+    // Refuses with `code` (the asset calls' general failure unless a call gives its own).
+    void RequireRight(int module, const QString& what, int code = AssetCode::Failed) const;
     void RequireCurrentOperator(const QString& id) const;
     // Writes the draft as being written, after a trial save of the same voucher (replacing
     // `replaces` when not 0) has passed every rule of the ledger.

@@ -212,7 +212,8 @@ TEST_F(FixedAssetRunsTest, ReversalRefusals)
     EXPECT_EQ(CodeOf([&] { Assets().ReverseDepreciation(2); }), AssetCode::NothingDepreciated);
     const int code = Run({RunLine(lathe, 100), RunLine(press, 200)});
     EXPECT_EQ(CodeOf([&] { Assets().ReverseDepreciation(1); }), AssetCode::NothingDepreciated);
-    EXPECT_EQ(CodeOf([&] { Assets(kNobody).ReverseDepreciation(2); }), AssetCode::Failed);
+    EXPECT_EQ(CodeOf([&] { Assets(kNobody).ReverseDepreciation(2); }), LedgerCode::NoRight)
+        << "not the code of a period without depreciation";
 
     Decrease(lathe);
     EXPECT_EQ(CodeOf([&] { Assets().ReverseDepreciation(2); }), AssetCode::DecreaseInPeriod);

@@ -364,7 +364,7 @@ QList<TEngineSample> DemoSamples(const QList<QPair<QString, QVariant>>& change =
           {"@lAcountid", 0}, {"@nOrder", 1}, {"@lDepAmonth", 1}},
          -1},
         {"MakeAssetVoucher", {"Z", kFirstDay, 1, kCaller}, {}, -1},
-        {"ReverseDepreciation", {2}, {}, -1},
+        {"ReverseDepreciation", {2}, {}, -100},  // the dialog's "any other", not "nothing depreciated"
         // The card depreciated in the period moves to another place (485), and the change of the
         // period is deleted again (485).
         {"AAAABKE", {}, change, -1},
