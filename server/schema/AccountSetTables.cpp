@@ -442,17 +442,20 @@ std::string RoundingTriggersSql(const TableDef& table)
 
 std::string ChangedColumnsRoundingTriggerSql(const std::string& tableName)
 {
-    for (const TableDef& table : AccountSetTables()) {
-        if (table.name != tableName)
-            continue;
-        const TRoundingTrigger trigger = RoundingTrigger(table, true);
-        if (trigger.condition.empty())
-            return {};
-        const std::string name = Quoted(table.name + "_round_update");
-        return "DROP TRIGGER IF EXISTS " + name + ";\nCREATE TRIGGER " + name + " AFTER UPDATE OF "
-               + trigger.updatedColumns + " ON " + Quoted(table.name) + RoundingBody(table, trigger);
-    }
+    for (const TableDef& table : AccountSetTables())
+        if (table.name == tableName)
+            return ChangedColumnsRoundingTriggerSql(table, table.name + "_round_update");
     return {};
+}
+
+std::string ChangedColumnsRoundingTriggerSql(const TableDef& table, const std::string& triggerName)
+{
+    const TRoundingTrigger trigger = RoundingTrigger(table, true);
+    if (trigger.condition.empty())
+        return {};
+    const std::string name = Quoted(triggerName);
+    return "DROP TRIGGER IF EXISTS " + name + ";\nCREATE TRIGGER " + name + " AFTER UPDATE OF " + trigger.updatedColumns
+           + " ON " + Quoted(table.name) + RoundingBody(table, trigger);
 }
 
 namespace {
@@ -540,6 +543,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           FixedAssetRunCostMigration(),
                                                           ClientRightGuardsMigration(),
                                                           ReportFigureRoundingMigration(),
-                                                          CashFlowDayTotalsMigration()};
+                                                          CashFlowDayTotalsMigration(),
+                                                          ReportFigureMonthRoundingMigration()};
     return migrations;
 }

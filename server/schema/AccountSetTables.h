@@ -42,3 +42,7 @@ std::string RoundingTriggersSql(const TableDef& table);
 // The table's rounding update trigger made again so that it tests only the columns an update
 // changed; runs again over its own work.
 std::string ChangedColumnsRoundingTriggerSql(const std::string& tableName);
+// The same over some of a table's columns (a description with only those), under a name of its
+// own: a table whose columns are written in groups gets one trigger per group, so that an update
+// of one group tests only that group's columns.
+std::string ChangedColumnsRoundingTriggerSql(const TableDef& table, const std::string& triggerName);

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace {
 
 // BEFORE triggers that refuse, to every writer but the ledger, a row that sets or changes one of
@@ -53,4 +55,21 @@ std::string ReportFigureGuardsMigration()
 std::string ReportFigureRoundingMigration()
 {
     return ChangedColumnsRoundingTriggerSql("AAAAAGE");
+}
+
+std::string ReportFigureMonthRoundingMigration()
+{
+    const auto& tables = AccountSetTables();
+    const TableDef& accounts =
+        *std::find_if(tables.begin(), tables.end(), [](const TableDef& table) { return table.name == "AAAAAGE"; });
+    const std::vector<std::string>& prepared = ReportFigureColumns();
+    const std::vector<std::string> monthLessNames(prepared.end() - kReportMonthLessColumns, prepared.end());
+    TableDef monthLess{accounts.name, {}, {}}, others{accounts.name, {}, {}};
+    for (const ColumnDef& column : accounts.columns) {
+        const bool isMonthLess =
+            std::find(monthLessNames.begin(), monthLessNames.end(), column.name) != monthLessNames.end();
+        (isMonthLess ? monthLess : others).columns.push_back(column);
+    }
+    return ChangedColumnsRoundingTriggerSql(others, "AAAAAGE_round_update")
+           + ChangedColumnsRoundingTriggerSql(monthLess, "AAAAAGE_round_month_update");
 }

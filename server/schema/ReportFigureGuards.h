@@ -25,3 +25,7 @@ std::string ReportFigureGuardsMigration();
 // changed, so that preparing another month, which writes only the month-less columns, checks
 // only those.
 std::string ReportFigureRoundingMigration();
+
+// The account-set migration that rounds the month-less columns by a trigger of their own, so that
+// an update of only them (another month prepared) tests those four and not the other amounts.
+std::string ReportFigureMonthRoundingMigration();
