@@ -82,19 +82,26 @@ void TfrmFixReport::Fill(int fromPeriod, int toPeriod, const QString& filter)
     int rows = 0;
     if (OpenSQL(sql, cdsFix)) {
         MainGrid->SetRowCount(std::max(20, cdsFix->RecordCount() + 2));
-        const auto text = [&](const char* field) { return cdsFix->FieldByName(QString::fromLatin1(field))->AsString(); };
-        const auto money = [&](const char* field) { return RoundByKind(3, StrToFloatSafe(1, text(field))); };
-        const auto whole = [&](const char* field) { return QString::number(qint64(StrToFloatSafe(1, text(field)))); };
+        // The columns are looked up once per load, not once per row.
+        const QStringList names = Kind == u'D'
+                                      ? QStringList{"CodeName", "LongName", "Pmonth", "OriTotal", "qHisdep", "Monthrate",
+                                                    "Total1", "YearDep", "AllYearDep"}
+                                      : QStringList{"period", "CodeName", "LongName", "Qty1", "Qty2", "Qty3"};
+        QList<TField*> fields;
+        for (const QString& name : names)
+            fields << cdsFix->FieldByName(name);
+        const auto text = [&](int field) { return fields[field]->AsString(); };
+        const auto money = [&](int field) { return RoundByKind(3, StrToFloatSafe(1, text(field))); };
+        const auto whole = [&](int field) { return QString::number(qint64(StrToFloatSafe(1, text(field)))); };
         for (cdsFix->First(); !cdsFix->Eof(); cdsFix->Next()) {
             ++rows;
             if (Kind == u'D')
-                MainGrid->SetRows(rows, {QString::number(rows), text("CodeName").trimmed(), text("LongName").trimmed(),
-                                         text("Pmonth").trimmed(), money("OriTotal"),
-                                         text("qHisdep").isEmpty() ? QStringLiteral("0") : money("qHisdep"),
-                                         money("Monthrate"), money("Total1"), money("YearDep"), money("AllYearDep")});
+                MainGrid->SetRows(rows, {QString::number(rows), text(0).trimmed(), text(1).trimmed(), text(2).trimmed(),
+                                         money(3), text(4).isEmpty() ? QStringLiteral("0") : money(4), money(5),
+                                         money(6), money(7), money(8)});
             else
-                MainGrid->SetRows(rows, {QString::number(rows), whole("period"), text("CodeName").trimmed(),
-                                         text("LongName").trimmed(), text("Qty1").trimmed(), whole("Qty2"), whole("Qty3")});
+                MainGrid->SetRows(rows, {QString::number(rows), whole(0), text(1).trimmed(), text(2).trimmed(),
+                                         text(3).trimmed(), whole(4), whole(5)});
         }
         cdsFix->Close();
     }
