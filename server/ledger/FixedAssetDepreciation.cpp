@@ -12,8 +12,11 @@
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -79,39 +82,126 @@ struct TRunCard {
     double Workload = 0;  // of the period
 };
 
+// The card's columns of a line's checks; ?2 is the period, ?3 the workload method's name.
+const char* const kRunCardColumns =
+    "c.Deleted = 0 AND c.IsBaseInfo = 0, c.DoFixDep, c.Period = ?2 AND c.isStart = 1, trim(c.Deptype),"
+    " round(c.OriTotal * 100) - round(c.Hisdep * 100) - round(c.Pvalue * 100) - round(c.LessFix * 100),"
+    " c.Pmonth - c.Amonth, EXISTS (SELECT 1 FROM AAAAAIB b WHERE b.fixcode = c.BillID),"
+    // only a workload card reads its workload
+    " CASE WHEN trim(c.Deptype) = ?3 THEN coalesce((SELECT w.Quantity FROM AAAAAIF w"
+    " WHERE w.FixCode = c.BillID AND w.Period = ?2), 0) ELSE 0 END,"
+    " EXISTS (SELECT 1 FROM AAAAAIC l WHERE l.FixCode = c.BillID AND l.Period = ?2)";
+
+// The card from the columns above, starting at the column `first`.
+TRunCard RunCardOf(const TStatement& row, int first)
+{
+    TRunCard card;
+    card.Found = true;
+    card.Live = row.Integer(first) != 0;
+    card.TakesDepreciation = row.Integer(first + 1) != 0;
+    card.AddedInPeriod = row.Integer(first + 2) != 0;
+    card.Method = row.Text(first + 3);
+    card.Remaining = row.Integer(first + 4);
+    card.MonthsLeft = int(row.Integer(first + 5));
+    card.Decreased = row.Integer(first + 6) != 0;
+    card.Workload = row.Real(first + 7);
+    card.DoneInPeriod = row.Integer(first + 8) != 0;
+    return card;
+}
+
 TRunCard RunCard(const TLedger& ledger, int assetId, int period)
 {
     sqlite3* db = ledger.Database();
-    TStatement select(db, "SELECT c.Deleted = 0 AND c.IsBaseInfo = 0, c.DoFixDep, c.Period = ?2 AND c.isStart = 1,"
-                          " trim(c.Deptype), round(c.OriTotal * 100) - round(c.Hisdep * 100) - round(c.Pvalue * 100)"
-                          " - round(c.LessFix * 100), c.Pmonth - c.Amonth,"
-                          " EXISTS (SELECT 1 FROM AAAAAIB b WHERE b.fixcode = c.BillID),"
-                          " CASE WHEN trim(c.Deptype) = ?3 THEN coalesce((SELECT w.Quantity FROM AAAAAIF w"
-                          " WHERE w.FixCode = c.BillID AND w.Period = ?2), 0) ELSE 0 END,"
-                          " EXISTS (SELECT 1 FROM AAAAAIC l WHERE l.FixCode = c.BillID AND l.Period = ?2),"
-                          " (SELECT SysValue FROM AAAAAHJ WHERE SysName = 'iniover'),"
-                          " (SELECT SysValue FROM AAAAAHJ WHERE SysName = 'period')"
-                          " FROM AAAAAID c WHERE c.BillID = ?1");
-    select.Bind(assetId).Bind(period).Bind(kWorkloadMethod);  // only a workload card reads its workload
-    TRunCard card;
+    TStatement select(db, std::string("SELECT ").append(kRunCardColumns)
+                              .append(", (SELECT SysValue FROM AAAAAHJ WHERE SysName = 'iniover'),"
+                                      " (SELECT SysValue FROM AAAAAHJ WHERE SysName = 'period')"
+                                      " FROM AAAAAID c WHERE c.BillID = ?1")
+                              .c_str());
+    select.Bind(assetId).Bind(period).Bind(kWorkloadMethod);
     if (!select.Step()) {
+        TRunCard card;
         card.BooksOpened = BooksOpened(db);
         card.CurrentPeriod = ledger.CurrentPeriod();
         return card;
     }
-    card.Found = true;
+    TRunCard card = RunCardOf(select, 0);
     card.BooksOpened = BooksOpenedValue(select.Text(9));
     card.CurrentPeriod = TLedger::CurrentPeriodOf(select.Text(10));
-    card.Live = select.Integer(0) != 0;
-    card.TakesDepreciation = select.Integer(1) != 0;
-    card.AddedInPeriod = select.Integer(2) != 0;
-    card.Method = select.Text(3);
-    card.Remaining = select.Integer(4);
-    card.MonthsLeft = int(select.Integer(5));
-    card.Decreased = select.Integer(6) != 0;
-    card.Workload = select.Real(7);
-    card.DoneInPeriod = select.Integer(8) != 0;
     return card;
+}
+
+// Every card of the set as a batch's first line reads them, so that the batch's later lines need
+// no query of their own. A line takes its card from here only while the set is as it was read: no
+// other connection has committed since (SQLite's data version) and this connection has changed no
+// row (its change count); otherwise the batch's lines go back to a query each.
+struct TRunSnapshot {
+    int Period = 0, Batch = 0;
+    qint64 DataVersion = 0, Changes = 0;
+    bool Current = false;
+    bool BooksOpened = false;
+    int CurrentPeriod = 0;
+    QHash<int, TRunCard> Cards;
+};
+
+// By account-set file and session; guarded by RunsMutex.
+QHash<QString, QHash<QString, TRunSnapshot>> SnapshotsByFile;
+
+std::pair<qint64, qint64> SetVersion(sqlite3* db)
+{
+    TStatement version(db, "PRAGMA data_version");
+    return {version.Scalar().toLongLong(), sqlite3_total_changes64(db)};
+}
+
+TRunSnapshot ReadSnapshot(const TLedger& ledger, int period, int batch)
+{
+    sqlite3* db = ledger.Database();
+    TRunSnapshot snapshot;
+    snapshot.Period = period;
+    snapshot.Batch = batch;
+    // The version before the read: a commit in between makes the next line read its card again.
+    std::tie(snapshot.DataVersion, snapshot.Changes) = SetVersion(db);
+    snapshot.Current = true;
+    snapshot.BooksOpened = BooksOpened(db);
+    snapshot.CurrentPeriod = ledger.CurrentPeriod();
+    TStatement select(db, std::string("SELECT c.BillID, ").append(kRunCardColumns).append(" FROM AAAAAID c").c_str());
+    select.Bind(QVariant()).Bind(period).Bind(kWorkloadMethod);
+    while (select.Step())
+        snapshot.Cards.insert(int(select.Integer(0)), RunCardOf(select, 1));
+    return snapshot;
+}
+
+// The line's card: from the batch's snapshot while it is current, else from its own query.
+TRunCard LineCard(const TLedger& ledger, const TDepreciationLine& line)
+{
+    TRunSnapshot* snapshot = nullptr;
+    auto& sessions = SnapshotsByFile[ledger.SetFileKey()];
+    const auto found = sessions.find(ledger.WriterKey());
+    if (found == sessions.end() || found->Period != line.Period || found->Batch != line.Batch)
+        snapshot = &(sessions[ledger.WriterKey()] = ReadSnapshot(ledger, line.Period, line.Batch));
+    else
+        snapshot = &*found;
+    if (snapshot->Current
+        && SetVersion(ledger.Database()) != std::pair(snapshot->DataVersion, snapshot->Changes)) {
+        snapshot->Current = false;
+        snapshot->Cards.clear();
+    }
+    if (!snapshot->Current)
+        return RunCard(ledger, line.AssetId, line.Period);
+    TRunCard card = snapshot->Cards.value(line.AssetId);
+    card.BooksOpened = snapshot->BooksOpened;
+    card.CurrentPeriod = snapshot->CurrentPeriod;
+    return card;
+}
+
+void DropSnapshots(const QString& file, const std::function<bool(const QString&)>& ofSession)
+{
+    std::lock_guard lock(RunsMutex);
+    const auto found = SnapshotsByFile.find(file);
+    if (found == SnapshotsByFile.end())
+        return;
+    found->removeIf([&](const auto& entry) { return ofSession(entry.key()); });
+    if (found->isEmpty())
+        SnapshotsByFile.erase(found);
 }
 
 [[noreturn]] void RefuseSecondLine()
@@ -122,7 +212,7 @@ TRunCard RunCard(const TLedger& ledger, int assetId, int period)
 // The line's amount in fen once every rule holds; reads only.
 TFen CheckLine(const TLedger& ledger, const TDepreciationLine& line)
 {
-    const TRunCard card = RunCard(ledger, line.AssetId, line.Period);
+    const TRunCard card = LineCard(ledger, line);
     if (!card.BooksOpened)
         Refuse(QStringLiteral("系统尚未开账，不能计提折旧！"));
     if (line.Period != card.CurrentPeriod)
@@ -262,16 +352,19 @@ void TFixedAssets::TakeBackBatch(int batch)
     const QString& key = Ledger.WriterKey();
     TakeBackLines(Ledger.SetFileKey(),
                   [&](const TPendingRunLine& line) { return line.Batch == batch && line.WriterKey == key; });
+    DropSnapshots(Ledger.SetFileKey(), [&](const QString& session) { return session == key; });
 }
 
 void TFixedAssets::TakeBackRunsOf(const QString& setFileKey, const QString& writerKey)
 {
     TakeBackLines(setFileKey, [&](const TPendingRunLine& line) { return line.WriterKey == writerKey; });
+    DropSnapshots(setFileKey, [&](const QString& session) { return session == writerKey; });
 }
 
 void TFixedAssets::TakeBackEveryRun(sqlite3* db)
 {
     TakeBackLines(AccountSetFileKey(db), [](const TPendingRunLine&) { return true; });
+    DropSnapshots(AccountSetFileKey(db), [](const QString&) { return true; });
 }
 
 int TFixedAssets::PendingLines(sqlite3* db, int assetId, int period)

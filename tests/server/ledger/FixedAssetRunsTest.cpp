@@ -207,6 +207,28 @@ TEST_F(FixedAssetRunsTest, ARunBelongsToItsSession)
     EXPECT_EQ(Pending(), "0");
 }
 
+// A batch's later lines take their cards from what its first line read only while nothing changed:
+// a workload saved meanwhile on another connection, or on this one, is the one a line must send.
+TEST_F(FixedAssetRunsTest, ALineSeesWhatChangedSinceItsBatchBegan)
+{
+    const int digger = Opening("F4", 50000, 0, kWorkloadMethod, 10000, 0, 1);
+    TestDb second(folder.filePath("book.db"));
+    PrepareAccountSetConnection(second);
+    TLedger elsewhere(second, kMaker);
+
+    Assets().WriteDepreciationLine(RunLine(lathe, 166.67));
+    TFixedAssets(elsewhere).SaveWorkload(truck, 300, 2);
+    Assets().WriteDepreciationLine(RunLine(truck, 270, 300));
+    Assets().MakeDepreciationVoucher("2026-02-28", 7, kMaker);
+
+    Assets().WriteDepreciationLine(RunLine(press, 200, 1, 8));
+    SetWorkload(digger, 40);
+    Assets().WriteDepreciationLine(RunLine(digger, 200, 40, 8));
+    Assets().MakeDepreciationVoucher("2026-02-28", 8, kMaker);
+    EXPECT_EQ(CardFigures(truck), "270.0 89730.0 300 0");
+    EXPECT_EQ(CardFigures(digger), "200.0 49800.0 40 0");
+}
+
 TEST_F(FixedAssetRunsTest, ReversalRefusals)
 {
     EXPECT_EQ(CodeOf([&] { Assets().ReverseDepreciation(2); }), AssetCode::NothingDepreciated);
