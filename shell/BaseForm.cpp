@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QSet>
 #include <QToolBar>
 
 namespace {
@@ -250,11 +251,13 @@ void TfrmBaseForm::LayoutBottomButtons(QWidget* panel)
 {
     const bool bottomPanel = panel->objectName() == "pnlBottom";
     int x = panel->width() - 5;
+    QList<QAbstractButton*> leftToRight;
     // Children keep their creation order, so the last toolbar item is placed first (rightmost).
     for (QObject* child : panel->children()) {
         auto* button = qobject_cast<QPushButton*>(child);
         if (!button || button->isHidden())
             continue;
+        leftToRight.prepend(button);
         x -= button->width() + (bottomPanel ? 1 : 4);
         const QString name = button->objectName();
         if (name == "bb_tbPrint" || name == "bb_tbBarCode")
@@ -265,6 +268,23 @@ void TfrmBaseForm::LayoutBottomButtons(QWidget* panel)
     const int rowWidth = panel->width() - x + 5;
     if (panel->minimumWidth() < rowWidth)
         panel->setMinimumWidth(rowWidth);
+    ShareAltLetters(leftToRight);
+}
+
+void TfrmBaseForm::ShareAltLetters(const QList<QAbstractButton*>& leftToRight)
+{
+    // The letters come from the captions' pinyin, so a window's own command and the standard
+    // 帮助 often share one (部门统计(B), 变更(B), 帮助(B)). Several shortcuts on one key would only
+    // move the focus between the buttons, so the key goes to the leftmost of the enabled ones
+    // (the window's own commands stand left of the standard ones); the captions stay as they are.
+    QSet<QKeySequence> taken;
+    for (QAbstractButton* button : leftToRight) {
+        const QKeySequence letter = QKeySequence::mnemonic(button->text());
+        const bool shared = !letter.isEmpty() && button->isEnabled() && taken.contains(letter);
+        button->setShortcut(shared ? QKeySequence() : letter);
+        if (!letter.isEmpty() && button->isEnabled())
+            taken.insert(letter);
+    }
 }
 
 void TfrmBaseForm::SyncBottomButton(QWidget* panel, QAction* item)

@@ -37,6 +37,8 @@ TClientLook& ClientLook();
 QSize BaseFormScreenSize();
 void SetBaseFormScreenSize(const QSize& size);
 
+class QAbstractButton;
+
 class TfrmBaseForm : public QDialog {
     Q_OBJECT
 public:
@@ -50,7 +52,8 @@ public:
     void BuildBottomButtons(QWidget* panel, QToolBar* toolbar);
     // Copies the item's state to its bottom control (or popup item) and lays the row out again.
     void SyncBottomButton(QWidget* panel, QAction* item);
-    // Places the visible bottom controls of the panel from the right edge.
+    // Places the visible bottom controls of the panel from the right edge; where several of
+    // them show the same Alt letter, the letter presses the leftmost (see ShareAltLetters).
     void LayoutBottomButtons(QWidget* panel);
 
 protected:
@@ -67,5 +70,6 @@ private:
     QWidget* MakeBottomControl(QWidget* panel, QAction* item);
     void ApplyAccelerator(QWidget* control, QAction* item);
     void SizeBottomControl(QWidget* panel, QWidget* control);
+    void ShareAltLetters(const QList<QAbstractButton*>& leftToRight);
     bool MdiChild = false;
 };

@@ -167,6 +167,58 @@ TEST_F(BaseFormTest, EnterInAMarkedBoxMovesOnWithoutPressingTheDefaultButton)
     EXPECT_EQ(dialog.pressed, 1) << "an unmarked box leaves Enter to the dialog";
 }
 
+namespace {
+// A list window whose own command and the standard help both take B from their pinyin.
+class SharedLetterWindow : public TfrmBaseForm {
+public:
+    SharedLetterWindow()
+    {
+        resize(636, 455);
+        auto* toolbar = new QToolBar(this);
+        for (const auto& [name, caption] : QList<QPair<QString, QString>>{
+                 {"tbDistribution", "部门统计"}, {"tbHelp", "帮助"}, {"tbExit", "退出"}}) {
+            QAction* item = toolbar->addAction(caption);
+            item->setObjectName(name);
+            connect(item, &QAction::triggered, this, [this, name] { pressed << name; });
+        }
+        panel = new QWidget(this);
+        panel->setObjectName("pnlButtomBar");
+        panel->setGeometry(0, 420, 636, 35);
+        BuildBottomButtons(panel, toolbar);
+        distribution = toolbar->actions().at(0);
+    }
+    // Alt+letter, then the events until a button's delayed click has come (or a second passed).
+    void AltKey(Qt::Key key)
+    {
+        const qsizetype before = pressed.size();
+        QTest::keyClick(this, key, Qt::AltModifier);
+        for (int i = 0; i < 100 && pressed.size() == before; ++i)
+            QTest::qWait(10);
+    }
+    QWidget* panel;
+    QAction* distribution;
+    QStringList pressed;
+};
+}  // namespace
+
+TEST_F(BaseFormTest, AnAltLetterSharedInTheBottomRowPressesTheWindowsOwnButton)
+{
+    SharedLetterWindow window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(window.panel->findChild<QPushButton*>("bb_tbDistribution")->text(), "部门统计(&B)");
+    EXPECT_EQ(window.panel->findChild<QPushButton*>("bb_tbHelp")->text(), "帮助(&B)");
+    window.AltKey(Qt::Key_B);
+    EXPECT_EQ(window.pressed, QStringList{"tbDistribution"});
+    window.distribution->setVisible(false);
+    window.AltKey(Qt::Key_B);
+    EXPECT_EQ(window.pressed, (QStringList{"tbDistribution", "tbHelp"})) << "with no other B button, 帮助 takes it";
+    window.distribution->setVisible(true);
+    window.AltKey(Qt::Key_B);
+    EXPECT_EQ(window.pressed.last(), "tbDistribution");
+}
+
 TEST_F(BaseFormTest, ChildrenAreMaximisedOnSmallScreensOrWhenAsked)
 {
     struct Case {
