@@ -54,8 +54,8 @@ std::string Allocated(const std::string& voucher)
 std::string Trigger(const std::string& name, const std::string& event, const std::string& when,
                     const std::string& body)
 {
-    return "DROP TRIGGER IF EXISTS [" + name + "];\nCREATE TRIGGER [" + name + "] AFTER " + event + (when.empty() ? "" : " WHEN " + when) + " BEGIN"
-           + body + " END;\n";
+    return "DROP TRIGGER IF EXISTS [" + name + "];\nCREATE TRIGGER [" + name + "] AFTER " + event
+           + (when.empty() ? "" : " WHEN " + when) + " BEGIN" + body + " END;\n";
 }
 
 }  // namespace
