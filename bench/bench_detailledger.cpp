@@ -153,4 +153,37 @@ void BM_DetailLedgerEntryRows(benchmark::State& state)
 }
 BENCHMARK(BM_DetailLedgerEntryRows)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// The same rows as the server streams them: to its first packet (as the window asks for it) and
+// to its last.
+void BM_DetailLedgerEntryStream(benchmark::State& state)
+{
+    try {
+        const std::unique_ptr<TDatabase> db = TDatabase::Open(BookOf(state).FilePath, false);
+        PrepareAccountSetConnection(db->Handle());
+        db->Query("PRAGMA mmap_size = 1073741824");
+        const TBookPeriods periods{BusiestAccount(db->Handle()).SelfID, 1, 12, false, QString(30, QLatin1Char('1'))};
+        constexpr int kFirstPacket = 200, kPacket = 10000;
+        Clock::duration first{}, whole{};
+        qsizetype rows = 0;
+        for (auto _ : state) {
+            const auto start = Clock::now();
+            TDetailLedgerEntryStream stream(db->Handle(), periods);
+            rows = stream.Next(kFirstPacket).size();
+            first += Clock::now() - start;
+            for (qsizetype more = kPacket; more == kPacket;) {
+                more = stream.Next(kPacket).size();
+                rows += more;
+            }
+            whole += Clock::now() - start;
+        }
+        const double n = double(state.iterations());
+        state.counters["lines"] = double(rows);
+        state.counters["first_packet_ms"] = Milliseconds(first) / n;
+        state.counters["whole_ms"] = Milliseconds(whole) / n;
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+BENCHMARK(BM_DetailLedgerEntryStream)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include "server/ledger/VoucherRows.h"
 #include "server/storage/Statement.h"
 
+#include <QDate>
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -192,32 +194,62 @@ std::pair<bool, qint64> OrderNumber(const QVariant& value)
 
 }  // namespace
 
+namespace {
+
+// ?1 account, ?2/?3 periods, ?4 with unposted, ?5 department.
+const char* kEntryConditions = " AND h.Draft = %1 AND (?4 = 1 OR trim(h.AccountE) <> '')"
+                               " AND (?5 = '' OR (o.ProjectID >= ?5 AND o.ProjectID < ?5 || ':'))";
+
+// The columns of an entry row as the query reads them: comment and AccountName come back as the
+// voucher type and the account id, and are named when the row is made; the rest orders the rows
+// and composes the summary.
+const char* kEntryColumns =
+    "SELECT h.Period AS PERIOD, h.Date AS DATE, h.Abolish AS Abolish, h.CountType AS comment,"
+    " CASE WHEN trim(o.Comment) <> '' THEN o.Comment ELSE h.Summary END AS summary,"
+    " o.AccountID AS AccountName,"
+    " o.DebitTotal AS debittotal, o.debitqty, o.DebitForeignTotal AS wdebittotal,"
+    " o.LendTotal AS lendtotal, o.lendqty, o.LendForeignTotal AS wlendtotal, h.BillID, h.VoucherNo,"
+    " o.BillSerial";
+constexpr int kPeriod = 0, kDate = 1, kAbolish = 2, kComment = 3, kSummary = 4, kAccountName = 5,
+              kDebit = 6, kBillID = 12, kEntryFields = 13, kVoucherNo = 13, kBillSerial = 14, kFirstItem = 15;
+
+// The names an entry row shows for its voucher type and account, and its summary with items.
+class TEntryNames {
+public:
+    TEntryNames(sqlite3* db, const TBookPeriods& condition)
+        : Summaries(db, condition.SummaryOptions, condition.AccountID), TypeNames(VoucherTypeShortNames(db)),
+          AccountNames(AccountNamesBelow(db, condition.AccountID))
+    {
+    }
+
+    TBookSummaries Summaries;
+
+    QString Number(qint64 type, qint64 number) const
+    {
+        return TypeNames.value(type) + u'-' + QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));
+    }
+    QString AccountName(const QString& id) const { return AccountNames.value(id); }
+
+private:
+    QHash<qint64, QString> TypeNames;
+    QHash<QString, QString> AccountNames;
+};
+
+}  // namespace
+
 TDataPacket DetailLedgerEntries(sqlite3* db, const TBookPeriods& condition)
 {
-    TBookSummaries summaries(db, condition.SummaryOptions, condition.AccountID);
-    // The voucher types and the accounts' names are read once, not joined to every line: the
-    // query reads the lines and their headers only. comment and AccountName come back as the
-    // voucher type and the account id, and are named below. The rows are put in order here: a
-    // sort of the keys alone costs a fraction of the database's sort of whole rows.
-    TStatement entries(db, QStringLiteral(
-        "SELECT h.Period AS PERIOD, h.Date AS DATE, h.Abolish AS Abolish, h.CountType AS comment,"
-        " CASE WHEN trim(o.Comment) <> '' THEN o.Comment ELSE h.Summary END AS summary,"
-        " o.AccountID AS AccountName,"
-        " o.DebitTotal AS debittotal, o.debitqty, o.DebitForeignTotal AS wdebittotal,"
-        " o.LendTotal AS lendtotal, o.lendqty, o.LendForeignTotal AS wlendtotal, h.BillID, h.VoucherNo,"
-        " o.BillSerial%3"
-        " FROM AAAAAHO o CROSS JOIN AAAAAHR h ON h.BillID = o.BillID%4"
-        " WHERE %1 AND h.Period BETWEEN ?2 AND ?3 AND h.Draft = %2"
-        " AND (?4 = 1 OR trim(h.AccountE) <> '')"
-        " AND (?5 = '' OR (o.ProjectID >= ?5 AND o.ProjectID < ?5 || ':'))")
-        .arg(Below("o.AccountID")).arg(kDraftFinished).arg(summaries.ItemColumns(), summaries.CustomItemJoin()));
+    TEntryNames names(db, condition);
+    // The query reads the lines and their headers only. The rows are put in order here: a sort
+    // of the keys alone costs a fraction of the database's sort of whole rows.
+    TStatement entries(db, QString::fromLatin1(kEntryColumns)
+        + QStringLiteral("%1 FROM AAAAAHO o CROSS JOIN AAAAAHR h ON h.BillID = o.BillID%2"
+                         " WHERE %3 AND h.Period BETWEEN ?2 AND ?3")
+              .arg(names.Summaries.ItemColumns(), names.Summaries.CustomItemJoin(), Below("o.AccountID"))
+        + QString::fromLatin1(kEntryConditions).arg(kDraftFinished));
     entries.Bind(condition.AccountID).Bind(condition.StartPeriod).Bind(condition.EndPeriod)
         .Bind(condition.WithUnposted ? 1 : 0).Bind(condition.DepartmentID);
     TDataPacket packet = entries.Packet();
-    const QHash<qint64, QString> typeNames = VoucherTypeShortNames(db);
-    const QHash<QString, QString> accountNames = AccountNamesBelow(db, condition.AccountID);
-    constexpr int kPeriod = 0, kDate = 1, kComment = 3, kSummary = 4, kAccountName = 5, kBillID = 12,
-                  kEntryFields = 13, kVoucherNo = 13, kBillSerial = 14, kFirstItem = 15;
 
     std::vector<std::pair<TEntryOrder, qsizetype>> order;
     order.reserve(size_t(packet.Rows.size()));
@@ -235,10 +267,9 @@ TDataPacket DetailLedgerEntries(sqlite3* db, const TBookPeriods& condition)
     rows.reserve(packet.Rows.size());
     for (const auto& [key, n] : order) {
         QVector<QVariant>& row = packet.Rows[n];
-        row[kComment] = typeNames.value(row[kComment].toLongLong()) + u'-'
-                        + QStringLiteral("%1").arg(row[kVoucherNo].toLongLong(), 4, 10, QLatin1Char('0'));
-        row[kSummary] = u' ' + summaries.Compose(row[kSummary].toString(), row.constData() + kFirstItem);
-        row[kAccountName] = accountNames.value(row[kAccountName].toString());
+        row[kComment] = names.Number(row[kComment].toLongLong(), row[kVoucherNo].toLongLong());
+        row[kSummary] = u' ' + names.Summaries.Compose(row[kSummary].toString(), row.constData() + kFirstItem);
+        row[kAccountName] = names.AccountName(row[kAccountName].toString());
         row.resize(kEntryFields);
         rows.append(std::move(row));
     }
@@ -247,6 +278,216 @@ TDataPacket DetailLedgerEntries(sqlite3* db, const TBookPeriods& condition)
     packet.Fields[kAccountName] = {QStringLiteral("AccountName"), TFieldType::ftString, 100};
     packet.Fields.resize(kEntryFields);
     return packet;
+}
+
+namespace {
+
+// Days of a period read together by a stream: a week's lines.
+constexpr int kStreamSpanDays = 7;
+
+// A span of the dates a stream reads in one go: a period's lines dated from First up to (not
+// including) End.
+struct TDateSpan {
+    int Period = 0;
+    QString First, End;
+};
+
+bool IsDayText(const QString& text)
+{
+    return text.size() == 10 && QDate::fromString(text, Qt::ISODate).isValid();
+}
+
+// The spans of the periods in order, each period's days in weeks: every text from the period's
+// first day to its last, in byte order, lies in one span of it. None when a period is missing or
+// its dates are not days in order.
+std::vector<TDateSpan> DateSpans(sqlite3* db, int firstPeriod, int lastPeriod)
+{
+    TStatement periods(db, "SELECT Period, StartDate, EndDate FROM AAAAAGH WHERE Period BETWEEN ?1 AND ?2"
+                           " ORDER BY Period");
+    periods.Bind(firstPeriod).Bind(lastPeriod);
+    std::vector<TDateSpan> spans;
+    int expected = firstPeriod;
+    while (periods.Step()) {
+        const int period = int(periods.Integer(0));
+        const QString start = periods.Text(1), end = periods.Text(2);
+        if (period != expected++ || !IsDayText(start) || !IsDayText(end) || end < start)
+            return {};
+        const QDate last = QDate::fromString(end, Qt::ISODate);
+        for (QDate day = QDate::fromString(start, Qt::ISODate); day <= last; day = day.addDays(kStreamSpanDays))
+            spans.push_back({period, day.toString(Qt::ISODate),
+                             std::min(day.addDays(kStreamSpanDays), last.addDays(1)).toString(Qt::ISODate)});
+    }
+    if (expected != lastPeriod + 1)
+        return {};
+    return spans;
+}
+
+// Whether a finished voucher of the periods is dated outside its period: its lines would fall in
+// no span, or in another period's. Dates are compared as bytes, as the rows are ordered, and the
+// headers are read straight through (with the state index the check takes several times longer).
+bool AnyVoucherOutsideItsPeriod(sqlite3* db, int firstPeriod, int lastPeriod)
+{
+    TStatement outside(db, QStringLiteral(
+        "SELECT 1 FROM AAAAAHR h LEFT JOIN AAAAAGH g ON g.Period = h.Period"
+        " WHERE +h.Period BETWEEN ?1 AND ?2 AND +h.Draft = %1"
+        " AND NOT coalesce(h.Date COLLATE BINARY >= g.StartDate AND h.Date COLLATE BINARY <= g.EndDate, 0)"
+        " LIMIT 1").arg(kDraftFinished));
+    outside.Bind(firstPeriod).Bind(lastPeriod);
+    return outside.Step();
+}
+
+// The account ids the lines below the account name, each once: a seek per id on the line index.
+QStringList LineAccountsBelow(sqlite3* db, const QString& accountId)
+{
+    TStatement next(db, "SELECT AccountID FROM AAAAAHO WHERE AccountID > ?2 AND AccountID < ?1 || ':'"
+                        " ORDER BY AccountID LIMIT 1");
+    TStatement first(db, "SELECT AccountID FROM AAAAAHO WHERE AccountID >= ?1 AND AccountID < ?1 || ':'"
+                         " ORDER BY AccountID LIMIT 1");
+    first.Bind(accountId);
+    QStringList ids;
+    if (!first.Step())
+        return ids;
+    ids << first.Text(0);
+    for (;;) {
+        next.Reset();
+        next.Bind(accountId).Bind(ids.back());
+        if (!next.Step())
+            return ids;
+        ids << next.Text(0);
+    }
+}
+
+QVariant NumberCell(const TStatement& row, int column, TFieldType type)
+{
+    if (row.IsNull(column))
+        return NullFieldValue(type);
+    return type == TFieldType::ftFloat ? QVariant(row.Real(column)) : QVariant(qint32(row.Integer(column)));
+}
+
+QVariant TextCell(const TStatement& row, int column)
+{
+    return row.IsNull(column) ? NullFieldValue(TFieldType::ftString) : QVariant(row.Text(column));
+}
+
+}  // namespace
+
+struct TDetailLedgerEntryStream::TState {
+    sqlite3* Db;
+    TBookPeriods Condition;
+    TEntryNames Names;
+    bool Whole = false;  // the rows come whole from DetailLedgerEntries
+    std::vector<TDateSpan> Spans;
+    size_t NextSpan = 0;
+    QStringList Accounts;
+    QString SpanSql;
+    QList<QVector<QVariant>> Ready;  // read, not yet handed out
+    qsizetype ReadyAt = 0;
+
+    TState(sqlite3* db, TBookPeriods condition)
+        : Db(db), Condition(std::move(condition)), Names(db, Condition)
+    {
+        Spans = DateSpans(db, Condition.StartPeriod, Condition.EndPeriod);
+        Whole = Spans.empty() || AnyVoucherOutsideItsPeriod(db, Condition.StartPeriod, Condition.EndPeriod);
+        if (Whole)
+            return;
+        Accounts = LineAccountsBelow(db, Condition.AccountID);
+        // ?1 one of the accounts, ?2 the period, ?6/?7 the span's dates (?3 is not used). Every
+        // date is a day of its period here, so the spans take each line once.
+        SpanSql = QString::fromLatin1(kEntryColumns)
+                  + QStringLiteral("%1 FROM AAAAAHO o CROSS JOIN AAAAAHR h ON h.BillID = o.BillID%2"
+                                   " WHERE o.AccountID = ?1 AND o.date >= ?6 AND o.date < ?7 AND h.Period = ?2")
+                        .arg(Names.Summaries.ItemColumns(), Names.Summaries.CustomItemJoin())
+                  + QString::fromLatin1(kEntryConditions).arg(kDraftFinished);
+    }
+
+    qsizetype Left() const { return Ready.size() - ReadyAt; }
+
+    // Reads spans until some rows are ready or none are left; false at the end.
+    bool ReadMore()
+    {
+        Ready.remove(0, ReadyAt);
+        ReadyAt = 0;
+        if (Whole) {
+            if (NextSpan++ > 0)
+                return false;
+            Ready = DetailLedgerEntries(Db, Condition).Rows;
+            return !Ready.isEmpty();
+        }
+        while (Ready.isEmpty() && NextSpan < Spans.size())
+            ReadSpan(Spans[NextSpan++]);
+        return !Ready.isEmpty();
+    }
+
+    void ReadSpan(const TDateSpan& span)
+    {
+        std::vector<std::pair<TEntryOrder, QVector<QVariant>>> rows;
+        TStatement lines(Db, SpanSql);
+        for (const QString& account : Accounts) {
+            lines.Reset();
+            lines.Bind(account).Bind(span.Period).Bind(QVariant()).Bind(Condition.WithUnposted ? 1 : 0)
+                .Bind(Condition.DepartmentID).Bind(span.First).Bind(span.End);
+            while (lines.Step())
+                rows.push_back(Row(lines));
+        }
+        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        Ready.reserve(qsizetype(rows.size()));
+        for (auto& [key, row] : rows)
+            Ready.append(std::move(row));
+    }
+
+    std::pair<TEntryOrder, QVector<QVariant>> Row(const TStatement& line)
+    {
+        const auto number = [&line](int column) {
+            return std::pair<bool, qint64>{!line.IsNull(column), line.Integer(column)};
+        };
+        TEntryOrder key{number(kPeriod), !line.IsNull(kDate), line.Text(kDate),
+                        {number(kComment), number(kVoucherNo), number(kBillID), number(kBillSerial)}};
+        std::vector<QVariant> items;
+        items.reserve(size_t(Names.Summaries.ItemColumnCount()));
+        for (int n = 0; n < Names.Summaries.ItemColumnCount(); ++n)
+            items.push_back(line.Value(kFirstItem + n));
+        QVector<QVariant> row(kEntryFields);
+        row[kPeriod] = NumberCell(line, kPeriod, TFieldType::ftInteger);
+        row[kDate] = TextCell(line, kDate);
+        row[kAbolish] = TextCell(line, kAbolish);
+        row[kComment] = Names.Number(line.Integer(kComment), line.Integer(kVoucherNo));
+        row[kSummary] = u' ' + Names.Summaries.Compose(line.Text(kSummary), items.data());
+        row[kAccountName] = Names.AccountName(line.Text(kAccountName));
+        for (int column = kDebit; column < kBillID; ++column)
+            row[column] = NumberCell(line, column, TFieldType::ftFloat);
+        row[kBillID] = NumberCell(line, kBillID, TFieldType::ftInteger);
+        return {std::move(key), std::move(row)};
+    }
+};
+
+TDetailLedgerEntryStream::TDetailLedgerEntryStream(sqlite3* db, TBookPeriods condition)
+    : State(std::make_unique<TState>(db, std::move(condition)))
+{
+}
+
+TDetailLedgerEntryStream::~TDetailLedgerEntryStream() = default;
+
+QList<TFieldDef> TDetailLedgerEntryStream::Fields()
+{
+    const auto text = [](const char* name, int size) { return TFieldDef{QString::fromLatin1(name), TFieldType::ftString, size}; };
+    const auto number = [](const char* name, TFieldType type) { return TFieldDef{QString::fromLatin1(name), type, 0}; };
+    return {number("PERIOD", TFieldType::ftInteger), text("DATE", 10), text("Abolish", 1), text("comment", 30),
+            text("summary", 0), text("AccountName", 100), number("debittotal", TFieldType::ftFloat),
+            number("debitqty", TFieldType::ftFloat), number("wdebittotal", TFieldType::ftFloat),
+            number("lendtotal", TFieldType::ftFloat), number("lendqty", TFieldType::ftFloat),
+            number("wlendtotal", TFieldType::ftFloat), number("BillID", TFieldType::ftInteger)};
+}
+
+QList<QVector<QVariant>> TDetailLedgerEntryStream::Next(qsizetype count)
+{
+    QList<QVector<QVariant>> rows;
+    while (rows.size() < count && (State->Left() > 0 || State->ReadMore())) {
+        const qsizetype take = std::min(count - rows.size(), State->Left());
+        for (qsizetype n = 0; n < take; ++n)
+            rows.append(std::move(State->Ready[State->ReadyAt + n]));
+        State->ReadyAt += take;
+    }
+    return rows;
 }
 
 TOpeningFigures OpeningFigures(sqlite3* db, const QString& accountId, const QString& lastDay,

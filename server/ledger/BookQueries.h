@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <memory>
+
 struct sqlite3;
 
 // Every account of the chart in tree order, or those from the first account to the last one and
@@ -32,6 +34,30 @@ struct TBookPeriods {
 // summary options ask for), AccountName, debittotal, debitqty, wdebittotal, lendtotal, lendqty,
 // wlendtotal, BillID.
 TDataPacket DetailLedgerEntries(sqlite3* db, const TBookPeriods& condition);
+
+// The same rows in the same order, handed out a packet at a time as they are read, so that a
+// long ledger's first screen need not wait for its last line: the lines are read a span of days
+// at a time (each period's dates in weeks), through the line index on the account and date.
+// Spans keep the order only while every finished voucher of the periods is dated inside its
+// period as the period table gives it; otherwise the first packet reads the rows whole, as
+// DetailLedgerEntries does. The stream reads its connection until its last packet: whoever keeps
+// it keeps the connection open (and, for one list of one moment, inside one read transaction).
+class TDetailLedgerEntryStream {
+public:
+    TDetailLedgerEntryStream(sqlite3* db, TBookPeriods condition);
+    ~TDetailLedgerEntryStream();
+    TDetailLedgerEntryStream(const TDetailLedgerEntryStream&) = delete;
+    TDetailLedgerEntryStream& operator=(const TDetailLedgerEntryStream&) = delete;
+
+    // The fields of DetailLedgerEntries.
+    static QList<TFieldDef> Fields();
+    // The next `count` rows; fewer only when the ledger has no more.
+    QList<QVector<QVariant>> Next(qsizetype count);
+
+private:
+    struct TState;
+    std::unique_ptr<TState> State;
+};
 
 // An account's figures up to the end of a day (the day before a book's first period or first
 // date), in whole fen and quantities. Balances lie on the account's own side (positive = its direction).

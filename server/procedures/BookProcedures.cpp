@@ -13,6 +13,7 @@
 #include "server/ledger/TrialBalance.h"
 #include "server/procedures/ProcedureTable.h"
 #include "server/session/Session.h"
+#include "server/storage/Storage.h"
 
 namespace {
 
@@ -44,6 +45,24 @@ TJournalCondition JournalConditionOf(const TProcedureCall& call)
     condition.WithRedReversals = call.Int("@lAbolish") == 1;
     condition.NamesInFull = call.Int("@lVisable") == 1;
     return condition;
+}
+
+// The entry rows of the detail ledger go out as the packets ask for them, read on a snapshot of
+// the set of their own, so that a long ledger's first screen comes before its last line is read
+// and every packet reads the set as it stood at the call.
+void StreamDetailLedgerEntries(TProcedureCall& call, const TBookPeriods& periods)
+{
+    struct TEntryRowsOnSnapshot {
+        TEntryRowsOnSnapshot(std::unique_ptr<TDatabase> reader, const TBookPeriods& periods)
+            : Reader(std::move(reader)), Rows(Reader->Handle(), periods)
+        {
+        }
+        std::unique_ptr<TDatabase> Reader;
+        TDetailLedgerEntryStream Rows;
+    };
+    auto entries = std::make_shared<TEntryRowsOnSnapshot>(TStorage::OpenAccountSetSnapshot(KeepingSetOf(call)), periods);
+    call.Rows.Fields = TDetailLedgerEntryStream::Fields();
+    call.MoreRows = [entries](qsizetype count) { return entries->Rows.Next(count); };
 }
 
 // AAAABGJ: "A" every account, "O" the accounts of a range, "C" and "B" the cash or the bank
@@ -79,7 +98,7 @@ int LedgerQuery(TProcedureCall& call)
         periods.DepartmentID = AuxRestriction(call.Text("@DepartmentId"));
         if (periods.AccountID.isEmpty() || periods.StartPeriod > periods.EndPeriod)
             return kRefused;
-        call.Rows = DetailLedgerEntries(SetOf(call), periods);
+        StreamDetailLedgerEntries(call, periods);
     } else {
         return kRefused;
     }

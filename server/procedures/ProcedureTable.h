@@ -37,6 +37,9 @@ public:
 
     // The rows as a packet, whichever way they came.
     TDataPacket Packet() const;
+    // Where set, the rows that follow Rows, handed out as a provider's packets ask for them:
+    // the next `count` rows, fewer only at the end.
+    std::function<QList<QVector<QVariant>>(qsizetype count)> MoreRows;
 
     // Values by parameter name (without regard to case); a missing name raises EMethodError.
     QVariant Value(const QString& name) const;

@@ -33,7 +33,8 @@ SqlExecResult RunExec(TSession& session, const QString& procedure, const QVarian
     }
     const auto call = session.RunProcedure(procedure, args);
     result.ReturnValue = call->Params.Items(0)->Value().toInt();
-    result.Rows = call->Packet();
+    // The session holds the call's rows, with those a procedure hands out as they are asked for.
+    result.Rows = session.AllProcedureRows().Packet();
     result.HasRows = !result.Rows.Fields.isEmpty();
     return result;
 }

@@ -282,6 +282,7 @@ void TSession::Login(const QString& operatorId)
     SessionTokens::Revoke(TokenStore(), Token);
     Results.clear();
     LastProcedureRows = TPreparedResult();
+    LastProcedureMoreRows = nullptr;
     Operator = operatorId.trimmed();
     LoginDb = DbName;
     Token = SessionTokens::Issue(TokenStore(), Operator, LoginDb);
@@ -304,6 +305,7 @@ void TSession::Logout()
     LoginDb.clear();
     Results.clear();
     LastProcedureRows = TPreparedResult();
+    LastProcedureMoreRows = nullptr;
 }
 
 bool TSession::IsOperator(const QString& operatorId) const
@@ -370,6 +372,11 @@ QByteArray TSession::NextPacket(const QString& provider, int records, int option
     if ((options & kGetRecordsFromFirst) != 0)
         position = 0;
     TPreparedResult& prepared = provider == kDataSetProvider ? LastProcedureRows : Results[provider];
+    if (provider == kDataSetProvider && LastProcedureMoreRows && prepared.Rows.Rows.size() < position + records) {
+        prepared.Rows.Rows.append(LastProcedureMoreRows(position + records - prepared.Rows.Rows.size()));
+        if (prepared.Rows.Rows.size() < position + records)
+            LastProcedureMoreRows = nullptr;  // the last of them came
+    }
     if (!prepared.Encoded.Bytes.isEmpty()) {  // decoded once for all its packets
         prepared.Rows = prepared.Packet();
         prepared.Encoded = TEncodedPacket();
@@ -384,6 +391,18 @@ QByteArray TSession::NextPacket(const QString& provider, int records, int option
     const TPacketForm form =
         (options & kGetRecordsRepeatsAbove) != 0 ? TPacketForm::RepeatsAbove : TPacketForm::Plain;
     return EncodeDataPacket(packet, form);
+}
+
+const TPreparedResult& TSession::AllProcedureRows()
+{
+    constexpr qsizetype kRowsAtATime = 10000;
+    while (LastProcedureMoreRows) {
+        QList<QVector<QVariant>> more = LastProcedureMoreRows(kRowsAtATime);
+        if (more.size() < kRowsAtATime)
+            LastProcedureMoreRows = nullptr;
+        LastProcedureRows.Rows.Rows.append(std::move(more));
+    }
+    return LastProcedureRows;
 }
 
 const TProcedureDef& TSession::ProcedureFor(const QString& code) const
@@ -415,6 +434,7 @@ std::unique_ptr<TProcedureCall> TSession::RunProcedure(const QString& code, cons
     const int result = MayCall(procedure.Right, values) ? procedure.Run(*call) : CallRight::kNoRight;
     call->Params.Items(0)->SetValue(result);
     Replaced.append(std::exchange(LastProcedureRows, {call->Rows, call->EncodedRows, {}}));
+    LastProcedureMoreRows = std::exchange(call->MoreRows, nullptr);
     return call;
 }
 
@@ -581,14 +601,14 @@ TReply TSession::HandleProvider(const TRequest& request)
         {
             const TPacketForm form =
                 (args[2].toInt() & kGetRecordsRepeatsAbove) != 0 ? TPacketForm::RepeatsAbove : TPacketForm::Plain;
-            const TPreparedResult& prepared = procedures ? LastProcedureRows : Prepared(provider);
+            const TPreparedResult& prepared = procedures ? AllProcedureRows() : Prepared(provider);
             args[1] = int(prepared.RowCount());
             reply.Result = prepared.Encode(form);
         }
         break;
     case TProviderOp::DataRequest:
     case TProviderOp::RowRequest:
-        reply.Result = (procedures ? LastProcedureRows : Prepared(provider)).Encode(TPacketForm::Plain);
+        reply.Result = (procedures ? AllProcedureRows() : Prepared(provider)).Encode(TPacketForm::Plain);
         break;
     case TProviderOp::Execute: {
         needArgs(3);

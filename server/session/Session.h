@@ -118,8 +118,12 @@ public:
     // has gone, since freeing a large result takes longer than the call that replaced it.
     void ReleaseReplacedResults();
 
-    // "DataSetProvider": the result of the procedure this session executed last.
+    // "DataSetProvider": the result of the procedure this session executed last, and where the
+    // procedure hands its rows out as they are asked for, the rows still to come.
     TPreparedResult LastProcedureRows;
+    std::function<QList<QVector<QVariant>>(qsizetype count)> LastProcedureMoreRows;
+    // LastProcedureRows with every row still to come.
+    const TPreparedResult& AllProcedureRows();
 
     // Runs a procedure of the registry with these parameters (missing ones take their
     // defaults); the call's parameters and rows come back in `call`.

@@ -126,6 +126,15 @@ namespace {
 
 constexpr qint64 kAccountSetMapBytes = qint64(1) << 30;
 
+void PrepareSetConnection(TDatabase& set)
+{
+    PrepareStoredAccountSetConnection(set.Handle());
+    RegisterSqlServerFunctions(set.Handle());
+    // The books read many pages of a large set: mapped, they are read without a copy into each
+    // session's page cache, and the sessions share them.
+    set.Query(QStringLiteral("PRAGMA mmap_size = %1").arg(kAccountSetMapBytes));
+}
+
 }  // namespace
 
 std::unique_ptr<TDatabase> TStorage::OpenAccountSet(TDatabase& master, const QString& dbName) const
@@ -138,15 +147,20 @@ std::unique_ptr<TDatabase> TStorage::OpenAccountSet(TDatabase& master, const QSt
         throw EStorageError(("Account set name " + listed + " cannot name a file").toStdString());
     std::unique_ptr<TDatabase> set = TDatabase::Open(path, false);
     try {
-        PrepareStoredAccountSetConnection(set->Handle());
-        RegisterSqlServerFunctions(set->Handle());
-        // The books read many pages of a large set: mapped, they are read without a copy into each
-        // session's page cache, and the sessions share them.
-        set->Query(QStringLiteral("PRAGMA mmap_size = %1").arg(kAccountSetMapBytes));
+        PrepareSetConnection(*set);
     } catch (const std::exception& e) {
         throw EStorageError("Cannot prepare account set " + listed.toStdString() + ": " + e.what());
     }
     set->Query("ATTACH DATABASE ? AS Master", {MasterPath()});
     SetDurableCommits(set->Handle(), QStringLiteral("Master"));
     return set;
+}
+
+std::unique_ptr<TDatabase> TStorage::OpenAccountSetSnapshot(const TDatabase& set)
+{
+    std::unique_ptr<TDatabase> reader = TDatabase::Open(set.Path(), false);
+    PrepareSetConnection(*reader);
+    reader->Exec("PRAGMA query_only = ON");
+    reader->Exec("BEGIN");
+    return reader;
 }

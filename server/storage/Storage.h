@@ -42,6 +42,9 @@ public:
     // A prepared connection to a listed account set, with the master database attached as
     // "Master". An older set is not migrated (see PrepareStoredAccountSetConnection). Throws EStorageError when the set is not listed or its file is missing.
     std::unique_ptr<TDatabase> OpenAccountSet(TDatabase& master, const QString& dbName) const;
+    // A second connection to an open set that only reads, inside one read transaction: what it
+    // reads is the set as it stood at its first read, whatever is committed meanwhile.
+    static std::unique_ptr<TDatabase> OpenAccountSetSnapshot(const TDatabase& set);
 
 private:
     QString Dir;
