@@ -9,6 +9,7 @@
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
 #include "platform/ClientDataSet.h"
+#include "platform/FieldValue.h"
 #include "platform/calls/BookCalls.h"
 #include "setup/SetupWidgets.h"
 #include "shell/ConfigSwitches.h"
@@ -54,45 +55,46 @@ TLedgerFormat FormatOf(const QString& text)
 
 // A number of an entry row, as the ledger reads it (to four places); a zero, the most common
 // value of every figure but one, costs no conversion.
-double Number(const TField& field)
+double Number(const QVariant& value)
 {
-    const QVariant value = field.Value();
     if (value.typeId() == QMetaType::Double && value.toDouble() == 0)
         return 0;
-    return StrToFloatSafe(1, field.AsString());
+    return StrToFloatSafe(1, FieldValueToString(value));
 }
 
-// The entry rows of mode "D" into the ledger: each field is found once, then read by its place.
-void AddEntries(TQueryDataSet& dataSet, TDetailLedger& ledger)
+// The place of a field of the entry rows.
+int FieldIndex(const QList<TFieldDef>& fields, const char* name)
 {
-    const TField& period = *dataSet.FieldByName(QStringLiteral("PERIOD"));
-    const TField& date = *dataSet.FieldByName(QStringLiteral("DATE"));
-    const TField& abolish = *dataSet.FieldByName(QStringLiteral("Abolish"));
-    const TField& number = *dataSet.FieldByName(QStringLiteral("comment"));
-    const TField& summary = *dataSet.FieldByName(QStringLiteral("summary"));
-    const TField& accountName = *dataSet.FieldByName(QStringLiteral("AccountName"));
-    const TField& debit = *dataSet.FieldByName(QStringLiteral("debittotal"));
-    const TField& debitQty = *dataSet.FieldByName(QStringLiteral("debitqty"));
-    const TField& debitForeign = *dataSet.FieldByName(QStringLiteral("wdebittotal"));
-    const TField& credit = *dataSet.FieldByName(QStringLiteral("lendtotal"));
-    const TField& creditQty = *dataSet.FieldByName(QStringLiteral("lendqty"));
-    const TField& creditForeign = *dataSet.FieldByName(QStringLiteral("wlendtotal"));
-    const TField& billId = *dataSet.FieldByName(QStringLiteral("BillID"));
-    for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
+    for (int index = 0; index < int(fields.size()); ++index)
+        if (fields[index].Name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return index;
+    throw EDatabaseError(std::string("The entry rows have no field ") + name);
+}
+
+// The entry rows of a packet of mode "D" into the ledger: each field is found once, then read by
+// its place.
+void AddEntries(const TDataPacket& packet, TDetailLedger& ledger)
+{
+    const auto at = [&packet](const char* name) { return FieldIndex(packet.Fields, name); };
+    const int period = at("PERIOD"), date = at("DATE"), abolish = at("Abolish"), number = at("comment"),
+              summary = at("summary"), accountName = at("AccountName"), debit = at("debittotal"),
+              debitQty = at("debitqty"), debitForeign = at("wdebittotal"), credit = at("lendtotal"),
+              creditQty = at("lendqty"), creditForeign = at("wlendtotal"), billId = at("BillID");
+    for (const QVector<QVariant>& row : packet.Rows) {
         TLedgerEntry entry;
-        entry.Period = StrToIntSafe(period.AsString());
-        entry.Date = date.AsString();
-        entry.Red = abolish.AsString().trimmed() == QLatin1String("T");
-        entry.Number = number.AsString();
-        entry.Summary = summary.AsString();
-        entry.AccountName = accountName.AsString();
-        entry.Debit = Number(debit);
-        entry.DebitQty = Number(debitQty);
-        entry.DebitForeign = Number(debitForeign);
-        entry.Credit = Number(credit);
-        entry.CreditQty = Number(creditQty);
-        entry.CreditForeign = Number(creditForeign);
-        entry.BillID = billId.AsString();
+        entry.Period = StrToIntSafe(FieldValueToString(row[period]));
+        entry.Date = FieldValueToString(row[date]);
+        entry.Red = FieldValueToString(row[abolish]).trimmed() == QLatin1String("T");
+        entry.Number = FieldValueToString(row[number]);
+        entry.Summary = FieldValueToString(row[summary]);
+        entry.AccountName = FieldValueToString(row[accountName]);
+        entry.Debit = Number(row[debit]);
+        entry.DebitQty = Number(row[debitQty]);
+        entry.DebitForeign = Number(row[debitForeign]);
+        entry.Credit = Number(row[credit]);
+        entry.CreditQty = Number(row[creditQty]);
+        entry.CreditForeign = Number(row[creditForeign]);
+        entry.BillID = FieldValueToString(row[billId]);
         ledger.Add(std::move(entry));
     }
 }
@@ -283,38 +285,51 @@ void TFrmDetailCount::FillDetailLedger()
     Atype_Edit->setText(Condition.code + " " + Condition.LongName);
     Edit_AccPath->setText(GetSubjectPathText(Condition.SAtypeId));
 
+    ClearLedger();
+    try {
+        ReadLedger();
+    } catch (const std::bad_alloc&) {
+        ClearLedger();
+        ShowReadFailure(QStringLiteral("内存不足，无法容纳这个科目的全部分录"));
+    } catch (const std::exception& error) {
+        ClearLedger();
+        ShowReadFailure(QString::fromUtf8(error.what()));
+    }
+}
+
+void TFrmDetailCount::ClearLedger()
+{
     MainGrid->BeginUpdate();
     MainGrid->ClearRows();
     MainGrid->ClearRowStyles();
     MainGrid->SetRowCount(2);
     MainGrid->EndUpdate();
-    std::shared_ptr<TDetailLedger> ledger;
-    try {
-        ledger = ReadLedger();
-    } catch (const std::bad_alloc&) {
-        ShowReadFailure(QStringLiteral("内存不足，无法容纳这个科目的全部分录"));
-        return;
-    } catch (const std::exception& error) {
-        ShowReadFailure(QString::fromUtf8(error.what()));
-        return;
-    }
-    if (ledger)
-        ShowLedger(std::move(ledger));
 }
 
-// The entry rows and the opening figures; none when the server refused the query. A read that
-// breaks off raises its error before anything is shown.
-std::shared_ptr<TDetailLedger> TFrmDetailCount::ReadLedger()
+// The opening figures, then the entry rows in packets as the server reads them: the first
+// screen is painted from the first packet, each packet adds its rows below, and the last one
+// the totals of the last period. Nothing when the server refused the query; a read that breaks
+// off raises its error, and the caller takes away what was shown.
+void TFrmDetailCount::ReadLedger()
 {
-    std::unique_ptr<TQueryDataSet> entries = NewProcedureDataSet();
-    if (!OpenDetailLedgerQuery(u'D', Condition, *entries))
-        return nullptr;
+    // The opening is asked for first: another call after the query would take its rows' place.
     auto ledger = std::make_shared<TDetailLedger>(FormatOf(DisMode_Box->currentText()), Condition.direction,
                                                   StrToIntSafe(GetAccountPeriod()), ReadOpening(Condition));
-    AddEntries(*entries, *ledger);
-    entries.reset();
-    ledger->Finish();
-    return ledger;
+    std::unique_ptr<TQueryDataSet> entries = NewProcedureDataSet();
+    if (!RunDetailLedgerQuery(u'D', Condition, *entries))
+        return;
+    for (int records = FirstPacketRows, packets = 0;; records = RowsPerPacket, ++packets) {
+        const TDataPacket packet = NextProcedurePacket(records, packets == 0);
+        AddEntries(packet, *ledger);
+        const bool last = packet.Rows.size() < records;
+        if (last)
+            ledger->Finish();
+        ShowLedger(ledger);
+        if (last)
+            return;
+        if (packets == 0)
+            MainGrid->repaint();  // the first screen, while the rest comes
+    }
 }
 
 void TFrmDetailCount::ShowReadFailure(const QString& reason)

@@ -51,9 +51,14 @@ public:
     void tbBillModeClick();
     void tbJobClick();
 
+    // The entry rows of the first packet (a screen and more) and of each one after it.
+    int FirstPacketRows = 200;
+    int RowsPerPacket = 10000;
+
 private:
     bool RunCondition(bool rebuildFormats);
-    std::shared_ptr<TDetailLedger> ReadLedger();
+    void ClearLedger();
+    void ReadLedger();
     void ShowLedger(std::shared_ptr<const TDetailLedger> ledger);
     void ShowReadFailure(const QString& reason);
 };

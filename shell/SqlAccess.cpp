@@ -161,7 +161,9 @@ bool OpenLedgerRangeQuery(QChar mode, const QString& accountId, const QString& s
     return ExecuteChecked(dataSet, true);
 }
 
-bool OpenDetailLedgerQuery(QChar mode, const TEveryRecord& query, TQueryDataSet& dataSet)
+namespace {
+
+void PrepareDetailLedgerQuery(QChar mode, const TEveryRecord& query, TQueryDataSet& dataSet)
 {
     PrepareProcedure(dataSet, "AAAABGJ");
     SetText(dataSet, "@cMode", ModeText(mode));
@@ -178,9 +180,34 @@ bool OpenDetailLedgerQuery(QChar mode, const TEveryRecord& query, TQueryDataSet&
     SetInt(dataSet, "@lAccounte", query.Accounte);
     SetInt(dataSet, "@lOther", query.Other);
     SetInt(dataSet, "@lVisable", query.Visable);
+}
+
+}  // namespace
+
+bool OpenDetailLedgerQuery(QChar mode, const TEveryRecord& query, TQueryDataSet& dataSet)
+{
+    PrepareDetailLedgerQuery(mode, query, dataSet);
     // The books read rows for the modes of every book: all accounts, a range, cash, bank, entry
     // rows and journal lines, and the ledger forms N, O, Q and R; F only runs.
     return ExecuteChecked(dataSet, QStringLiteral("ABCDENOQR").contains(mode));
+}
+
+bool RunDetailLedgerQuery(QChar mode, const TEveryRecord& query, TQueryDataSet& dataSet)
+{
+    PrepareDetailLedgerQuery(mode, query, dataSet);
+    return ExecuteChecked(dataSet, false);
+}
+
+TDataPacket NextProcedurePacket(int records, bool fromFirst)
+{
+    int sent = 0;
+    QVariant params, ownerData;
+    const int options = kGetRecordsRepeatsAbove | (fromFirst ? kGetRecordsFromFirst : 0);
+    const QVariant answer = DataModule1->GetServer()->AS_GetRecords(TQueryDataSet::kProviderName, records, sent,
+                                                                    options, QString(), params, ownerData);
+    if (answer.metaType().id() != QMetaType::QByteArray)
+        throw EDatabaseError("The provider sent no data packet");
+    return DecodeDataPacket(answer.toByteArray());
 }
 
 bool GetDailyOpeningBalance(int kind, const QString& accountId, double& debit, double& credit)

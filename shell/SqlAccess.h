@@ -64,6 +64,12 @@ bool OpenLedgerRangeQuery(QChar mode, const QString& accountId, const QString& s
                           const QString& eAtype, int sClass, int eClass, int last,
                           TQueryDataSet& dataSet);
 bool OpenDetailLedgerQuery(QChar mode, const TEveryRecord& query, TQueryDataSet& dataSet);
+// The same without reading its rows, which the caller then reads with NextProcedurePacket.
+bool RunDetailLedgerQuery(QChar mode, const TEveryRecord& query, TQueryDataSet& dataSet);
+// The next packet of the rows of the procedure executed last (from its first row when asked),
+// while the server makes the rest: fewer rows than asked only with the last packet. Raises
+// EDatabaseError when the answer holds no packet, and any error of the connection.
+TDataPacket NextProcedurePacket(int records, bool fromFirst);
 
 // Method 5063: the two figures of the daily cash or bank book of the account. Always true.
 bool GetDailyOpeningBalance(int kind, const QString& accountId, double& debit, double& credit);

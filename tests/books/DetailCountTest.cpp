@@ -66,3 +66,72 @@ TEST_F(BooksTest, DetailLedgerOpensTheVoucherOfAnEntryRow)
     EXPECT_EQ(opened[0], (QVariantList{1000, int(id), QChar('D'), QChar('I'), QChar('N')}));
 }
 
+
+// The ledger read in packets of any size shows the rows it shows read whole: the running
+// balances and the totals come out the same wherever a packet ends, inside a day's entries, on a
+// period's last entry or just before the last period's totals.
+TEST_F(BooksTest, DetailLedgerReadInPacketsShowsTheWholeLedger)
+{
+    for (const double amount : {10.0, 20.0, 30.0})
+        Book->AddVoucher(TVoucherBook::kOwnOnly, Book->DateOf(1, 5),
+                         {{"1001", amount, 0, "收"}, {"3001", 0, amount, "收"}}, TBookState::Posted);
+    Book->AddVoucher(TVoucherBook::kOwnOnly, Book->DateOf(1, 9), {{"560202", 7, 0, "付"}, {"1001", 0, 7, "付"}},
+                     TBookState::Posted);
+    for (const double amount : {1.5, 2.25})
+        Book->AddVoucher(TVoucherBook::kOwnOnly, Book->DateOf(2, 3),
+                         {{"1001", amount, 0, "收"}, {"3001", 0, amount, "收"}}, TBookState::Posted);
+    SetCurrentPeriod(3);
+    const QStringList columns = {"月", "日", "凭证号数", "摘要", "借方|金额", "贷方|金额", "方;向", "余额|金额"};
+    Services().Books.OpenDetailLedgerForAccount(210, AccountCondition("1001", 1, 2, false), false);
+    TFrmDetailCount* ledger = OpenedWindow<TFrmDetailCount>();
+    ASSERT_TRUE(ledger);
+    const QStringList whole = Rows(ledger->MainGrid, columns);
+    ASSERT_EQ(whole.size(), 11);  // the opening, six entries and two rows per period
+    EXPECT_EQ(whole.back(), "02///本月累计/63.75/7/借/56.75");
+    for (const auto& [first, rest] : std::vector<std::pair<int, int>>{{1, 1}, {2, 3}, {3, 1}, {4, 2}, {6, 10}}) {
+        SCOPED_TRACE(QStringLiteral("packets of %1, then %2").arg(first).arg(rest).toStdString());
+        ledger->FirstPacketRows = first;
+        ledger->RowsPerPacket = rest;
+        ledger->FillDetailLedger();
+        EXPECT_EQ(Rows(ledger->MainGrid, columns), whole);
+    }
+}
+
+// A read broken off after its first screen (the connection lost, and made again to a server that
+// no longer holds the rows) takes the rows shown away and says why.
+TEST_F(BooksTest, DetailLedgerBrokenOffWhileItsPacketsComeShowsNothing)
+{
+    for (int day = 1; day <= 3; ++day)
+        Book->AddVoucher(TVoucherBook::kOwnOnly, Book->DateOf(1, day), {{"1001", 5, 0, "收"}, {"3001", 0, 5, "收"}},
+                         TBookState::Posted);
+    Services().Books.OpenDetailLedgerForAccount(210, AccountCondition("1001", 1, 1, false), false);
+    TFrmDetailCount* ledger = OpenedWindow<TFrmDetailCount>();
+    ASSERT_TRUE(ledger);
+    ASSERT_EQ(ledger->MainGrid->RowCount(), 7);
+    ledger->FirstPacketRows = 1;
+    ledger->RowsPerPacket = 1;
+    // The server goes away as the first screen is painted.
+    struct TStopOnPaint : QObject {
+        std::function<void()> Stop;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && Stop)
+                std::exchange(Stop, nullptr)();
+            return false;
+        }
+    } stopOnPaint;
+    stopOnPaint.Stop = [this] { Fixture.Stop(); };
+    ledger->MainGrid->installEventFilter(&stopOnPaint);
+    ScopedResponder modal;
+    modal.OnMessage([this](const TMessageRequest&) {
+        Fixture.Start();
+        return QStringLiteral("myok");
+    });
+    modal.AnswerMessage("myok");
+    ledger->FillDetailLedger();
+    ledger->MainGrid->removeEventFilter(&stopOnPaint);
+    EXPECT_FALSE(stopOnPaint.Stop) << "the first screen was not painted";
+    EXPECT_EQ(ledger->MainGrid->RowCount(), 2);
+    ASSERT_EQ(modal.Shown().size(), 2);
+    EXPECT_TRUE(modal.Shown().back().Text.contains("没有读完，账簿未显示")) << modal.Shown().back().Text.toStdString();
+}

@@ -383,3 +383,47 @@ TEST_F(BookQueries, JournalsByDatesOpenOnTheDayBefore)
     EXPECT_EQ(year.Debit, 7000);
     EXPECT_EQ(year.Credit, 3000);
 }
+
+// The entry rows streamed a week of days at a time are the rows read whole, in their order and
+// with their fields, in packets of any size; and so they are when vouchers lie outside their
+// period's dates (the first days of period 3 moved out of it), which the spans cannot order.
+TEST_F(BookQueries, StreamedEntryRowsAreTheWholeList)
+{
+    BuildRandomBook();
+    const auto streamed = [&](const TBookPeriods& condition, int packet) {
+        TDetailLedgerEntryStream stream(Book.Db(), condition);
+        TDataPacket rows{TDetailLedgerEntryStream::Fields(), {}};
+        for (bool last = false; !last;) {
+            const QList<QVector<QVariant>> more = stream.Next(packet);
+            last = more.size() < packet;
+            rows.Rows.append(more);
+        }
+        return rows;
+    };
+    const QString allItems(30, QLatin1Char('1'));
+    for (const bool outside : {false, true}) {
+        if (outside)
+            Fixture.OpenAccountSet()->Query("UPDATE AAAAAGH SET StartDate = ? WHERE Period = 3",
+                                            {QDate::fromString(Book.DateOf(3), Qt::ISODate).addDays(9)
+                                                 .toString(Qt::ISODate)});
+        for (const QString code : {"1012", "101201", "1122"})
+            for (const bool withUnposted : {false, true})
+                for (const auto& [first, last] : std::vector<std::pair<int, int>>{{1, 12}, {3, 4}})
+                    for (const int packet : {1, 7, 100000}) {
+                        SCOPED_TRACE(QStringLiteral("%1 periods %2-%3 unposted %4 packets of %5 outside %6")
+                                         .arg(code).arg(first).arg(last).arg(withUnposted).arg(packet)
+                                         .arg(outside).toStdString());
+                        const TBookPeriods condition{Book.AccountID(code), first, last, withUnposted, allItems};
+                        const TDataPacket whole = DetailLedgerEntries(Book.Db(), condition);
+                        ASSERT_FALSE(whole.Rows.isEmpty());
+                        const TDataPacket rows = streamed(condition, packet);
+                        ASSERT_EQ(rows.Fields.size(), whole.Fields.size());
+                        for (int field = 0; field < int(whole.Fields.size()); ++field) {
+                            EXPECT_EQ(rows.Fields[field].Name, whole.Fields[field].Name);
+                            EXPECT_EQ(rows.Fields[field].DataType, whole.Fields[field].DataType);
+                            EXPECT_EQ(rows.Fields[field].Size, whole.Fields[field].Size) << field;
+                        }
+                        EXPECT_EQ(rows.Rows, whole.Rows);
+                    }
+    }
+}
