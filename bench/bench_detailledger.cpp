@@ -1,7 +1,8 @@
 // The detail ledger window on the large book, through a server on it: the account with the most
 // lines (about 131,000 of the full set), from the moment its
-// condition is accepted to the first screen painted (target under 300 ms) and to the last
-// screen painted after a jump to the end (the whole list, target under 1 s); and a copy of the
+// condition is accepted to the first screen painted (target under 300 ms; the window paints it
+// from the first packet of rows) and to the last screen painted after a jump to the end (the
+// whole list, target under 1 s); and a copy of the
 // book with 500,000 lines on one account, larger than one reply of the transport (target: shown
 // whole, first screen under 500 ms). Argument 0 is the small set's busiest account, 1 the full
 // set's, 2 the copy.
@@ -18,10 +19,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <optional>
 
 namespace {
 
@@ -89,6 +93,32 @@ double Milliseconds(Clock::duration duration)
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
+// The moment the grid has painted its first screen of entry rows: the window paints it from the
+// first packet while the rest of the list comes.
+class TFirstScreen : public QObject {
+public:
+    explicit TFirstScreen(TStringExGrid& grid) : Grid(grid) { Grid.installEventFilter(this); }
+    ~TFirstScreen() override { Grid.removeEventFilter(this); }
+    void Reset() { Painted.reset(); }
+    std::optional<Clock::time_point> Painted;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || Painted || Inside || Grid.RowCount() <= 2)
+            return false;
+        // The paint itself is part of the first screen: it is delivered here, then timed.
+        Inside = true;
+        QCoreApplication::sendEvent(watched, event);
+        Inside = false;
+        Painted = Clock::now();
+        return true;
+    }
+
+private:
+    TStringExGrid& Grid;
+    bool Inside = false;
+};
+
 void BM_DetailLedgerWindow(benchmark::State& state)
 {
     try {
@@ -112,16 +142,20 @@ void BM_DetailLedgerWindow(benchmark::State& state)
         window.Condition.EAtypeId = QString(30, QLatin1Char('1'));
         window.FillDisplayFormats(false);
         window.SetupColumns();
+        window.show();
+        QCoreApplication::processEvents();  // on the screen, as it is when its condition is accepted
         QImage image(window.size(), QImage::Format_ARGB32);
+        TFirstScreen first(*window.MainGrid);
         Clock::duration firstScreen{}, wholeList{};
         for (auto _ : state) {
+            first.Reset();
             const auto start = Clock::now();
             window.FillDetailLedger();
-            window.render(&image);
-            const auto shown = Clock::now();
             window.MainGrid->SetRow(window.MainGrid->RowCount() - 1);
             window.render(&image);
-            firstScreen += shown - start;
+            if (!first.Painted)
+                throw std::runtime_error("the first screen was not painted before the whole list");
+            firstScreen += *first.Painted - start;
             wholeList += Clock::now() - start;
         }
         const double n = double(state.iterations());

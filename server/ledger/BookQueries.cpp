@@ -402,6 +402,26 @@ struct TDetailLedgerEntryStream::TState {
 
     qsizetype Left() const { return Ready.size() - ReadyAt; }
 
+    QList<QVector<QVariant>> Take(qsizetype count)
+    {
+        QList<QVector<QVariant>> rows;
+        while (rows.size() < count && (Left() > 0 || ReadMore())) {
+            const qsizetype take = std::min(count - rows.size(), Left());
+            for (qsizetype n = 0; n < take; ++n)
+                rows.append(std::move(Ready[ReadyAt + n]));
+            ReadyAt += take;
+        }
+        return rows;
+    }
+
+    void PutBack(QList<QVector<QVariant>> rows)
+    {
+        Ready.remove(0, ReadyAt);
+        ReadyAt = 0;
+        rows.append(std::move(Ready));
+        Ready = std::move(rows);
+    }
+
     // Reads spans until some rows are ready or none are left; false at the end.
     bool ReadMore()
     {
@@ -465,7 +485,11 @@ TDetailLedgerEntryStream::TDetailLedgerEntryStream(sqlite3* db, TBookPeriods con
 {
 }
 
-TDetailLedgerEntryStream::~TDetailLedgerEntryStream() = default;
+TDetailLedgerEntryStream::~TDetailLedgerEntryStream()
+{
+    if (Ahead.valid())
+        Ahead.wait();
+}
 
 QList<TFieldDef> TDetailLedgerEntryStream::Fields()
 {
@@ -480,13 +504,15 @@ QList<TFieldDef> TDetailLedgerEntryStream::Fields()
 
 QList<QVector<QVariant>> TDetailLedgerEntryStream::Next(qsizetype count)
 {
-    QList<QVector<QVariant>> rows;
-    while (rows.size() < count && (State->Left() > 0 || State->ReadMore())) {
-        const qsizetype take = std::min(count - rows.size(), State->Left());
-        for (qsizetype n = 0; n < take; ++n)
-            rows.append(std::move(State->Ready[State->ReadyAt + n]));
-        State->ReadyAt += take;
+    QList<QVector<QVariant>> rows = Ahead.valid() ? Ahead.get() : QList<QVector<QVariant>>();
+    if (rows.size() > count) {
+        State->PutBack(rows.mid(count));
+        rows.resize(count);
+    } else if (rows.size() < count) {
+        rows.append(State->Take(count - rows.size()));
     }
+    if (rows.size() == count)
+        Ahead = std::async(std::launch::async, [state = State.get(), count] { return state->Take(count); });
     return rows;
 }
 

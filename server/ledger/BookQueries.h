@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <future>
 #include <memory>
 
 struct sqlite3;
@@ -51,12 +52,15 @@ public:
 
     // The fields of DetailLedgerEntries.
     static QList<TFieldDef> Fields();
-    // The next `count` rows; fewer only when the ledger has no more.
+    // The next `count` rows; fewer only when the ledger has no more. The packet after them is
+    // read meanwhile on a thread of its own (the stream's connection is then that thread's), so
+    // that it is ready, or nearly, when it is asked for.
     QList<QVector<QVariant>> Next(qsizetype count);
 
 private:
     struct TState;
     std::unique_ptr<TState> State;
+    std::future<QList<QVector<QVariant>>> Ahead;  // waited for before State is touched or goes
 };
 
 // An account's figures up to the end of a day (the day before a book's first period or first
