@@ -174,16 +174,26 @@ TEST(Cale, ANameResolvesAnewOnEveryRun)
     cale.AddFunction("Flag", [](const TCaleStringList& context, const std::vector<TCaleValue>&) -> TCaleValue {
         return context[0].toDouble();
     });
-    cale.Script.SetText("IF Flag\r\nX=7\r\nEND\r\nY=X*2\r\n");
-    TCaleValue y = 0;
-    for (const auto& [flag, expected] : {std::pair{"1", 14}, {"0", 200}, {"1", 14}}) {
+    const auto runs = [&](const char* flag) {
         cale.Context.Clear();
         cale.Context.Add(flag);
-        ASSERT_TRUE(cale.ExecuteScript());
-        ASSERT_TRUE(cale.FindResult("y", y));
-        EXPECT_EQ(y, expected) << flag;
-    }
+        TCaleValue y = 0;
+        EXPECT_TRUE(cale.ExecuteScript());
+        EXPECT_TRUE(cale.FindResult("y", y));
+        return int(y);
+    };
+    cale.Script.SetText("IF Flag\r\nX=7\r\nEND\r\nY=X*2\r\n");
+    for (const auto& [flag, expected] : {std::pair{"1", 14}, {"0", 200}, {"1", 14}})
+        EXPECT_EQ(runs(flag), expected) << flag;
     EXPECT_EQ(cale.Script.Count(), 4) << "running never consumes the stored script";
+    // A branch without an end runs its lines whatever the condition; one that ends skips them.
+    cale.Script.SetText("IF Flag\r\nX=7\r\nY=X*2\r\n");
+    EXPECT_EQ(runs("0"), 14);
+    cale.Script.SetText("X=3\r\nIF Flag\r\nX=7\r\nELSE\r\nZ=1\r\nEND\r\nY=X*2\r\n");
+    EXPECT_EQ(runs("1"), 6) << "the first result of a name is the one read";
+    cale.Script.SetText("IF Flag\r\nX=7\r\nELSE IF 1\r\nZ=1\r\nEND\r\nY=X*2\r\n");
+    EXPECT_EQ(runs("0"), 200);
+    EXPECT_EQ(runs("1"), 14);
 }
 
 TEST(Cale, StandaloneExpressionsSeeTheLastRunsResults)
