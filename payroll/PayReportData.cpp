@@ -1,6 +1,7 @@
 #include "payroll/PayReportData.h"
 
 #include "platform/ClientDataSet.h"
+#include "platform/Fields.h"
 #include "platform/calls/CallMethod.h"
 #include "platform/calls/PayrollCalls.h"
 #include "shell/DataModule1.h"
@@ -13,11 +14,6 @@ namespace {
 QString Field(TClientDataSet& rows, const char* name)
 {
     return rows.FieldByName(QString::fromLatin1(name))->AsString();
-}
-
-qint64 SumOf(TClientDataSet& rows)
-{
-    return FenOf(rows.FieldByName(QStringLiteral("SumTo"))->AsFloat());
 }
 
 }  // namespace
@@ -79,11 +75,21 @@ std::unique_ptr<TWageReportRows> ReadReportRows(const TReportItems& items, const
 void AddReportSums(TWageReportRows& result, const TWageReportFilter& filter)
 {
     TClientDataSet rows;
-    if (OpenReportQuery(PieceRateSumsSql(filter), rows))
+    if (OpenReportQuery(PieceRateSumsSql(filter), rows)) {
+        TField* person = rows.FieldByName(QStringLiteral("PersonID"));
+        TField* sum = rows.FieldByName(QStringLiteral("SumTo"));
         for (rows.First(); !rows.Eof(); rows.Next())
-            result.AddPieceRate(Field(rows, "PersonID"), SumOf(rows));
-    if (OpenReportQuery(WageAmountSumsSql(filter), rows))
+            result.AddPieceRate(person->AsString(), FenOf(sum->AsFloat()));
+    }
+    // A level of classes whose rows' ids share one length gets its amounts already summed per row.
+    const int prefixLength = result.HasClasses() ? result.CommonIdLength() : 0;
+    for (const QString& sql : WageAmountSumsSqls(filter, prefixLength)) {
+        if (!OpenReportQuery(sql, rows))
+            continue;
+        TField* employee = rows.FieldByName(QStringLiteral("SelfID"));
+        TField* item = rows.FieldByName(QStringLiteral("SalaryID"));
+        TField* sum = rows.FieldByName(QStringLiteral("SumTo"));
         for (rows.First(); !rows.Eof(); rows.Next())
-            result.AddWageAmount(Field(rows, "SelfID"), Field(rows, "SalaryID"), SumOf(rows));
+            result.AddWageAmount(employee->AsString(), item->AsString(), FenOf(sum->AsFloat()));
+    }
 }
-

@@ -3,6 +3,8 @@
 #include "platform/QuotedStr.h"
 #include "shell/core/Conversions.h"
 
+#include <QDate>
+
 #include <cmath>
 #include <algorithm>
 #include <numeric>
@@ -68,6 +70,10 @@ void TWageRowAmounts::Add(const TWageRowAmounts& other)
 TReportItems::TReportItems(std::vector<TWageItem> additions, std::vector<TWageItem> deductions)
     : Additions(std::move(additions)), Deductions(std::move(deductions))
 {
+    for (const auto& [items, places] : {std::pair{&Additions, &AdditionOfId}, std::pair{&Deductions, &DeductionOfId}})
+        for (size_t k = 0; k < items->size(); ++k)
+            if (!places->contains((*items)[k].Id))
+                places->insert((*items)[k].Id, int(k));
 }
 
 int TReportItems::TaxDeduction() const
@@ -90,12 +96,12 @@ bool TReportItems::AddAmount(TWageRowAmounts& row, const QString& salaryId, qint
         row.Base += fen;
         return true;
     }
-    if (const int k = IndexOfId(Additions, id); k >= 0) {
-        row.Additions[size_t(k)] += fen;
+    if (const auto k = AdditionOfId.constFind(id); k != AdditionOfId.cend()) {
+        row.Additions[size_t(k.value())] += fen;
         return true;
     }
-    if (const int k = IndexOfId(Deductions, id); k >= 0) {
-        row.Deductions[size_t(k)] += fen;
+    if (const auto k = DeductionOfId.constFind(id); k != DeductionOfId.cend()) {
+        row.Deductions[size_t(k.value())] += fen;
         return true;
     }
     return false;
@@ -165,20 +171,83 @@ QString PieceRateSumsSql(const TWageReportFilter& filter)
              FilterClause(filter, QStringLiteral("P.PersonID"), QStringLiteral("E.BranchID")));
 }
 
-QString WageAmountSumsSql(const TWageReportFilter& filter)
+namespace {
+
+// The amounts of the dates the bounds let through, summed per employee record and item before
+// the employees are joined, the dates kept out of the index choice ("+") so that the sums are
+// read in the order of the index by employee and item alone; a narrowed report reads only its
+// employees' amounts.
+QString AmountSumsSql(const TWageReportFilter& filter, const QString& dateBounds)
 {
-    // The amounts are summed per employee record and item before the employees are joined, the
-    // dates kept out of the index choice ("+"), so that the sums are read in the order of the
-    // index by employee and item alone; a narrowed report reads only its employees' amounts.
     const QString narrowed = FilterClause(filter, QStringLiteral("E.SelfID"), QStringLiteral("E.BranchID"));
     const QString employees =
         narrowed.isEmpty() ? QString()
                            : QStringLiteral(" and P.ETypeRec in (Select E.IndexID from AAAAADG E where E.IndexID > 0%1)")
                                  .arg(narrowed);
     return QStringLiteral("Select E.SelfID, S.SalaryID, S.SumTo from (Select P.ETypeRec, P.SalaryID,"
-                          " isnull(sum(P.SumTo), 0) as SumTo from AAAAAIP P where P.ETypeRec > 0 and +P.Date >= %1"
-                          " and +P.Date <= %2%3 group by P.ETypeRec, P.SalaryID) S join AAAAADG E on S.ETypeRec = E.IndexID")
-        .arg(QuotedStr(filter.StartDate), QuotedStr(filter.EndDate), employees);
+                          " isnull(sum(P.SumTo), 0) as SumTo from AAAAAIP P where P.ETypeRec > 0%1%2"
+                          " group by P.ETypeRec, P.SalaryID) S join AAAAADG E on S.ETypeRec = E.IndexID")
+        .arg(dateBounds, employees);
+}
+
+// The dates of a few days around a year: the index by date finds them without reading the year.
+QString EdgeSumsSql(const TWageReportFilter& filter, const QString& dateBounds)
+{
+    return QStringLiteral("Select E.SelfID, P.SalaryID, isnull(sum(P.SumTo), 0) as SumTo from AAAAAIP P"
+                          " join AAAAADG E on P.ETypeRec = E.IndexID where +P.ETypeRec > 0%1%2"
+                          " group by P.ETypeRec, E.SelfID, P.SalaryID")
+        .arg(dateBounds, FilterClause(filter, QStringLiteral("E.SelfID"), QStringLiteral("E.BranchID")));
+}
+
+// The year's totals, employee by employee (each employee's items are one stretch of the table).
+QString YearTotalsSql(const TWageReportFilter& filter, int year, int prefixLength)
+{
+    const QString where = QStringLiteral("E.IndexID > 0") +
+                          FilterClause(filter, QStringLiteral("E.SelfID"), QStringLiteral("E.BranchID"));
+    const QString join = QStringLiteral(" from AAAAADG E join WageYearTotals T on T.CalendarYear = %1 and T.ETypeRec = E.IndexID"
+                                        " where ")
+                             .arg(QuotedStr(QString::number(year)));
+    if (prefixLength <= 0)
+        return QStringLiteral("Select E.SelfID, T.SalaryID, T.Fen / 100.0 as SumTo") + join + where;
+    const QString prefix = QStringLiteral("left(E.SelfID, %1)").arg(prefixLength);
+    return QStringLiteral("Select %1 as SelfID, T.SalaryID, sum(T.Fen) / 100.0 as SumTo").arg(prefix) + join + where +
+           QStringLiteral(" group by %1, T.SalaryID").arg(prefix);
+}
+
+QString DateOf(int year, int month, int day)
+{
+    return QDate(year, month, day).toString(Qt::ISODate);
+}
+
+}  // namespace
+
+std::optional<int> WholeYearIn(const QString& startDate, const QString& endDate)
+{
+    const QDate start = QDate::fromString(startDate.trimmed(), Qt::ISODate);
+    const QDate end = QDate::fromString(endDate.trimmed(), Qt::ISODate);
+    if (!start.isValid() || !end.isValid())
+        return std::nullopt;
+    for (int year = start.year(); year <= end.year(); ++year)
+        if (start <= QDate(year, 1, 1) && QDate(year, 12, 31) <= end)
+            return year;
+    return std::nullopt;
+}
+
+QStringList WageAmountSumsSqls(const TWageReportFilter& filter, int prefixLength)
+{
+    const QString start = QuotedStr(filter.StartDate), end = QuotedStr(filter.EndDate);
+    const std::optional<int> year = WholeYearIn(filter.StartDate, filter.EndDate);
+    if (!year)
+        return {AmountSumsSql(filter, QStringLiteral(" and +P.Date >= %1 and +P.Date <= %2").arg(start, end))};
+    // The year's totals hold exactly the dates from its first day to its last; the range's days
+    // before and after it come from the amounts.
+    QStringList statements{YearTotalsSql(filter, *year, prefixLength)};
+    const QString first = DateOf(*year, 1, 1), last = DateOf(*year, 12, 31);
+    if (filter.StartDate != first)
+        statements << EdgeSumsSql(filter, QStringLiteral(" and P.Date >= %1 and P.Date < %2").arg(start, QuotedStr(first)));
+    if (filter.EndDate != last)
+        statements << EdgeSumsSql(filter, QStringLiteral(" and P.Date > %1 and P.Date <= %2").arg(QuotedStr(last), end));
+    return statements;
 }
 
 void TWageReportRows::Append(TWageReportRow row)
@@ -219,6 +288,11 @@ bool TWageReportRows::AddWageAmount(const QString& selfId, const QString& salary
 {
     TWageReportRow* row = RowOf(selfId);
     return row && Items.AddAmount(row->Amounts, salaryId, fen);
+}
+
+int TWageReportRows::CommonIdLength() const
+{
+    return IdLengths.size() == 1 ? *IdLengths.begin() : 0;
 }
 
 bool TWageReportRows::HasClasses() const

@@ -12,6 +12,7 @@
 #include "server/schema/FixedAssetTables.h"
 #include "server/schema/WorkRateTables.h"
 #include "server/schema/WageRecordIndex.h"
+#include "server/schema/WageYearTotals.h"
 #include "server/schema/ReportListRecords.h"
 #include "server/schema/FixedAssetChangeTables.h"
 #include "server/schema/FixedAssetRunTables.h"
@@ -544,6 +545,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           ClientRightGuardsMigration(),
                                                           ReportFigureRoundingMigration(),
                                                           CashFlowDayTotalsMigration(),
-                                                          ReportFigureMonthRoundingMigration()};
+                                                          ReportFigureMonthRoundingMigration(),
+                                                          WageYearTotalsMigration()};
     return migrations;
 }
