@@ -199,13 +199,15 @@ QString EdgeSumsSql(const TWageReportFilter& filter, const QString& dateBounds)
         .arg(dateBounds, FilterClause(filter, QStringLiteral("E.SelfID"), QStringLiteral("E.BranchID")));
 }
 
-// The year's totals, employee by employee (each employee's items are one stretch of the table).
+// The year's totals, employee by employee: the cross join keeps the employees outside, so that
+// each employee's items are read as one stretch of the totals ("+" keeps the employees' bound
+// from being carried over to the totals, where it would replace the employee's own key).
 QString YearTotalsSql(const TWageReportFilter& filter, int year, int prefixLength)
 {
     const QString where = QStringLiteral("E.IndexID > 0") +
                           FilterClause(filter, QStringLiteral("E.SelfID"), QStringLiteral("E.BranchID"));
-    const QString join = QStringLiteral(" from AAAAADG E join WageYearTotals T on T.CalendarYear = %1 and T.ETypeRec = E.IndexID"
-                                        " where ")
+    const QString join = QStringLiteral(" from AAAAADG E cross join WageYearTotals T where T.CalendarYear = %1"
+                                        " and T.ETypeRec = +E.IndexID and ")
                              .arg(QuotedStr(QString::number(year)));
     if (prefixLength <= 0)
         return QStringLiteral("Select E.SelfID, T.SalaryID, T.Fen / 100.0 as SumTo") + join + where;

@@ -5,6 +5,7 @@
 
 #include "controls/ExEdit.h"
 #include "payroll/PayReport.h"
+#include "payroll/PayReportData.h"
 #include "payroll/PayReportList.h"
 #include "payroll/PayReportQuery.h"
 #include "setup/SetupWidgets.h"
@@ -280,6 +281,72 @@ TEST_F(PayReportWindowTest, TheStaffListHoldsEveryLiveEmployeeAndAgreesWithTheRe
     list.tbDetailClick();
     ASSERT_EQ(modal.Shown().size(), 1);
     EXPECT_EQ(modal.Shown()[0].Text, "请选择一个具体的职员。");
+}
+
+// A range holding a whole year reads the year's totals and the amounts of the days around it; any
+// other range reads the amounts; each gives every row the sum of its employees' amounts of the
+// range, before and after an amount changes.
+TEST_F(PayReportWindowTest, ARangeAroundAWholeYearAddsTheDaysBeforeAndAfterIt)
+{
+    struct TWritten {
+        QString SelfId, Date;
+        qint64 Fen;
+    };
+    QList<TWritten> written;
+    int n = 0;
+    for (const TStaffMember& m : kStaff)
+        if (!m.Children) {
+            ++n;
+            for (int period = 1; period <= 2; ++period)
+                written.append({m.SelfId, Starts[period - 1], n * 1001});
+        }
+    const auto write = [&](const QString& selfId, const QString& date, qint64 fen) {
+        Db->Query("INSERT INTO AAAAAIP (ETypeRec, SalaryID, SumTo, Date) VALUES (?, ?, ?, ?)",
+                  {Index[selfId], Allowance, fen / 100.0, date});
+        written.append({selfId, date, fen});
+    };
+    const int year = Starts[0].left(4).toInt();
+    ASSERT_EQ(Starts[0], QString::number(year) + "-01-01");
+    // The day of the year given relative to the periods' year.
+    const auto day = [year](int offset, const char* monthDay) { return QString("%1-%2").arg(year + offset).arg(monthDay); };
+    write("0000100001", day(-1, "12-01"), 101);
+    write("000010000300001", day(-1, "12-31"), 202);
+    write("00002", day(0, "12-31"), 303);
+    write("0000100002", day(1, "01-01"), 404);
+    write("00003", day(1, "01-31"), 505);
+    write("00003", day(-1, "01-01"), 606);
+
+    auto report = Open();
+    const int allowance = 2;  // among the money block: base, piece rate, then the additions
+    const auto check = [&](const QString& start, const QString& end) {
+        SCOPED_TRACE((start + " .. " + end).toStdString());
+        const TWageReportFilter filter{QString(), QString(), "00000", start, end};
+        const auto rows = ReadReportRows(report->Items, ReportLevelSql(filter), filter);
+        ASSERT_EQ(rows->Rows().size(), 3u);
+        for (const TWageReportRow& row : rows->Rows()) {
+            qint64 expected = 0;
+            for (const TWritten& w : written)
+                if (w.SelfId.startsWith(row.SelfId) && w.Date >= start && w.Date <= end)
+                    expected += w.Fen;
+            EXPECT_EQ(report->Items.MoneyTexts(row.Amounts)[allowance], YuanText(expected)) << row.SelfId.toStdString();
+        }
+    };
+    const QList<std::pair<QString, QString>> ranges = {
+        {day(-1, "12-01"), day(1, "01-31")}, {day(0, "01-01"), day(0, "12-31")}, {day(-1, "12-31"), day(0, "12-31")},
+        {day(0, "01-01"), day(1, "01-01")}, {day(0, "01-02"), day(1, "01-31")}, {day(-1, "01-01"), day(1, "12-31")},
+        {day(0, "01-01"), day(0, "12-30")}};
+    for (const auto& [start, end] : ranges)
+        check(start, end);
+    EXPECT_EQ(WholeYearIn(day(-1, "12-01"), day(1, "01-31")), year);
+    EXPECT_EQ(WholeYearIn(day(0, "01-02"), day(1, "01-31")), std::nullopt);
+
+    Db->Query("UPDATE AAAAAIP SET SumTo = 7.77 WHERE ETypeRec = ? AND SalaryID = ? AND Date = ?",
+              {Index["00002"], Allowance, Starts[1]});
+    for (TWritten& w : written)
+        if (w.SelfId == "00002" && w.Date == Starts[1])
+            w.Fen = 777;
+    check(day(-1, "12-01"), day(1, "01-31"));
+    check(day(0, "01-01"), day(0, "12-31"));
 }
 
 }  // namespace
