@@ -96,12 +96,14 @@ protected:
              set.Query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")) {
             const QString name = table[0].toString();
             QStringList rows;
-            for (const QVariantList& row : set.Query("SELECT * FROM [" + name + "] ORDER BY rowid")) {
+            // Sorted here: a table without rowid has no rowid to order by.
+            for (const QVariantList& row : set.Query("SELECT * FROM [" + name + "]")) {
                 QStringList cells;
                 for (const QVariant& cell : row)
                     cells << cell.toString();
                 rows << cells.join('|');
             }
+            rows.sort();
             tables.insert(name, rows);
         }
         return tables;
