@@ -280,6 +280,8 @@ void TfrmBaseForm::ShareAltLetters(const QList<QAbstractButton*>& leftToRight)
     QSet<QKeySequence> taken;
     for (QAbstractButton* button : leftToRight) {
         const QKeySequence letter = QKeySequence::mnemonic(button->text());
+        if (!button->shortcut().isEmpty() && button->shortcut() != letter)
+            continue;  // a key of its own, set by the window
         const bool shared = !letter.isEmpty() && button->isEnabled() && taken.contains(letter);
         button->setShortcut(shared ? QKeySequence() : letter);
         if (!letter.isEmpty() && button->isEnabled())
