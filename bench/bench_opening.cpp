@@ -38,7 +38,7 @@ std::unique_ptr<TDatabase> NewBook(const QString& path)
         db->Query("UPDATE AAAAAGE SET NodeSum = ? WHERE SelfID = ?", {kBankAccounts, bank});
         unit.Commit();
     }
-    TOpeningFigures figures;
+    TOpeningEntry figures;
     figures.Opening = 1000.01;
     for (int i = 1; i <= kBankAccounts; i += 100)
         WriteAccountOpening(db->Handle(),

@@ -83,8 +83,18 @@ TMovement KeptMovementsUpTo(sqlite3* db, const QString& accountId, const QString
     return movement;
 }
 
+// A day before the year's first period end ends no period: the lines are not read for nothing.
+bool PeriodEndsBy(sqlite3* db, const QString& lastDay)
+{
+    TStatement ends(db, "SELECT EXISTS (SELECT 1 FROM AAAAAGH WHERE Period >= 1 AND EndDate <= ?)");
+    ends.Bind(lastDay);
+    return ends.Step() && ends.Integer(0) != 0;
+}
+
 TMovement UnpostedMovementsUpTo(sqlite3* db, const QString& accountId, const QString& lastDay)
 {
+    if (!PeriodEndsBy(db, lastDay))
+        return {};
     TStatement sums(db, QStringLiteral(
         "SELECT coalesce(sum(o.DebitTotal), 0), coalesce(sum(o.LendTotal), 0),"
         " coalesce(sum(o.debitqty), 0), coalesce(sum(o.lendqty), 0),"

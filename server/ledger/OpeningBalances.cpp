@@ -25,7 +25,7 @@ QVariantList OpeningSides(double opening, bool debit)
     return debit ? QVariantList{Amount(opening), 0.0} : QVariantList{0.0, Amount(opening)};
 }
 
-void StoreLeafFigures(sqlite3* db, const QString& accountId, bool debit, const TOpeningFigures& f)
+void StoreLeafFigures(sqlite3* db, const QString& accountId, bool debit, const TOpeningEntry& f)
 {
     TStatement update(db, "UPDATE AAAAAGE SET DebitTTL00 = ?, LendTTL00 = ?, Debit00 = ?, Lend00 = ?,"
                           " DebitLend = ?, wDebitTTL00 = ?, wLendTTL00 = ?, wDebit00 = ?, wLend00 = ?,"
@@ -159,7 +159,7 @@ void RefreshOpeningTotals(sqlite3* db, const QString& accountId)
     RebuildOpeningBalances(db);
 }
 
-void WriteAccountOpening(sqlite3* db, const QString& accountId, const TOpeningFigures& figures)
+void WriteAccountOpening(sqlite3* db, const QString& accountId, const TOpeningEntry& figures)
 {
     TUnitOfWork unit(db, "Writing an opening balance");
     const TOpeningAccount kind = RequireOpeningLeaf(db, accountId);

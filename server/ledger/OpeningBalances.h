@@ -16,7 +16,7 @@
 // The figures of one account as the opening dialog sends them: the year's movements before the
 // books start, the opening balance in the account's own direction and the year's profit-and-loss
 // movement, local and foreign.
-struct TOpeningFigures {
+struct TOpeningEntry {
     double YearDebit = 0, YearCredit = 0, Opening = 0, ProfitAndLoss = 0;
     double ForeignYearDebit = 0, ForeignYearCredit = 0, ForeignOpening = 0, ForeignProfitAndLoss = 0;
 };
@@ -69,7 +69,7 @@ TDataPacket OpeningChart(sqlite3* db);
 
 // Stores the figures of a leaf account kept as a whole (not by auxiliary item) and brings its class accounts and the kept opening
 // balances up to date, in one unit of work.
-void WriteAccountOpening(sqlite3* db, const QString& accountId, const TOpeningFigures& figures);
+void WriteAccountOpening(sqlite3* db, const QString& accountId, const TOpeningEntry& figures);
 
 // Makes every class account's opening figures the sums of its children's, deepest first.
 void RollUpOpeningFigures(sqlite3* db);

@@ -68,7 +68,7 @@ void TakeBusinessOpening(sqlite3* db, const QString& accountId)
     const TFixedAssetOpening business = FixedAssetOpening(db);
     // The business figure is a debit balance for the cost and a credit one for depreciation.
     const TFen debitBalance = cost ? business.Cost : -business.Depreciation;
-    TOpeningFigures figures;
+    TOpeningEntry figures;
     figures.Opening = FenToAmount(account.Debit ? debitBalance : -debitBalance);
     figures.YearDebit = FenToAmount(LedgerYear(db, accountId, "Debit00"));
     figures.YearCredit = FenToAmount(LedgerYear(db, accountId, "Lend00"));

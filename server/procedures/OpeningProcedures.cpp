@@ -25,9 +25,9 @@ constexpr int kUnknownMode = -2;
 // The opening-balance window's module.
 constexpr int kOpeningModule = 331;
 
-TOpeningFigures FiguresOf(const TProcedureCall& call)
+TOpeningEntry FiguresOf(const TProcedureCall& call)
 {
-    TOpeningFigures figures;
+    TOpeningEntry figures;
     figures.YearDebit = call.Float("@DebitTotal");
     figures.YearCredit = call.Float("@LendTotal");
     figures.Opening = call.Float("@TTL00");

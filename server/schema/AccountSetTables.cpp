@@ -546,6 +546,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           ReportFigureRoundingMigration(),
                                                           CashFlowDayTotalsMigration(),
                                                           ReportFigureMonthRoundingMigration(),
-                                                          WageYearTotalsMigration()};
+                                                          WageYearTotalsMigration(),
+                                                          CashierSettledUpdateMigration()};
     return migrations;
 }

@@ -35,6 +35,18 @@ std::string EngineOnly(const std::string& table)
     return sql;
 }
 
+// Only a change of a line's content can meet the settle date: the change is tested first, so the
+// reconciliation's writes of its own columns never read the settle date.
+std::string SettledUpdateLock(const std::string& t)
+{
+    std::string columns;
+    for (const char* column : kLineContent)
+        columns += std::string(columns.empty() ? "" : ", ") + "[" + column + "]";
+    return "CREATE TRIGGER IF NOT EXISTS [" + t + "_settled_update] BEFORE UPDATE OF " + columns + " ON [" + t
+           + "] WHEN " + ContentChanged() + " AND (OLD.KeepAcntDate <= " + kSettleDate + " OR NEW.KeepAcntDate <= "
+           + kSettleDate + ")" + Refusal("A line on or before the settle date cannot be changed");
+}
+
 std::string LineLocks(const char* table, bool bank)
 {
     const std::string t = table, settle = kSettleDate;
@@ -58,6 +70,14 @@ std::string LineLocks(const char* table, bool bank)
 }
 
 }  // namespace
+
+std::string CashierSettledUpdateMigration()
+{
+    std::string sql;
+    for (const char* table : {"AAAAAHX", "AAAAAHU", "AAAAAHT"})
+        sql += "DROP TRIGGER IF EXISTS [" + std::string(table) + "_settled_update];\n" + SettledUpdateLock(table);
+    return sql;
+}
 
 std::string CashierGuardsMigration()
 {

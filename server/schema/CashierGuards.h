@@ -11,3 +11,5 @@ inline constexpr const char* kBankOpeningTable = "CashierBankOpening";
 
 // The account-set migration with the openings table, the triggers and the serial index.
 std::string CashierGuardsMigration();
+// The settle-date lock on changed lines, testing the change before the settle date.
+std::string CashierSettledUpdateMigration();

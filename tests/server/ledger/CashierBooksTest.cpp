@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <tuple>
 
 using namespace CashierCalls;
 
@@ -105,6 +106,50 @@ TEST_F(CashierBooksTest, ReconciledAndSettledLinesKeepTheirContentOnEveryRoad)
                                  + std::to_string(settled)).c_str(), nullptr, nullptr, nullptr),
               SQLITE_OK)
         << "the reconciliation's own columns stay free";
+}
+
+// The settle-date lock of each book, for the engine's own writing: any change of a line's content
+// on or before the settle date, or onto it, is refused; writing a value unchanged or the
+// reconciliation's columns is not.
+TEST_F(CashierBooksTest, TheSettleDateLockRefusesEveryChangeOfContentOnOrBeforeIt)
+{
+    struct Case {
+        const char* Name;
+        bool OnSettled;  // the line dated before the settle date, else the one after it
+        const char* Set;
+        bool Refused;
+        bool BankOnly = false;
+    };
+    const Case cases[] = {
+        {"a summary", true, "Summary = 'x'", true},
+        {"an amount", true, "DebitTotal = 7, LendTotal = 0", true},
+        {"the date moved out", true, "KeepAcntDate = '2026-03-20'", true},
+        {"the settlement number", true, "SettlementNo = 'N9'", true},
+        {"a value written unchanged", true, "Summary = Summary, KeepAcntDate = KeepAcntDate", false},
+        {"the reconciliation's columns", true, "IsCheck = 0, IsAutoCheck = '', CheckDate = '2026-03-05'", false, true},
+        {"the date moved onto the settle date", false, "KeepAcntDate = '2026-03-05'", true},
+        {"a summary after it", false, "Summary = 'x'", false},
+    };
+    WriteSystemValue(*db, "RPSettleDate", "2026-03-05");
+    const TLedgerWriting writing(*db);
+    for (const auto& [kind, table, key] : {std::tuple{kCash, "AAAAAHX", "CashDailyAcntID"},
+                                           std::tuple{kBank, "AAAAAHU", "BankDailyAcntID"},
+                                           std::tuple{kStatement, "AAAAAHT", "BankCheckBillID"}}) {
+        WriteSystemValue(*db, "RPSettleDate", "");
+        const qint64 settled = Add(kind, "2026-03-04", 0, 30);
+        const qint64 open = Add(kind, "2026-03-06", 0, 40);
+        WriteSystemValue(*db, "RPSettleDate", "2026-03-05");
+        for (const Case& c : cases) {
+            if (c.BankOnly && kind == kCash)
+                continue;
+            SCOPED_TRACE(std::string(table) + ": " + c.Name);
+            const std::string sql = std::string("SAVEPOINT probe; UPDATE ") + table + " SET " + c.Set + " WHERE " + key
+                                    + " = " + std::to_string(c.OnSettled ? settled : open);
+            EXPECT_EQ(sqlite3_exec(*db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK, c.Refused);
+            sqlite3_exec(*db, "ROLLBACK TO probe; RELEASE probe", nullptr, nullptr, nullptr);
+        }
+    }
+    WriteSystemValue(*db, "RPSettleDate", "");
 }
 
 TEST_F(CashierBooksTest, NextSerialAndTheSerialScope)

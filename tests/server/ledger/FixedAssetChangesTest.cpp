@@ -390,7 +390,7 @@ protected:
     }
     void Opening(const char* account, qint64 fen)
     {
-        TOpeningFigures opening;
+        TOpeningEntry opening;
         opening.Opening = fen / 100.0;
         WriteAccountOpening(*db, AccountId(QString::fromLatin1(account)), opening);
     }

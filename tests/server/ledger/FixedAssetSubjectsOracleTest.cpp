@@ -33,7 +33,7 @@ protected:
     void WriteOpening(const char* code, double opening)
     {
         TUnitOfWork unit(*db, "an opening balance");
-        WriteAccountOpening(*db, AccountId(code), TOpeningFigures{0, 0, opening});
+        WriteAccountOpening(*db, AccountId(code), TOpeningEntry{0, 0, opening});
         unit.Commit();
     }
 

@@ -39,7 +39,7 @@ TEST_F(IndustryChartsTest, EverySystemLoadsItsChart)
 
 TEST_F(IndustryChartsTest, AChartInUseOrOpenedBooksAreNotReplaced)
 {
-    TOpeningFigures figures;
+    TOpeningEntry figures;
     figures.Opening = 10;
     WriteAccountOpening(*db, AccountId("1001"), figures);
     EXPECT_EQ(Load(3), IndustryChartStatus::InUse);

@@ -10,7 +10,7 @@ class OpeningBalancesTest : public LedgerBook {
 protected:
     void Write(const QString& code, double opening, double yearDebit = 0, double yearCredit = 0)
     {
-        TOpeningFigures figures;
+        TOpeningEntry figures;
         figures.Opening = opening;
         figures.YearDebit = yearDebit;
         figures.YearCredit = yearCredit;
@@ -18,7 +18,7 @@ protected:
     }
     int WriteCode(const QString& accountId, double opening)
     {
-        TOpeningFigures figures;
+        TOpeningEntry figures;
         figures.Opening = opening;
         return CodeOf([&] { WriteAccountOpening(*db, accountId, figures); });
     }

@@ -74,7 +74,7 @@ TEST_F(OpeningItemsTest, TheAccountIsTheSumOfItsRows)
     WriteOpeningItem(*db, TOpeningItemWrite::Delete, removed);
     EXPECT_EQ(Account("1403"), "200.05|0.0|2.5");
     // The account kept by item takes no figures as a whole.
-    TOpeningFigures whole;
+    TOpeningEntry whole;
     whole.Opening = 5;
     EXPECT_EQ(CodeOf([&] { WriteAccountOpening(*db, AccountId("1403"), whole); }), OpeningCode::DatabaseError);
 }
@@ -140,7 +140,7 @@ TEST_F(OpeningItemsTest, BusinessFiguresOfTheOpeningCardsAgainstTheirAccounts)
     EXPECT_EQ(business("1602", 6), 1500.5);
     EXPECT_EQ(business("1001", 5), 0);
 
-    TOpeningFigures figures;
+    TOpeningEntry figures;
     figures.Opening = 7999;
     WriteAccountOpening(*db, AccountId("1601"), figures);
     EXPECT_EQ(OpeningRefusal(*db), OpeningStatus::NotBalanced);

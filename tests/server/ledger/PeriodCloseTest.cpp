@@ -256,7 +256,7 @@ protected:
     {
         PeriodClose::SetUp();
         WriteSystemValue(*db, "INIOVER", "0");
-        TOpeningFigures cash, capital;
+        TOpeningEntry cash, capital;
         cash.Opening = 1000;
         capital.Opening = 1100;
         WriteAccountOpening(*db, AccountId("1001"), cash);
