@@ -101,16 +101,21 @@ void TfrmVoucherSelect::FillVoucherPickGrid()
     if (dstVoucherList->Active()) {
         MainGrid->SetRowCount(std::max(kMinimumRows, dstVoucherList->RecordCount() + 1));
         PoolGrid->SetRowCount(dstVoucherList->RecordCount() + 2);
+        // The fields are found once; each reads the current row.
+        const auto field = [this](const char* name) { return dstVoucherList->FieldByName(QString::fromLatin1(name)); };
+        const TField *date = field("Date"), *number = field("VoucherNo"), *summary = field("Summary"),
+                     *debit = field("DebitTotal"), *credit = field("LendTotal"), *kind = field("VchType"),
+                     *billId = field("BillID");
         for (dstVoucherList->First(); !dstVoucherList->Eof(); dstVoucherList->Next()) {
             ++n;
             MainGrid->SetCells(colRow, n, QString::number(n));
-            MainGrid->SetCells(colDate, n, FieldString(*dstVoucherList, "Date"));
-            MainGrid->SetCells(colNumber, n, FieldString(*dstVoucherList, "VoucherNo"));
-            MainGrid->SetCells(colSummary, n, FieldString(*dstVoucherList, "Summary"));
-            MainGrid->SetCells(colDebit, n, RoundByKind(3, FieldString(*dstVoucherList, "DebitTotal").toDouble()));
-            MainGrid->SetCells(colCredit, n, RoundByKind(3, FieldString(*dstVoucherList, "LendTotal").toDouble()));
-            PoolGrid->SetCells(1, n, FieldString(*dstVoucherList, "VchType"));
-            PoolGrid->SetCells(2, n, FieldString(*dstVoucherList, "BillID"));
+            MainGrid->SetCells(colDate, n, date->AsString());
+            MainGrid->SetCells(colNumber, n, number->AsString());
+            MainGrid->SetCells(colSummary, n, summary->AsString());
+            MainGrid->SetCells(colDebit, n, RoundByKind(3, debit->AsString().toDouble()));
+            MainGrid->SetCells(colCredit, n, RoundByKind(3, credit->AsString().toDouble()));
+            PoolGrid->SetCells(1, n, kind->AsString());
+            PoolGrid->SetCells(2, n, billId->AsString());
         }
     }
     MainGrid->SetRowCount(MaxOf(kMinimumRows, n + 1));

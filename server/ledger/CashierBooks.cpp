@@ -867,23 +867,25 @@ TEncodedPacket TCashierBooks::Lines(const TCashierListConditions& c) const
 
 TDataPacket TCashierBooks::VoucherPick(const QString& accountId, int period, bool withLinked) const
 {
+    // Led by the account's lines of the period's days (a voucher is dated in its period), each
+    // voucher once; the summary is the comment of its first line on the account (the row min()
+    // picks), else the voucher's. The linked vouchers are gathered once for the account rather
+    // than looked up per voucher through its lines.
     QString sql = QString(
+        "SELECT Date, VoucherNo, Summary, DebitTotal, LendTotal, VchType, BillID FROM ("
         "SELECT h.Date, CASE WHEN coalesce(t.vtShortName, '') = '' THEN CAST(h.VoucherNo AS TEXT)"
         " ELSE t.vtShortName || '_' || h.VoucherNo END AS VoucherNo,"
-        " coalesce(nullif((SELECT f.Comment FROM AAAAAHO f WHERE f.BillID = h.BillID AND f.AccountID = ?1"
-        " ORDER BY f.BillSerial LIMIT 1), ''), h.Summary) AS Summary,"
-        " round(sum(o.DebitTotal), 2) AS DebitTotal, round(sum(o.LendTotal), 2) AS LendTotal, h.VchType, h.BillID"
-        " FROM AAAAAHR h CROSS JOIN AAAAAHO o ON o.BillID = h.BillID AND o.AccountID = ?1"
-        " LEFT JOIN AAAAAHS t ON t.vtid = h.CountType"
-        " WHERE h.Period = ?2 AND +h.Draft = %1")
+        " coalesce(nullif(o.Comment, ''), h.Summary) AS Summary, min(o.BillSerial),"
+        " round(sum(o.DebitTotal), 2) AS DebitTotal, round(sum(o.LendTotal), 2) AS LendTotal, h.VchType, h.BillID,"
+        " h.VoucherNo AS Number"
+        " FROM AAAAAHO o CROSS JOIN AAAAAHR h ON h.BillID = o.BillID LEFT JOIN AAAAAHS t ON t.vtid = h.CountType"
+        " WHERE o.AccountID = ?1 AND o.date BETWEEN (SELECT StartDate FROM AAAAAGH WHERE Period = ?2)"
+        " AND (SELECT EndDate FROM AAAAAGH WHERE Period = ?2) AND h.Period = ?2 AND h.Draft = %1")
                       .arg(kDraftFinished);
-    // The month's vouchers lead (CROSS JOIN keeps them first, "+" keeps the period's index): led by
-    // the account's lines, a busy account read its whole year for one month. The linked vouchers
-    // are gathered once for the account rather than looked up per voucher through its lines.
     if (!withLinked)
         sql += " AND h.BillID NOT IN (SELECT x.BillID FROM AAAAAHX x WHERE x.AccountID = ?1 AND x.BillID IS NOT NULL)"
                " AND h.BillID NOT IN (SELECT u.BillID FROM AAAAAHU u WHERE u.AccountID = ?1 AND u.BillID IS NOT NULL)";
-    sql += " GROUP BY h.BillID ORDER BY h.Date, h.VoucherNo, h.BillID";
+    sql += " GROUP BY h.BillID) ORDER BY Date, Number, BillID";
     TStatement select(Db, sql);
     select.Bind(accountId.trimmed()).Bind(period);
     return select.Packet();

@@ -251,20 +251,29 @@ TEST_F(CashierBooksTest, BalancesStartFromTheOpeningsAndTurnForTheStatement)
 TEST_F(CashierBooksTest, TheVoucherPickListsEachVoucherOnTheAccountOnce)
 {
     const qint64 linked = Save("2026-03-04", {{"1001", 300, 0}, {"1002", 0, 100}, {"5001", 0, 100}, {"5001", 0, 100}});
-    const qint64 other = Save("2026-03-05", {{"560202", 40, 0}, {"1001", 0, 15}, {"1001", 0, 25}});
+    const qint64 other = Save("2026-03-05", {{"560202", 40, 0, "", "办公"}, {"1001", 0, 15, "", "第一"}, {"1001", 0, 25, "", "第二"}});
     Save("2026-03-06", {{"560202", 40, 0}, {"1002", 0, 40}});
-    Save("2026-04-06", {{"560202", 40, 0}, {"1001", 0, 40}});
+    const qint64 uncommented = Save("2026-03-31", {{"560202", 5, 0}, {"1001", 0, 5, "", ""}});
+    Save("2026-04-01", {{"560202", 40, 0}, {"1001", 0, 40}});
+    Save("2026-02-28", {{"560202", 40, 0}, {"1001", 0, 40}});
     TCashierLine line = Line(kCash, "2026-03-04", 300, 0);
     line.BillID = linked;
     Books().SaveLine(line);
 
     const TDataPacket all = Books().VoucherPick(cash, 3, true);
-    ASSERT_EQ(all.Rows.size(), 2);
+    QStringList fields;
+    for (const TFieldDef& field : all.Fields)
+        fields << field.Name;
+    EXPECT_EQ(fields.join(','), "Date,VoucherNo,Summary,DebitTotal,LendTotal,VchType,BillID");
+    ASSERT_EQ(all.Rows.size(), 3) << "the period's first and last days are in, its neighbours' are not";
     EXPECT_EQ(Field(all, 0, "BillID").toLongLong(), linked);
     EXPECT_DOUBLE_EQ(Field(all, 1, "LendTotal").toDouble(), 40);
     EXPECT_EQ(Field(all, 1, "BillID").toLongLong(), other);
+    EXPECT_EQ(Field(all, 1, "Summary").toString(), "第一") << "the first line on the account";
+    EXPECT_EQ(Field(all, 2, "BillID").toLongLong(), uncommented);
+    EXPECT_EQ(Field(all, 2, "Summary").toString(), "测试凭证") << "the voucher's own summary";
     const TDataPacket unlinked = Books().VoucherPick(cash, 3, false);
-    ASSERT_EQ(unlinked.Rows.size(), 1);
+    ASSERT_EQ(unlinked.Rows.size(), 2);
     EXPECT_EQ(Field(unlinked, 0, "BillID").toLongLong(), other);
 }
 
