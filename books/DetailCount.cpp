@@ -62,6 +62,12 @@ double Number(const QVariant& value)
     return StrToFloatSafe(1, FieldValueToString(value));
 }
 
+// A whole number of an entry row; one sent as a number is read as it is.
+int Integer(const QVariant& value)
+{
+    return value.typeId() == QMetaType::Int ? value.toInt() : StrToIntSafe(FieldValueToString(value));
+}
+
 // The place of a field of the entry rows.
 int FieldIndex(const QList<TFieldDef>& fields, const char* name)
 {
@@ -82,7 +88,7 @@ void AddEntries(const TDataPacket& packet, TDetailLedger& ledger)
               creditQty = at("lendqty"), creditForeign = at("wlendtotal"), billId = at("BillID");
     for (const QVector<QVariant>& row : packet.Rows) {
         TLedgerEntry entry;
-        entry.Period = StrToIntSafe(FieldValueToString(row[period]));
+        entry.Period = Integer(row[period]);
         entry.Date = FieldValueToString(row[date]);
         entry.Red = FieldValueToString(row[abolish]).trimmed() == QLatin1String("T");
         entry.Number = FieldValueToString(row[number]);

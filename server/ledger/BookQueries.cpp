@@ -7,6 +7,8 @@
 
 #include <QDate>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -236,7 +238,16 @@ public:
 
     QString Number(qint64 type, qint64 number) const
     {
-        return TypeNames.value(type) + u'-' + QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));
+        if (number < 0)
+            return TypeNames.value(type) + u'-' + QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));
+        // The same text as arg() pads it, made without parsing a pattern for every row.
+        const QString digits = QString::number(number);
+        QString text = TypeNames.value(type);
+        text.reserve(text.size() + 1 + std::max<qsizetype>(4, digits.size()));
+        text += u'-';
+        if (digits.size() < 4)
+            text += QString(4 - digits.size(), u'0');
+        return text += digits;
     }
     QString AccountName(const QString& id) const { return AccountNames.value(id); }
 
@@ -374,10 +385,37 @@ QVariant NumberCell(const TStatement& row, int column, TFieldType type)
     return type == TFieldType::ftFloat ? QVariant(row.Real(column)) : QVariant(qint32(row.Integer(column)));
 }
 
-QVariant TextCell(const TStatement& row, int column)
-{
-    return row.IsNull(column) ? NullFieldValue(TFieldType::ftString) : QVariant(row.Text(column));
-}
+// The text of a column, made once for a run of rows that repeat it: the lines of a span come by
+// account and date, and an account's lines share its id and often their summary.
+class TRepeatedText {
+public:
+    // A null column gives a null text.
+    const QString& Of(const TStatement& row, int column)
+    {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(row.Handle(), column));
+        const qsizetype size = sqlite3_column_bytes(row.Handle(), column);
+        if (!bytes) {
+            Held = false;
+            Text = QString();
+        } else if (!Held || Utf8 != QByteArrayView(bytes, size)) {
+            Held = true;
+            Utf8 = QByteArray(bytes, size);
+            Text = QString::fromUtf8(bytes, size);
+        }
+        return Text;
+    }
+
+    QVariant Cell(const TStatement& row, int column)
+    {
+        const QString& text = Of(row, column);
+        return text.isNull() ? NullFieldValue(TFieldType::ftString) : QVariant(text);
+    }
+
+private:
+    bool Held = false;
+    QByteArray Utf8;
+    QString Text;
+};
 
 }  // namespace
 
@@ -392,6 +430,7 @@ struct TDetailLedgerEntryStream::TState {
     QString SpanSql;
     QList<QVector<QVariant>> Ready;  // read, not yet handed out
     qsizetype ReadyAt = 0;
+    TRepeatedText Dates, Abolished, Summaries, AccountIds;
 
     TState(sqlite3* db, TBookPeriods condition)
         : Db(db), Condition(std::move(condition)), Names(db, Condition)
@@ -470,7 +509,8 @@ struct TDetailLedgerEntryStream::TState {
         const auto number = [&line](int column) {
             return std::pair<bool, qint64>{!line.IsNull(column), line.Integer(column)};
         };
-        TEntryOrder key{number(kPeriod), !line.IsNull(kDate), line.Text(kDate),
+        const QString& date = Dates.Of(line, kDate);
+        TEntryOrder key{number(kPeriod), !date.isNull(), date,
                         {number(kComment), number(kVoucherNo), number(kBillID), number(kBillSerial)}};
         std::vector<QVariant> items;
         items.reserve(size_t(Names.Summaries.ItemColumnCount()));
@@ -478,11 +518,11 @@ struct TDetailLedgerEntryStream::TState {
             items.push_back(line.Value(kFirstItem + n));
         QVector<QVariant> row(kEntryFields);
         row[kPeriod] = NumberCell(line, kPeriod, TFieldType::ftInteger);
-        row[kDate] = TextCell(line, kDate);
-        row[kAbolish] = TextCell(line, kAbolish);
+        row[kDate] = date.isNull() ? NullFieldValue(TFieldType::ftString) : QVariant(date);
+        row[kAbolish] = Abolished.Cell(line, kAbolish);
         row[kComment] = Names.Number(line.Integer(kComment), line.Integer(kVoucherNo));
-        row[kSummary] = u' ' + Names.Summaries.Compose(line.Text(kSummary), items.data());
-        row[kAccountName] = Names.AccountName(line.Text(kAccountName));
+        row[kSummary] = u' ' + Names.Summaries.Compose(Summaries.Of(line, kSummary), items.data());
+        row[kAccountName] = Names.AccountName(AccountIds.Of(line, kAccountName));
         for (int column = kDebit; column < kBillID; ++column)
             row[column] = NumberCell(line, column, TFieldType::ftFloat);
         row[kBillID] = NumberCell(line, kBillID, TFieldType::ftInteger);

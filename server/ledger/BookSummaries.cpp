@@ -110,24 +110,31 @@ bool TBookSummaries::IsUnitShown(const QString& unitId)
 
 QString TBookSummaries::Compose(const QString& summary, const QVariant* items)
 {
-    QStringList parts{summary};
+    // The summary and the items' texts, the empty ones left out, one blank between them.
+    QString text = summary;
+    const auto add = [&text](const QString& part) {
+        if (part.isEmpty())
+            return;
+        if (!text.isEmpty())
+            text += u' ';
+        text += part;
+    };
     const auto name = [&](TSummaryItem option, int column) {
         if (BookCalls::IsSummaryOptionOn(Options, option))
-            parts << NameOf(column, items[column].toString());
+            add(NameOf(column, items[column].toString()));
     };
     name(TSummaryItem::Department, kDepartment);
     name(TSummaryItem::Employee, kEmployee);
     if (!items[kUnit].toString().trimmed().isEmpty() && IsUnitShown(items[kUnit].toString()))
-        parts << NameOf(kUnit, items[kUnit].toString());
+        add(NameOf(kUnit, items[kUnit].toString()));
     name(TSummaryItem::Project, kProject);
     name(TSummaryItem::Settlement, kSettlement);
     if (BookCalls::IsSummaryOptionOn(Options, TSummaryItem::TicketNo))
-        parts << items[kTicketNo].toString().trimmed();
+        add(items[kTicketNo].toString().trimmed());
     if (BookCalls::IsSummaryOptionOn(Options, TSummaryItem::Date))
-        parts << items[kDate].toString().trimmed();
+        add(items[kDate].toString().trimmed());
     for (int item = 1; WithCustomItems && item <= BookCalls::kSummaryCustomItems; ++item)
         if (BookCalls::IsSummaryCustomItemOn(Options, item))
-            parts << CustomText(items[kFirstCustom + item - 1], item);
-    parts.removeAll(QString());
-    return parts.join(u' ');
+            add(CustomText(items[kFirstCustom + item - 1], item));
+    return text;
 }
