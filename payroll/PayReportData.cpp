@@ -81,9 +81,7 @@ void AddReportSums(TWageReportRows& result, const TWageReportFilter& filter)
         for (rows.First(); !rows.Eof(); rows.Next())
             result.AddPieceRate(person->AsString(), FenOf(sum->AsFloat()));
     }
-    // A level of classes whose rows' ids share one length gets its amounts already summed per row.
-    const int prefixLength = result.HasClasses() ? result.CommonIdLength() : 0;
-    for (const QString& sql : WageAmountSumsSqls(filter, prefixLength)) {
+    for (const QString& sql : WageAmountSumsSqls(filter)) {
         if (!OpenReportQuery(sql, rows))
             continue;
         TField* employee = rows.FieldByName(QStringLiteral("SelfID"));

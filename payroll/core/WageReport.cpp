@@ -202,18 +202,11 @@ QString EdgeSumsSql(const TWageReportFilter& filter, const QString& dateBounds)
 // The year's totals, employee by employee: the cross join keeps the employees outside, so that
 // each employee's items are read as one stretch of the totals ("+" keeps the employees' bound
 // from being carried over to the totals, where it would replace the employee's own key).
-QString YearTotalsSql(const TWageReportFilter& filter, int year, int prefixLength)
+QString YearTotalsSql(const TWageReportFilter& filter, int year)
 {
-    const QString where = QStringLiteral("E.IndexID > 0") +
-                          FilterClause(filter, QStringLiteral("E.SelfID"), QStringLiteral("E.BranchID"));
-    const QString join = QStringLiteral(" from AAAAADG E cross join WageYearTotals T where T.CalendarYear = %1"
-                                        " and T.ETypeRec = +E.IndexID and ")
-                             .arg(QuotedStr(QString::number(year)));
-    if (prefixLength <= 0)
-        return QStringLiteral("Select E.SelfID, T.SalaryID, T.Fen / 100.0 as SumTo") + join + where;
-    const QString prefix = QStringLiteral("left(E.SelfID, %1)").arg(prefixLength);
-    return QStringLiteral("Select %1 as SelfID, T.SalaryID, sum(T.Fen) / 100.0 as SumTo").arg(prefix) + join + where +
-           QStringLiteral(" group by %1, T.SalaryID").arg(prefix);
+    return QStringLiteral("Select E.SelfID, T.SalaryID, T.Fen / 100.0 as SumTo from AAAAADG E cross join WageYearTotals T"
+                          " where T.CalendarYear = %1 and T.ETypeRec = +E.IndexID and E.IndexID > 0%2")
+        .arg(QuotedStr(QString::number(year)), FilterClause(filter, QStringLiteral("E.SelfID"), QStringLiteral("E.BranchID")));
 }
 
 QString DateOf(int year, int month, int day)
@@ -235,7 +228,7 @@ std::optional<int> WholeYearIn(const QString& startDate, const QString& endDate)
     return std::nullopt;
 }
 
-QStringList WageAmountSumsSqls(const TWageReportFilter& filter, int prefixLength)
+QStringList WageAmountSumsSqls(const TWageReportFilter& filter)
 {
     const QString start = QuotedStr(filter.StartDate), end = QuotedStr(filter.EndDate);
     const std::optional<int> year = WholeYearIn(filter.StartDate, filter.EndDate);
@@ -243,7 +236,7 @@ QStringList WageAmountSumsSqls(const TWageReportFilter& filter, int prefixLength
         return {AmountSumsSql(filter, QStringLiteral(" and +P.Date >= %1 and +P.Date <= %2").arg(start, end))};
     // The year's totals hold exactly the dates from its first day to its last; the range's days
     // before and after it come from the amounts.
-    QStringList statements{YearTotalsSql(filter, *year, prefixLength)};
+    QStringList statements{YearTotalsSql(filter, *year)};
     const QString first = DateOf(*year, 1, 1), last = DateOf(*year, 12, 31);
     if (filter.StartDate != first)
         statements << EdgeSumsSql(filter, QStringLiteral(" and P.Date >= %1 and P.Date < %2").arg(start, QuotedStr(first)));
@@ -290,11 +283,6 @@ bool TWageReportRows::AddWageAmount(const QString& selfId, const QString& salary
 {
     TWageReportRow* row = RowOf(selfId);
     return row && Items.AddAmount(row->Amounts, salaryId, fen);
-}
-
-int TWageReportRows::CommonIdLength() const
-{
-    return IdLengths.size() == 1 ? *IdLengths.begin() : 0;
 }
 
 bool TWageReportRows::HasClasses() const

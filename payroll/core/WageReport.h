@@ -78,10 +78,8 @@ QString PieceRateSumsSql(const TWageReportFilter& filter);
 // The statements whose rows add up to the wage amounts of the range per employee SelfID and
 // SalaryID (fields SelfID, SalaryID, SumTo; an employee and item may come in several rows). A
 // range holding a whole calendar year reads that year from the year totals and only the dates
-// around it from the amounts. With a prefixLength, the rows come summed per the first
-// prefixLength characters of the SelfID instead: for a level whose rows' ids all have that length,
-// where that prefix is the row an amount goes to.
-QStringList WageAmountSumsSqls(const TWageReportFilter& filter, int prefixLength = 0);
+// around it from the amounts.
+QStringList WageAmountSumsSqls(const TWageReportFilter& filter);
 // The calendar year whose every day lies in the range, if there is one (the first of them).
 std::optional<int> WholeYearIn(const QString& startDate, const QString& endDate);
 
@@ -110,8 +108,6 @@ public:
     bool AddPieceRate(const QString& personId, qint64 fen);
     bool AddWageAmount(const QString& selfId, const QString& salaryId, qint64 fen);
     bool HasClasses() const;
-    // The length every row's id has, 0 when they differ or there are no rows.
-    int CommonIdLength() const;
     TWageRowAmounts Total() const;
     // Grouped by BranchID, in the order each department first occurs, classes included.
     std::vector<TDepartmentSum> ByDepartment() const;
