@@ -547,6 +547,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           CashFlowDayTotalsMigration(),
                                                           ReportFigureMonthRoundingMigration(),
                                                           WageYearTotalsMigration(),
-                                                          CashierSettledUpdateMigration()};
+                                                          CashierSettledUpdateMigration(),
+                                                          WageYearTotalsAmountChangeMigration()};
     return migrations;
 }

@@ -34,6 +34,20 @@ std::string TakeOffRow(const std::string& row)
            + ".[SalaryID];";
 }
 
+// The same employee, item and date: the amount's change goes into its year's row as it stands
+// (the row exists, as the old amount was added there), in one statement instead of two.
+std::string SameKey()
+{
+    return "OLD.[ETypeRec] IS NEW.[ETypeRec] AND OLD.[SalaryID] IS NEW.[SalaryID] AND OLD.[Date] IS NEW.[Date]";
+}
+
+std::string ChangeInPlace()
+{
+    return "UPDATE [WageYearTotals] SET [Fen] = [Fen] + " + FenOf("NEW.[SumTo]") + " - " + FenOf("OLD.[SumTo]")
+           + " WHERE [CalendarYear] = " + YearOf("NEW.[Date]") + " AND [ETypeRec] = NEW.[ETypeRec] AND [SalaryID] = "
+           + "NEW.[SalaryID];";
+}
+
 }  // namespace
 
 // It may run again over its own work: the table is filled afresh and the triggers made again.
@@ -54,4 +68,18 @@ std::string WageYearTotalsMigration()
     sql += "CREATE TRIGGER [AAAAAIP_year_update] AFTER UPDATE OF [ETypeRec], [SalaryID], [SumTo], [Date] ON [AAAAAIP]"
            " BEGIN " + TakeOffRow("OLD") + " " + AddRow("NEW") + " END;\n";
     return sql;
+}
+
+// Saving a month again changes amounts in place: such an update moves its year's total in one
+// statement; an update that moves an amount to another employee, item or date takes it off and
+// adds it as before. Runs again over its own work.
+std::string WageYearTotalsAmountChangeMigration()
+{
+    const std::string columns = " AFTER UPDATE OF [ETypeRec], [SalaryID], [SumTo], [Date] ON [AAAAAIP]";
+    return "DROP TRIGGER IF EXISTS [AAAAAIP_year_update];\n"
+           "DROP TRIGGER IF EXISTS [AAAAAIP_year_change];\n"
+           "CREATE TRIGGER [AAAAAIP_year_change]" + columns + " WHEN " + SameKey() + " BEGIN " + ChangeInPlace()
+           + " END;\n"
+           "CREATE TRIGGER [AAAAAIP_year_update]" + columns + " WHEN NOT (" + SameKey() + ") BEGIN "
+           + TakeOffRow("OLD") + " " + AddRow("NEW") + " END;\n";
 }

@@ -6,3 +6,5 @@
 #include <string>
 
 std::string WageYearTotalsMigration();
+// The update trigger split so that an amount changed in place moves its total in one statement.
+std::string WageYearTotalsAmountChangeMigration();
