@@ -480,6 +480,14 @@ TLargeBook Cached(const QString& dataDir)
     return book;
 }
 
+// A set kept by an older build gets this build's migrations (opening it prepares it): the
+// server refuses an outdated set.
+void BringToThisBuild(const TLargeBook& book)
+{
+    std::unique_ptr<TDatabase> db = TDatabase::Open(book.FilePath, false);
+    PrepareAccountSetConnection(db->Handle());
+}
+
 }  // namespace
 
 TLargeBook CachedLargeBook(TLargeBookSize size)
@@ -487,8 +495,10 @@ TLargeBook CachedLargeBook(TLargeBookSize size)
     const TLargeBookFiles files = LargeBookFiles(size);
     const QString dataDir = CachedServerFolder(size);
     const TLargeBook cached = Cached(dataDir);
-    if (cached.Vouchers > 0)
+    if (cached.Vouchers > 0) {
+        BringToThisBuild(cached);
         return cached;
+    }
     QDir(dataDir).removeRecursively();
     const TLargeBook book = LoadLargeBook(files, dataDir);
     MarkLoaded(book);
@@ -504,6 +514,26 @@ TLargeBook CopyOfLargeBook(const TLargeBook& book, const QString& dataDir)
     TLargeBook copy = book;
     copy.DataDir = dataDir;
     copy.FilePath = AccountSetFilePath(dataDir, book.DbName);
+    return copy;
+}
+
+TLargeBook CachedCopyOfLargeBook(const TLargeBook& base, const QString& name, const QString& mark,
+                                 const std::function<void(const TLargeBook&)>& make)
+{
+    const QString folder = QDir(base.DataDir).absoluteFilePath(QStringLiteral("../") + name);
+    const QString made = folder + QLatin1Char('/') + mark;
+    if (!QFile::exists(made)) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        make(CopyOfLargeBook(base, folder));
+        QFile file(made);
+        if (!file.open(QIODevice::WriteOnly))
+            Fail("Cannot write " + made);
+    }
+    TLargeBook copy = base;
+    copy.DataDir = folder;
+    copy.FilePath = AccountSetFilePath(folder, base.DbName);
+    BringToThisBuild(copy);
     return copy;
 }
 

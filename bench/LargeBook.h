@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <functional>
+
 enum class TLargeBookSize { Small, Full };
 
 struct TLargeBookFiles {
@@ -39,6 +41,11 @@ TLargeBook CachedLargeBook(TLargeBookSize size);
 
 // A copy of a loaded set in another data folder, for a bench that changes its book.
 TLargeBook CopyOfLargeBook(const TLargeBook& book, const QString& dataDir);
+
+// A copy of the book in the cache folder `name` beside it, made once by `make`; the file `mark`
+// in it says the copy is complete. A copy kept by an older build gets this build's schema.
+TLargeBook CachedCopyOfLargeBook(const TLargeBook& base, const QString& name, const QString& mark,
+                                 const std::function<void(const TLargeBook&)>& make);
 
 // A folder in the cache in which a set may be loaded and then kept by KeepLargeBook.
 QString LargeBookLoadFolder(TLargeBookSize size);

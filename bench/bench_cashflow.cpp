@@ -82,22 +82,9 @@ void LoadMonth(TMoneyStreamReady& window, int year)
     window.tbQueryClick();
 }
 
-// A copy of the book made once in the bench cache beside it; the mark file says it is complete.
 TLargeBook CachedCopy(const char* name, const std::function<void(const TLargeBook&)>& make)
 {
-    const QString folder = QDir(Book().DataDir).absoluteFilePath(QStringLiteral("../") + QLatin1String(name));
-    const QString made = folder + QStringLiteral("/made");
-    if (!QFile::exists(made)) {
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
-        make(CopyOfLargeBook(Book(), folder));
-        QFile file(made);
-        file.open(QIODevice::WriteOnly);
-    }
-    TLargeBook copy = Book();
-    copy.DataDir = folder;
-    copy.FilePath = AccountSetFilePath(folder, Book().DbName);
-    return copy;
+    return CachedCopyOfLargeBook(Book(), QLatin1String(name), QStringLiteral("made"), make);
 }
 
 void BM_PreparationListOfAMonth(benchmark::State& state)

@@ -106,38 +106,10 @@ void RegisterJournalLines(const QString& file)
     books.EnableBooks();
 }
 
-// A copy kept from an older build gets this build's migrations; the server refuses an
-// outdated set.
-void UpgradeCopy(const QString& file)
-{
-    std::unique_ptr<TDatabase> db = TDatabase::Open(file, false);
-    PrepareAccountSetConnection(db->Handle());
-    if (StoredSchemaVersion(db->Handle()) == AccountSetSchemaVersion())
-        return;
-    TUnitOfWork unit(db->Handle(), "upgrade the cached copy");
-    UpgradeAccountSetSchema(db->Handle());
-    unit.Commit();
-}
-
-// A copy of the book in the folder beside it, made once in the bench cache by make; the file
-// named like the mark says the copy is complete.
 TLargeBook CachedCopy(const TLargeBook& base, const char* name, const char* mark,
                       const std::function<void(const TLargeBook&)>& make)
 {
-    const QString folder = QDir(base.DataDir).absoluteFilePath(QStringLiteral("../") + QLatin1String(name));
-    const QString made = folder + QLatin1Char('/') + QLatin1String(mark);
-    if (!QFile::exists(made)) {
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
-        make(CopyOfLargeBook(base, folder));
-        QFile file(made);
-        file.open(QIODevice::WriteOnly);
-    }
-    TLargeBook copy = base;
-    copy.DataDir = folder;
-    copy.FilePath = AccountSetFilePath(folder, base.DbName);
-    UpgradeCopy(copy.FilePath);
-    return copy;
+    return CachedCopyOfLargeBook(base, QLatin1String(name), QLatin1String(mark), make);
 }
 
 // The large book with its journals.

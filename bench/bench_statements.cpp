@@ -12,7 +12,6 @@
 #include "support/ModalResponder.h"
 
 #include "controls/StringExGrid.h"
-#include "server/schema/Schema.h"
 #include "server/storage/Database.h"
 #include "controls/print/PrintButton.h"
 #include "controls/print/PrintReport.h"
@@ -109,23 +108,13 @@ TLargeBook ChartOnlyBook()
     return book;
 }
 
-// The cached large book as this build's schema has it: a set kept by an older build gets the
-// migrations since (opening it prepares it), as the server refuses an outdated set.
-TLargeBook LargeBookOfThisBuild()
-{
-    const TLargeBook book = CachedLargeBook(TLargeBookSize::Full);
-    std::unique_ptr<TDatabase> db = TDatabase::Open(book.FilePath, false);
-    PrepareAccountSetConnection(db->Handle());
-    return book;
-}
-
 std::unique_ptr<TLargeBookClient>& Client(bool withVouchers)
 {
     static std::unique_ptr<TLargeBookClient> clients[2];
     auto& client = clients[withVouchers ? 1 : 0];
     if (!client) {
         clients[withVouchers ? 0 : 1].reset();  // one client module at a time
-        client = withVouchers ? std::make_unique<TLargeBookClient>(LargeBookOfThisBuild())
+        client = withVouchers ? std::make_unique<TLargeBookClient>(TLargeBookSize::Full)
                               : std::make_unique<TLargeBookClient>(ChartOnlyBook());
     }
     return client;
