@@ -260,8 +260,10 @@ struct TExec;
 using TExecFunction = TCaleValue (*)(const TExec& node);
 
 struct TCallExec {
-    TCale::TEngine* Engine = nullptr;
-    int Function = -1;
+    // The host function and the context it is given, held directly: the engine keeps its
+    // functions where they are once added.
+    const TCaleFunction* Function = nullptr;
+    const TCaleStringList* Context = nullptr;
     std::vector<const TExec*> Args;
     mutable std::vector<TCaleValue> Values; // the arguments of a call, sized once
 };
@@ -778,7 +780,7 @@ struct TCale::TEngine {
     std::vector<int> FunctionOfName; // per name: its first registered function, or -1
     std::vector<bool> AssignedName;  // per name: whether a line of the script assigns it
     quint64 ResolveStamp = 0;        // changes with the script's lines and the functions
-    std::vector<TCaleFunction> Functions;
+    std::deque<TCaleFunction> Functions; // a deque: the closures' calls hold their places
 
     quint64 ReadVersion = ~quint64(0);
     std::vector<TLine> Lines;
@@ -1197,8 +1199,8 @@ struct TCale::TEngine {
             TExec exec;
             if (node.Op == TNodeOp::Call) {
                 TCallExec call;
-                call.Engine = this;
-                call.Function = FunctionOfName[node.NameId];
+                call.Function = &Functions[FunctionOfName[node.NameId]];
+                call.Context = &Owner.Context;
                 for (int k = 0; k < node.B; ++k)
                     call.Args.push_back(asExec(plan.Args[node.A + k]));
                 call.Values.resize(call.Args.size());
@@ -1338,7 +1340,7 @@ TCaleValue ExecCallWithoutArguments(const TExec& node)
 {
     static const std::vector<TCaleValue> none;
     const TCallExec& call = *node.Call;
-    return call.Engine->Functions[call.Function](call.Engine->Owner.Context, none);
+    return (*call.Function)(*call.Context, none);
 }
 
 TCaleValue ExecCall(const TExec& node)
@@ -1346,7 +1348,7 @@ TCaleValue ExecCall(const TExec& node)
     const TCallExec& call = *node.Call;
     for (size_t k = 0; k < call.Args.size(); ++k)
         call.Values[k] = call.Args[k]->Run(*call.Args[k]);
-    return call.Engine->Functions[call.Function](call.Engine->Owner.Context, call.Values);
+    return (*call.Function)(*call.Context, call.Values);
 }
 
 } // namespace
