@@ -16,6 +16,7 @@
 #include "server/ledger/FixedAssets.h"
 #include "server/ledger/Ledger.h"
 #include "server/schema/WriteGuards.h"
+#include "server/session/SetCommitWatch.h"
 #include "server/ledger/Money.h"
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
@@ -300,6 +301,8 @@ void BM_ServerShareOfTheRunAgainstABareInsert(benchmark::State& state)
 {
     StartTheBooks();
     const auto set = Bench().Server->Fixture.OpenAccountSet();
+    // watched as a session's connection is, telling of its commits when each request ends
+    TSetCommitWatch commits(set->Handle());
     TLedger ledger(set->Handle(), QStringLiteral("00000"));
     TFixedAssets assets(ledger);
     const int period = ledger.CurrentPeriod();
@@ -320,6 +323,7 @@ void BM_ServerShareOfTheRunAgainstABareInsert(benchmark::State& state)
         for (const int card : cards)
             assets.WriteDepreciationLine({QStringLiteral("00000"), period, card, 1.0, 7, 1});
         const int code = assets.MakeDepreciationVoucher(Bench().Assets.Date, 7, QStringLiteral("00000"));
+        commits.RequestDone();
         const Clock::time_point engineDone = Clock::now();
         const int voucherRows = set->Scalar("SELECT count(*) + 1 FROM AAAAAHO WHERE BillID = (SELECT BillID FROM"
                                             " AAAAAHR WHERE ModeNo = ? AND OriginVchcode = ?)",
@@ -341,6 +345,7 @@ void BM_ServerShareOfTheRunAgainstABareInsert(benchmark::State& state)
         bareSeconds += std::chrono::duration<double>(bareDone - bareStart).count();
         state.SetIterationTime(std::chrono::duration<double>(engineDone - start).count());
         assets.ReverseDepreciation(period);
+        commits.RequestDone();
         set->Exec("DELETE FROM BareRunRow");
     }
     const double n = double(state.iterations());

@@ -8,6 +8,7 @@
 #include "server/ledger/PeriodClose.h"
 #include "server/ledger/VoucherRows.h"
 #include "server/schema/WriteGuards.h"
+#include "server/session/SetCommitWatch.h"
 #include "server/setupdata/AccountPeriods.h"
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
@@ -130,13 +131,22 @@ TRunCard RunCard(const TLedger& ledger, int assetId, int period)
     return card;
 }
 
+// How far the set has moved: the commits of other connections and this connection's own changes.
+// The server counts the commits that wrote what a line checks (SetCommitWatch); a connection
+// without a watch asks SQLite (data_version, a read transaction of its own).
+struct TSetVersion {
+    bool Counted = false;
+    qint64 Commits = 0, Changes = 0;
+    bool operator==(const TSetVersion&) const = default;
+};
+
 // Every card of the set as a batch's first line reads them, so that the batch's later lines need
 // no query of their own. A line takes its card from here only while the set is as it was read: no
-// other connection has committed since (SQLite's data version) and this connection has changed no
-// row (its change count); otherwise the batch's lines go back to a query each.
+// other connection has committed since and this connection has changed no row; otherwise the
+// batch's lines go back to a query each.
 struct TRunSnapshot {
     int Period = 0, Batch = 0;
-    qint64 DataVersion = 0, Changes = 0;
+    TSetVersion Version;
     bool Current = false;
     bool BooksOpened = false;
     int CurrentPeriod = 0;
@@ -146,10 +156,18 @@ struct TRunSnapshot {
 // By account-set file and session; guarded by RunsMutex.
 QHash<QString, QHash<QString, TRunSnapshot>> SnapshotsByFile;
 
-std::pair<qint64, qint64> SetVersion(sqlite3* db)
+TSetVersion SetVersion(sqlite3* db)
 {
-    TStatement version(db, "PRAGMA data_version");
-    return {version.Scalar().toLongLong(), sqlite3_total_changes64(db)};
+    TSetVersion version;
+    version.Changes = sqlite3_total_changes64(db);
+    if (const quint64 commits = TSetCommitWatch::CommitsIfWatched(db, TWatchedRows::RunCards)) {
+        version.Counted = true;
+        version.Commits = qint64(commits);
+    } else {
+        TStatement dataVersion(db, "PRAGMA data_version");
+        version.Commits = dataVersion.Scalar().toLongLong();
+    }
+    return version;
 }
 
 TRunSnapshot ReadSnapshot(const TLedger& ledger, int period, int batch)
@@ -159,7 +177,7 @@ TRunSnapshot ReadSnapshot(const TLedger& ledger, int period, int batch)
     snapshot.Period = period;
     snapshot.Batch = batch;
     // The version before the read: a commit in between makes the next line read its card again.
-    std::tie(snapshot.DataVersion, snapshot.Changes) = SetVersion(db);
+    snapshot.Version = SetVersion(db);
     snapshot.Current = true;
     snapshot.BooksOpened = BooksOpened(db);
     snapshot.CurrentPeriod = ledger.CurrentPeriod();
@@ -181,7 +199,7 @@ TRunCard LineCard(const TLedger& ledger, const TDepreciationLine& line)
     else
         snapshot = &*found;
     if (snapshot->Current
-        && SetVersion(ledger.Database()) != std::pair(snapshot->DataVersion, snapshot->Changes)) {
+        && SetVersion(ledger.Database()) != snapshot->Version) {
         snapshot->Current = false;
         snapshot->Cards.clear();
     }

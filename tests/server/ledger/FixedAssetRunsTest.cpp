@@ -7,7 +7,10 @@
 #include "server/ledger/PeriodClose.h"
 #include "server/ledger/VoucherRows.h"
 #include "server/schema/FixedAssetRunTables.h"
+#include "server/session/SetCommitWatch.h"
 #include "server/storage/Statement.h"
+
+#include <optional>
 
 namespace {
 
@@ -208,25 +211,40 @@ TEST_F(FixedAssetRunsTest, ARunBelongsToItsSession)
 }
 
 // A batch's later lines take their cards from what its first line read only while nothing changed:
-// a workload saved meanwhile on another connection, or on this one, is the one a line must send.
+// a workload saved meanwhile on another connection, or on this one, is the one a line must send;
+// whether SQLite tells of the other connection's commit or the server's count does (both
+// connections watched, as every session's is, the other telling of its commit once its request ends).
 TEST_F(FixedAssetRunsTest, ALineSeesWhatChangedSinceItsBatchBegan)
 {
-    const int digger = Opening("F4", 50000, 0, kWorkloadMethod, 10000, 0, 1);
-    TestDb second(folder.filePath("book.db"));
-    PrepareAccountSetConnection(second);
-    TLedger elsewhere(second, kMaker);
+    for (const bool counted : {false, true}) {
+        SCOPED_TRACE(counted ? "commits counted by the server" : "commits told by SQLite");
+        const int digger = Opening(counted ? "F5" : "F4", 50000, 0, kWorkloadMethod, 10000, 0, 1);
+        const int lorry = Opening(counted ? "F7" : "F6", 90000, 0, kWorkloadMethod, 100000, 0, 2);
+        TestDb second(folder.filePath("book.db"));
+        PrepareAccountSetConnection(second);
+        std::optional<TSetCommitWatch> mine, theirs;
+        if (counted) {
+            mine.emplace(*db);
+            theirs.emplace(second);
+        }
+        TLedger elsewhere(second, kMaker);
+        const int batch = counted ? 9 : 7;
 
-    Assets().WriteDepreciationLine(RunLine(lathe, 166.67));
-    TFixedAssets(elsewhere).SaveWorkload(truck, 300, 2);
-    Assets().WriteDepreciationLine(RunLine(truck, 270, 300));
-    Assets().MakeDepreciationVoucher("2026-02-28", 7, kMaker);
+        Assets().WriteDepreciationLine(RunLine(lathe, 166.67, 1, batch));
+        TFixedAssets(elsewhere).SaveWorkload(lorry, 300, 2);
+        if (theirs)
+            theirs->RequestDone();
+        Assets().WriteDepreciationLine(RunLine(lorry, 270, 300, batch));
+        Assets().MakeDepreciationVoucher("2026-02-28", batch, kMaker);
 
-    Assets().WriteDepreciationLine(RunLine(press, 200, 1, 8));
-    SetWorkload(digger, 40);
-    Assets().WriteDepreciationLine(RunLine(digger, 200, 40, 8));
-    Assets().MakeDepreciationVoucher("2026-02-28", 8, kMaker);
-    EXPECT_EQ(CardFigures(truck), "270.0 89730.0 300 0");
-    EXPECT_EQ(CardFigures(digger), "200.0 49800.0 40 0");
+        Assets().WriteDepreciationLine(RunLine(press, 200, 1, batch + 1));
+        SetWorkload(digger, 40);
+        Assets().WriteDepreciationLine(RunLine(digger, 200, 40, batch + 1));
+        Assets().MakeDepreciationVoucher("2026-02-28", batch + 1, kMaker);
+        EXPECT_EQ(CardFigures(lorry), "270.0 89730.0 300 0");
+        EXPECT_EQ(CardFigures(digger), "200.0 49800.0 40 0");
+        Assets().ReverseDepreciation(2);
+    }
 }
 
 TEST_F(FixedAssetRunsTest, ReversalRefusals)
