@@ -317,11 +317,12 @@ void BM_ServerShareOfTheRunAgainstABareInsert(benchmark::State& state)
     set->Exec("CREATE TABLE IF NOT EXISTS BareRunRow (FixCode INTEGER, Period INTEGER, SumTo REAL, nOrder INTEGER,"
               " DepAmonth INTEGER, OperateID TEXT, AccountID TEXT, DepartmentID TEXT)");
     using Clock = std::chrono::steady_clock;
-    double engineSeconds = 0, bareSeconds = 0;
+    double engineSeconds = 0, lineSeconds = 0, bareSeconds = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         for (const int card : cards)
             assets.WriteDepreciationLine({QStringLiteral("00000"), period, card, 1.0, 7, 1});
+        const Clock::time_point linesDone = Clock::now();
         const int code = assets.MakeDepreciationVoucher(Bench().Assets.Date, 7, QStringLiteral("00000"));
         commits.RequestDone();
         const Clock::time_point engineDone = Clock::now();
@@ -342,6 +343,7 @@ void BM_ServerShareOfTheRunAgainstABareInsert(benchmark::State& state)
         }
         const Clock::time_point bareDone = Clock::now();
         engineSeconds += std::chrono::duration<double>(engineDone - start).count();
+        lineSeconds += std::chrono::duration<double>(linesDone - start).count();
         bareSeconds += std::chrono::duration<double>(bareDone - bareStart).count();
         state.SetIterationTime(std::chrono::duration<double>(engineDone - start).count());
         assets.ReverseDepreciation(period);
@@ -350,6 +352,7 @@ void BM_ServerShareOfTheRunAgainstABareInsert(benchmark::State& state)
     }
     const double n = double(state.iterations());
     state.counters["engine_ms"] = engineSeconds / n * 1000;
+    state.counters["lines_ms"] = lineSeconds / n * 1000;  // of engine_ms; the rest is the voucher
     state.counters["bare_ms"] = bareSeconds / n * 1000;
     state.counters["ratio"] = engineSeconds / bareSeconds;
     state.counters["lines"] = double(cards.size());
