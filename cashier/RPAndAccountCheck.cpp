@@ -28,11 +28,22 @@
 namespace {
 
 constexpr int kMinimumRows = 32;
+
 constexpr int kLedgerCheckConditions = 3;
-constexpr int kCashJournal = 0, kBankJournal = 1;
 // The grid's columns: month, day, then debit, credit and balance, each journal, ledger, difference.
 enum { kMonth, kDay, kJournalDebit, kLedgerDebit, kDebitDifference, kJournalCredit, kLedgerCredit, kCreditDifference,
        kJournalBalance, kLedgerBalance, kBalanceDifference };
+
+// The last day row's running journal balance is the journal's balance at the end date, to the fen:
+// no journal line lies between that day and the end. Without rows no balance is shown.
+double JournalBalanceAfterLastDay(TClientDataSet& days)
+{
+    if (!days.Active() || days.RecordCount() == 0)
+        return 0;
+    days.Last();
+    return days.FieldByName(QStringLiteral("RPTotal"))->AsFloat();
+}
+
 const char* const kDayFields[] = {"RPDebitTotal", "DebitTotal", "DebitBalance", "RPLendTotal", "LendTotal",
                                   "LendBalance", "RPTotal", "SumTo", "Balance"};
 
@@ -117,13 +128,8 @@ void TfrmRPAndAccountCheck::tbQueryClick()
 bool TfrmRPAndAccountCheck::PrepareCheck()
 {
     const TBusyCursor busy;
-    const QString cash = GetProjectAccountID(QStringLiteral("ACCOUNT_CASH_MONEY_ID"));
-    const int kind = Conditions.SubjectID.left(10) == cash ? kCashJournal : kBankJournal;
     try {
         AppServer& server = *DataModule1->GetServer();
-        double journalEnd = 0;
-        if (CashierServer::GetJournalBalance(server, kind, Conditions.SubjectID, Conditions.EndDate, journalEnd) != 0)
-            throw std::runtime_error("the journal balance was refused");
         PrepareProcedure(*Qdsdz, QString::fromLatin1(BookCalls::JournalOpening.Code));
         TParams& params = Qdsdz->Params();
         params.ParamByName(QStringLiteral("@prm_select"))
@@ -146,7 +152,7 @@ bool TfrmRPAndAccountCheck::PrepareCheck()
             throw std::runtime_error("the day rows were refused");
         dstRPCheck->Open();
         dstRPCheck->FetchParams();
-        JournalEndBalance = journalEnd;
+        JournalEndBalance = JournalBalanceAfterLastDay(*dstRPCheck);
         LedgerEndBalance = ledgerEnd;
         return true;
     } catch (const std::exception&) {
