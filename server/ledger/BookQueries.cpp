@@ -93,9 +93,21 @@ bool PeriodEndsBy(sqlite3* db, const QString& lastDay)
     return ends.Step() && ends.Integer(0) != 0;
 }
 
+// Most books hold few unposted vouchers: one pass over the headers spares reading every line of
+// the account with its header when there is none. The headers are read in order, not through the
+// draft index, where nearly every voucher is finished.
+bool AnyUnpostedVoucherUpTo(sqlite3* db, const QString& lastDay)
+{
+    TStatement any(db, QStringLiteral(
+        "SELECT EXISTS (SELECT 1 FROM AAAAAHR h NOT INDEXED WHERE h.Draft = %1 AND trim(h.AccountE) = ''"
+        " AND h.Period IN (%2))").arg(kDraftFinished).arg(QString::fromLatin1(kPeriodsUpTo).replace("?2", "?1")));
+    any.Bind(lastDay);
+    return any.Step() && any.Integer(0) != 0;
+}
+
 TMovement UnpostedMovementsUpTo(sqlite3* db, const QString& accountId, const QString& lastDay)
 {
-    if (!PeriodEndsBy(db, lastDay))
+    if (!PeriodEndsBy(db, lastDay) || !AnyUnpostedVoucherUpTo(db, lastDay))
         return {};
     TStatement sums(db, QStringLiteral(
         "SELECT coalesce(sum(o.DebitTotal), 0), coalesce(sum(o.LendTotal), 0),"
