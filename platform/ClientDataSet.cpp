@@ -196,11 +196,12 @@ void TClientDataSet::LoadInPackets(int records)
 {
     Close();
     TDataPacket all;
-    for (int options = kGetRecordsFromFirst;; options = 0) {
+    // The compact form: the server cuts rows it holds encoded into packets as they lie.
+    for (int options = kGetRecordsFromFirst | kGetRecordsRepeatsAbove;; options = kGetRecordsRepeatsAbove) {
         int sent = 0;
         QVariant noParams;
         TDataPacket packet = PacketOf(DoGetRecords(records, sent, options, QString(), noParams), objectName());
-        if (options != 0)
+        if ((options & kGetRecordsFromFirst) != 0)
             all.Fields = std::move(packet.Fields);
         all.Rows.append(std::move(packet.Rows));
         if (sent < records)

@@ -411,3 +411,112 @@ TDataPacket DecodeDataPacket(const QByteArray& bytes)
         PacketReader::Fail("trailing bytes");
     return packet;
 }
+
+TPacketCutter::TPacketCutter(QByteArray encoded)
+    : m_bytes(std::move(encoded))
+{
+    PacketReader r(m_bytes);
+    const char* magic = r.Take(sizeof kMagic);
+    if (std::memcmp(magic, kMagicRepeats, sizeof kMagic) != 0 && std::memcmp(magic, kMagic, sizeof kMagic) != 0)
+        PacketReader::Fail("bad signature");
+    const quint32 fieldCount = r.Number<quint32>();
+    if (fieldCount > r.Remaining() / 9)
+        PacketReader::Fail("field count beyond the packet");
+    for (quint32 i = 0; i < fieldCount; ++i) {
+        r.Text();
+        const int type = r.U8();
+        if (type > kLastFieldType)
+            PacketReader::Fail("bad field type");
+        m_types.push_back(static_cast<TFieldType>(type));
+        r.Number<qint32>();
+    }
+    m_fieldsEnd = m_bytes.size() - r.Remaining();
+    m_rowCount = fieldCount == 0 ? 0 : r.Number<quint32>();
+    Restart();
+}
+
+void TPacketCutter::Restart()
+{
+    m_row = 0;
+    m_pos = m_fieldsEnd + 4;
+    m_last.assign(m_types.size(), TValueSpan());
+}
+
+const char* TPacketCutter::Need(qsizetype at, qsizetype size) const
+{
+    if (size < 0 || at + size > m_bytes.size())
+        PacketReader::Fail("truncated");
+    return m_bytes.constData() + at;
+}
+
+qsizetype TPacketCutter::ValueSize(TFieldType type, qsizetype at) const
+{
+    const auto length = [&] {
+        quint32 v;
+        std::memcpy(&v, Need(at, 4), 4);
+        return qsizetype(qFromLittleEndian(v));
+    };
+    switch (type) {
+    case TFieldType::ftString: return 4 + length() * qsizetype(sizeof(QChar));
+    case TFieldType::ftInteger: return 4;
+    case TFieldType::ftLargeint: return 8;
+    case TFieldType::ftFloat: return 8;
+    case TFieldType::ftBoolean: return 1;
+    case TFieldType::ftDateTime: return 12;
+    case TFieldType::ftBlob:
+    case TFieldType::ftUnknown: return 4 + length();
+    }
+    PacketReader::Fail("bad field type");
+}
+
+qsizetype TPacketCutter::SkipCell(size_t i)
+{
+    const qsizetype start = m_pos;
+    const quint8 flag = quint8(*Need(m_pos++, 1));
+    if (flag == kCellValue) {
+        const qsizetype size = ValueSize(m_types[i], m_pos);
+        Need(m_pos, size);
+        m_pos += size;
+        m_last[i] = {start, 1 + size};
+    } else if (flag == kCellNull) {
+        m_last[i] = TValueSpan();
+    } else if (flag != kCellAsAbove || m_last[i].At < 0) {
+        PacketReader::Fail("bad cell flag");
+    }
+    return start;
+}
+
+void TPacketCutter::SkipRow()
+{
+    for (size_t i = 0; i < m_types.size(); ++i)
+        SkipCell(i);
+    ++m_row;
+}
+
+QByteArray TPacketCutter::Packet(qsizetype first, qsizetype records)
+{
+    if (first < m_row)
+        Restart();
+    while (m_row < std::min(first, m_rowCount))
+        SkipRow();
+    const qsizetype count = std::clamp<qsizetype>(m_rowCount - m_row, 0, std::max<qsizetype>(records, 0));
+    TPacketWriter w(m_fieldsEnd + 4 + (m_bytes.size() - m_fieldsEnd) / std::max<qsizetype>(m_rowCount, 1) * count);
+    w.Raw(kMagicRepeats, sizeof kMagicRepeats);
+    w.Raw(m_bytes.constData() + sizeof kMagic, m_fieldsEnd - qsizetype(sizeof kMagic));
+    w.Number<quint32>(quint32(count));
+    if (count == 0)
+        return w.Take();
+    // The first row may not lean on a row the packet does not hold.
+    for (size_t i = 0; i < m_types.size(); ++i) {
+        const qsizetype start = SkipCell(i);
+        const bool repeated = m_bytes[start] == char(kCellAsAbove);
+        const TValueSpan cell = repeated ? m_last[i] : TValueSpan{start, m_pos - start};
+        w.Raw(m_bytes.constData() + cell.At, cell.Size);
+    }
+    ++m_row;
+    const qsizetype restStart = m_pos;
+    for (qsizetype row = 1; row < count; ++row)
+        SkipRow();
+    w.Raw(m_bytes.constData() + restStart, m_pos - restStart);
+    return w.Take();
+}

@@ -127,3 +127,37 @@ private:
 // byte lies, for a writer that settles a field's type only from its values.
 qsizetype WritePacketHeader(TPacketWriter& w, TPacketForm form, const QList<TFieldDef>& fields,
                             std::vector<qsizetype>* typeAt = nullptr);
+
+// Cuts the rows of an encoded packet into packets of the RepeatsAbove form without decoding
+// them: a packet's rows are copied as they lie, but for its first row, which writes out in full
+// each cell that repeated the row before it. Raises std::runtime_error on a malformed packet.
+class TPacketCutter {
+public:
+    explicit TPacketCutter(QByteArray encoded);
+
+    qsizetype RowCount() const { return m_rowCount; }
+    // The packet of up to `records` rows from row `first` on (none past the last row).
+    QByteArray Packet(qsizetype first, qsizetype records);
+
+private:
+    // Where a field's last cell that went as a value lies: its flag byte and the value.
+    struct TValueSpan {
+        qsizetype At = -1;
+        qsizetype Size = 0;
+    };
+
+    void Restart();
+    // Moves over one cell of field `i` and returns where it began.
+    qsizetype SkipCell(size_t i);
+    void SkipRow();
+    qsizetype ValueSize(TFieldType type, qsizetype at) const;
+    const char* Need(qsizetype at, qsizetype size) const;
+
+    QByteArray m_bytes;
+    std::vector<TFieldType> m_types;
+    qsizetype m_fieldsEnd = 0;  // where the row count lies
+    qsizetype m_rowCount = 0;
+    qsizetype m_row = 0;  // the row m_pos lies at
+    qsizetype m_pos = 0;
+    std::vector<TValueSpan> m_last;
+};

@@ -339,12 +339,12 @@ QByteArray TPreparedResult::Encode(TPacketForm form) const
 
 void TSession::Prepare(const QString& provider, TDataPacket rows, TParams params)
 {
-    Keep(provider, {std::move(rows), {}, std::move(params)});
+    Keep(provider, {std::move(rows), {}, std::move(params), {}});
 }
 
 void TSession::Prepare(const QString& provider, TEncodedPacket rows, TParams params)
 {
-    Keep(provider, {{}, std::move(rows), std::move(params)});
+    Keep(provider, {{}, std::move(rows), std::move(params), {}});
 }
 
 void TSession::Keep(const QString& provider, TPreparedResult result)
@@ -377,6 +377,10 @@ QByteArray TSession::NextPacket(const QString& provider, int records, int option
         if (prepared.Rows.Rows.size() < position + records)
             LastProcedureMoreRows = nullptr;  // the last of them came
     }
+    const TPacketForm form =
+        (options & kGetRecordsRepeatsAbove) != 0 ? TPacketForm::RepeatsAbove : TPacketForm::Plain;
+    if (!prepared.Encoded.Bytes.isEmpty() && form == TPacketForm::RepeatsAbove)
+        return CutPacket(prepared, position, records, sent);
     if (!prepared.Encoded.Bytes.isEmpty()) {  // decoded once for all its packets
         prepared.Rows = prepared.Packet();
         prepared.Encoded = TEncodedPacket();
@@ -388,9 +392,18 @@ QByteArray TSession::NextPacket(const QString& provider, int records, int option
     packet.Rows = rows->Rows.mid(position, records);
     position += packet.Rows.size();
     sent = int(packet.Rows.size());
-    const TPacketForm form =
-        (options & kGetRecordsRepeatsAbove) != 0 ? TPacketForm::RepeatsAbove : TPacketForm::Plain;
     return EncodeDataPacket(packet, form);
+}
+
+QByteArray TSession::CutPacket(TPreparedResult& prepared, qsizetype& position, int records, int& sent)
+{
+    if (!prepared.Cutter)
+        prepared.Cutter = std::make_shared<TPacketCutter>(prepared.Encoded.Bytes);
+    position = std::min(position, prepared.Cutter->RowCount());
+    sent = int(std::clamp<qsizetype>(prepared.Cutter->RowCount() - position, 0, std::max(records, 0)));
+    QByteArray packet = prepared.Cutter->Packet(position, records);
+    position += sent;
+    return packet;
 }
 
 const TPreparedResult& TSession::AllProcedureRows()
@@ -433,7 +446,7 @@ std::unique_ptr<TProcedureCall> TSession::RunProcedure(const QString& code, cons
     auto call = std::make_unique<TProcedureCall>(*this, std::move(params));
     const int result = MayCall(procedure.Right, values) ? procedure.Run(*call) : CallRight::kNoRight;
     call->Params.Items(0)->SetValue(result);
-    Replaced.append(std::exchange(LastProcedureRows, {call->Rows, call->EncodedRows, {}}));
+    Replaced.append(std::exchange(LastProcedureRows, {call->Rows, call->EncodedRows, {}, {}}));
     LastProcedureMoreRows = std::exchange(call->MoreRows, nullptr);
     return call;
 }

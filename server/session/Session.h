@@ -24,6 +24,8 @@ struct TPreparedResult {
     TDataPacket Rows;        // empty when the rows came encoded
     TEncodedPacket Encoded;  // no bytes when the rows came as a packet
     TParams Params;          // what AS_GetParams delivers after the preparing call (often none)
+    // Cuts the encoded rows into packets asked for in their own form; made for the first of them.
+    std::shared_ptr<TPacketCutter> Cutter;
 
     qsizetype RowCount() const;
     // The rows as a packet; encoded rows are decoded, which only plain requests need.
@@ -137,6 +139,7 @@ private:
     Frame::TReply HandleProvider(const Frame::TRequest& request);
     void Keep(const QString& provider, TPreparedResult result);
     QByteArray NextPacket(const QString& provider, int records, int options, int& sent);
+    QByteArray CutPacket(TPreparedResult& prepared, qsizetype& position, int records, int& sent);
     const TProcedureDef& ProcedureFor(const QString& code) const;
     void KeepTokenAlive();
     // Stores the ledger's loaded voucher versions with the token when they changed.

@@ -1,4 +1,5 @@
 #include "platform/DataPacket.h"
+#include "platform/PacketWire.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -209,4 +210,44 @@ TEST(DataPacket, AColumnOfMoreRepeatedTextsThanItsTableHoldsReadsBackEveryText)
     const auto chars = [&](int row) { return got.Rows[row][0].toString().constData(); };
     EXPECT_EQ(chars(0), chars(4));                       // 科目0, with 科目1 between
     EXPECT_EQ(chars(5998 * 3 + 1), chars(8999 * 3 + 2));  // 科目2999, after the table filled
+}
+
+// A journal's lines cut into packets from their encoded form read back as the whole list: the
+// day, the voucher and its memo repeat down the lines, so most cuts fall inside a run of them,
+// and a null just above a cut must stay a null.
+TEST(DataPacket, PacketsCutFromEncodedRowsEqualTheWholeList)
+{
+    TDataPacket whole;
+    whole.Fields = {{"BillDate", TFieldType::ftString, 10}, {"VoucherNo", TFieldType::ftInteger, 0},
+                    {"Memo", TFieldType::ftString, 60},     {"Debit", TFieldType::ftFloat, 0},
+                    {"Cleared", TFieldType::ftBoolean, 0},  {"Stamp", TFieldType::ftDateTime, 0}};
+    for (int line = 0; line < 23; ++line) {
+        const int day = line / 5 + 1;
+        whole.Rows.append({QVariant(QString("2026-01-%1").arg(day, 2, 10, QChar('0'))), QVariant(qint32(line / 2)),
+                           line % 7 == 3 ? NullFieldValue(TFieldType::ftString) : QVariant(QString("收货款%1").arg(day)),
+                           QVariant(line % 3 == 0 ? 100.25 : 0.0), QVariant(line % 4 == 0),
+                           QVariant(QDateTime(QDate(2026, 1, day), QTime(9, 0)))});
+    }
+    for (const TPacketForm form : {TPacketForm::RepeatsAbove, TPacketForm::Plain}) {
+        TPacketCutter cutter(EncodeDataPacket(whole, form));
+        ASSERT_EQ(cutter.RowCount(), whole.Rows.size());
+        for (const int records : {1, 2, 4, 7, 22, 23, 50}) {
+            SCOPED_TRACE(testing::Message() << "form " << int(form) << " by " << records);
+            QList<QVector<QVariant>> read;
+            for (qsizetype first = 0; first <= whole.Rows.size(); first += records) {
+                const TDataPacket packet = DecodeDataPacket(cutter.Packet(first, records));
+                EXPECT_EQ(packet.Fields.size(), whole.Fields.size());
+                EXPECT_EQ(packet.Rows.size(), std::min<qsizetype>(records, whole.Rows.size() - first));
+                read.append(packet.Rows);
+            }
+            ASSERT_EQ(read.size(), whole.Rows.size());
+            for (int r = 0; r < read.size(); ++r)
+                for (int c = 0; c < whole.Fields.size(); ++c) {
+                    EXPECT_EQ(read[r][c].isNull(), whole.Rows[r][c].isNull()) << r << "," << c;
+                    EXPECT_EQ(read[r][c], whole.Rows[r][c]) << r << "," << c;
+                }
+        }
+        // Asked again from an earlier row, it reads from there.
+        EXPECT_EQ(DecodeDataPacket(cutter.Packet(5, 3)).Rows, whole.Rows.mid(5, 3));
+    }
 }
