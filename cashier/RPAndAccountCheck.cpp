@@ -104,6 +104,7 @@ void TfrmRPAndAccountCheck::SetupGrid()
                       QStringLiteral("贷方金额|会计账"), QStringLiteral("贷方金额|差额"), QStringLiteral("余额|出纳账"),
                       QStringLiteral("余额|会计账"), QStringLiteral("余额|差额")},
                      {}, {2, 3, 4, 5, 6, 7, 8, 9, 10});
+    MainGrid->SetHeaderHeight(30);  // the two header rows, as the books' two-row headers have it
     for (int c = 0; c < MainGrid->GridCols()->Count(); ++c)
         MainGrid->GridCols()->Items(c)->GetUniteHeader = true;
     for (int c : {kMonth, kDay})

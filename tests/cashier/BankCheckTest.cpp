@@ -305,6 +305,7 @@ TEST_F(RPAndAccountCheckTest, DaysOfBothSidesWithTheirDifferencesAndBalances)
     TStringExGrid& grid = *window->MainGrid;
     EXPECT_EQ(window->labSubject->text(), "1002 - 银行存款");
     EXPECT_EQ(grid.GridCols()->Items(0)->Caption(), Book->DateOf(3, 1).left(4) + "|月");
+    EXPECT_GE(grid.HeaderHeight(), 2 * grid.fontMetrics().height()) << "both header rows show whole";
     const QList<QStringList> expected = {
         {"3", "2", "500", "500", "", "", "", "", "500", "500", ""},
         {"3", "5", "", "", "", "120", "", "120", "380", "500", "-120"},
