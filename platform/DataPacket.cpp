@@ -363,22 +363,21 @@ QByteArray EncodeDataPacket(const TDataPacket& packet, TPacketForm form)
     return w.Take();
 }
 
-TDataPacket DecodeDataPacket(const QByteArray& bytes)
+namespace {
+
+// The signature and the fields of a packet, checked; true when its rows may repeat the cell above.
+bool ReadPacketHead(PacketReader& r, QList<TFieldDef>& fields)
 {
-    PacketReader r(bytes);
     const char* magic = r.Take(sizeof kMagic);
     const bool repeats = std::memcmp(magic, kMagicRepeats, sizeof kMagic) == 0;
     if (!repeats && std::memcmp(magic, kMagic, sizeof kMagic) != 0)
         PacketReader::Fail("bad signature");
-
-    TDataPacket packet;
     const quint32 fieldCount = r.Number<quint32>();
     // Each field needs at least 9 bytes, so a bogus count fails before any large allocation.
     if (fieldCount > r.Remaining() / 9)
         PacketReader::Fail("field count beyond the packet");
-    packet.Fields.reserve(fieldCount);
-    std::vector<ColumnReader> columns(fieldCount);
-    for (ColumnReader& column : columns) {
+    fields.reserve(fieldCount);
+    for (quint32 i = 0; i < fieldCount; ++i) {
         TFieldDef def;
         def.Name = r.Text();
         const int type = r.U8();
@@ -386,9 +385,23 @@ TDataPacket DecodeDataPacket(const QByteArray& bytes)
             PacketReader::Fail("bad field type");
         def.DataType = static_cast<TFieldType>(type);
         def.Size = r.Number<qint32>();
-        column.Type = def.DataType;
-        column.Null = NullFieldValue(def.DataType);
-        packet.Fields.append(def);
+        fields.append(def);
+    }
+    return repeats;
+}
+
+}  // namespace
+
+TDataPacket DecodeDataPacket(const QByteArray& bytes)
+{
+    PacketReader r(bytes);
+    TDataPacket packet;
+    const bool repeats = ReadPacketHead(r, packet.Fields);
+    const quint32 fieldCount = quint32(packet.Fields.size());
+    std::vector<ColumnReader> columns(fieldCount);
+    for (quint32 i = 0; i < fieldCount; ++i) {
+        columns[i].Type = packet.Fields[i].DataType;
+        columns[i].Null = NullFieldValue(packet.Fields[i].DataType);
     }
 
     const quint32 rowCount = r.Number<quint32>();
@@ -416,22 +429,12 @@ TPacketCutter::TPacketCutter(QByteArray encoded)
     : m_bytes(std::move(encoded))
 {
     PacketReader r(m_bytes);
-    const char* magic = r.Take(sizeof kMagic);
-    if (std::memcmp(magic, kMagicRepeats, sizeof kMagic) != 0 && std::memcmp(magic, kMagic, sizeof kMagic) != 0)
-        PacketReader::Fail("bad signature");
-    const quint32 fieldCount = r.Number<quint32>();
-    if (fieldCount > r.Remaining() / 9)
-        PacketReader::Fail("field count beyond the packet");
-    for (quint32 i = 0; i < fieldCount; ++i) {
-        r.Text();
-        const int type = r.U8();
-        if (type > kLastFieldType)
-            PacketReader::Fail("bad field type");
-        m_types.push_back(static_cast<TFieldType>(type));
-        r.Number<qint32>();
-    }
+    QList<TFieldDef> fields;
+    ReadPacketHead(r, fields);
+    for (const TFieldDef& field : fields)
+        m_types.push_back(field.DataType);
     m_fieldsEnd = m_bytes.size() - r.Remaining();
-    m_rowCount = fieldCount == 0 ? 0 : r.Number<quint32>();
+    m_rowCount = fields.isEmpty() ? 0 : r.Number<quint32>();
     Restart();
 }
 
