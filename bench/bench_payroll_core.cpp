@@ -1,6 +1,7 @@
 // The salary formula script over a large company's month: a 40-line script run for 10,000
 // employees, against the same formulas written out in C++ with the same arithmetic; the wage
-// sheet's formula run and tax run over 10,000 employees and 40 items.
+// sheet's formula run, tax run and its own part of opening a month over 10,000 employees and 40
+// items.
 #include "payroll/core/LaborageCaleSalaryPublic.h"
 #include "payroll/core/WageSheet.h"
 
@@ -159,6 +160,41 @@ TWageSheet LargeSheet()
     sheet.BuildRows();
     return sheet;
 }
+
+// The sheet's own part of opening a month of 10,000 employees x 40 items: the pool rows with their
+// stored amounts, piece-rate wages and base wages, the visible rows with their totals and the
+// column totals under the grid (the server's calls aside).
+void BM_WageSheetFill(benchmark::State& state)
+{
+    std::vector<TWageItem> incomes, deductions;
+    for (int i = 1; i <= 20; ++i)
+        incomes.push_back({QString::number(i), QStringLiteral("收入%1").arg(i), QStringLiteral("1")});
+    deductions.push_back({QStringLiteral("0"), QStringLiteral("个人所得税"), QStringLiteral("0")});
+    for (int i = 21; i <= 39; ++i)
+        deductions.push_back({QString::number(i), QStringLiteral("扣款%1").arg(i), QString::number(i % 2)});
+    QStringList ids;
+    for (int i = 0; i <= 39; ++i)
+        ids << QString::number(i);
+    std::vector<TWageEmployee> employees;
+    for (int e = 0; e < 10000; ++e)
+        employees.push_back({100000 + e, QStringLiteral("职员%1").arg(e), QStringLiteral("E%1").arg(e), QStringLiteral("00000"),
+                             QStringLiteral("0"), QStringLiteral("9%1").arg(e), QString()});
+    for (auto _ : state) {
+        TWageSheet sheet(incomes, deductions);
+        for (int e = 0; e < 10000; ++e) {
+            const int row = sheet.AddEmployee(employees[size_t(e)], 3000 + e % 5000);
+            for (int i = 0; i <= 39; ++i)
+                sheet.PlaceWageAmount(row, ids[i], 10 + (e + i) % 90 + 0.25 * (i % 4));
+            sheet.SetPieceWage(row, 10 + e % 300);
+        }
+        sheet.BuildRows();
+        QStringList totals;
+        for (int c = TWageSheet::BaseWageColumn; c < sheet.ColumnCount(); ++c)
+            totals << sheet.ColumnTotal(c);
+        benchmark::DoNotOptimize(totals);
+    }
+}
+BENCHMARK(BM_WageSheetFill)->Unit(benchmark::kMillisecond);
 
 // 40 lines: every item but the tax from the row's figures, with IF blocks.
 QString LargeSheetScript()

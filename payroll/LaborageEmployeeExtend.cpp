@@ -230,16 +230,23 @@ bool TfrmInputPay::LoadEmployees()
         return false;
     if (status < 0)
         return true;
-    for (rows.First(); !rows.Eof(); rows.Next()) {
-        if (rows.FieldByName(QStringLiteral("Deleted"))->AsInteger() != 0 || Field(rows, "SelfID") == QLatin1String("00000")
-            || Field(rows, "NodeSum") != QLatin1String("0"))
+    rows.First();
+    if (rows.Eof())
+        return true;
+    const auto field = [&rows](const char* name) { return rows.FieldByName(QString::fromLatin1(name)); };
+    const TField *deleted = field("Deleted"), *incumbency = field("Incumbency"), *indexId = field("IndexID");
+    const TField *longName = field("LongName"), *codeName = field("CodeName"), *parentId = field("ParentID");
+    const TField *nodeSum = field("NodeSum"), *selfId = field("SelfID"), *branchId = field("BranchID");
+    const TField* emolument = field("Emolument");
+    for (; !rows.Eof(); rows.Next()) {
+        const QString self = selfId->AsString(), node = nodeSum->AsString();
+        if (deleted->AsInteger() != 0 || self == QLatin1String("00000") || node != QLatin1String("0"))
             continue;
-        if (!ReadOnlySheet && rows.FieldByName(QStringLiteral("Incumbency"))->AsInteger() != 1)
+        if (!ReadOnlySheet && incumbency->AsInteger() != 1)
             continue;
-        TWageEmployee employee{rows.FieldByName(QStringLiteral("IndexID"))->AsInteger(), Field(rows, "LongName"),
-                               Field(rows, "CodeName"), Field(rows, "ParentID"), Field(rows, "NodeSum"),
-                               Field(rows, "SelfID"), Field(rows, "BranchID")};
-        Sheet->AddEmployee(employee, rows.FieldByName(QStringLiteral("Emolument"))->AsFloat());
+        TWageEmployee employee{indexId->AsInteger(), longName->AsString(), codeName->AsString(), parentId->AsString(),
+                               node,                 self,                 branchId->AsString()};
+        Sheet->AddEmployee(employee, emolument->AsFloat());
     }
     return true;
 }
@@ -249,10 +256,15 @@ bool TfrmInputPay::PlaceStoredAmounts(int row, const QString& from, const QStrin
     TClientDataSet rows;
     if (!ReadWageAmounts(Sheet->Employee(row).IndexId, from, to, rows))
         return false;
-    for (rows.First(); !rows.Eof(); rows.Next()) {
+    rows.First();
+    if (rows.Eof())
+        return true;
+    const TField* salaryId = rows.FieldByName(QStringLiteral("SalaryID"));
+    const TField* sumTo = rows.FieldByName(QStringLiteral("SumTo"));
+    for (; !rows.Eof(); rows.Next()) {
         HasData = HasData || currentMonth;
-        const QString id = Field(rows, "SalaryID").trimmed();
-        const double amount = rows.FieldByName(QStringLiteral("SumTo"))->AsFloat();
+        const QString id = salaryId->AsString().trimmed();
+        const double amount = sumTo->AsFloat();
         if (id == QLatin1String("-1")) {
             if (currentMonth && ReadOnlySheet)
                 Sheet->SetBaseWage(row, amount);

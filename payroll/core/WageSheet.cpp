@@ -18,17 +18,52 @@ qint64 Fen(double amount)
     return std::llround(amount * 100.0);
 }
 
-QString FenText(qint64 fen)
-{
-    return RoundByKind(3, double(fen) / 100.0);
-}
-
-double Amount(const QString& text)
-{
-    return StrToFloatSafe(3, text);
-}
-
 }  // namespace
+
+// Most amounts lie within a ten-thousandth of a fen of a whole fen, and then their text with two
+// decimals is that fen's: the number is the fen's, made without the text. The rest go by way of
+// their text, which they keep.
+TWageSheet::TFigure TWageSheet::TFigure::OfAmount(double amount)
+{
+    TFigure figure;
+    figure.Kind = TKind::Amount;
+    if (DecimalsOfKind(3) == 2 && std::fabs(amount) < 1e9) {
+        const double fen = std::nearbyint(amount * 100);
+        if (std::fabs(amount * 100 - fen) < 1e-4) {
+            figure.Number = fen == 0 ? 0.0 : fen / 100;
+            return figure;
+        }
+    }
+    figure.Written = RoundByKind(3, amount);
+    figure.Number = StrToFloatSafe(3, figure.Written);
+    return figure;
+}
+
+TWageSheet::TFigure TWageSheet::TFigure::OfText(const QString& text)
+{
+    TFigure figure;
+    figure.Kind = TKind::Text;
+    figure.Written = text;
+    return figure;
+}
+
+QString TWageSheet::TFigure::Text() const
+{
+    return Kind == TKind::Amount && Written.isNull() ? RoundByKind(3, Number) : Written;
+}
+
+double TWageSheet::TFigure::Value() const
+{
+    switch (Kind) {
+    case TKind::Empty:
+        return 0;
+    case TKind::Amount:
+        return Number;
+    case TKind::Text:
+        break;
+    }
+    return StrToFloatSafe(3, Written);
+}
 
 QString WageNumberText(long double value)
 {
@@ -58,6 +93,11 @@ TWageSheet::TWageSheet(std::vector<TWageItem> incomes, std::vector<TWageItem> de
         Captions << PoolCaption(c);
     for (int c = 0; c < Captions.size(); ++c)
         CaptionColumns.insert(Captions[c], c);  // the last column of a caption wins
+    // A stored record's id: the first income item with it, else the first deduction item.
+    for (int i = nD() - 1; i >= 0; --i)
+        PoolColumnOfItemId.insert(DeductionItems[size_t(i)].Id, nI() + 5 + i);
+    for (int i = nI() - 1; i >= 0; --i)
+        PoolColumnOfItemId.insert(IncomeItems[size_t(i)].Id, 4 + i);
 }
 
 QString TWageSheet::Caption(int col) const
@@ -114,73 +154,96 @@ QString TWageSheet::DepartmentName(int row) const
 int TWageSheet::AddEmployee(const TWageEmployee& employee, double baseWage)
 {
     Employees.push_back(employee);
-    const int count = PoolColumnCount();
-    std::vector<QString> pool(static_cast<size_t>(count));
-    pool[0] = QString::number(employee.IndexId);
-    pool[1] = employee.Name;
-    pool[2] = RoundByKind(3, baseWage);
-    pool[size_t(count - 5)] = employee.CodeName;
-    pool[size_t(count - 4)] = employee.ParentId;
-    pool[size_t(count - 3)] = employee.NodeSum;
-    pool[size_t(count - 2)] = employee.SelfId;
-    pool[size_t(count - 1)] = employee.BranchId;
-    PoolRows.push_back(std::move(pool));
-    return RowCount();
+    PoolFigures.resize(PoolFigures.size() + size_t(PoolAmountColumnCount()));
+    const int row = RowCount();
+    PoolFigure(2, row) = TFigure::OfAmount(baseWage);
+    return row;
+}
+
+QString TWageSheet::Pool(int poolCol, int row) const
+{
+    return IsPoolAmountColumn(poolCol) ? PoolFigure(poolCol, row).Text() : PoolEmployeeText(poolCol, row);
+}
+
+double TWageSheet::PoolValue(int poolCol, int row) const
+{
+    return IsPoolAmountColumn(poolCol) ? PoolFigure(poolCol, row).Value() : StrToFloatSafe(3, PoolEmployeeText(poolCol, row));
+}
+
+// "Emp_ID" and "姓名" first, the employee's code, parent, NodeSum, SelfID and BranchID last; the
+// totals and the item-id columns between hold nothing.
+QString TWageSheet::PoolEmployeeText(int poolCol, int row) const
+{
+    const TWageEmployee& employee = Employee(row);
+    switch (poolCol - PoolColumnCount()) {
+    case -5:
+        return employee.CodeName;
+    case -4:
+        return employee.ParentId;
+    case -3:
+        return employee.NodeSum;
+    case -2:
+        return employee.SelfId;
+    case -1:
+        return employee.BranchId;
+    default:
+        break;
+    }
+    if (poolCol == 0)
+        return QString::number(employee.IndexId);
+    return poolCol == 1 ? employee.Name : QString();
+}
+
+int TWageSheet::PoolColumnOfItem(const QString& salaryId) const
+{
+    return PoolColumnOfItemId.value(salaryId.trimmed(), -1);
 }
 
 bool TWageSheet::PlaceWageAmount(int row, const QString& salaryId, double amount)
 {
-    const QString id = salaryId.trimmed();
-    int poolCol = -1;
-    for (int i = 0; i < nI() && poolCol < 0; ++i)
-        if (IncomeItems[size_t(i)].Id == id)
-            poolCol = 4 + i;
-    for (int i = 0; i < nD() && poolCol < 0; ++i)
-        if (DeductionItems[size_t(i)].Id == id)
-            poolCol = nI() + 5 + i;
+    const int poolCol = PoolColumnOfItem(salaryId);
     if (poolCol < 0)
         return false;
-    PoolRows[size_t(row - 1)][size_t(poolCol)] = RoundByKind(3, amount);
+    PoolFigure(poolCol, row) = TFigure::OfAmount(amount);
     return true;
 }
 
 void TWageSheet::SetBaseWage(int row, double amount)
 {
-    PoolRows[size_t(row - 1)][2] = RoundByKind(3, amount);
+    PoolFigure(2, row) = TFigure::OfAmount(amount);
 }
 
 void TWageSheet::SetPieceWage(int row, double amount)
 {
-    PoolRows[size_t(row - 1)][3] = RoundByKind(3, amount);
+    PoolFigure(3, row) = TFigure::OfAmount(amount);
 }
 
 void TWageSheet::BuildRows()
 {
-    Cells.assign(Employees.size(), {});
+    CellFigures.assign(Employees.size() * size_t(ColumnCount()), TFigure());
     for (int row = 1; row <= RowCount(); ++row) {
-        std::vector<QString>& cells = Cells[size_t(row - 1)];
-        cells.resize(size_t(ColumnCount()));
-        cells[SequenceColumn] = QString::number(row);
-        cells[DepartmentColumn] = DepartmentName(row);
-        cells[CodeColumn] = Employee(row).CodeName;
-        for (int c = NameColumn; c < ColumnCount(); ++c)
-            cells[size_t(c)] = Pool(c - 2, row);
+        CellFigure(SequenceColumn, row) = TFigure::OfText(QString::number(row));
+        CellFigure(DepartmentColumn, row) = TFigure::OfText(DepartmentName(row));
+        CellFigure(CodeColumn, row) = TFigure::OfText(Employee(row).CodeName);
+        CellFigure(NameColumn, row) = TFigure::OfText(Employee(row).Name);
+        for (int c = BaseWageColumn; c < DeductionTotalColumn(); ++c)
+            CellFigure(c, row) = PoolFigure(c - 2, row);
         CalcRowTotals(row);
     }
 }
 
-double TWageSheet::Value(int col, int row) const
+void TWageSheet::SetItemAmount(int col, int row, double amount)
 {
-    return Amount(Cell(col, row));
+    const TFigure figure = TFigure::OfAmount(amount);
+    CellFigure(col, row) = figure;
+    PoolFigure(col - 2, row) = figure;
 }
 
 bool TWageSheet::CommitCell(int col, int row)
 {
     if (!IsItemColumn(col))
         return false;
-    const QString text = RoundByKind(3, Value(col, row));
-    SetCell(col, row, text);
-    PoolRows[size_t(row - 1)][size_t(col - 2)] = text;
+    SetItemAmount(col, row, Value(col, row));
     CalcRowTotals(row);
     return true;
 }
@@ -194,10 +257,10 @@ void TWageSheet::CalcRowTotals(int row)
         deductions += Fen(Value(c, row));
     // Without a deduction item the "tax column" is "应扣合计", which holds no tax.
     const qint64 tax = HasDeductionItem() ? Fen(Value(TaxColumn(), row)) : 0;
-    SetCell(GrossColumn(), row, FenText(gross));
-    SetCell(DeductionTotalColumn(), row, FenText(deductions));
-    SetCell(NetColumn(), row, FenText(gross - deductions));
-    SetCell(TaxedNetColumn(), row, FenText(gross - deductions + tax));
+    CellFigure(GrossColumn(), row) = TFigure::OfAmount(double(gross) / 100.0);
+    CellFigure(DeductionTotalColumn(), row) = TFigure::OfAmount(double(deductions) / 100.0);
+    CellFigure(NetColumn(), row) = TFigure::OfAmount(double(gross - deductions) / 100.0);
+    CellFigure(TaxedNetColumn(), row) = TFigure::OfAmount(double(gross - deductions + tax) / 100.0);
 }
 
 QString TWageSheet::ColumnTotal(int col) const
@@ -205,7 +268,7 @@ QString TWageSheet::ColumnTotal(int col) const
     qint64 total = 0;
     for (int row = 1; row <= RowCount(); ++row)
         total += Fen(Value(col, row));
-    return FenText(total);
+    return RoundByKind(3, double(total) / 100.0);
 }
 
 // --- the formula run ---------------------------------------------------------------------------
@@ -228,12 +291,11 @@ void TWageSheet::RegisterFunctions(TCale& cale) const
 
 void TWageSheet::CommitResult(int col, int row, const QString& text, bool editable, bool& committed)
 {
-    SetCell(col, row, text);
     if (editable && IsItemColumn(col)) {
-        const QString rounded = RoundByKind(3, Value(col, row));
-        SetCell(col, row, rounded);
-        PoolRows[size_t(row - 1)][size_t(col - 2)] = rounded;
+        SetItemAmount(col, row, StrToFloatSafe(3, text));
         committed = true;
+    } else {
+        SetCell(col, row, text);
     }
 }
 
@@ -309,9 +371,7 @@ void TWageSheet::RunIncomeTax(double threshold, const std::vector<TTaxBracket>& 
 {
     const std::vector<TTaxableColumn> columns = TaxableColumns(pieceWageTaxable);
     for (int row = 1; row <= RowCount(); ++row) {
-        const QString tax = RoundByKind(3, IncomeTaxOf(TaxableBase(row, columns), threshold, brackets));
-        SetCell(TaxColumn(), row, tax);
-        PoolRows[size_t(row - 1)][size_t(TaxColumn() - 2)] = tax;
+        SetItemAmount(TaxColumn(), row, IncomeTaxOf(TaxableBase(row, columns), threshold, brackets));
         CalcRowTotals(row);
     }
 }
@@ -325,9 +385,9 @@ double TWageSheet::PoolNet() const
         if (Employee(row).NodeSum != QLatin1String("0"))
             continue;
         for (int c = 2; c < nI() + 4; ++c)
-            net += Fen(Amount(Pool(c, row)));
+            net += Fen(PoolValue(c, row));
         for (int c = nI() + 5; c < nI() + nD() + 5; ++c)
-            net -= Fen(Amount(Pool(c, row)));
+            net -= Fen(PoolValue(c, row));
     }
     return double(net) / 100.0;
 }
@@ -336,15 +396,19 @@ std::vector<TWageAmount> TWageSheet::SaveAmounts() const
 {
     std::vector<TWageAmount> amounts;
     amounts.reserve(size_t(RowCount() * (nI() + nD() + 1) + 1));
+    // The items in column order: incomes at pool columns 4..., deductions after "应发合计".
+    std::vector<std::pair<int, int>> items;  // item id, pool column
+    for (int i = 0; i < nI(); ++i)
+        items.emplace_back(StrToIntSafe(IncomeItems[size_t(i)].Id), 4 + i);
+    for (int i = 0; i < nD(); ++i)
+        items.emplace_back(StrToIntSafe(DeductionItems[size_t(i)].Id), nI() + 5 + i);
     for (int row = 1; row <= RowCount(); ++row) {
         if (Employee(row).NodeSum != QLatin1String("0") || Pool(0, row).isEmpty())
             continue;
         const int employee = Employee(row).IndexId;
-        for (int i = 0; i < nI(); ++i)
-            amounts.push_back({employee, StrToIntSafe(IncomeItems[size_t(i)].Id), Amount(Pool(4 + i, row))});
-        for (int i = 0; i < nD(); ++i)
-            amounts.push_back({employee, StrToIntSafe(DeductionItems[size_t(i)].Id), Amount(Pool(nI() + 5 + i, row))});
-        amounts.push_back({employee, -1, Amount(Pool(2, row))});
+        for (const auto& [item, poolCol] : items)
+            amounts.push_back({employee, item, PoolValue(poolCol, row)});
+        amounts.push_back({employee, -1, PoolValue(2, row)});
     }
     amounts.push_back({-100, -100, PoolNet()});
     return amounts;
@@ -372,7 +436,7 @@ std::vector<QStringList> TWageSheet::DepartmentSummary() const
         std::vector<qint64>& sum = sums[size_t(index < 0 ? departments : index)];
         for (int c = 2; c < nI() + nD() + 5; ++c)
             if (c != nI() + 4)
-                sum[size_t(c)] += Fen(Amount(Pool(c, row)));
+                sum[size_t(c)] += Fen(PoolValue(c, row));
     }
     const int gross = nI() + 4, deductionTotal = nI() + nD() + 5, net = nI() + nD() + 6, taxedNet = nI() + nD() + 7;
     const int tax = nI() + 5;
@@ -388,7 +452,7 @@ std::vector<QStringList> TWageSheet::DepartmentSummary() const
         sum[size_t(taxedNet)] = sum[size_t(net)] + (HasDeductionItem() ? sum[size_t(tax)] : 0);
         QStringList cells{QString::number(d + 1), d < departments ? DepartmentRows[size_t(d)].Name : kOther};
         for (int c = 2; c <= taxedNet; ++c)
-            cells << FenText(sum[size_t(c)]);
+            cells << RoundByKind(3, double(sum[size_t(c)]) / 100.0);
         cells << (d < departments ? DepartmentRows[size_t(d)].SelfId : QString());
         rows.push_back(cells);
         for (int c : {gross, deductionTotal, net, taxedNet})
@@ -399,7 +463,7 @@ std::vector<QStringList> TWageSheet::DepartmentSummary() const
     QStringList last{QString(), QString()};
     for (int c = 2; c <= taxedNet; ++c) {
         const bool total = c == gross || c == deductionTotal || c == net || c == taxedNet || (c == tax && HasDeductionItem());
-        last << (total ? FenText(grand[size_t(c)]) : QString());
+        last << (total ? RoundByKind(3, double(grand[size_t(c)]) / 100.0) : QString());
     }
     last << QString();
     rows.push_back(last);

@@ -7,7 +7,8 @@
 // Visible columns: 0 "序号", 1 "部门", 2 "用户编码", 3 "姓名", 4 "基本工资", 5 "计件工资", the
 // income items, "应发合计", the deduction items (the first is the income tax), "应扣合计",
 // "实发合计", "含税合计". Visible column c shows pool column c - 2; the pool is what is saved.
-// Rows count from 1, one per employee; every cell is text, numbers written with two decimals.
+// Rows count from 1, one per employee. A cell holds an amount as the number its two-decimal text
+// reads as, its text made when it is asked for; a text written into a cell is kept as written.
 
 #include "payroll/core/IncomeTax.h"
 
@@ -82,14 +83,15 @@ public:
     bool PlaceWageAmount(int row, const QString& salaryId, double amount);
     void SetBaseWage(int row, double amount);
     void SetPieceWage(int row, double amount);
-    QString Pool(int poolCol, int row) const { return PoolRows[size_t(row - 1)][size_t(poolCol)]; }
+    QString Pool(int poolCol, int row) const;
+    double PoolValue(int poolCol, int row) const;
     // Visible cells from the pool, with every row's totals.
     void BuildRows();
 
-    QString Cell(int col, int row) const { return Cells[size_t(row - 1)][size_t(col)]; }
-    double Value(int col, int row) const;
+    QString Cell(int col, int row) const { return CellFigure(col, row).Text(); }
+    double Value(int col, int row) const { return CellFigure(col, row).Value(); }
     // Display only: the pool is untouched.
-    void SetCell(int col, int row, const QString& text) { Cells[size_t(row - 1)][size_t(col)] = text; }
+    void SetCell(int col, int row, const QString& text) { CellFigure(col, row) = TFigure::OfText(text); }
 
     // The commit of a typed cell of an editable sheet: an item cell becomes its number with two
     // decimals (0 for text that is none), goes into the pool and the row's totals are computed
@@ -138,9 +140,50 @@ public:
     std::vector<QStringList> DepartmentSummary() const;
 
 private:
+    // A cell: empty, an amount, or a text as written. An amount keeps the number its text reads
+    // as (what the sheet reckons with) and makes its text when asked; the rare amount whose text
+    // is not made back from that number keeps its text too.
+    class TFigure {
+    public:
+        TFigure() = default;
+        // The amount rounded as its cell shows it (StrToFloatSafe of RoundByKind, kind 3).
+        static TFigure OfAmount(double amount);
+        static TFigure OfText(const QString& text);
+        QString Text() const;
+        double Value() const;
+
+    private:
+        enum class TKind : unsigned char { Empty, Amount, Text };
+        double Number = 0;
+        QString Written;
+        TKind Kind = TKind::Empty;
+    };
+
+    // The pool keeps figures for its amount columns, base wage to the last deduction; its other
+    // columns are the employee's own fields or stay empty.
+    static constexpr int FirstPoolAmountColumn = 2;
+    int PoolAmountColumnCount() const { return nI() + nD() + 3; }
+    bool IsPoolAmountColumn(int poolCol) const
+    {
+        return poolCol >= FirstPoolAmountColumn && poolCol < FirstPoolAmountColumn + PoolAmountColumnCount();
+    }
+    TFigure& PoolFigure(int poolCol, int row)
+    {
+        return PoolFigures[size_t(row - 1) * size_t(PoolAmountColumnCount()) + size_t(poolCol - FirstPoolAmountColumn)];
+    }
+    const TFigure& PoolFigure(int poolCol, int row) const
+    {
+        return PoolFigures[size_t(row - 1) * size_t(PoolAmountColumnCount()) + size_t(poolCol - FirstPoolAmountColumn)];
+    }
+    QString PoolEmployeeText(int poolCol, int row) const;
+    TFigure& CellFigure(int col, int row) { return CellFigures[size_t(row - 1) * size_t(ColumnCount()) + size_t(col)]; }
+    const TFigure& CellFigure(int col, int row) const { return CellFigures[size_t(row - 1) * size_t(ColumnCount()) + size_t(col)]; }
+    // An item cell's commit: the amount into the cell and the pool.
+    void SetItemAmount(int col, int row, double amount);
     int nI() const { return int(IncomeItems.size()); }
     int nD() const { return int(DeductionItems.size()); }
     int DepartmentIndex(const QString& branchId) const;
+    int PoolColumnOfItem(const QString& salaryId) const;
     void CommitResult(int col, int row, const QString& text, bool editable, bool& committed);
 
     std::vector<TWageItem> IncomeItems, DeductionItems;
@@ -148,9 +191,11 @@ private:
     QHash<QString, int> CaptionColumns;
     std::vector<TWageDepartment> DepartmentRows;
     QHash<QString, int> DepartmentOfSelfId;
+    QHash<QString, int> PoolColumnOfItemId;
     std::vector<TWageEmployee> Employees;
-    std::vector<std::vector<QString>> PoolRows;
-    std::vector<std::vector<QString>> Cells;
+    // Row after row, PoolAmountColumnCount() and ColumnCount() cells a row.
+    std::vector<TFigure> PoolFigures;
+    std::vector<TFigure> CellFigures;
 };
 
 // The shortest general text of a number with up to 15 significant digits ("1234.5678", "1E20").

@@ -3,10 +3,13 @@
 // the department summary.
 #include "payroll/core/LaborageCaleSalaryPublic.h"
 #include "payroll/core/WageSheet.h"
+#include "shell/core/Conversions.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <random>
 
 namespace {
 
@@ -99,6 +102,127 @@ TEST(WageSheet, CommittedCellsAreRoundedIntoThePoolAndTotalled)
     EXPECT_EQ(sheet.Cell(sheet.TaxedNetColumn(), 1), "8632.6");
     EXPECT_FALSE(sheet.CommitCell(4, 1)) << "the base wage is not typed here";
     EXPECT_EQ(sheet.ColumnTotal(4), "11000.5");
+}
+
+// What a cell showed and reckoned with when it held the text of its amount: the amount's text
+// with the amount decimals, and the number read back from that text.
+QString ShownText(double amount)
+{
+    return RoundByKind(3, amount);
+}
+
+double ReadBack(double amount)
+{
+    return StrToFloatSafe(3, RoundByKind(3, amount));
+}
+
+// Half cases, binary values just off a fen, negative zero, the bounds of whole-fen reckoning,
+// amounts too large for it, what is no number, and a sweep of seeded amounts of every size.
+std::vector<double> AwkwardAmounts()
+{
+    std::vector<double> amounts = {0,       -0.0,          1.005,        2.675,       1.115,        0.125,       -0.125,
+                                   12.345,  -12.345,       0.004,        -0.004,      0.005,        -0.005,      0.0049999,
+                                   0.01,    -0.01,         0.1 + 0.2,    1234.5678,   99.99999,     -99.99999,   8000.00005,
+                                   1e-300,  -1e-300,       999999999.99, 999999999.995, 1e9,        -1e9,        1e9 + 0.005,
+                                   123456789012.345, 4503599627370495.5, 1e15, 1e20, -1e20,       1.7976931348623157e308,
+                                   std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937_64 random(47);
+    std::uniform_int_distribution<qint64> fen(-100000000, 100000000);
+    std::uniform_real_distribution<double> offset(-2e-6, 2e-6), wide(-1e10, 1e10), exponent(-8, 16);
+    for (int i = 0; i < 4000; ++i) {
+        amounts.push_back(double(fen(random)) / 100);
+        amounts.push_back(double(fen(random)) / 100 + offset(random));
+        amounts.push_back(double(fen(random)) / 1000);
+        amounts.push_back(wide(random));
+        amounts.push_back(std::pow(10.0, exponent(random)) * (i % 2 ? -1 : 1));
+    }
+    return amounts;
+}
+
+TEST(WageSheet, AmountsShowReckonAndSaveAsTheTextOfTheirTwoDecimals)
+{
+    const std::vector<double> amounts = AwkwardAmounts();
+    TWageSheet sheet({{"1", "岗位津贴", "1"}}, {{"0", "个人所得税", "0"}});
+    for (double amount : amounts) {
+        const int row = sheet.AddEmployee({sheet.RowCount() + 1000, "x", "", "", "0", "", ""}, amount);
+        sheet.PlaceWageAmount(row, "1", -amount);
+        sheet.SetPieceWage(row, amount / 3);
+    }
+    sheet.BuildRows();
+    const std::vector<TWageAmount> saved = sheet.SaveAmounts();
+    for (int row = 1; row <= sheet.RowCount(); ++row) {
+        const double amount = amounts[size_t(row - 1)];
+        SCOPED_TRACE(QString::number(amount, 'g', 17).toStdString());
+        EXPECT_EQ(sheet.Pool(2, row), ShownText(amount));
+        EXPECT_EQ(sheet.Cell(TWageSheet::BaseWageColumn, row), ShownText(amount));
+        EXPECT_EQ(sheet.Cell(TWageSheet::PieceWageColumn, row), ShownText(amount / 3));
+        EXPECT_EQ(sheet.Cell(TWageSheet::FirstIncomeColumn, row), ShownText(-amount));
+        const double value = sheet.Value(TWageSheet::BaseWageColumn, row);
+        EXPECT_EQ(value, ReadBack(amount));
+        EXPECT_FALSE(value == 0 && std::signbit(value)) << "no amount reads as negative zero";
+        EXPECT_EQ(sheet.Value(TWageSheet::FirstIncomeColumn, row), ReadBack(-amount));
+        EXPECT_EQ(saved[size_t(row - 1) * 3].Amount, ReadBack(-amount)) << "the item as saved";
+        EXPECT_EQ(saved[size_t(row - 1) * 3 + 2].Amount, ReadBack(amount)) << "the base wage as saved";
+        const qint64 grossFen = std::llround(ReadBack(amount) * 100) + std::llround(ReadBack(amount / 3) * 100)
+                                + std::llround(ReadBack(-amount) * 100);
+        EXPECT_EQ(sheet.Cell(sheet.GrossColumn(), row), RoundByKind(3, double(grossFen) / 100.0));
+    }
+}
+
+TEST(WageSheet, EmptyTypedAndNegativeZeroCellsShowAndTotalAsTheirText)
+{
+    TWageSheet sheet = SmallSheet();
+    sheet.PlaceWageAmount(1, "1", 0.004);
+    sheet.BuildRows();
+    EXPECT_EQ(sheet.Cell(7, 1), "") << "an item without a stored amount is empty";
+    EXPECT_EQ(sheet.Pool(5, 1), "");
+    EXPECT_EQ(sheet.Pool(sheet.GrossColumn() - 2, 1), "") << "the pool keeps no totals";
+    EXPECT_EQ(sheet.Pool(0, 1), "101");
+    EXPECT_EQ(sheet.Pool(sheet.PoolColumnCount() - 5, 1), "E1");
+    EXPECT_EQ(sheet.Pool(sheet.PoolColumnCount() - 1, 1), "00001");
+    EXPECT_EQ(sheet.Cell(6, 1), "0") << "0.004 shows as 0";
+    EXPECT_EQ(sheet.SaveAmounts()[1].Amount, 0);
+
+    const struct {
+        const char* Typed;
+        const char* Shown;
+    } typed[] = {{"", "0"}, {"-0", "0"}, {"-0.004", "0"}, {"-0.005", "-0.01"}, {" 7.5abc", "7.5"}, {"1e3", "1000"},
+                 {"12.345", "12.35"}, {"-12.345", "-12.35"}, {"1.005", "1.01"}, {"abc", "0"}};
+    for (const auto& t : typed) {
+        SCOPED_TRACE(t.Typed);
+        sheet.SetCell(7, 1, t.Typed);
+        EXPECT_EQ(sheet.Value(7, 1), StrToFloatSafe(3, t.Typed)) << "a typed text reckons as what it reads";
+        ASSERT_TRUE(sheet.CommitCell(7, 1));
+        EXPECT_EQ(sheet.Cell(7, 1), t.Shown);
+        EXPECT_EQ(sheet.Pool(5, 1), t.Shown);
+        EXPECT_FALSE(sheet.Value(7, 1) == 0 && std::signbit(sheet.Value(7, 1)));
+        const qint64 grossFen = 800000 + std::llround(QString(t.Shown).toDouble() * 100);
+        EXPECT_EQ(sheet.Cell(sheet.GrossColumn(), 1), RoundByKind(3, double(grossFen) / 100.0));
+        EXPECT_EQ(sheet.ColumnTotal(7), t.Shown);
+    }
+    // A text written into a total stays as written until the row's totals are computed again.
+    sheet.SetCell(sheet.NetColumn(), 1, "不详");
+    EXPECT_EQ(sheet.Cell(sheet.NetColumn(), 1), "不详");
+    EXPECT_EQ(sheet.ColumnTotal(sheet.NetColumn()), "3000.5");
+    sheet.SetCell(6, 1, "-0.00");
+    sheet.CommitCell(6, 1);
+    EXPECT_EQ(sheet.Cell(sheet.NetColumn(), 1), "8000") << "the row's totals again, over the cleared allowance";
+    EXPECT_EQ(sheet.Cell(sheet.DeductionTotalColumn(), 1), "0");
+}
+
+TEST(WageSheet, AmountsFollowOtherAmountDecimals)
+{
+    const int threeDecimals[5] = {4, 4, 3, 2, 2}, usual[5] = {4, 4, 2, 2, 2};
+    SetNumberDecimals(threeDecimals, 0.00001);
+    TWageSheet sheet = SmallSheet();
+    sheet.PlaceWageAmount(1, "1", 12.3456);
+    sheet.BuildRows();
+    const QString shown = sheet.Cell(6, 1), pooled = sheet.Pool(4, 1);
+    const double value = sheet.Value(6, 1);
+    SetNumberDecimals(usual, 0.00001);
+    EXPECT_EQ(shown, "12.346");
+    EXPECT_EQ(pooled, "12.346");
+    EXPECT_EQ(value, 12.346);
 }
 
 TEST(WageSheet, ASaveSendsEveryItemThenTheBaseWageThenTheMarkerWithTheNet)
