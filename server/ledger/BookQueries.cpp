@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -429,6 +431,75 @@ private:
     QString Text;
 };
 
+// A line of a span as the database gives it: what puts it in order and what its row is made of,
+// its summary already composed with its items (composing may read the items' names).
+struct TSpanLine {
+    TEntryOrder Key;
+    QVariant Abolish;
+    QString Summary, AccountId;
+    std::array<QVariant, kBillID - kDebit + 1> Numbers;  // the amounts and quantities, then BillID
+};
+
+// Reads the lines of a span on a connection of its own, with what it keeps between spans: only
+// one thread at a time uses a reader, as its connection allows.
+class TSpanReader {
+public:
+    TSpanReader(sqlite3* db, const TBookPeriods& condition, const QStringList& accounts)
+        : Condition(condition), Accounts(accounts), Summaries(db, condition.SummaryOptions, condition.AccountID),
+          Items(size_t(Summaries.ItemColumnCount()))
+    {
+        // ?1 one of the accounts, ?2 the period, ?6/?7 the span's dates (?3 is not used). Every
+        // date is a day of its period here, so the spans take each line once.
+        Lines.emplace(db, QString::fromLatin1(kEntryColumns)
+                              + QStringLiteral("%1 FROM AAAAAHO o CROSS JOIN AAAAAHR h ON h.BillID = o.BillID%2"
+                                               " WHERE o.AccountID = ?1 AND o.date >= ?6 AND o.date < ?7"
+                                               " AND h.Period = ?2")
+                                    .arg(Summaries.ItemColumns(), Summaries.CustomItemJoin())
+                              + QString::fromLatin1(kEntryConditions).arg(kDraftFinished));
+    }
+
+    std::vector<TSpanLine> Read(const TDateSpan& span)
+    {
+        std::vector<TSpanLine> lines;
+        for (const QString& account : Accounts) {
+            Lines->Reset();
+            Lines->Bind(account).Bind(span.Period).Bind(QVariant()).Bind(Condition.WithUnposted ? 1 : 0)
+                .Bind(Condition.DepartmentID).Bind(span.First).Bind(span.End);
+            while (Lines->Step())
+                lines.push_back(Line(*Lines));
+        }
+        return lines;
+    }
+
+private:
+    TSpanLine Line(const TStatement& line)
+    {
+        const auto number = [&line](int column) {
+            return std::pair<bool, qint64>{!line.IsNull(column), line.Integer(column)};
+        };
+        const QString& date = Dates.Of(line, kDate);
+        TSpanLine read{{number(kPeriod), !date.isNull(), date,
+                        {number(kComment), number(kVoucherNo), number(kBillID), number(kBillSerial)}},
+                       Abolished.Cell(line, kAbolish), {}, AccountIds.Of(line, kAccountName), {}};
+        for (int n = 0; n < int(Items.size()); ++n)
+            Items[size_t(n)] = n < TBookSummaries::kLineItemColumns ? ItemTexts[size_t(n)].Cell(line, kFirstItem + n)
+                                                                    : line.Value(kFirstItem + n);
+        read.Summary = Summaries.Compose(SummaryTexts.Of(line, kSummary), Items.data());
+        for (int column = kDebit; column < kBillID; ++column)
+            read.Numbers[size_t(column - kDebit)] = NumberCell(line, column, TFieldType::ftFloat);
+        read.Numbers.back() = NumberCell(line, kBillID, TFieldType::ftInteger);
+        return read;
+    }
+
+    const TBookPeriods& Condition;
+    const QStringList& Accounts;
+    TBookSummaries Summaries;
+    std::optional<TStatement> Lines;
+    TRepeatedText Dates, Abolished, SummaryTexts, AccountIds;
+    std::array<TRepeatedText, TBookSummaries::kLineItemColumns> ItemTexts;
+    std::vector<QVariant> Items;
+};
+
 }  // namespace
 
 struct TDetailLedgerEntryStream::TState {
@@ -439,12 +510,15 @@ struct TDetailLedgerEntryStream::TState {
     std::vector<TDateSpan> Spans;
     size_t NextSpan = 0;
     QStringList Accounts;
-    QString SpanSql;
+    std::vector<std::unique_ptr<TSpanReader>> Readers;  // span n is read by reader n % their number
     QList<QVector<QVariant>> Ready;  // read, not yet handed out
     qsizetype ReadyAt = 0;
-    TRepeatedText Dates, Abolished, Summaries, AccountIds;
+    // The lines of the spans from NextSpan on, one for each reader, read on threads of their own
+    // while the rows of the span before are made and put in order. Last, so that they are waited
+    // for before the readers go.
+    std::deque<std::future<std::vector<TSpanLine>>> SpansAhead;
 
-    TState(sqlite3* db, TBookPeriods condition)
+    TState(sqlite3* db, TBookPeriods condition, const std::vector<sqlite3*>& moreReaders)
         : Db(db), Condition(std::move(condition)), Names(db, Condition)
     {
         Spans = DateSpans(db, Condition.StartPeriod, Condition.EndPeriod);
@@ -452,13 +526,9 @@ struct TDetailLedgerEntryStream::TState {
         if (Whole)
             return;
         Accounts = LineAccountsBelow(db, Condition.AccountID);
-        // ?1 one of the accounts, ?2 the period, ?6/?7 the span's dates (?3 is not used). Every
-        // date is a day of its period here, so the spans take each line once.
-        SpanSql = QString::fromLatin1(kEntryColumns)
-                  + QStringLiteral("%1 FROM AAAAAHO o CROSS JOIN AAAAAHR h ON h.BillID = o.BillID%2"
-                                   " WHERE o.AccountID = ?1 AND o.date >= ?6 AND o.date < ?7 AND h.Period = ?2")
-                        .arg(Names.Summaries.ItemColumns(), Names.Summaries.CustomItemJoin())
-                  + QString::fromLatin1(kEntryConditions).arg(kDraftFinished);
+        Readers.push_back(std::make_unique<TSpanReader>(db, Condition, Accounts));
+        for (sqlite3* reader : moreReaders)
+            Readers.push_back(std::make_unique<TSpanReader>(reader, Condition, Accounts));
     }
 
     qsizetype Left() const { return Ready.size() - ReadyAt; }
@@ -494,56 +564,56 @@ struct TDetailLedgerEntryStream::TState {
             Ready = DetailLedgerEntries(Db, Condition).Rows;
             return !Ready.isEmpty();
         }
-        while (Ready.isEmpty() && NextSpan < Spans.size())
-            ReadSpan(Spans[NextSpan++]);
+        while (Ready.isEmpty() && NextSpan < Spans.size()) {
+            while (SpansAhead.size() < Readers.size() && NextSpan + SpansAhead.size() < Spans.size())
+                ReadAhead(NextSpan + SpansAhead.size());
+            std::vector<TSpanLine> lines = SpansAhead.front().get();
+            SpansAhead.pop_front();
+            ++NextSpan;
+            // The reader just done reads the span its turn comes to next.
+            if (NextSpan + SpansAhead.size() < Spans.size())
+                ReadAhead(NextSpan + SpansAhead.size());
+            AddInOrder(lines);
+        }
         return !Ready.isEmpty();
     }
 
-    void ReadSpan(const TDateSpan& span)
+    void ReadAhead(size_t span)
     {
-        std::vector<std::pair<TEntryOrder, QVector<QVariant>>> rows;
-        TStatement lines(Db, SpanSql);
-        for (const QString& account : Accounts) {
-            lines.Reset();
-            lines.Bind(account).Bind(span.Period).Bind(QVariant()).Bind(Condition.WithUnposted ? 1 : 0)
-                .Bind(Condition.DepartmentID).Bind(span.First).Bind(span.End);
-            while (lines.Step())
-                rows.push_back(Row(lines));
-        }
-        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        Ready.reserve(qsizetype(rows.size()));
-        for (auto& [key, row] : rows)
-            Ready.append(std::move(row));
+        SpansAhead.push_back(std::async(std::launch::async, [reader = Readers[span % Readers.size()].get(),
+                                                             span = Spans[span]] { return reader->Read(span); }));
     }
 
-    std::pair<TEntryOrder, QVector<QVariant>> Row(const TStatement& line)
+    void AddInOrder(std::vector<TSpanLine>& lines)
     {
-        const auto number = [&line](int column) {
-            return std::pair<bool, qint64>{!line.IsNull(column), line.Integer(column)};
-        };
-        const QString& date = Dates.Of(line, kDate);
-        TEntryOrder key{number(kPeriod), !date.isNull(), date,
-                        {number(kComment), number(kVoucherNo), number(kBillID), number(kBillSerial)}};
-        std::vector<QVariant> items;
-        items.reserve(size_t(Names.Summaries.ItemColumnCount()));
-        for (int n = 0; n < Names.Summaries.ItemColumnCount(); ++n)
-            items.push_back(line.Value(kFirstItem + n));
+        std::vector<const TSpanLine*> order;
+        order.reserve(lines.size());
+        for (const TSpanLine& line : lines)
+            order.push_back(&line);
+        std::sort(order.begin(), order.end(), [](const TSpanLine* a, const TSpanLine* b) { return a->Key < b->Key; });
+        Ready.reserve(qsizetype(lines.size()));
+        for (const TSpanLine* line : order)
+            Ready.append(Row(*line));
+    }
+
+    QVector<QVariant> Row(const TSpanLine& line) const
+    {
+        const TEntryOrder& key = line.Key;
         QVector<QVariant> row(kEntryFields);
-        row[kPeriod] = NumberCell(line, kPeriod, TFieldType::ftInteger);
-        row[kDate] = date.isNull() ? NullFieldValue(TFieldType::ftString) : QVariant(date);
-        row[kAbolish] = Abolished.Cell(line, kAbolish);
-        row[kComment] = Names.Number(line.Integer(kComment), line.Integer(kVoucherNo));
-        row[kSummary] = u' ' + Names.Summaries.Compose(Summaries.Of(line, kSummary), items.data());
-        row[kAccountName] = Names.AccountName(AccountIds.Of(line, kAccountName));
-        for (int column = kDebit; column < kBillID; ++column)
-            row[column] = NumberCell(line, column, TFieldType::ftFloat);
-        row[kBillID] = NumberCell(line, kBillID, TFieldType::ftInteger);
-        return {std::move(key), std::move(row)};
+        row[kPeriod] = key.Period.first ? QVariant(qint32(key.Period.second)) : NullFieldValue(TFieldType::ftInteger);
+        row[kDate] = key.DateGiven ? QVariant(key.Date) : NullFieldValue(TFieldType::ftString);
+        row[kAbolish] = line.Abolish;
+        row[kComment] = Names.Number(key.Rest[0].second, key.Rest[1].second);
+        row[kSummary] = u' ' + line.Summary;
+        row[kAccountName] = Names.AccountName(line.AccountId);
+        std::copy(line.Numbers.begin(), line.Numbers.end(), row.begin() + kDebit);
+        return row;
     }
 };
 
-TDetailLedgerEntryStream::TDetailLedgerEntryStream(sqlite3* db, TBookPeriods condition)
-    : State(std::make_unique<TState>(db, std::move(condition)))
+TDetailLedgerEntryStream::TDetailLedgerEntryStream(sqlite3* db, TBookPeriods condition,
+                                                   const std::vector<sqlite3*>& moreReaders)
+    : State(std::make_unique<TState>(db, std::move(condition), moreReaders))
 {
 }
 

@@ -11,6 +11,7 @@
 
 #include <future>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 
@@ -43,9 +44,11 @@ TDataPacket DetailLedgerEntries(sqlite3* db, const TBookPeriods& condition);
 // period as the period table gives it; otherwise the first packet reads the rows whole, as
 // DetailLedgerEntries does. The stream reads its connection until its last packet: whoever keeps
 // it keeps the connection open (and, for one list of one moment, inside one read transaction).
+// More connections on the same snapshot (TStorage::OpenAccountSetSnapshots) read the spans after
+// the first side by side, each span on one of them; their keeper keeps them as it keeps `db`.
 class TDetailLedgerEntryStream {
 public:
-    TDetailLedgerEntryStream(sqlite3* db, TBookPeriods condition);
+    TDetailLedgerEntryStream(sqlite3* db, TBookPeriods condition, const std::vector<sqlite3*>& moreReaders = {});
     ~TDetailLedgerEntryStream();
     TDetailLedgerEntryStream(const TDetailLedgerEntryStream&) = delete;
     TDetailLedgerEntryStream& operator=(const TDetailLedgerEntryStream&) = delete;
@@ -53,7 +56,7 @@ public:
     // The fields of DetailLedgerEntries.
     static QList<TFieldDef> Fields();
     // The next `count` rows; fewer only when the ledger has no more. The packet after them is
-    // read meanwhile on a thread of its own (the stream's connection is then that thread's), so
+    // read meanwhile on threads of its own (the stream's connections are then theirs), so
     // that it is ready, or nearly, when it is asked for.
     QList<QVector<QVariant>> Next(qsizetype count);
 

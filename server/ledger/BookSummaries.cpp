@@ -11,6 +11,7 @@ namespace {
 
 // The line keeps its department in ProjectID and its project in ItemsID.
 enum TItemColumn { kDepartment, kEmployee, kUnit, kProject, kSettlement, kTicketNo, kDate, kFirstCustom };
+static_assert(TBookSummaries::kLineItemColumns == kFirstCustom);
 constexpr int kLineItemColumns = kFirstCustom;
 const char* const kNameTables[] = {"AAAAABS", "AAAAADG", "AAAAABY", "AAAAAIJ", "AAAAAIK"};
 // Custom items 11 to 14 are numbers: 0 means none.

@@ -23,6 +23,8 @@ public:
     // The join of "c", or empty when no custom item is asked for.
     QString CustomItemJoin() const;
     int ItemColumnCount() const;
+    // The first of them, the line's own items, are texts.
+    static constexpr int kLineItemColumns = 7;
 
     // The summary followed by the items asked for; items are the ItemColumns cells in order.
     QString Compose(const QString& summary, const QVariant* items);

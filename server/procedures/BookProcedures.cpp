@@ -49,18 +49,28 @@ TJournalCondition JournalConditionOf(const TProcedureCall& call)
 
 // The entry rows of the detail ledger go out as the packets ask for them, read on a snapshot of
 // the set of their own, so that a long ledger's first screen comes before its last line is read
-// and every packet reads the set as it stood at the call.
+// and every packet reads the set as it stood at the call. Connections on the same snapshot read
+// the weeks side by side, as many as kSpanReaders (one when a writer holds the set just then).
 void StreamDetailLedgerEntries(TProcedureCall& call, const TBookPeriods& periods)
 {
+    constexpr int kSpanReaders = 3;
     struct TEntryRowsOnSnapshot {
-        TEntryRowsOnSnapshot(std::unique_ptr<TDatabase> reader, const TBookPeriods& periods)
-            : Reader(std::move(reader)), Rows(Reader->Handle(), periods)
+        TEntryRowsOnSnapshot(std::vector<std::unique_ptr<TDatabase>> readers, const TBookPeriods& periods)
+            : Readers(std::move(readers)), Rows(Readers.front()->Handle(), periods, MoreReaders())
         {
         }
-        std::unique_ptr<TDatabase> Reader;
+        std::vector<sqlite3*> MoreReaders() const
+        {
+            std::vector<sqlite3*> more;
+            for (size_t n = 1; n < Readers.size(); ++n)
+                more.push_back(Readers[n]->Handle());
+            return more;
+        }
+        std::vector<std::unique_ptr<TDatabase>> Readers;
         TDetailLedgerEntryStream Rows;
     };
-    auto entries = std::make_shared<TEntryRowsOnSnapshot>(TStorage::OpenAccountSetSnapshot(KeepingSetOf(call)), periods);
+    auto entries = std::make_shared<TEntryRowsOnSnapshot>(
+        TStorage::OpenAccountSetSnapshots(KeepingSetOf(call), kSpanReaders), periods);
     call.Rows.Fields = TDetailLedgerEntryStream::Fields();
     call.MoreRows = [entries](qsizetype count) { return entries->Rows.Next(count); };
 }

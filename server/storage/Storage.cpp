@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <sqlite3.h>
+
 TStorage::TStorage(const QString& dataDir) : Dir(QDir(dataDir).absolutePath()) {}
 
 QString TStorage::MasterPath() const
@@ -163,4 +165,23 @@ std::unique_ptr<TDatabase> TStorage::OpenAccountSetSnapshot(const TDatabase& set
     reader->Exec("PRAGMA query_only = ON");
     reader->Exec("BEGIN");
     return reader;
+}
+
+std::vector<std::unique_ptr<TDatabase>> TStorage::OpenAccountSetSnapshots(const TDatabase& set, int count)
+{
+    std::vector<std::unique_ptr<TDatabase>> readers;
+    readers.push_back(OpenAccountSetSnapshot(set));
+    if (count < 2)
+        return readers;
+    std::unique_ptr<TDatabase> lock = TDatabase::Open(set.Path(), false);
+    sqlite3_busy_timeout(lock->Handle(), 0);
+    if (sqlite3_exec(lock->Handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return readers;
+    while (int(readers.size()) < count)
+        readers.push_back(OpenAccountSetSnapshot(set));
+    // The first read of each opens its read transaction on the last commit.
+    for (const std::unique_ptr<TDatabase>& reader : readers)
+        reader->Exec("SELECT 1 FROM sqlite_schema LIMIT 1");
+    lock->Exec("ROLLBACK");
+    return readers;
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 class TStorage {
 public:
@@ -45,6 +46,10 @@ public:
     // A second connection to an open set that only reads, inside one read transaction: what it
     // reads is the set as it stood at its first read, whatever is committed meanwhile.
     static std::unique_ptr<TDatabase> OpenAccountSetSnapshot(const TDatabase& set);
+    // Up to `count` such connections that all read the set as it stood at one moment: they begin
+    // reading while a connection of their own holds the write lock, so that no commit falls
+    // between them. Only the first when a writer holds the lock now: none is waited for.
+    static std::vector<std::unique_ptr<TDatabase>> OpenAccountSetSnapshots(const TDatabase& set, int count);
 
 private:
     QString Dir;

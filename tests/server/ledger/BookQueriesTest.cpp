@@ -6,6 +6,7 @@
 #include "server/ledger/AccountFigures.h"
 #include "server/ledger/BookQueries.h"
 #include "server/ledger/Ledger.h"
+#include "server/storage/Storage.h"
 #include "support/VoucherBook.h"
 
 #include <gtest/gtest.h>
@@ -385,13 +386,20 @@ TEST_F(BookQueries, JournalsByDatesOpenOnTheDayBefore)
 }
 
 // The entry rows streamed a week of days at a time are the rows read whole, in their order and
-// with their fields, in packets of any size; and so they are when vouchers lie outside their
-// period's dates (the first days of period 3 moved out of it), which the spans cannot order.
+// with their fields, in packets of any size, read on one connection or on three side by side;
+// and so they are when vouchers lie outside their period's dates (the first days of period 3
+// moved out of it), which the spans cannot order.
 TEST_F(BookQueries, StreamedEntryRowsAreTheWholeList)
 {
     BuildRandomBook();
-    const auto streamed = [&](const TBookPeriods& condition, int packet) {
-        TDetailLedgerEntryStream stream(Book.Db(), condition);
+    const auto streamed = [&](const TBookPeriods& condition, int packet, int readers) {
+        const std::vector<std::unique_ptr<TDatabase>> snapshots =
+            TStorage::OpenAccountSetSnapshots(*Fixture.OpenAccountSet(), readers);
+        EXPECT_EQ(int(snapshots.size()), readers);
+        std::vector<sqlite3*> more;
+        for (size_t n = 1; n < snapshots.size(); ++n)
+            more.push_back(snapshots[n]->Handle());
+        TDetailLedgerEntryStream stream(snapshots.front()->Handle(), condition, more);
         TDataPacket rows{TDetailLedgerEntryStream::Fields(), {}};
         for (bool last = false; !last;) {
             const QList<QVector<QVariant>> more = stream.Next(packet);
@@ -409,21 +417,55 @@ TEST_F(BookQueries, StreamedEntryRowsAreTheWholeList)
         for (const QString code : {"1012", "101201", "1122"})
             for (const bool withUnposted : {false, true})
                 for (const auto& [first, last] : std::vector<std::pair<int, int>>{{1, 12}, {3, 4}})
-                    for (const int packet : {1, 7, 100000}) {
-                        SCOPED_TRACE(QStringLiteral("%1 periods %2-%3 unposted %4 packets of %5 outside %6")
-                                         .arg(code).arg(first).arg(last).arg(withUnposted).arg(packet)
-                                         .arg(outside).toStdString());
-                        const TBookPeriods condition{Book.AccountID(code), first, last, withUnposted, allItems};
-                        const TDataPacket whole = DetailLedgerEntries(Book.Db(), condition);
-                        ASSERT_FALSE(whole.Rows.isEmpty());
-                        const TDataPacket rows = streamed(condition, packet);
-                        ASSERT_EQ(rows.Fields.size(), whole.Fields.size());
-                        for (int field = 0; field < int(whole.Fields.size()); ++field) {
-                            EXPECT_EQ(rows.Fields[field].Name, whole.Fields[field].Name);
-                            EXPECT_EQ(rows.Fields[field].DataType, whole.Fields[field].DataType);
-                            EXPECT_EQ(rows.Fields[field].Size, whole.Fields[field].Size) << field;
+                    for (const int packet : {1, 7, 100000})
+                        for (const int readers : {1, 3}) {
+                            SCOPED_TRACE(QStringLiteral("%1 periods %2-%3 unposted %4 packets of %5 outside %6 readers %7")
+                                             .arg(code).arg(first).arg(last).arg(withUnposted).arg(packet)
+                                             .arg(outside).arg(readers).toStdString());
+                            const TBookPeriods condition{Book.AccountID(code), first, last, withUnposted, allItems};
+                            const TDataPacket whole = DetailLedgerEntries(Book.Db(), condition);
+                            ASSERT_FALSE(whole.Rows.isEmpty());
+                            const TDataPacket rows = streamed(condition, packet, readers);
+                            ASSERT_EQ(rows.Fields.size(), whole.Fields.size());
+                            for (int field = 0; field < int(whole.Fields.size()); ++field) {
+                                EXPECT_EQ(rows.Fields[field].Name, whole.Fields[field].Name);
+                                EXPECT_EQ(rows.Fields[field].DataType, whole.Fields[field].DataType);
+                                EXPECT_EQ(rows.Fields[field].Size, whole.Fields[field].Size) << field;
+                            }
+                            EXPECT_EQ(rows.Rows, whole.Rows);
                         }
-                        EXPECT_EQ(rows.Rows, whole.Rows);
-                    }
     }
+}
+
+// Connections opened side by side read one moment of the set: a voucher committed after they
+// open shows in none of the packets, whichever connection reads its week. While another
+// connection holds the write lock only one opens, at once, and it reads the set as it stands.
+TEST_F(BookQueries, SnapshotsSideBySideReadOneMoment)
+{
+    BuildRandomBook();
+    const TBookPeriods condition{Book.AccountID("1012"), 1, 12, true, QString(30, QLatin1Char('1'))};
+    const TDataPacket before = DetailLedgerEntries(Book.Db(), condition);
+    const std::unique_ptr<TDatabase> set = Fixture.OpenAccountSet();
+    std::vector<std::unique_ptr<TDatabase>> snapshots = TStorage::OpenAccountSetSnapshots(*set, 3);
+    ASSERT_EQ(snapshots.size(), 3u);
+    for (int period = 1; period <= 12; ++period)
+        for (const int day : {1, 9, 17, 25})
+            Book.AddVoucher(TVoucherBook::kOwnOnly, Book.DateOf(period, day),
+                            {{"101201", 1, 0, "后来"}, {"1122", 0, 1, "后来", true}}, TBookState::Posted);
+    ASSERT_GT(DetailLedgerEntries(Book.Db(), condition).Rows.size(), before.Rows.size());
+    const auto streamed = [&](std::vector<std::unique_ptr<TDatabase>>& readers) {
+        std::vector<sqlite3*> more;
+        for (size_t n = 1; n < readers.size(); ++n)
+            more.push_back(readers[n]->Handle());
+        TDetailLedgerEntryStream stream(readers.front()->Handle(), condition, more);
+        return stream.Next(100000);
+    };
+    EXPECT_EQ(streamed(snapshots), before.Rows);
+
+    const std::unique_ptr<TDatabase> writer = Fixture.OpenAccountSet();
+    writer->Exec("BEGIN IMMEDIATE");
+    std::vector<std::unique_ptr<TDatabase>> alone = TStorage::OpenAccountSetSnapshots(*set, 3);
+    writer->Exec("ROLLBACK");
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_EQ(streamed(alone), DetailLedgerEntries(Book.Db(), condition).Rows);
 }
