@@ -181,6 +181,7 @@ void BM_WageSheetFill(benchmark::State& state)
                              QStringLiteral("0"), QStringLiteral("9%1").arg(e), QString()});
     for (auto _ : state) {
         TWageSheet sheet(incomes, deductions);
+        sheet.ReserveRows(10000);
         for (int e = 0; e < 10000; ++e) {
             const int row = sheet.AddEmployee(employees[size_t(e)], 3000 + e % 5000);
             for (int i = 0; i <= 39; ++i)

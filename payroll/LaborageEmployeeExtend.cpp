@@ -238,6 +238,7 @@ bool TfrmInputPay::LoadEmployees()
     const TField *longName = field("LongName"), *codeName = field("CodeName"), *parentId = field("ParentID");
     const TField *nodeSum = field("NodeSum"), *selfId = field("SelfID"), *branchId = field("BranchID");
     const TField* emolument = field("Emolument");
+    Sheet->ReserveRows(rows.RecordCount());
     for (; !rows.Eof(); rows.Next()) {
         const QString self = selfId->AsString(), node = nodeSum->AsString();
         if (deleted->AsInteger() != 0 || self == QLatin1String("00000") || node != QLatin1String("0"))

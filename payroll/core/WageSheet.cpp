@@ -151,6 +151,12 @@ QString TWageSheet::DepartmentName(int row) const
     return index < 0 ? kOther : DepartmentRows[size_t(index)].Name;
 }
 
+void TWageSheet::ReserveRows(int rows)
+{
+    Employees.reserve(size_t(rows));
+    PoolFigures.reserve(size_t(rows) * size_t(PoolAmountColumnCount()));
+}
+
 int TWageSheet::AddEmployee(const TWageEmployee& employee, double baseWage)
 {
     Employees.push_back(employee);

@@ -71,6 +71,8 @@ public:
     // --- rows ---
     void SetDepartments(std::vector<TWageDepartment> departments);
     const std::vector<TWageDepartment>& Departments() const { return DepartmentRows; }
+    // Room for that many employees' rows, so that adding them copies none.
+    void ReserveRows(int rows);
     // A pool row for the employee with his base wage; returns its row.
     int AddEmployee(const TWageEmployee& employee, double baseWage);
     int RowCount() const { return int(Employees.size()); }
