@@ -25,13 +25,14 @@ constexpr int kOpeningColumns = kReportOpeningColumns;
 constexpr int kMonthLessColumns = kReportMonthLessColumns;
 constexpr int kFigureColumns = kOpeningColumns + 4 * kMonths + kMonthLessColumns;
 
-// The update of the prepared columns from first to last of one account, by SelfID.
+// The update of the prepared columns from first to last of one account, by rowid (a SelfID
+// would cost each row a search of the key by its collation).
 std::string UpdateOf(std::vector<std::string>::const_iterator first, std::vector<std::string>::const_iterator last)
 {
     std::string assignments;
     for (; first != last; ++first)
         assignments += (assignments.empty() ? "[" : ", [") + *first + "] = ?";
-    return "UPDATE AAAAAGE SET " + assignments + " WHERE SelfID = ?";
+    return "UPDATE AAAAAGE SET " + assignments + " WHERE rowid = ?";
 }
 
 // A stored amount in fen. The ledger stores amounts of whole fen, which read back exactly; any
@@ -57,6 +58,7 @@ struct TFigures {
 
 struct TFigureAccount {
     QString Id;
+    qint64 Row = 0;
     bool DebitSide = true;
     bool Leaf = false;
     bool Prepared = false;  // NodeIndex > 0: the rows the statements read
@@ -74,7 +76,7 @@ public:
         std::string columns;
         for (const std::string& column : ReportFigureColumns())
             columns += ", [" + column + "]";
-        TStatement accounts(Db, ("SELECT SelfID, lower(trim(Direction)), NodeSum, NodeIndex" + columns
+        TStatement accounts(Db, ("SELECT SelfID, lower(trim(Direction)), NodeSum, NodeIndex, rowid" + columns
                                  + " FROM AAAAAGE WHERE deleted = 0").c_str());
         while (accounts.Step()) {
             TFigureAccount account;
@@ -82,8 +84,9 @@ public:
             account.DebitSide = accounts.Text(1) != u"l";
             account.Leaf = accounts.Integer(2) == 0;
             account.Prepared = accounts.Integer(3) > 0;
+            account.Row = accounts.Integer(4);
             for (int i = 0; i < kFigureColumns; ++i)
-                account.Stored.Values[size_t(i)] = StoredFen(accounts.Real(4 + i));
+                account.Stored.Values[size_t(i)] = StoredFen(accounts.Real(5 + i));
             Index.insert(account.Id, int(Accounts.size()));
             Accounts.push_back(std::move(account));
         }
@@ -160,9 +163,11 @@ public:
     }
 
     // Another month changes only the four month-less columns, so only those are written then:
-    // each written column costs its row the rounding check of its trigger.
-    void WriteChanged()
+    // each written column costs its row the rounding check of its trigger. Returns the number of
+    // rows written; each statement sets prepared columns of one account and nothing else.
+    qint64 WriteChanged()
     {
+        qint64 written = 0;
         const std::vector<std::string>& columns = ReportFigureColumns();
         TStatement whole(Db, UpdateOf(columns.begin(), columns.end()).c_str());
         TStatement monthLess(Db, UpdateOf(columns.end() - kMonthLessColumns, columns.end()).c_str());
@@ -176,10 +181,12 @@ public:
             for (auto fen = account.Computed.Values.begin() + (onlyMonthLess ? kFigureColumns - kMonthLessColumns : 0);
                  fen != account.Computed.Values.end(); ++fen)
                 update.Bind(FenToAmount(*fen));
-            update.Bind(account.Id);
+            update.Bind(account.Row);
             update.Run();
+            written += sqlite3_changes64(Db);
             update.Reset();
         }
+        return written;
     }
 
 private:
@@ -216,11 +223,50 @@ bool IsDateOrEmpty(const QString& text)
 
 }  // namespace
 
-void PrepareAccountFigures(sqlite3* db, int month)
+namespace {
+
+// While it lives, the commits of the connection's account set do not wait for the disk, when the
+// set runs in WAL and no transaction is open (SQLite changes the level only between
+// transactions); otherwise nothing changes. The level found is restored at the end.
+class TUnsyncedCommits {
+public:
+    explicit TUnsyncedCommits(sqlite3* db) : Db(db)
+    {
+        if (sqlite3_get_autocommit(db) == 0)
+            return;
+        TStatement mode(db, "PRAGMA main.journal_mode");
+        if (!mode.Step() || mode.Text(0).compare(u"wal", Qt::CaseInsensitive) != 0)
+            return;
+        TStatement level(db, "PRAGMA main.synchronous");
+        level.Step();
+        Restored = int(level.Integer(0));
+        ExecSql(db, "PRAGMA main.synchronous = NORMAL");
+    }
+    ~TUnsyncedCommits()
+    {
+        if (Active())
+            sqlite3_exec(Db, ("PRAGMA main.synchronous = " + std::to_string(Restored)).c_str(), nullptr, nullptr,
+                         nullptr);
+    }
+    TUnsyncedCommits(const TUnsyncedCommits&) = delete;
+    TUnsyncedCommits& operator=(const TUnsyncedCommits&) = delete;
+    bool Active() const { return Restored >= 0; }
+
+private:
+    sqlite3* Db;
+    int Restored = -1;
+};
+
+// The month's figures computed and the changed rows written, in one unit of work. When
+// onlyFigures, the unit is kept only if it wrote nothing but prepared columns of the accounts:
+// it reads, and writes through WriteChanged alone, whose statements each set prepared columns of
+// one account; the connection's count of changed rows, which counts what triggers write too,
+// must have grown by exactly the rows those statements wrote. Otherwise the unit is rolled back
+// and false returned.
+bool PrepareInOneUnit(sqlite3* db, int month, bool onlyFigures)
 {
-    if (month < 1 || month > kMonths)
-        Refuse(QStringLiteral("The report month %1 is not a month from 1 to 12").arg(month));
     TUnitOfWork unit(db, "Preparing the report figures");
+    const qint64 before = sqlite3_total_changes64(db);
     const TLedgerWriting writing(db);
     TFigureBook book(db);
     book.Load();
@@ -228,8 +274,30 @@ void PrepareAccountFigures(sqlite3* db, int month)
     book.AddKeptMovements();
     book.TakeOutCarryForwards();
     book.Balance(month);
-    book.WriteChanged();
+    const qint64 written = book.WriteChanged();
+    if (onlyFigures && sqlite3_total_changes64(db) - before != written)
+        return false;
     unit.Commit();
+    return true;
+}
+
+}  // namespace
+
+void PrepareAccountFigures(sqlite3* db, int month)
+{
+    if (month < 1 || month > kMonths)
+        Refuse(QStringLiteral("The report month %1 is not a month from 1 to 12").arg(month));
+    {
+        // The prepared figures are derived: every preparation recomputes them from the kept
+        // balances and rewrites each row that differs from what it finds, and the statements
+        // prepare before they read. So a unit that wrote nothing but them may be committed
+        // without syncing: a crash can lose only figures that the next preparation writes
+        // again, and the next durable commit on the set puts them on the disk with it.
+        const TUnsyncedCommits unsynced(db);
+        if (unsynced.Active() && PrepareInOneUnit(db, month, true))
+            return;
+    }
+    PrepareInOneUnit(db, month, false);
 }
 
 TFiguresMark FiguresMark(sqlite3* db, int month)

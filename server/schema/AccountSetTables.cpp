@@ -548,6 +548,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           ReportFigureMonthRoundingMigration(),
                                                           WageYearTotalsMigration(),
                                                           CashierSettledUpdateMigration(),
-                                                          WageYearTotalsAmountChangeMigration()};
+                                                          WageYearTotalsAmountChangeMigration(),
+                                                          ReportFigureGuardNarrowingMigration()};
     return migrations;
 }

@@ -57,11 +57,19 @@ std::string ReportFigureRoundingMigration()
     return ChangedColumnsRoundingTriggerSql("AAAAAGE");
 }
 
-std::string ReportFigureMonthRoundingMigration()
+namespace {
+
+const TableDef& AccountsTable()
 {
     const auto& tables = AccountSetTables();
-    const TableDef& accounts =
-        *std::find_if(tables.begin(), tables.end(), [](const TableDef& table) { return table.name == "AAAAAGE"; });
+    return *std::find_if(tables.begin(), tables.end(), [](const TableDef& table) { return table.name == "AAAAAGE"; });
+}
+
+}  // namespace
+
+std::string ReportFigureMonthRoundingMigration()
+{
+    const TableDef& accounts = AccountsTable();
     const std::vector<std::string>& prepared = ReportFigureColumns();
     const std::vector<std::string> monthLessNames(prepared.end() - kReportMonthLessColumns, prepared.end());
     TableDef monthLess{accounts.name, {}, {}}, others{accounts.name, {}, {}};
@@ -72,4 +80,31 @@ std::string ReportFigureMonthRoundingMigration()
     }
     return ChangedColumnsRoundingTriggerSql(others, "AAAAAGE_round_update")
            + ChangedColumnsRoundingTriggerSql(monthLess, "AAAAAGE_round_month_update");
+}
+
+std::string ReportFigureGuardNarrowingMigration()
+{
+    const std::vector<std::string> prepared(ReportFigureColumns().begin() + kReportOpeningColumns,
+                                            ReportFigureColumns().end());
+    std::string columns;
+    for (const std::string& column : prepared)
+        columns += (columns.empty() ? "[" : ", [") + column + "]";
+    // The rounding of the other amounts must not set the prepared columns, or the guard would
+    // refuse it.
+    TableDef others{AccountsTable().name, {}, {}};
+    for (const ColumnDef& column : AccountsTable().columns)
+        if (std::find(prepared.begin(), prepared.end(), column.name) == prepared.end())
+            others.columns.push_back(column);
+    // An AFTER trigger that names no column of the row: SQLite then neither loads every old
+    // column (as a condition on a column past the 32nd makes it) nor reads the row again after
+    // the trigger (as every BEFORE trigger does). RAISE(ABORT) undoes the statement all the same.
+    return "DROP TRIGGER IF EXISTS [AAAAAGE_round_month_update];\n"
+           "DROP TRIGGER IF EXISTS [AAAAAGE_round_update];\n"
+           "DROP TRIGGER IF EXISTS [AAAAAGE_round_insert];\n"
+           + RoundingTriggersSql(others) + ChangedColumnsRoundingTriggerSql(others, "AAAAAGE_round_update")
+           + "DROP TRIGGER IF EXISTS [AAAAAGE_figures_update];\n"
+             "CREATE TRIGGER [AAAAAGE_figures_update] AFTER UPDATE OF "
+           + columns
+           + " ON [AAAAAGE] WHEN NOT QUILL_LEDGER_WRITING()"
+             " BEGIN SELECT RAISE(ABORT, 'The prepared figures of the accounts change only by preparing them'); END;\n";
 }

@@ -29,3 +29,10 @@ std::string ReportFigureRoundingMigration();
 // The account-set migration that rounds the month-less columns by a trigger of their own, so that
 // an update of only them (another month prepared) tests those four and not the other amounts.
 std::string ReportFigureMonthRoundingMigration();
+
+// The account-set migration after which the guard of the prepared columns of AAAAAGE refuses,
+// to every writer but the ledger, any update that sets one of them, changed or not (no other
+// writer of the server sets them, and client text may write no column of AAAAAGE), in a form
+// that costs the ledger's own updates next to nothing. The rounding of the accounts' amounts
+// leaves the prepared columns out: their one writer, the preparation, writes them in whole fen.
+std::string ReportFigureGuardNarrowingMigration();

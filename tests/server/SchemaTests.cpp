@@ -152,19 +152,21 @@ TEST_F(AccountSetSchema, AmountsAreRoundedToTwoDecimalsWhenWritten)
 }
 
 // The accounts' rounding tests only the amounts an update changed: an update of a few columns or
-// of many leaves every amount it wrote rounded.
+// of many leaves every amount it wrote rounded. (The prepared figures of the months have no
+// rounding of their own: their one writer, the preparation, writes whole fen; ReportFiguresTest.)
 TEST_F(AccountSetSchema, AccountAmountsAreRoundedWhicheverColumnsAnUpdateWrites)
 {
     db.Exec("INSERT INTO AAAAAGE (SelfID, CodeName, Total00) VALUES ('00001', '1001', 0.125)");
+    EXPECT_EQ(db.Scalar("SELECT Total00 FROM AAAAAGE"), "0.13");
     db.Exec("UPDATE AAAAAGE SET DebitLend = 1.005");
     {
         const TLedgerWriting writing(db);
-        db.Exec("UPDATE AAAAAGE SET DebitTTL = 2.675, Lend = -0.125");
-        db.Exec("UPDATE AAAAAGE SET Debit03 = 0.335, LendTTL = 0.004, Debit = 7.0051");
+        db.Exec("UPDATE AAAAAGE SET DebitTTL00 = 2.675, Lend00 = -0.125");
+        db.Exec("UPDATE AAAAAGE SET Debit00 = 0.335, LendTTL00 = 0.004, Total00 = 7.0051");
     }
-    EXPECT_EQ(db.Scalar("SELECT Total00 || ' ' || DebitLend || ' ' || DebitTTL || ' ' || Lend || ' ' || Debit03"
-                        " || ' ' || LendTTL || ' ' || Debit FROM AAAAAGE"),
-              "0.13 1.01 2.68 -0.13 0.34 0.0 7.01");
+    EXPECT_EQ(db.Scalar("SELECT Total00 || ' ' || DebitLend || ' ' || DebitTTL00 || ' ' || Lend00 || ' ' || Debit00"
+                        " || ' ' || LendTTL00 FROM AAAAAGE"),
+              "7.01 1.01 2.68 -0.13 0.34 0.0");
 }
 
 TEST_F(AccountSetSchema, QuantitiesAndPricesFollowTheDecimalSettings)

@@ -7,12 +7,14 @@
 #include "server/ledger/CashFlowAllocation.h"
 #include "server/TestDb.h"
 #include "server/ledger/ReportFigures.h"
+#include "server/schema/ReportFigureGuards.h"
 #include "server/ledger/LedgerError.h"
 #include "server/ledger/VoucherStates.h"
 #include "platform/RecordIds.h"
 #include "server/storage/Statement.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QHash>
 
@@ -21,6 +23,12 @@
 #include <cmath>
 
 namespace {
+
+qint64 Count(sqlite3* db, const QString& sql)
+{
+    TStatement count(db, sql);
+    return count.Step() ? count.Integer(0) : -1;
+}
 
 qint64 Fen(double amount)
 {
@@ -307,6 +315,7 @@ TEST_F(ReportFiguresTest, ClientSqlReadsThePreparedColumnsAndCannotWriteThem)
     EXPECT_EQ(read[1].toInt(), 0);
     for (const QString& text : {QString("update AAAAAGE set Debit03 = Debit03 + 1 where SelfID = '%1'").arg(account),
                                 QString("update AAAAAGE set DebitTTL = 1"),
+                                QString("update AAAAAGE set Lend = Lend, LongName = LongName"),
                                 QString("update AAAAAGJ set InTotal = 5"),
                                 QString("insert into CashFlowDayTotal (ItemID, Date, InflowFen) values (2, '2026-01-05', 100)")}) {
         QVariantList args{text, 9};
@@ -345,4 +354,115 @@ TEST_F(ReportFiguresTest, PreparingAMonthAgainFollowsWhatChangedSinceOnAnyConnec
     ledger.PrepareReportFigures(7);
     EXPECT_EQ(Stored(account, "DebitTTL"), Stored(account, "DebitTTL07"));
     EXPECT_EQ(Stored(account, "Debit"), prepared + 1690 + Stored(account, "Debit07"));
+}
+
+// On the database itself every writer but the ledger is refused any update that sets a prepared
+// column, even to the value it holds, and undone whole; other columns stay its to write.
+TEST_F(ReportFiguresTest, OnlyTheLedgerSetsThePreparedColumnsEvenToTheirOwnValues)
+{
+    Book.Ledger(TVoucherBook::kOwnOnly).PrepareReportFigures(8);
+    const QString account = Book.AccountID("1122");
+    const qint64 debit = Stored(account, "Debit"), lend08 = Stored(account, "Lend08");
+    const struct {
+        const char* Sql;
+        bool Refused;
+    } writes[] = {
+        {"UPDATE AAAAAGE SET DebitTTL = DebitTTL", true},
+        {"UPDATE AAAAAGE SET LongName = LongName || '*', Debit = Debit + 1 WHERE CodeName = '1122'", true},
+        {"UPDATE AAAAAGE SET Lend08 = 0 WHERE CodeName = '1122'", true},
+        {"UPDATE AAAAAGE SET Lend12 = Lend12 FROM AAAAAGE c WHERE c.SelfID = AAAAAGE.ParentID", true},
+        {"UPDATE AAAAAGE SET Memo = 'kept' WHERE CodeName = '1122'", false},
+        {"UPDATE AAAAAGE SET DebitLend = DebitLend WHERE CodeName = '1122'", false},
+    };
+    for (const auto& write : writes) {
+        bool refused = false;
+        try {
+            ExecSql(Book.Db(), write.Sql);
+        } catch (const std::exception&) {
+            refused = true;
+        }
+        EXPECT_EQ(refused, write.Refused) << write.Sql;
+    }
+    EXPECT_EQ(Stored(account, "Debit"), debit);
+    EXPECT_EQ(Stored(account, "Lend08"), lend08);
+    EXPECT_EQ(Count(Book.Db(), "SELECT count(*) FROM AAAAAGE WHERE LongName LIKE '%*'"), 0);
+    EXPECT_EQ(Count(Book.Db(), "SELECT count(*) FROM AAAAAGE WHERE Memo = 'kept'"), 1);
+}
+
+namespace {
+
+// The durability level of the set each time a test trigger calls SEEN_LEVEL(level).
+std::vector<qint64> seenLevels;
+
+void SeenLevel(sqlite3_context* context, int, sqlite3_value** values)
+{
+    seenLevels.push_back(sqlite3_value_int64(values[0]));
+    sqlite3_result_null(context);
+}
+
+qint64 DurabilityLevel(sqlite3* db)
+{
+    TStatement level(db, "PRAGMA main.synchronous");
+    level.Step();
+    return level.Integer(0);
+}
+
+}  // namespace
+
+// Another month writes only the month-less columns, every prepared column in whole fen (they have
+// no rounding trigger),
+// and commits without syncing only a unit that wrote nothing but them; a unit in which anything
+// else was written is undone and prepared again with a durable commit. The durability level of
+// the set is the same afterwards, and a preparation inside an open transaction is part of it.
+TEST_F(ReportFiguresTest, AnotherMonthIsWholeFenAndCommitsUnsyncedOnlyWhenItWroteNothingButFigures)
+{
+    sqlite3* db = Book.Db();
+    {
+        TStatement mode(db, "PRAGMA main.journal_mode");
+        ASSERT_TRUE(mode.Step());
+        ASSERT_EQ(mode.Text(0).toLower(), "wal");
+    }
+    const qint64 durable = DurabilityLevel(db);
+    ASSERT_EQ(durable, 2);
+    ASSERT_EQ(sqlite3_create_function(db, "SEEN_LEVEL", 1, SQLITE_UTF8, nullptr, SeenLevel, nullptr, nullptr),
+              SQLITE_OK);
+    ExecSql(db, "CREATE TEMP TRIGGER seen AFTER UPDATE OF DebitTTL ON main.AAAAAGE"
+                " BEGIN SELECT SEEN_LEVEL(synchronous) FROM pragma_synchronous; END");
+    QString unrounded;
+    for (const std::string& column : ReportFigureColumns())
+        unrounded += QStringLiteral(" OR [%1] <> QUILLROUND([%1], 2)").arg(QString::fromStdString(column));
+    unrounded = "SELECT count(*) FROM AAAAAGE WHERE deleted = 0 AND (0" + unrounded + ")";
+    const QString account = Book.AccountID("1122");
+    PrepareAccountFigures(db, 5);
+    for (const int month : {7, 3}) {
+        seenLevels.clear();
+        PrepareAccountFigures(db, month);
+        ASSERT_FALSE(seenLevels.empty());
+        EXPECT_TRUE(std::all_of(seenLevels.begin(), seenLevels.end(), [](qint64 level) { return level == 1; }));
+        EXPECT_EQ(DurabilityLevel(db), durable);
+        EXPECT_EQ(Count(db, unrounded), 0);
+        EXPECT_EQ(Stored(account, "DebitTTL"), Stored(account, Month("DebitTTL", month)));
+    }
+
+    // A trigger of the set's own writes a row elsewhere for each figure written.
+    ExecSql(db, "CREATE TEMP TABLE written (Level INTEGER); DROP TRIGGER temp.seen;"
+                " CREATE TEMP TRIGGER seen AFTER UPDATE OF DebitTTL ON main.AAAAAGE"
+                " BEGIN INSERT INTO written SELECT synchronous FROM pragma_synchronous; END");
+    PrepareAccountFigures(db, 9);
+    {
+        TStatement written(db, "SELECT count(*), min(Level), max(Level) FROM written");
+        written.Step();
+        EXPECT_GT(written.Integer(0), 0);
+        EXPECT_EQ(written.Integer(1), durable);
+        EXPECT_EQ(written.Integer(2), durable);
+    }
+    EXPECT_EQ(DurabilityLevel(db), durable);
+    EXPECT_EQ(Stored(account, "DebitTTL"), Stored(account, "DebitTTL09"));
+    ExecSql(db, "DROP TRIGGER temp.seen");
+
+    ExecSql(db, "BEGIN IMMEDIATE");
+    PrepareAccountFigures(db, 11);
+    ExecSql(db, "ROLLBACK");
+    EXPECT_EQ(Stored(account, "DebitTTL"), Stored(account, "DebitTTL09"));
+    EXPECT_EQ(DurabilityLevel(db), durable);
 }
