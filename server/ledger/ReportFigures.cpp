@@ -11,6 +11,7 @@
 #include "server/storage/UnitOfWork.h"
 
 #include <QDate>
+#include <sqlite3.h>
 #include <QHash>
 
 #include <algorithm>
@@ -87,7 +88,7 @@ public:
             account.Row = accounts.Integer(4);
             for (int i = 0; i < kFigureColumns; ++i)
                 account.Stored.Values[size_t(i)] = StoredFen(accounts.Real(5 + i));
-            Index.insert(account.Id, int(Accounts.size()));
+            Index.insert(account.Id.toUtf8(), int(Accounts.size()));
             Accounts.push_back(std::move(account));
         }
     }
@@ -110,7 +111,7 @@ public:
         TStatement kept(Db, "SELECT AccountID, Period, DebitTotal, LendTotal FROM AAAAAIM"
                             " WHERE Period BETWEEN 1 AND 12");
         while (kept.Step()) {
-            TFigureAccount* account = Find(kept.Text(0));
+            TFigureAccount* account = FindStored(kept, 0);
             if (!account)
                 continue;
             const int month = int(kept.Integer(1));
@@ -192,12 +193,29 @@ public:
 private:
     sqlite3* Db;
     std::vector<TFigureAccount> Accounts;
-    QHash<QString, int> Index;
+    QHash<QByteArray, int> Index;  // by the UTF-8 of the trimmed SelfID
 
-    TFigureAccount* Find(const QString& id)
+    TFigureAccount* Find(const QByteArray& id)
     {
-        const auto found = Index.constFind(id.trimmed());
+        const auto found = Index.constFind(id);
         return found == Index.constEnd() ? nullptr : &Accounts[size_t(*found)];
+    }
+
+    TFigureAccount* Find(const QString& id) { return Find(id.trimmed().toUtf8()); }
+
+    // The account a column of the current row names, found from SQLite's own bytes: the kept
+    // balances hold thousands of rows, and a text made of each would cost more than the rest.
+    TFigureAccount* FindStored(const TStatement& row, int column)
+    {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(row.Handle(), column));
+        qsizetype size = sqlite3_column_bytes(row.Handle(), column);
+        if (!text)
+            return nullptr;
+        while (size > 0 && *text == ' ')
+            ++text, --size;
+        while (size > 0 && text[size - 1] == ' ')
+            --size;
+        return Find(QByteArray::fromRawData(text, size));
     }
 
     // The account and each of its parents (ids in segments of five characters).
