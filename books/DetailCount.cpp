@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QToolBar>
 
+#include <future>
+
 namespace {
 
 constexpr int kForeignCurrencySwitch = 88;
@@ -324,17 +326,38 @@ void TFrmDetailCount::ReadLedger()
     std::unique_ptr<TQueryDataSet> entries = NewProcedureDataSet();
     if (!RunDetailLedgerQuery(u'D', Condition, *entries))
         return;
-    for (int records = FirstPacketRows, packets = 0;; records = RowsPerPacket, ++packets) {
-        const TDataPacket packet = NextProcedurePacket(records, packets == 0);
-        AddEntries(packet, *ledger);
-        const bool last = packet.Rows.size() < records;
-        if (last)
-            ledger->Finish();
+    const TDataPacket first = NextProcedurePacket(FirstPacketRows, true);
+    AddEntries(first, *ledger);
+    if (first.Rows.size() < FirstPacketRows) {
+        ledger->Finish();
+        ShowLedger(ledger);
+        return;
+    }
+    ShowLedger(ledger);
+    MainGrid->repaint();  // the first screen, while the rest comes
+    // Each later packet is read into the ledger on a thread of its own while the next one comes.
+    // Meanwhile this thread waits for the server without an event loop, so the grid, which reads
+    // the ledger as it draws, is not drawn until the packet is in.
+    int rows = 0;
+    QByteArray packet = NextProcedurePacketBytes(RowsPerPacket, false, rows);
+    for (;;) {
+        const bool last = rows < RowsPerPacket;
+        std::future<void> taken = std::async(std::launch::async, [&packet, &ledger, rows, last] {
+            const TDataPacket decoded = DecodeDataPacket(packet);
+            if (decoded.Rows.size() != rows)
+                throw EDatabaseError("The entry rows of a packet are not as many as the server said");
+            AddEntries(decoded, *ledger);
+            if (last)
+                ledger->Finish();
+        });
+        int nextRows = 0;
+        QByteArray next = last ? QByteArray() : NextProcedurePacketBytes(RowsPerPacket, false, nextRows);
+        taken.get();
         ShowLedger(ledger);
         if (last)
             return;
-        if (packets == 0)
-            MainGrid->repaint();  // the first screen, while the rest comes
+        packet = std::move(next);
+        rows = nextRows;
     }
 }
 

@@ -200,14 +200,20 @@ bool RunDetailLedgerQuery(QChar mode, const TEveryRecord& query, TQueryDataSet& 
 
 TDataPacket NextProcedurePacket(int records, bool fromFirst)
 {
-    int sent = 0;
+    int rows = 0;
+    return DecodeDataPacket(NextProcedurePacketBytes(records, fromFirst, rows));
+}
+
+QByteArray NextProcedurePacketBytes(int records, bool fromFirst, int& rows)
+{
+    rows = 0;
     QVariant params, ownerData;
     const int options = kGetRecordsRepeatsAbove | (fromFirst ? kGetRecordsFromFirst : 0);
-    const QVariant answer = DataModule1->GetServer()->AS_GetRecords(TQueryDataSet::kProviderName, records, sent,
+    const QVariant answer = DataModule1->GetServer()->AS_GetRecords(TQueryDataSet::kProviderName, records, rows,
                                                                     options, QString(), params, ownerData);
     if (answer.metaType().id() != QMetaType::QByteArray)
         throw EDatabaseError("The provider sent no data packet");
-    return DecodeDataPacket(answer.toByteArray());
+    return answer.toByteArray();
 }
 
 bool GetDailyOpeningBalance(int kind, const QString& accountId, double& debit, double& credit)

@@ -70,6 +70,9 @@ bool RunDetailLedgerQuery(QChar mode, const TEveryRecord& query, TQueryDataSet& 
 // while the server makes the rest: fewer rows than asked only with the last packet. Raises
 // EDatabaseError when the answer holds no packet, and any error of the connection.
 TDataPacket NextProcedurePacket(int records, bool fromFirst);
+// The same packet still encoded (DecodeDataPacket reads it), with the number of rows the server
+// says it holds, so that the next one may be asked for before this one is read.
+QByteArray NextProcedurePacketBytes(int records, bool fromFirst, int& rows);
 
 // Method 5063: the two figures of the daily cash or bank book of the account. Always true.
 bool GetDailyOpeningBalance(int kind, const QString& accountId, double& debit, double& credit);

@@ -1,6 +1,7 @@
 #include "BooksFixture.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 
 // The ledger of one account: its opening row, its entries with the running balance, and the
@@ -133,5 +134,56 @@ TEST_F(BooksTest, DetailLedgerBrokenOffWhileItsPacketsComeShowsNothing)
     EXPECT_FALSE(stopOnPaint.Stop) << "the first screen was not painted";
     EXPECT_EQ(ledger->MainGrid->RowCount(), 2);
     ASSERT_EQ(modal.Shown().size(), 2);
+    EXPECT_TRUE(modal.Shown().back().Text.contains("没有读完，账簿未显示")) << modal.Shown().back().Text.toStdString();
+}
+
+// A read broken off while a later packet is being taken into the ledger (the next one asked for
+// meanwhile) shows nothing either, and the packets taken in before it leave nothing behind.
+TEST_F(BooksTest, DetailLedgerBrokenOffWhileALaterPacketIsTakenInShowsNothing)
+{
+    for (int day = 1; day <= 28; ++day)
+        for (const double amount : {5.0, 6.0})
+            Book->AddVoucher(TVoucherBook::kOwnOnly, Book->DateOf(1, day),
+                             {{"1001", amount, 0, "收"}, {"3001", 0, amount, "收"}}, TBookState::Posted);
+    Services().Books.OpenDetailLedgerForAccount(210, AccountCondition("1001", 1, 1, false), false);
+    TFrmDetailCount* ledger = OpenedWindow<TFrmDetailCount>();
+    ASSERT_TRUE(ledger);
+    ASSERT_EQ(ledger->MainGrid->RowCount(), 60);
+    ledger->FirstPacketRows = 3;
+    ledger->RowsPerPacket = 4;
+    // The server goes away as the rows first need the scroll bar, a packet after the first: the
+    // next packet has come by then, and the one after it is asked for while it is taken in.
+    QScrollBar* rows = nullptr;
+    for (QScrollBar* bar : ledger->MainGrid->findChildren<QScrollBar*>())
+        if (bar->orientation() == Qt::Vertical)
+            rows = bar;
+    ASSERT_TRUE(rows);
+    struct TStopOnShow : QObject {
+        std::function<void()> Stop;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && Stop)
+                std::exchange(Stop, nullptr)();
+            return false;
+        }
+    } stopOnShow;
+    int rowsWhenStopped = 0;
+    stopOnShow.Stop = [&] {
+        rowsWhenStopped = ledger->MainGrid->RowCount();
+        Fixture.Stop();
+    };
+    rows->installEventFilter(&stopOnShow);
+    ScopedResponder modal;
+    modal.OnMessage([this](const TMessageRequest&) {
+        Fixture.Start();
+        return QStringLiteral("myok");
+    });
+    modal.AnswerMessage("myok");
+    ledger->FillDetailLedger();
+    rows->removeEventFilter(&stopOnShow);
+    EXPECT_GT(rowsWhenStopped, 2 + 3 + 4) << "not stopped after a later packet";
+    EXPECT_LT(rowsWhenStopped, 2 + 56) << "not stopped before the last packet";
+    EXPECT_EQ(ledger->MainGrid->RowCount(), 2);
+    ASSERT_FALSE(modal.Shown().isEmpty());
     EXPECT_TRUE(modal.Shown().back().Text.contains("没有读完，账簿未显示")) << modal.Shown().back().Text.toStdString();
 }
