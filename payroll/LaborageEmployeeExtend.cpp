@@ -29,6 +29,8 @@
 #include <QLabel>
 #include <QSplitter>
 
+#include <limits>
+
 using namespace PayrollCalls;
 
 namespace {
@@ -81,6 +83,19 @@ bool ReadWageAmounts(int employee, const QString& from, const QString& to, TClie
     if (Failed(StatusOf(GetWageAmounts, args)))
         return false;
     OpenPreparedRows(rows);
+    return true;
+}
+
+// A field value held as a whole number that fits an int, whose text is then that number's.
+bool IntegerOf(const QVariant& value, int& number)
+{
+    const int type = value.typeId();
+    if (type != QMetaType::Int && type != QMetaType::LongLong)
+        return false;
+    const qlonglong whole = value.toLongLong();
+    if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max())
+        return false;
+    number = int(whole);
     return true;
 }
 
@@ -264,11 +279,16 @@ bool TfrmInputPay::PlaceStoredAmounts(int row, const QString& from, const QStrin
     const TField* sumTo = rows.FieldByName(QStringLiteral("SumTo"));
     for (; !rows.Eof(); rows.Next()) {
         HasData = HasData || currentMonth;
-        const QString id = salaryId->AsString().trimmed();
         const double amount = sumTo->AsFloat();
-        if (id == QLatin1String("-1")) {
+        // An id that comes as a number is looked up as one, without making its text.
+        int number = 0;
+        const bool isNumber = IntegerOf(salaryId->Value(), number);
+        const QString id = isNumber ? QString() : salaryId->AsString().trimmed();
+        if (isNumber ? number == -1 : id == QLatin1String("-1")) {
             if (currentMonth && ReadOnlySheet)
                 Sheet->SetBaseWage(row, amount);
+        } else if (isNumber) {
+            Sheet->PlaceWageAmount(row, number, amount);
         } else {
             Sheet->PlaceWageAmount(row, id, amount);
         }

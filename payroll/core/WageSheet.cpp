@@ -98,6 +98,12 @@ TWageSheet::TWageSheet(std::vector<TWageItem> incomes, std::vector<TWageItem> de
         PoolColumnOfItemId.insert(DeductionItems[size_t(i)].Id, nI() + 5 + i);
     for (int i = nI() - 1; i >= 0; --i)
         PoolColumnOfItemId.insert(IncomeItems[size_t(i)].Id, 4 + i);
+    for (auto item = PoolColumnOfItemId.cbegin(); item != PoolColumnOfItemId.cend(); ++item) {
+        bool isNumber = false;
+        const int number = item.key().toInt(&isNumber);
+        if (isNumber && QString::number(number) == item.key())
+            PoolColumnOfItemNumber.insert(number, item.value());
+    }
 }
 
 QString TWageSheet::Caption(int col) const
@@ -208,6 +214,15 @@ int TWageSheet::PoolColumnOfItem(const QString& salaryId) const
 bool TWageSheet::PlaceWageAmount(int row, const QString& salaryId, double amount)
 {
     const int poolCol = PoolColumnOfItem(salaryId);
+    if (poolCol < 0)
+        return false;
+    PoolFigure(poolCol, row) = TFigure::OfAmount(amount);
+    return true;
+}
+
+bool TWageSheet::PlaceWageAmount(int row, int salaryId, double amount)
+{
+    const int poolCol = PoolColumnOfItemNumber.value(salaryId, -1);
     if (poolCol < 0)
         return false;
     PoolFigure(poolCol, row) = TFigure::OfAmount(amount);

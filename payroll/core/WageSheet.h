@@ -83,6 +83,8 @@ public:
     // The amount of a stored record: the first income item with that id, else the first
     // deduction item; false (nothing placed) for an id of no enabled item.
     bool PlaceWageAmount(int row, const QString& salaryId, double amount);
+    // The same for an id read as a number: the item whose id is its decimal text.
+    bool PlaceWageAmount(int row, int salaryId, double amount);
     void SetBaseWage(int row, double amount);
     void SetPieceWage(int row, double amount);
     QString Pool(int poolCol, int row) const;
@@ -194,6 +196,7 @@ private:
     std::vector<TWageDepartment> DepartmentRows;
     QHash<QString, int> DepartmentOfSelfId;
     QHash<QString, int> PoolColumnOfItemId;
+    QHash<int, int> PoolColumnOfItemNumber;  // the ids that are a number's decimal text
     std::vector<TWageEmployee> Employees;
     // Row after row, PoolAmountColumnCount() and ColumnCount() cells a row.
     std::vector<TFigure> PoolFigures;

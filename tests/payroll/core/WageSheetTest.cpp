@@ -225,6 +225,23 @@ TEST(WageSheet, AmountsFollowOtherAmountDecimals)
     EXPECT_EQ(value, 12.346);
 }
 
+TEST(WageSheet, AnIdReadAsANumberFindsTheItemOfItsText)
+{
+    TWageSheet sheet({{"007", "津贴", "0"}, {"3", "奖金", "0"}}, {{"0", "个人所得税", "0"}, {"3", "重复", "0"}, {"-2", "扣款", "0"}});
+    sheet.AddEmployee({101, "张三", "E1", "00000", "0", "00101", ""}, 1000);
+    EXPECT_FALSE(sheet.PlaceWageAmount(1, 7, 1)) << "7 is not the text 007";
+    EXPECT_TRUE(sheet.PlaceWageAmount(1, "007", 2));
+    EXPECT_TRUE(sheet.PlaceWageAmount(1, 3, 30.333));
+    EXPECT_TRUE(sheet.PlaceWageAmount(1, 0, 40));
+    EXPECT_TRUE(sheet.PlaceWageAmount(1, -2, 5));
+    EXPECT_FALSE(sheet.PlaceWageAmount(1, 77, 9));
+    sheet.BuildRows();
+    QStringList cells;
+    for (int c = TWageSheet::FirstIncomeColumn; c < sheet.DeductionTotalColumn(); ++c)
+        cells << sheet.Cell(c, 1);
+    EXPECT_EQ(cells, QStringList({"2", "30.33", "1032.33", "40", "", "5"})) << "a repeated id is the income item's";
+}
+
 TEST(WageSheet, ASaveSendsEveryItemThenTheBaseWageThenTheMarkerWithTheNet)
 {
     TWageSheet sheet = SmallSheet();
