@@ -380,7 +380,10 @@ void TLedger::PrepareReportFigures(int month)
         return;
     PreparedFigures.reset();
     PrepareAccountFigures(Db, month);
-    PreparedFigures = FiguresMark(Db, month);
+    // Inside an open transaction the preparation may yet be rolled back with it, which leaves
+    // the mark's counts as they are: only a committed one is known to stand.
+    if (sqlite3_get_autocommit(Db))
+        PreparedFigures = FiguresMark(Db, month);
 }
 
 void TLedger::PrepareCashFlowTotals(const QString& start, const QString& end)

@@ -332,7 +332,8 @@ TEST_F(ReportFiguresTest, ClientSqlReadsThePreparedColumnsAndCannotWriteThem)
 }
 
 // The sequence's second and third calls find the month prepared; any change since, on the
-// ledger's connection or on another one, and any other month, prepare it again.
+// ledger's connection or on another one, any other month, and a preparation rolled back with its
+// transaction, prepare it again.
 TEST_F(ReportFiguresTest, PreparingAMonthAgainFollowsWhatChangedSinceOnAnyConnection)
 {
     TLedger& ledger = Book.Ledger(TVoucherBook::kOwnOnly);
@@ -354,6 +355,14 @@ TEST_F(ReportFiguresTest, PreparingAMonthAgainFollowsWhatChangedSinceOnAnyConnec
     ledger.PrepareReportFigures(7);
     EXPECT_EQ(Stored(account, "DebitTTL"), Stored(account, "DebitTTL07"));
     EXPECT_EQ(Stored(account, "Debit"), prepared + 1690 + Stored(account, "Debit07"));
+
+    // A preparation undone with the transaction it ran in does not count as made.
+    ASSERT_NE(Stored(account, "DebitTTL11"), Stored(account, "DebitTTL07"));
+    ExecSql(Book.Db(), "BEGIN IMMEDIATE");
+    ledger.PrepareReportFigures(11);
+    ExecSql(Book.Db(), "ROLLBACK");
+    ledger.PrepareReportFigures(11);
+    EXPECT_EQ(Stored(account, "DebitTTL"), Stored(account, "DebitTTL11"));
 }
 
 // On the database itself every writer but the ledger is refused any update that sets a prepared
