@@ -5,6 +5,7 @@
 #include "server/ledger/Ledger.h"
 #include "server/ledger/LedgerError.h"
 #include "server/ledger/OpeningBalances.h"
+#include "server/schema/AccountSetCommits.h"
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
 
@@ -82,7 +83,7 @@ bool IsMarker(int employee)
 
 }  // namespace
 
-TPayroll::TPayroll(TLedger& ledger) : Books(ledger), Db(ledger.Database()) {}
+TPayroll::TPayroll(TLedger& ledger) : Books(ledger), Db(ledger.Database()), Commits(CommitCountOf(Db)) {}
 
 void TPayroll::RequireRight(int module, const QString& what) const
 {
@@ -288,10 +289,51 @@ void TPayroll::CheckKeyDate(int employee, const QString& keyDate) const
 }
 
 // An employee's amount is checked as CheckKeyDate, MonthAllocated and CheckEmployee check it, then
-// its item, in that order, against what one statement reads: a month of 410,000 amounts then takes
-// the database's read lock once per amount, not four times.
+// its item, in that order. What they read is read by one statement and kept until the next commit
+// to the set: a month of 410,000 amounts then reads each employee once, not each amount.
 void TPayroll::StageEmployeeAmount(int employee, int item, const QString& keyDate, TFen fen)
 {
+    if (!StagingFactsKnown(employee, item, keyDate))
+        ReadStagingFacts(employee, item, keyDate);
+    const TKeyDateFacts month = KeyDateFacts.value(keyDate);
+    if (!month.StartsPeriod)
+        RefuseKeyDate(keyDate);
+    if (month.Allocated)
+        RefuseAllocatedMonth(keyDate);
+    const TEmployeeFacts person = EmployeeFacts.value(employee);
+    if (!person.Live)
+        RefuseNoEmployee(employee);
+    if (person.IsClass)
+        RefuseClass(person.Name);
+    if (item != kBaseWageItem && !ItemFacts.value(item))
+        RefuseNoItem(item);
+    Staged[keyDate][{employee, item}] = fen;
+}
+
+// Whether the kept facts answer for the amount. They are dropped once a commit has reached the
+// set since they were read, and not used inside a unit of work of this connection, which may
+// change what they say and still roll back.
+bool TPayroll::StagingFactsKnown(int employee, int item, const QString& keyDate) const
+{
+    if (!Commits || !sqlite3_get_autocommit(Db) || Commits->load(std::memory_order_acquire) != FactsAsOf)
+        return false;
+    return KeyDateFacts.contains(keyDate) && EmployeeFacts.contains(employee)
+           && (item == kBaseWageItem || ItemFacts.contains(item));
+}
+
+// Reads the facts of the amount. Their commit count is taken before the read, so that a commit
+// the read may have missed drops them; read inside a unit of work of this connection, they serve
+// this amount only.
+void TPayroll::ReadStagingFacts(int employee, int item, const QString& keyDate)
+{
+    const bool keep = Commits && sqlite3_get_autocommit(Db);
+    const std::uint64_t commits = keep ? Commits->load(std::memory_order_acquire) : kFactsNotKept;
+    if (commits != FactsAsOf) {
+        KeyDateFacts.clear();
+        EmployeeFacts.clear();
+        ItemFacts.clear();
+        FactsAsOf = commits;
+    }
     TStatement facts(Db, "SELECT EXISTS (SELECT 1 FROM AAAAAGH WHERE Period BETWEEN 1 AND 12 AND StartDate = ?1),"
                          " EXISTS (SELECT 1 FROM AAAAAIP WHERE ETypeRec = ?2 AND Date = ?1 AND SumTo <> 0),"
                          " (SELECT NodeSum FROM AAAAADG WHERE IndexID = ?3 AND coalesce(deleted, 0) = 0),"
@@ -299,19 +341,10 @@ void TPayroll::StageEmployeeAmount(int employee, int item, const QString& keyDat
                          " EXISTS (SELECT 1 FROM AAAAAIR WHERE Id = ?4)");
     facts.Bind(keyDate).Bind(kAllocatedMonth).Bind(employee).Bind(item);
     facts.Step();
-    if (facts.Integer(0) == 0)
-        RefuseKeyDate(keyDate);
-    if (facts.Integer(1) != 0)
-        RefuseAllocatedMonth(keyDate);
-    if (facts.IsNull(2))
-        RefuseNoEmployee(employee);
-    if (facts.Integer(2) != 0)
-        RefuseClass(facts.Text(3));
-    if (item != kBaseWageItem && facts.Integer(4) == 0)
-        RefuseNoItem(item);
-    Staged[keyDate][{employee, item}] = fen;
+    KeyDateFacts.insert(keyDate, {facts.Integer(0) != 0, facts.Integer(1) != 0});
+    EmployeeFacts.insert(employee, {!facts.IsNull(2), !facts.IsNull(2) && facts.Integer(2) != 0, facts.Text(3)});
+    ItemFacts.insert(item, facts.Integer(4) != 0);
 }
-
 
 void TPayroll::SaveWageAmount(int employee, int item, const QString& keyDate, double amount)
 {

@@ -13,8 +13,11 @@
 #include "server/ledger/Money.h"
 #include "server/payroll/PayrollVouchers.h"
 
+#include <QHash>
 #include <QString>
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <utility>
 #include <vector>
@@ -115,12 +118,32 @@ private:
     void CheckKeyDate(int employee, const QString& keyDate) const;
     void CheckEmployee(int indexId) const;
     void StageEmployeeAmount(int employee, int item, const QString& keyDate, TFen fen);
+    bool StagingFactsKnown(int employee, int item, const QString& keyDate) const;
+    void ReadStagingFacts(int employee, int item, const QString& keyDate);
     TPayItem StoredItem(int id) const;
 
     TLedger& Books;
     sqlite3* Db;
     // Per key date, per (employee, item): the amounts sent and not yet saved with the month.
     std::map<QString, std::map<std::pair<int, int>, TFen>> Staged;
+    // What the checks of a staged amount read, kept while no commit has reached the account set
+    // since (Commits, null when the set's commits are not counted: then every amount reads them).
+    struct TKeyDateFacts {
+        bool StartsPeriod = false;
+        bool Allocated = false;
+    };
+    struct TEmployeeFacts {
+        bool Live = false;
+        bool IsClass = false;
+        QString Name;
+    };
+    // FactsAsOf is the count the kept facts were read at, or kFactsNotKept.
+    static constexpr std::uint64_t kFactsNotKept = ~std::uint64_t(0);
+    const std::atomic<std::uint64_t>* Commits = nullptr;
+    std::uint64_t FactsAsOf = kFactsNotKept;
+    QHash<QString, TKeyDateFacts> KeyDateFacts;
+    QHash<int, TEmployeeFacts> EmployeeFacts;
+    QHash<int, bool> ItemFacts;
     TPayrollVouchers VoucherBills{*this, Books};
 };
 

@@ -1,5 +1,6 @@
 #include "server/schema/Schema.h"
 #include "server/schema/WriteGuards.h"
+#include "server/schema/AccountSetCommits.h"
 #include "server/sql/ClientRights.h"
 #include "server/accountset/OperatorRights.h"
 
@@ -204,6 +205,7 @@ void PrepareStoredAccountSetConnection(sqlite3* db)
     RegisterWriteGuardFunctions(db);
     RegisterClientRightFunction(db);
     RegisterOperatorRightsFunctions(db);
+    CountCommitsOf(db);
     // A row that INSERT OR REPLACE removes passes the delete guards like any other deletion.
     ExecSql(db, "PRAGMA recursive_triggers = ON", "Turning the deletion guards on for replaced rows");
     const int stored = UserVersion(db);

@@ -8,6 +8,7 @@
 #include "platform/calls/WorkRateCalls.h"
 #include "server/ledger/OpeningBalances.h"
 #include "server/payroll/Payroll.h"
+#include "server/schema/AccountSetCommits.h"
 
 #include <functional>
 
@@ -249,6 +250,58 @@ TEST_F(PayrollTest, WageAmountRefusals)
               Codes::NoRight);
     Payroll().SaveWageAmount(kSavedMonth, kSavedMonth, january, 0);
     EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAIP WHERE ETypeRec >= 0"), "0");
+}
+
+// A session keeps what the checks of its amounts read; a commit of any session, and a unit of
+// work of its own that rolls back, must still be seen by the next amount.
+TEST_F(PayrollTest, TheChecksOfAnAmountSeeEveryCommitAndNoRolledBackChange)
+{
+    db->Exec("PRAGMA journal_mode = WAL");
+    PrepareStoredAccountSetConnection(*db);
+    TestDb another(folder.filePath("book.db"));
+    PrepareStoredAccountSetConnection(another);
+    ASSERT_NE(CommitCountOf(*db), nullptr); // the kept facts are in use
+    const int bonus = Add("绩效奖金", "I");
+    const auto refusal = [&](int item, const QString& date) {
+        return RefusalOf([&] { Payroll().SaveWageAmount(kZhang, item, date, 10); });
+    };
+    ASSERT_EQ(refusal(bonus, january), 0);
+    ASSERT_EQ(refusal(kBaseWageItem, february), 0);
+
+    struct Case {
+        const char* Name;
+        std::string Change, Undo;
+        int Item;
+        QString Date;
+        int Code;
+    };
+    const std::string zhang = " WHERE IndexID = " + std::to_string(kZhang);
+    const Case cases[] = {
+        {"made a class", "UPDATE AAAAADG SET NodeSum = 1" + zhang, "UPDATE AAAAADG SET NodeSum = 0" + zhang, bonus,
+         january, Codes::EmployeeIsClass},
+        {"deleted", "UPDATE AAAAADG SET deleted = 1" + zhang, "UPDATE AAAAADG SET deleted = 0" + zhang, kBaseWageItem,
+         february, Codes::NoSuchEmployee},
+        {"the month allocated",
+         "INSERT INTO AAAAAIP (ETypeRec, SalaryID, SumTo, Date) VALUES (-400, -400, 1, '" + february.toStdString() + "')",
+         "DELETE FROM AAAAAIP WHERE ETypeRec = -400", kBaseWageItem, february, Codes::Failed},
+        {"the item gone", "DELETE FROM AAAAAIR WHERE Id = " + std::to_string(bonus),
+         "INSERT INTO AAAAAIR (Id, orderid, ShortName, type, state, Tax, AccountID, Undel) VALUES (" +
+             std::to_string(bonus) + ", 1, '绩效奖金', 'I', 'Enabled', 0, '" + wages.toStdString() + "', 0)",
+         bonus, january, Codes::NoSuchItem},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        another.Exec(c.Change);
+        EXPECT_EQ(refusal(c.Item, c.Date), c.Code) << "another session's commit";
+        another.Exec(c.Undo);
+        EXPECT_EQ(refusal(c.Item, c.Date), 0);
+        {
+            TUnitOfWork unit(*db, "a change rolled back");
+            db->Exec(c.Change);
+            EXPECT_EQ(refusal(c.Item, c.Date), c.Code) << "the session's own unit of work";
+        }
+        EXPECT_EQ(refusal(c.Item, c.Date), 0) << "after its rollback";
+    }
 }
 
 TEST_F(PayrollTest, PieceRateTotalsAreSumsOfRecordsKeptToTheFen)
