@@ -9,6 +9,8 @@
 #include <locale.h>
 #include <unordered_map>
 
+#include <QHash>
+
 ECale::ECale(const QString& message) : Text(message), Utf8(message.toUtf8()) {}
 
 QString CaleTrim(const QString& text)
@@ -268,9 +270,13 @@ struct TCallExec {
     mutable std::vector<TCaleValue> Values; // the arguments of a call, sized once
 };
 
-// How a closure gets an operand: it computes it, reads a constant, or reads an earlier result
-// through the engine's pointer to that result's first value.
-enum TOperandKind { kComputed, kConstant, kEarlierResult };
+// How a closure gets an operand: it computes it, reads a constant, reads an earlier result
+// through the engine's pointer to that result's first value, or calls a host function without
+// arguments itself (the commonest operand of a salary formula: one call, not two).
+enum TOperandKind { kComputed, kConstant, kEarlierResult, kHostCall };
+
+// Constant-initialised, so a call reads it without a guard.
+const std::vector<TCaleValue> kNoArguments;
 
 struct TExec {
     TExecFunction Run = nullptr;
@@ -281,6 +287,9 @@ struct TExec {
     const TCaleValue* const* ResultA = nullptr;
     const TCaleValue* const* ResultB = nullptr;
     const TCallExec* Call = nullptr;
+    const TCaleFunction* FunctionA = nullptr;
+    const TCaleFunction* FunctionB = nullptr;
+    const TCaleStringList* Context = nullptr; // of FunctionA and FunctionB
 };
 
 // After the engine, whose functions they call.
@@ -294,6 +303,8 @@ TCaleValue OperandA(const TExec& node)
         return node.NodeA->Run(*node.NodeA);
     else if constexpr (Kind == kConstant)
         return *node.ConstantA;
+    else if constexpr (Kind == kHostCall)
+        return (*node.FunctionA)(*node.Context, kNoArguments);
     else
         return **node.ResultA;
 }
@@ -305,6 +316,8 @@ TCaleValue OperandB(const TExec& node)
         return node.NodeB->Run(*node.NodeB);
     else if constexpr (Kind == kConstant)
         return *node.ConstantB;
+    else if constexpr (Kind == kHostCall)
+        return (*node.FunctionB)(*node.Context, kNoArguments);
     else
         return **node.ResultB;
 }
@@ -352,6 +365,7 @@ TExecFunction BinaryFor(int kindB)
     switch (kindB) {
     case kComputed: return &ExecBinary<Op, KindA, kComputed>;
     case kConstant: return &ExecBinary<Op, KindA, kConstant>;
+    case kHostCall: return &ExecBinary<Op, KindA, kHostCall>;
     default: return &ExecBinary<Op, KindA, kEarlierResult>;
     }
 }
@@ -362,6 +376,7 @@ TExecFunction BinaryFor(int kindA, int kindB)
     switch (kindA) {
     case kComputed: return BinaryFor<Op, kComputed>(kindB);
     case kConstant: return BinaryFor<Op, kConstant>(kindB);
+    case kHostCall: return BinaryFor<Op, kHostCall>(kindB);
     default: return BinaryFor<Op, kEarlierResult>(kindB);
     }
 }
@@ -372,7 +387,12 @@ TExecFunction ExecFor(TNodeOp op, int kindA, int kindB)
     case TNodeOp::Add: return BinaryFor<TNodeOp::Add>(kindA, kindB);
     case TNodeOp::Sub: return BinaryFor<TNodeOp::Sub>(kindA, kindB);
     case TNodeOp::Neg:
-        return kindB == kComputed ? &ExecNeg<kComputed> : kindB == kConstant ? &ExecNeg<kConstant> : &ExecNeg<kEarlierResult>;
+        switch (kindB) {
+        case kComputed: return &ExecNeg<kComputed>;
+        case kConstant: return &ExecNeg<kConstant>;
+        case kHostCall: return &ExecNeg<kHostCall>;
+        default: return &ExecNeg<kEarlierResult>;
+        }
     case TNodeOp::Time: return BinaryFor<TNodeOp::Time>(kindA, kindB);
     case TNodeOp::Div: return BinaryFor<TNodeOp::Div>(kindA, kindB);
     case TNodeOp::Above: return BinaryFor<TNodeOp::Above>(kindA, kindB);
@@ -786,6 +806,25 @@ struct TCale::TEngine {
     std::vector<TLine> Lines;
     std::vector<int> Terminator; // from a line on: the first line that ends a branch there, or -1
     std::vector<int> SkipEnd;    // from a line on: the line after the END that closes the block
+
+    // A run of assignments with no block line between them. Whether each of its names is an
+    // earlier result follows from which of a few names have results when the run starts, so a
+    // run is checked once on entry and its lines then go straight to their trees.
+    struct TRunShape {
+        quint64 Entry = 0; // the entry names that have results
+        bool Usable = false;
+        std::vector<const TExec*> Trees; // per assignment of the run
+    };
+    struct TStraightRun {
+        int End = 0;                  // the line after the run
+        std::vector<int> Assignments; // its assignment lines
+        quint64 Stamp = ~quint64(0);  // the ResolveStamp its entry names were found for
+        bool Usable = false;          // false: its lines run one by one
+        std::vector<int> EntryNames;  // names a line of the script assigns, read before the run assigns them
+        std::vector<TRunShape> Shapes;
+        size_t LastShape = 0;
+    };
+    std::vector<TStraightRun> Runs; // per line: the run that starts there (End 0: none)
     std::unordered_map<QString, std::unique_ptr<TExpression>> Expressions; // evaluated on their own
 
     std::vector<bool> Resolution; // scratch: per name of an expression, whether it is a function
@@ -934,6 +973,8 @@ struct TCale::TEngine {
         }
         std::fill(AssignedName.begin(), AssignedName.end(), false);
         size_t assignments = 0;
+        ShareEqualNames();
+        FindStraightRuns();
         for (const TLine& line : Lines) {
             if (line.Kind == TLineKind::Assignment) {
                 AssignedName[line.NameId] = true;
@@ -944,6 +985,165 @@ struct TCale::TEngine {
         Owner.RunResults.reserve(assignments);
         ++ResolveStamp;
         ReadVersion = Owner.Script.Version();
+    }
+
+    // Lines that assign the same name hold one copy of it, so that a result slot a branch hands
+    // from one line to another keeps its name without a copy.
+    void ShareEqualNames()
+    {
+        QHash<QString, QString> names;
+        for (TLine& line : Lines) {
+            if (line.Kind != TLineKind::Assignment)
+                continue;
+            const auto found = names.constFind(line.Name);
+            if (found == names.cend())
+                names.insert(line.Name, line.Name);
+            else
+                line.Name = *found;
+        }
+    }
+
+    static bool InStraightRun(const TLine& line)
+    {
+        return line.Scan == TScanKind::Other && (line.Kind == TLineKind::Assignment || line.Kind == TLineKind::Ignored);
+    }
+
+    // Every run of two assignments or more, kept at its first assignment. A block always starts
+    // at a run's first line or at a block line, and ends at a block line, so a run is only ever
+    // entered at its start; lines that assign nothing before its first assignment do nothing.
+    void FindStraightRuns()
+    {
+        const int n = int(Lines.size());
+        Runs.assign(n, TStraightRun{});
+        for (int i = 0; i < n;) {
+            if (!InStraightRun(Lines[i])) {
+                ++i;
+                continue;
+            }
+            int end = i;
+            std::vector<int> assignments;
+            while (end < n && InStraightRun(Lines[end])) {
+                if (Lines[end].Kind == TLineKind::Assignment)
+                    assignments.push_back(end);
+                ++end;
+            }
+            if (assignments.size() >= 2) {
+                TStraightRun& run = Runs[assignments.front()];
+                run.End = end;
+                run.Assignments = std::move(assignments);
+            }
+            i = end;
+        }
+    }
+
+    // The run's entry names, once per script and set of functions; a run that reads a name that
+    // is neither assigned nor a function, or too many entry names, runs line by line.
+    void PrepareRun(TStraightRun& run)
+    {
+        run.Stamp = ResolveStamp;
+        run.Shapes.clear();
+        run.LastShape = 0;
+        run.EntryNames.clear();
+        run.Usable = true;
+        std::vector<int> assigned;
+        const auto has = [](const std::vector<int>& names, int name) {
+            return std::find(names.begin(), names.end(), name) != names.end();
+        };
+        for (const int index : run.Assignments) {
+            TLine& line = Lines[index];
+            TExpression& expression = ExpressionOf(line);
+            if (expression.NoTokens || expression.TooDeep || expression.NameIds.size() > 64) {
+                run.Usable = false;
+                return;
+            }
+            for (const int name : expression.NameIds) {
+                if (AssignedName[name]) {
+                    if (!has(assigned, name) && !has(run.EntryNames, name))
+                        run.EntryNames.push_back(name);
+                } else if (FunctionOfName[name] < 0) {
+                    run.Usable = false;
+                    return;
+                }
+            }
+            assigned.push_back(line.NameId);
+        }
+        run.Usable = run.EntryNames.size() <= 64;
+    }
+
+    // How the run's names resolve from the entry state on: its lines' trees, or not usable when a
+    // line would fail, give no value or need the flat steps.
+    TRunShape BuildShape(const TStraightRun& run, quint64 entry)
+    {
+        TRunShape shape;
+        shape.Entry = entry;
+        std::vector<int> results;
+        for (size_t k = 0; k < run.EntryNames.size(); ++k)
+            if ((entry >> k) & 1)
+                results.push_back(run.EntryNames[k]);
+        for (const int index : run.Assignments) {
+            TLine& line = Lines[index];
+            TExpression& expression = *line.Expression;
+            quint64 mask = 0;
+            for (size_t i = 0; i < expression.NameIds.size(); ++i) {
+                const int name = expression.NameIds[i];
+                if (std::find(results.begin(), results.end(), name) != results.end())
+                    continue;
+                if (FunctionOfName[name] < 0)
+                    return shape;
+                mask |= quint64(1) << i;
+            }
+            ResolutionMask = mask;
+            const TPlan& plan = PlanFor(expression);
+            if (plan.Outcome != TOutcome::Value || !plan.Tree)
+                return shape;
+            shape.Trees.push_back(plan.Tree);
+            results.push_back(line.NameId);
+        }
+        shape.Usable = true;
+        return shape;
+    }
+
+    const TRunShape& ShapeFor(TStraightRun& run, quint64 entry)
+    {
+        if (run.LastShape < run.Shapes.size() && run.Shapes[run.LastShape].Entry == entry)
+            return run.Shapes[run.LastShape];
+        for (size_t i = 0; i < run.Shapes.size(); ++i) {
+            if (run.Shapes[i].Entry == entry) {
+                run.LastShape = i;
+                return run.Shapes[i];
+            }
+        }
+        run.Shapes.push_back(BuildShape(run, entry));
+        run.LastShape = run.Shapes.size() - 1;
+        return run.Shapes.back();
+    }
+
+    // Runs the straight run that starts at pos, if it has one that can run as one; false leaves
+    // its lines to run one by one.
+    bool RunStraight(int pos, int& next)
+    {
+        TStraightRun& run = Runs[pos];
+        if (run.End == 0)
+            return false;
+        if (run.Stamp != ResolveStamp)
+            PrepareRun(run);
+        if (!run.Usable)
+            return false;
+        quint64 entry = 0;
+        for (size_t k = 0; k < run.EntryNames.size(); ++k)
+            if (HasResult(run.EntryNames[k]))
+                entry |= quint64(1) << k;
+        const TRunShape& shape = ShapeFor(run, entry);
+        if (!shape.Usable)
+            return false;
+        for (size_t k = 0; k < shape.Trees.size(); ++k) {
+            const TLine& line = Lines[run.Assignments[k]];
+            TCaleResult& slot = NextResultSlot(line);
+            const TExec& tree = *shape.Trees[k];
+            AppendResult(line, slot, tree.Run(tree));
+        }
+        next = run.End;
+        return true;
     }
 
     bool RunBlock(int begin, int end, int level)
@@ -972,6 +1172,8 @@ struct TCale::TEngine {
                 continue;
             }
             if (line.Kind == TLineKind::Assignment) {
+                if (RunStraight(pos, pos))
+                    continue;
                 TCaleResult& slot = NextResultSlot(line);
                 bool ok = true;
                 const TCaleValue value = EvaluateLine(line, ok);
@@ -992,13 +1194,15 @@ struct TCale::TEngine {
         return *expression;
     }
 
-    [[gnu::always_inline]] TCaleValue EvaluateLine(TLine& line, bool& ok)
+    TExpression& ExpressionOf(TLine& line)
     {
         if (!line.Expression)
             line.Expression = std::make_unique<TExpression>(
                 ReadExpression(line.Text, [this](const QString& name) { return Intern(name); }));
-        return Evaluate(*line.Expression, ok);
+        return *line.Expression;
     }
+
+    [[gnu::always_inline]] TCaleValue EvaluateLine(TLine& line, bool& ok) { return Evaluate(ExpressionOf(line), ok); }
 
     // Each name is an earlier result when one exists now, else a function, else undefined.
     [[gnu::always_inline]] void Resolve(TExpression& expression)
@@ -1172,14 +1376,18 @@ struct TCale::TEngine {
         plan.CallExecs.reserve(calls);
         std::vector<const TExec*> execOf(n, nullptr);
         const auto kindOf = [&](int node) {
-            return computed(node) ? kComputed : plan.Nodes[node].Op == TNodeOp::Result ? kEarlierResult : kConstant;
+            const TNode& operand = plan.Nodes[node];
+            if (operand.Op == TNodeOp::Call && operand.B == 0)
+                return kHostCall;
+            return computed(node) ? kComputed : operand.Op == TNodeOp::Result ? kEarlierResult : kConstant;
         };
         // The operand of the closure as its kind reads it.
         const auto setOperand = [&](int node, const TExec*& computedNode, const TCaleValue*& constant,
-                                    const TCaleValue* const*& result) {
+                                    const TCaleValue* const*& result, const TCaleFunction*& function) {
             switch (kindOf(node)) {
             case kComputed: computedNode = execOf[node]; break;
             case kConstant: constant = &plan.Values[node]; break;
+            case kHostCall: function = &Functions[FunctionOfName[plan.Nodes[node].NameId]]; break;
             default: result = &FirstValue[plan.Nodes[node].NameId]; break;
             }
         };
@@ -1188,7 +1396,7 @@ struct TCale::TEngine {
                 return execOf[node];
             TExec leaf;
             leaf.Run = kindOf(node) == kConstant ? &ExecLeaf<kConstant> : &ExecLeaf<kEarlierResult>;
-            setOperand(node, leaf.NodeA, leaf.ConstantA, leaf.ResultA);
+            setOperand(node, leaf.NodeA, leaf.ConstantA, leaf.ResultA, leaf.FunctionA);
             plan.Execs.push_back(leaf);
             return &plan.Execs.back();
         };
@@ -1209,8 +1417,9 @@ struct TCale::TEngine {
                 exec.Call = &plan.CallExecs.back();
             } else {
                 exec.Run = ExecFor(node.Op, kindOf(node.A), kindOf(node.B));
-                setOperand(node.A, exec.NodeA, exec.ConstantA, exec.ResultA);
-                setOperand(node.B, exec.NodeB, exec.ConstantB, exec.ResultB);
+                exec.Context = &Owner.Context;
+                setOperand(node.A, exec.NodeA, exec.ConstantA, exec.ResultA, exec.FunctionA);
+                setOperand(node.B, exec.NodeB, exec.ConstantB, exec.ResultB, exec.FunctionB);
             }
             plan.Execs.push_back(exec);
             execOf[i] = &plan.Execs.back();
@@ -1338,9 +1547,8 @@ namespace {
 
 TCaleValue ExecCallWithoutArguments(const TExec& node)
 {
-    static const std::vector<TCaleValue> none;
     const TCallExec& call = *node.Call;
-    return (*call.Function)(*call.Context, none);
+    return (*call.Function)(*call.Context, kNoArguments);
 }
 
 TCaleValue ExecCall(const TExec& node)

@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstring>
 #include <random>
-#include <map>
 
 namespace {
 
@@ -245,7 +244,6 @@ QString CompareScript(quint64 seed)
         for (const QString& line : lines)
             reference.Script.Add(line);
         TRun fr = RunOnce(fast, context);
-        { static std::map<QString,int> stats; static int n=0; QString k = fr.Message.isEmpty()? (fr.Returned? QString("true r=%1").arg(fr.Results.size()>3?3:fr.Results.size()) : QString("false")) : fr.Message; stats[k]++; if(++n%100==0){ for(auto&[a,b]:stats) fprintf(stderr,"%s: %d\n", a.toUtf8().constData(), b); fprintf(stderr,"--\n");} }
         const QString difference = Difference(fr, RunOnce(reference, context));
         if (!difference.isEmpty()) {
             const QString shown = lines.join(" | ");

@@ -111,6 +111,9 @@ const std::vector<TCase>& Cases()
         {"results made before a message stay", {"A=1", "B=Y"}, {"A=1"}, kCaleUndefinedItem},
         {"quoted text is one token", {"A='a+b'"}, {}, kCaleUndefinedItem},
         {"numbers", {"A=1.5e3", "B=.5", "C=007"}, {"A=1500", "B=0.5", "C=7"}},
+        {"a name assigned twice is read at its first result", {"A=1", "A=A+1", "B=A*10"}, {"A=1", "A=2", "B=10"}},
+        {"an undefined name ends a run of assignments where it stands", {"A=1", "B=A+Q", "C=2"}, {"A=1"},
+         kCaleUndefinedItem},
     };
     return cases;
 }
@@ -194,6 +197,17 @@ TEST(Cale, ANameResolvesAnewOnEveryRun)
     cale.Script.SetText("IF Flag\r\nX=7\r\nELSE IF 1\r\nZ=1\r\nEND\r\nY=X*2\r\n");
     EXPECT_EQ(runs("0"), 200);
     EXPECT_EQ(runs("1"), 14);
+    // Lines without a block line between them resolve as one; each run still sees its own X.
+    cale.Script.SetText("IF Flag\r\nX=7\r\nEND\r\nV=X+1\r\nW=V+X\r\nY=W*2\r\n");
+    for (const auto& [flag, expected] : {std::pair{"1", 30}, {"0", 402}, {"1", 30}})
+        EXPECT_EQ(runs(flag), expected) << flag;
+    // A function registered between runs takes the place of an undefined name.
+    cale.Script.SetText("V=Later+1\r\nY=V*2\r\n");
+    cale.Context.Clear();
+    cale.Context.Add("1");
+    EXPECT_THROW(cale.ExecuteScript(), ECale);
+    cale.AddFunction("Later", [](const TCaleStringList&, const std::vector<TCaleValue>&) -> TCaleValue { return 4; });
+    EXPECT_EQ(runs("1"), 10);
 }
 
 TEST(Cale, StandaloneExpressionsSeeTheLastRunsResults)
