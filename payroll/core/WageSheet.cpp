@@ -310,15 +310,24 @@ void TWageSheet::RegisterFunctions(TCale& cale) const
     cale.AddFunction(kPieceWage, cellOf(kPieceWage));
 }
 
-void TWageSheet::CommitResult(int col, int row, const QString& text, bool editable, bool& committed)
+namespace {
+
+// What an item cell reckons with once a result's text is committed: StrToFloatSafe of
+// WageNumberText. Its fen is the nearest one unless the result lies within a ten-thousandth of
+// a fen of a half fen, where the text's own rounding decides; fifteen digits of an amount below
+// 1e9 are off by less than a millionth, so the nearest fen is the text's.
+double CommittedScriptAmount(TCaleValue value)
 {
-    if (editable && IsItemColumn(col)) {
-        SetItemAmount(col, row, StrToFloatSafe(3, text));
-        committed = true;
-    } else {
-        SetCell(col, row, text);
+    if (DecimalsOfKind(3) == 2 && std::isfinite(value) && std::fabs(value) < 1e9L) {
+        const TCaleValue fen100 = value * 100;
+        const TCaleValue fen = std::nearbyint(fen100);
+        if (std::fabs(fen100 - fen) < 0.5L - 1e-4L)
+            return fen == 0 ? 0.0 : double(fen) / 100;
     }
+    return StrToFloatSafe(3, WageNumberText(value));
 }
+
+}  // namespace
 
 bool TWageSheet::RunFormulas(TCale& cale, bool editable)
 {
@@ -335,15 +344,16 @@ bool TWageSheet::RunFormulas(TCale& cale, bool editable)
             const int col = ColumnOfCaption(result.Name);
             if (col <= SequenceColumn)
                 continue;
-            const QString text = WageNumberText(result.Value);
-            bool itemCommitted = false;
-            CommitResult(col, row, text, editable, itemCommitted);
-            if (itemCommitted) {
+            if (editable && IsItemColumn(col)) {
+                SetItemAmount(col, row, CommittedScriptAmount(result.Value));
                 committed = true;
                 totalsAfterLastCommit.clear();
-            } else if (IsTotalColumn(col)) {
-                totalsAfterLastCommit.emplace_back(col, text);
+                continue;
             }
+            const QString text = WageNumberText(result.Value);
+            SetCell(col, row, text);
+            if (IsTotalColumn(col))
+                totalsAfterLastCommit.emplace_back(col, text);
         }
         if (committed) {
             CalcRowTotals(row);

@@ -188,7 +188,6 @@ private:
     int nD() const { return int(DeductionItems.size()); }
     int DepartmentIndex(const QString& branchId) const;
     int PoolColumnOfItem(const QString& salaryId) const;
-    void CommitResult(int col, int row, const QString& text, bool editable, bool& committed);
 
     std::vector<TWageItem> IncomeItems, DeductionItems;
     QStringList Captions;

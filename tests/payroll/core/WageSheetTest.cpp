@@ -296,6 +296,47 @@ TEST(WageSheet, FormulaResultsGoToTheLastColumnOfTheirCaption)
     EXPECT_EQ(shown.Cell(shown.GrossColumn(), 1), "1");
 }
 
+// Results at and around half a fen, off a fen by the script's arithmetic, negative zero, large
+// and small, and a seeded sweep: each committed as the cell's commit of its text would.
+TEST(WageSheet, ScriptResultsCommitAsTheirFifteenDigitText)
+{
+    std::vector<TCaleValue> results = {0,       -0.0L,   1.005L,  2.675L,  -2.675L, 0.125L,  0.0049999L, -0.005L,
+                                       1.0049999999999999L,    3037.0L / 21.75L,  4000.0L * 0.15L,  1e-20L,
+                                       999999999.995L,         1e9L,    -1e9L - 0.005L,   1e15L,   1e20L,
+                                       0.1L + 0.2L,            123.455L, -123.455L, 7.0L / 3.0L,
+                                       12345678901234.5649L,   -98765432109876.5449L};
+    std::mt19937_64 random(4710);
+    std::uniform_int_distribution<qint64> halfFen(-20000000, 20000000);
+    std::uniform_real_distribution<double> wide(-2e9, 2e9), nudge(-1e-7, 1e-7), exponent(6, 16);
+    for (int i = 0; i < 3000; ++i) {
+        results.push_back((TCaleValue(halfFen(random)) + 0.5L) / 100);
+        results.push_back((TCaleValue(halfFen(random)) + 0.5L) / 100 + TCaleValue(nudge(random)));
+        results.push_back(TCaleValue(wide(random)) / 7);
+        results.push_back(std::pow(10.0L, TCaleValue(exponent(random))) / 3);
+    }
+    TWageSheet sheet({{"1", "岗位津贴", "0"}}, {{"0", "个人所得税", "0"}});
+    for (size_t i = 0; i < results.size(); ++i)
+        sheet.AddEmployee({int(i), "x", "", "", "0", "", ""}, 0);
+    sheet.BuildRows();
+    TCale cale;
+    cale.AddFunction("结果", [&results](const TCaleStringList& context, const std::vector<TCaleValue>&) {
+        return results[size_t(StrToIntSafe(context[0]) - 1)];
+    });
+    cale.Script.SetText("岗位津贴=结果");
+    ASSERT_TRUE(sheet.RunFormulas(cale, true));
+    for (int row = 1; row <= sheet.RowCount(); ++row) {
+        const QString text = WageNumberText(results[size_t(row - 1)]);
+        SCOPED_TRACE(text.toStdString());
+        const QString committed = RoundByKind(3, StrToFloatSafe(3, text));
+        EXPECT_EQ(sheet.Cell(6, row), committed);
+        EXPECT_EQ(sheet.Pool(4, row), committed);
+        EXPECT_EQ(sheet.Value(6, row), StrToFloatSafe(3, committed));
+        if (std::fabs(results[size_t(row - 1)]) < 1e12L) {
+            EXPECT_EQ(sheet.Cell(sheet.NetColumn(), row), committed) << "the totals reckon in fen";
+        }
+    }
+}
+
 TEST(WageSheet, AScriptErrorStopsTheRunAtItsRow)
 {
     TWageSheet sheet = SmallSheet();
