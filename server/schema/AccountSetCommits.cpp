@@ -68,7 +68,7 @@ int CheckpointPages(sqlite3* db)
 int AfterCommit(void* count, sqlite3* db, const char* schema, int pages)
 {
     static_cast<TCommitCount*>(count)->fetch_add(1, std::memory_order_release);
-    static const int checkpointPages = CheckpointPages(db);
+    const int checkpointPages = CheckpointPages(db); // read before any hook was set
     if (checkpointPages > 0 && pages >= checkpointPages)
         sqlite3_wal_checkpoint(db, schema);
     return SQLITE_OK;
@@ -87,6 +87,7 @@ void CountCommitsOf(sqlite3* db)
 
 const TCommitCount* CommitCountOf(sqlite3* db)
 {
+    CheckpointPages(db); // read before the hook takes SQLite's own place
     if (!InWalMode(db))
         return nullptr;
     TCommitCount* count = CountOfFile(sqlite3_db_filename(db, "main"));
