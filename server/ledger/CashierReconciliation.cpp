@@ -7,6 +7,8 @@
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
 
+#include <algorithm>
+
 using namespace CashierCalls;
 
 namespace {
@@ -45,12 +47,10 @@ QString LineName(const TSide& side, qint64 id)
     return QString("%1 line %2").arg(QString::fromUtf8(side.Name)).arg(id);
 }
 
-// Every column of a line but the reconciliation's, as one text.
+// Every column of a line but the reconciliation's, as one exact value.
 constexpr const char* kContent =
-    "quote(Period) || '|' || quote(KeepAcntDate) || '|' || quote(SerialNo) || '|' || quote(BillID) || '|' ||"
-    " quote(AccountID) || '|' || quote(OtherATypeID) || '|' || quote(PersonID) || '|' || quote(Summary) || '|' ||"
-    " quote(DebitTotal) || '|' || quote(LendTotal) || '|' || quote(SettlementType) || '|' || quote(SettlementNo)"
-    " || '|' || quote(SettlementDate)";
+    "QUILLROWCONTENT(Period, KeepAcntDate, SerialNo, BillID, AccountID, OtherATypeID, PersonID, Summary, DebitTotal,"
+    " LendTotal, SettlementType, SettlementNo, SettlementDate)";
 
 QString Placeholders(qsizetype count)
 {
@@ -58,6 +58,72 @@ QString Placeholders(qsizetype count)
     for (qsizetype i = 0; i < count; ++i)
         marks << QStringLiteral("?");
     return marks.join(QLatin1Char(','));
+}
+
+// A save touches about a thousand pages of the line tables: with room for them all in the cache
+// none is spilled to the log before the commit and read back from it.
+class TLargerPageCache {
+public:
+    explicit TLargerPageCache(sqlite3* db) : Db(db), Before(TStatement(db, "PRAGMA cache_size").Scalar().toString())
+    {
+        ExecSql(Db, "PRAGMA cache_size = -32768");  // 32 MiB
+    }
+    // Back to the connection's own size, which frees the pages above it.
+    ~TLargerPageCache() { sqlite3_exec(Db, ("PRAGMA cache_size = " + Before.toStdString()).c_str(), nullptr, nullptr, nullptr); }
+    TLargerPageCache(const TLargerPageCache&) = delete;
+    TLargerPageCache& operator=(const TLargerPageCache&) = delete;
+
+private:
+    sqlite3* Db;
+    QString Before;
+};
+
+// The run's marks of one side into temp.ReconciliationMarks, for the save to join to the lines.
+void FillPendingMarks(sqlite3* Db, const TBankReconciliationRun& Run, int sideNumber)
+{
+    ExecSql(Db, "CREATE TEMP TABLE IF NOT EXISTS ReconciliationMarks (LineID INTEGER PRIMARY KEY, PendingMark TEXT,"
+                " PendingDate TEXT, PendingContent TEXT)");
+    ExecSql(Db, "DELETE FROM temp.ReconciliationMarks");
+    // In line order, so the lines' pages are read and written once each.
+    QList<qint64> ids;
+    for (auto mark = Run.Marks.constBegin(); mark != Run.Marks.constEnd(); ++mark)
+        if (mark.key().first == sideNumber)
+            ids.append(mark.key().second);
+    std::sort(ids.begin(), ids.end());
+    TStatement add(Db, "INSERT INTO temp.ReconciliationMarks VALUES (?, ?, ?, ?)");
+    for (const qint64 id : ids) {
+        const TBankReconciliationRun::TMark& mark = Run.Marks.find({sideNumber, id}).value();
+        add.Bind(id).Bind(QString::fromUtf8(mark.Automatic ? kAutomaticMark : kHandMark)).Bind(mark.CheckDate).Bind(mark.Content);
+        add.Run();
+    }
+}
+
+// Refuses the save, naming the first line of the side that another connection deleted, reconciled
+// or changed since it was marked.
+void RefuseMovedLines(sqlite3* Db, const TSide& side)
+{
+    TStatement moved(Db, SideSql("SELECT m.LineID, l.[%2] IS NULL, coalesce(l.IsCheck, 0) FROM temp.ReconciliationMarks m"
+                                 " LEFT JOIN [%1] l ON l.[%2] = m.LineID WHERE l.[%2] IS NULL OR coalesce(l.IsCheck, 0) = 1"
+                                 " OR ",
+                                 side)
+                             + QLatin1String(kContent) + " IS NOT m.PendingContent ORDER BY m.LineID LIMIT 1");
+    if (!moved.Step())
+        return;
+    const QString line = LineName(side, moved.Integer(0));
+    if (moved.Integer(1) == 1)
+        throw ELedgerError(Codes::RunLineChanged, QString("%1 was deleted meanwhile").arg(line));
+    if (moved.Integer(2) == 1)
+        throw ELedgerError(Codes::RunLineChanged, QString("%1 was reconciled by another connection meanwhile").arg(line));
+    throw ELedgerError(Codes::RunLineChanged, QString("%1 was changed meanwhile").arg(line));
+}
+
+void WritePendingMarks(sqlite3* Db, const TSide& side)
+{
+    TStatement(Db, SideSql("UPDATE [%1] SET IsCheck = 1, (IsAutoCheck, CheckDate) = (SELECT PendingMark, PendingDate"
+                           " FROM temp.ReconciliationMarks WHERE LineID = [%1].[%2])"
+                           " WHERE [%2] IN (SELECT LineID FROM temp.ReconciliationMarks)",
+                           side))
+        .Run();
 }
 
 }  // namespace
@@ -116,7 +182,7 @@ void TBankReconciliation::Mark(int sideNumber, qint64 id, bool automatic, const 
         throw ELedgerError(Codes::LineNotFound, QString("%1 is gone; another operator may have deleted it").arg(LineName(side, id)));
     if (select.Integer(0) == 1)
         throw ELedgerError(Codes::LineAlreadyReconciled, QString("%1 is reconciled already").arg(LineName(side, id)));
-    Run.Marks.insert({sideNumber, id}, {automatic, checkDate.trimmed(), select.Text(1).toUtf8()});
+    Run.Marks.insert({sideNumber, id}, {automatic, checkDate.trimmed(), select.Value(1).toByteArray()});
 }
 
 void TBankReconciliation::Release(int sideNumber, qint64 id)
@@ -129,31 +195,16 @@ void TBankReconciliation::Release(int sideNumber, qint64 id)
 void TBankReconciliation::Save()
 {
     RequireRight();
+    const TLargerPageCache cache(Db);
     TUnitOfWork unit(Db, "save a bank reconciliation");
     const TLedgerWriting writing(Db);
     for (int sideNumber : {kReconcileJournal, kReconcileStatement}) {
         const TSide& side = SideOf(sideNumber);
-        TStatement select(Db, SideSql("SELECT coalesce(IsCheck, 0), ", side) + QLatin1String(kContent)
-                                  + SideSql(" FROM [%1] WHERE [%2] = ?", side));
-        TStatement update(Db, SideSql("UPDATE [%1] SET IsCheck = 1, IsAutoCheck = ?, CheckDate = ? WHERE [%2] = ?", side));
-        for (auto mark = Run.Marks.constBegin(); mark != Run.Marks.constEnd(); ++mark) {
-            if (mark.key().first != sideNumber)
-                continue;
-            const qint64 id = mark.key().second;
-            select.Reset();
-            select.Bind(id);
-            if (!select.Step())
-                throw ELedgerError(Codes::RunLineChanged, QString("%1 was deleted meanwhile").arg(LineName(side, id)));
-            if (select.Integer(0) == 1)
-                throw ELedgerError(Codes::RunLineChanged,
-                                   QString("%1 was reconciled by another connection meanwhile").arg(LineName(side, id)));
-            if (select.Text(1).toUtf8() != mark->Content)
-                throw ELedgerError(Codes::RunLineChanged, QString("%1 was changed meanwhile").arg(LineName(side, id)));
-            update.Reset();
-            update.Bind(QString::fromUtf8(mark->Automatic ? kAutomaticMark : kHandMark)).Bind(mark->CheckDate).Bind(id);
-            update.Run();
-        }
+        FillPendingMarks(Db, Run, sideNumber);
+        RefuseMovedLines(Db, side);
+        WritePendingMarks(Db, side);
     }
+    ExecSql(Db, "DELETE FROM temp.ReconciliationMarks");
     unit.Commit();
     Run.Marks.clear();
 }

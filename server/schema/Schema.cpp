@@ -5,6 +5,7 @@
 #include "server/accountset/OperatorRights.h"
 
 #include "server/schema/AccountSetTables.h"
+#include "server/schema/RowContent.h"
 #include "server/storage/UnitOfWork.h"
 
 #include <charconv>
@@ -202,6 +203,7 @@ void PrepareStoredAccountSetConnection(sqlite3* db)
         throw std::runtime_error("No account-set connection");
     RegisterTextCollation(db);
     RegisterRoundingFunctions(db);
+    RegisterRowContentFunction(db);
     RegisterWriteGuardFunctions(db);
     RegisterClientRightFunction(db);
     RegisterOperatorRightsFunctions(db);

@@ -190,6 +190,34 @@ TEST_F(Reconciliation, ARunIsItsConnectionsOwnUntilSaved)
     EXPECT_EQ(CodeOf([&] { Books().DeleteLine(kBank, journal); }), Codes::LineReconciled);
 }
 
+TEST_F(Reconciliation, ASaveWritesEachPendingLineItsOwnMarkAndNoOtherLine)
+{
+    const qint64 second = Add(kBank, "2026-03-05", 70, 0), third = Add(kBank, "2026-03-06", 60, 0);
+    const qint64 other = Add(kStatement, "2026-03-05", 0, 70), fourth = Add(kStatement, "2026-03-07", 0, 60);
+    // The sides number their lines apart: an unmarked statement line shares a pending journal line's id.
+    ASSERT_EQ(other, journal);
+    TBankReconciliationRun run;
+    Of(run).Mark(kReconcileJournal, third, true, "2026-03-10");
+    Of(run).Mark(kReconcileJournal, journal, false, "2026-03-31");
+    Of(run).Mark(kReconcileStatement, fourth, true, "2026-03-12");
+    Of(run).Mark(kReconcileStatement, statement, false, "2026-03-20");
+    Of(run).Save();
+    const auto marks = [&](int side) {
+        std::map<qint64, QString> read;
+        for (const auto& row : Of(run).Rows(side, {bank}, true).Rows)
+            read[row[8].toLongLong()] = row[0].toString() + "/" + row[9].toString() + "/" + row[7].toString();
+        return read;
+    };
+    const qint64 item = std::stoll(Scalar("SELECT BankDailyAcntID FROM AAAAAHU WHERE Period = 0"));
+    EXPECT_EQ(marks(kReconcileJournal), (std::map<qint64, QString>{{item, "/0/"},
+                                                                    {journal, "手/1/2026-03-31"},
+                                                                    {second, "/0/"},
+                                                                    {third, "自/1/2026-03-10"}}));
+    EXPECT_EQ(marks(kReconcileStatement), (std::map<qint64, QString>{{statement, "手/1/2026-03-20"},
+                                                                      {other, "/0/"},
+                                                                      {fourth, "自/1/2026-03-12"}}));
+}
+
 TEST_F(Reconciliation, ASaveIsRefusedWholeWhenALineMovedMeanwhile)
 {
     struct Case {
@@ -209,6 +237,15 @@ TEST_F(Reconciliation, ASaveIsRefusedWholeWhenALineMovedMeanwhile)
                                          std::stoi(Scalar("SELECT SerialNo FROM AAAAAHU WHERE BankDailyAcntID = "
                                                           + std::to_string(second))));
              changed.Id = second;
+             Books().SaveLine(changed);
+         }},
+        {"changed by a blank that the text comparison ignores",
+         [&](qint64 second) {
+             TCashierLine changed = Line(kBank, "2026-03-04", 80, 0,
+                                         std::stoi(Scalar("SELECT SerialNo FROM AAAAAHU WHERE BankDailyAcntID = "
+                                                          + std::to_string(second))));
+             changed.Id = second;
+             changed.Summary += QLatin1Char(' ');
              Books().SaveLine(changed);
          }},
         {"deleted", [&](qint64 second) { Books().DeleteLine(kBank, second); }},
