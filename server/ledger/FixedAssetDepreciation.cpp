@@ -77,23 +77,21 @@ struct TRunCard {
     int CurrentPeriod = 0;
     bool Live = false, Decreased = false, TakesDepreciation = false, AddedInPeriod = false;
     bool DoneInPeriod = false;  // a line of the period in AAAAAIC
-    QString Method;
+    bool ByWorkload = false;    // the workload method
     TFen Remaining = 0;  // cost less accumulated depreciation, residual value and devaluation
     int MonthsLeft = 0;
     double Workload = 0;  // of the period
 };
 
-// The card's columns of a line's checks; ?2 is the period, ?3 the workload method's name.
+// The card's own columns of a line's checks; ?2 is the period, ?3 the workload method's name.
 const char* const kRunCardColumns =
-    "c.Deleted = 0 AND c.IsBaseInfo = 0, c.DoFixDep, c.Period = ?2 AND c.isStart = 1, trim(c.Deptype),"
+    "c.Deleted = 0 AND c.IsBaseInfo = 0, c.DoFixDep, c.Period = ?2 AND c.isStart = 1, trim(c.Deptype) = ?3,"
     " round(c.OriTotal * 100) - round(c.Hisdep * 100) - round(c.Pvalue * 100) - round(c.LessFix * 100),"
-    " c.Pmonth - c.Amonth, EXISTS (SELECT 1 FROM AAAAAIB b WHERE b.fixcode = c.BillID),"
-    // only a workload card reads its workload
-    " CASE WHEN trim(c.Deptype) = ?3 THEN coalesce((SELECT w.Quantity FROM AAAAAIF w"
-    " WHERE w.FixCode = c.BillID AND w.Period = ?2), 0) ELSE 0 END,"
-    " EXISTS (SELECT 1 FROM AAAAAIC l WHERE l.FixCode = c.BillID AND l.Period = ?2)";
+    " c.Pmonth - c.Amonth";
+constexpr int kRunCardColumnCount = 6;
 
-// The card from the columns above, starting at the column `first`.
+// The card from the columns above, starting at the column `first`; its decrease, workload and
+// period's line are read apart.
 TRunCard RunCardOf(const TStatement& row, int first)
 {
     TRunCard card;
@@ -101,12 +99,9 @@ TRunCard RunCardOf(const TStatement& row, int first)
     card.Live = row.Integer(first) != 0;
     card.TakesDepreciation = row.Integer(first + 1) != 0;
     card.AddedInPeriod = row.Integer(first + 2) != 0;
-    card.Method = row.Text(first + 3);
+    card.ByWorkload = row.Integer(first + 3) != 0;
     card.Remaining = row.Integer(first + 4);
     card.MonthsLeft = int(row.Integer(first + 5));
-    card.Decreased = row.Integer(first + 6) != 0;
-    card.Workload = row.Real(first + 7);
-    card.DoneInPeriod = row.Integer(first + 8) != 0;
     return card;
 }
 
@@ -114,7 +109,11 @@ TRunCard RunCard(const TLedger& ledger, int assetId, int period)
 {
     sqlite3* db = ledger.Database();
     TStatement select(db, std::string("SELECT ").append(kRunCardColumns)
-                              .append(", (SELECT SysValue FROM AAAAAHJ WHERE SysName = 'iniover'),"
+                              .append(", EXISTS (SELECT 1 FROM AAAAAIB b WHERE b.fixcode = c.BillID),"
+                                      " coalesce((SELECT w.Quantity FROM AAAAAIF w WHERE w.FixCode = c.BillID"
+                                      " AND w.Period = ?2), 0),"
+                                      " EXISTS (SELECT 1 FROM AAAAAIC l WHERE l.FixCode = c.BillID AND l.Period = ?2),"
+                                      " (SELECT SysValue FROM AAAAAHJ WHERE SysName = 'iniover'),"
                                       " (SELECT SysValue FROM AAAAAHJ WHERE SysName = 'period')"
                                       " FROM AAAAAID c WHERE c.BillID = ?1")
                               .c_str());
@@ -126,8 +125,12 @@ TRunCard RunCard(const TLedger& ledger, int assetId, int period)
         return card;
     }
     TRunCard card = RunCardOf(select, 0);
-    card.BooksOpened = BooksOpenedValue(select.Text(9));
-    card.CurrentPeriod = TLedger::CurrentPeriodOf(select.Text(10));
+    constexpr int kNext = kRunCardColumnCount;
+    card.Decreased = select.Integer(kNext) != 0;
+    card.Workload = card.ByWorkload ? select.Real(kNext + 1) : 0;
+    card.DoneInPeriod = select.Integer(kNext + 2) != 0;
+    card.BooksOpened = BooksOpenedValue(select.Text(kNext + 3));
+    card.CurrentPeriod = TLedger::CurrentPeriodOf(select.Text(kNext + 4));
     return card;
 }
 
@@ -181,10 +184,30 @@ TRunSnapshot ReadSnapshot(const TLedger& ledger, int period, int batch)
     snapshot.Current = true;
     snapshot.BooksOpened = BooksOpened(db);
     snapshot.CurrentPeriod = ledger.CurrentPeriod();
-    TStatement select(db, std::string("SELECT c.BillID, ").append(kRunCardColumns).append(" FROM AAAAAID c").c_str());
-    select.Bind(QVariant()).Bind(period).Bind(kWorkloadMethod);
-    while (select.Step())
-        snapshot.Cards.insert(int(select.Integer(0)), RunCardOf(select, 1));
+    TStatement cards(db, std::string("SELECT c.BillID, ").append(kRunCardColumns).append(" FROM AAAAAID c").c_str());
+    cards.Bind(QVariant()).Bind(period).Bind(kWorkloadMethod);
+    while (cards.Step())
+        snapshot.Cards.insert(int(cards.Integer(0)), RunCardOf(cards, 1));
+    // A card's decrease, workload and line of the period come from one read of each table, not
+    // from a lookup per card: the scan of the cards stays the snapshot's one cost.
+    const auto markCards = [&](TStatement& select, const auto& mark) {
+        while (select.Step()) {
+            const auto found = snapshot.Cards.find(int(select.Integer(0)));
+            if (found != snapshot.Cards.end())
+                mark(*found, select);
+        }
+    };
+    TStatement decreased(db, "SELECT fixcode FROM AAAAAIB");
+    markCards(decreased, [](TRunCard& card, const TStatement&) { card.Decreased = true; });
+    TStatement workloads(db, "SELECT FixCode, coalesce(Quantity, 0) FROM AAAAAIF WHERE Period = ?");
+    workloads.Bind(period);
+    markCards(workloads, [](TRunCard& card, const TStatement& row) {
+        if (card.ByWorkload)
+            card.Workload = row.Real(1);
+    });
+    TStatement done(db, "SELECT FixCode FROM AAAAAIC WHERE Period = ?");
+    done.Bind(period);
+    markCards(done, [](TRunCard& card, const TStatement&) { card.DoneInPeriod = true; });
     return snapshot;
 }
 
@@ -249,7 +272,7 @@ TFen CheckLine(const TLedger& ledger, const TDepreciationLine& line)
                    .arg(line.Amount, 0, 'f', 2)
                    .arg(line.AssetId)
                    .arg(FenText(card.Remaining)));
-    if (card.Method == kWorkloadMethod) {
+    if (card.ByWorkload) {
         const int workload = int(std::floor(card.Workload));
         if (line.Units <= 0 || line.Units != workload)
             Refuse(QStringLiteral("工作量法的折旧单位数 %1 必须是本期的工作量 %2！").arg(line.Units).arg(workload));

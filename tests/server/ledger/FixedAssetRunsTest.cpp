@@ -152,6 +152,18 @@ TEST_F(FixedAssetRunsTest, RefusedLinesTakeTheirRunBack)
         EXPECT_EQ(CodeOf([&] { Assets().WriteDepreciationLine(c.line); }), AssetCode::Failed) << c.what;
         EXPECT_EQ(Pending(), "0") << c.what;
     }
+    // A decreased card, its decrease read with every card by the batch's first line.
+    TAssetCard worn = Card("F8", 5000, 5000);
+    worn.Opening = true;
+    worn.Pvalue = worn.Pvalrate = 0;
+    worn.Amonth = worn.Pmonth;
+    const int scrapped = Assets().SaveCard(worn);
+    Decrease(scrapped);
+    Assets().WriteDepreciationLine(RunLine(lathe, 100));
+    QString why;
+    EXPECT_EQ(CodeOf([&] { Assets().WriteDepreciationLine(RunLine(scrapped, 10)); }, &why), AssetCode::Failed);
+    EXPECT_TRUE(why.contains(QStringLiteral("已经删除或减少"))) << why.toStdString();
+    EXPECT_EQ(Pending(), "0");
     // Exactly what remains is accepted, and the card stops at its residual value.
     Run({RunLine(lathe, 10000)});
     EXPECT_EQ(CardFigures(lathe), "12000.0 0.0 11 0");
