@@ -316,23 +316,50 @@ void InsertRunLines(sqlite3* db, int code, int period, int batch, const QString&
     }
 }
 
-// Debit each depreciation account (per department where it keeps departments) with the voucher's
-// lines; credit accumulated depreciation with the total. The lines are summed in the database,
-// by the cards' accounts and departments as they stand in this unit of work.
-TAssetVoucherDraft RunVoucher(sqlite3* db, int code, const QString& date)
+// Moves the cards of the chosen lines by their amounts and units: forward (+1) when the lines are
+// done, back (-1) when they are reversed. The figures are summed in fen, so each stays whole fen
+// as the card keeps it. `moved`, when given, is told of each card moved: its BillID, depreciation
+// account and department (IndexID) as they stand once moved.
+void MoveCards(sqlite3* db, const char* linesWhere, int value, int direction,
+               const std::function<void(const TStatement&)>& moved = {})
+{
+    std::string sql = std::string("UPDATE AAAAAID SET Hisdep = (round(Hisdep * 100) + ?1 * round(l.SumTo * 100))"
+                                  " / 100.0, Netvalue = (round(Netvalue * 100) - ?1 * round(l.SumTo * 100)) / 100.0,"
+                                  " Amonth = Amonth + ?1 * l.DepAmonth FROM AAAAAIC l WHERE l.")
+                          .append(linesWhere)
+                          .append(" = ?2 AND l.FixCode = AAAAAID.BillID");
+    if (moved)
+        sql += " RETURNING BillID, trim(Depatypeid), DepartmentID";
+    TStatement move(db, sql.c_str());
+    move.Bind(direction).Bind(value);
+    while (move.Step())
+        moved(move);
+}
+
+// The run's cards moved on by the voucher's lines, and the voucher: each depreciation account
+// debited (per department where it keeps departments), accumulated depreciation credited with the
+// total. The debits group the cards' accounts and departments as the move leaves them, in this
+// unit of work, with the amounts of the batch's lines (in card order).
+TAssetVoucherDraft MoveCardsAndDraftVoucher(sqlite3* db, int code, const QString& date,
+                                            const QList<TPendingRunLine>& lines)
 {
     const QString accumulated = AssetBusinessAccount(db, "00002", "累计折旧");
     RequireUsableAccount(db, accumulated);
+    std::map<std::pair<QString, int>, TFen> byCards;  // by account and department IndexID
+    MoveCards(db, "BillID", code, +1, [&](const TStatement& card) {
+        const int assetId = int(card.Integer(0));
+        const auto line = std::lower_bound(lines.cbegin(), lines.cend(), assetId,
+                                           [](const TPendingRunLine& l, int id) { return l.AssetId < id; });
+        byCards[{card.Text(1), int(card.Integer(2))}] += line->Amount;
+    });
     TAssetVoucherDraft draft = AssetVoucherDraft(db, code, date, QStringLiteral("计提固定资产折旧"));
-    TStatement sums(db, "SELECT trim(c.Depatypeid), trim(coalesce(d.SelfID, '')), sum(round(l.SumTo * 100))"
-                        " FROM AAAAAIC l JOIN AAAAAID c ON c.BillID = l.FixCode"
-                        " LEFT JOIN AAAAABS d ON d.IndexID = c.DepartmentID WHERE l.BillID = ? GROUP BY 1, 2");
-    sums.Bind(code);
     std::map<std::pair<QString, QString>, TFen> debits;
     TFen total = 0;
     QHash<QString, bool> byDepartment;  // per account, checked once
-    while (sums.Step()) {
-        const QString account = sums.Text(0);
+    QHash<int, QString> departments;    // SelfID by IndexID, '' for none
+    TStatement department(db, "SELECT trim(SelfID) FROM AAAAABS WHERE IndexID = ?");
+    for (const auto& [key, amount] : byCards) {
+        const QString& account = key.first;
         auto kept = byDepartment.constFind(account);
         if (kept == byDepartment.cend()) {
             RequireUsableAccount(db, account);
@@ -340,29 +367,23 @@ TAssetVoucherDraft RunVoucher(sqlite3* db, int code, const QString& date)
             select.Bind(account);
             kept = byDepartment.insert(account, select.Step() && select.Integer(0) != 0);
         }
-        const TFen amount = sums.Integer(2);
-        debits[{account, *kept ? sums.Text(1) : QString()}] += amount;
+        QString departmentId;
+        if (*kept) {
+            auto found = departments.constFind(key.second);
+            if (found == departments.cend()) {
+                department.Bind(key.second);
+                found = departments.insert(key.second, department.Step() ? department.Text(0) : QString());
+                department.Reset();
+            }
+            departmentId = *found;
+        }
+        debits[{account, departmentId}] += amount;
         total += amount;
     }
     for (const auto& [key, amount] : debits)
         AddAssetVoucherLine(db, draft, key.first, amount, 0, key.second);
     AddAssetVoucherLine(db, draft, accumulated, 0, total, QString());
     return draft;
-}
-
-// Moves the cards of the chosen lines by their amounts and units: forward (+1) when the lines are
-// done, back (-1) when they are reversed. The figures are summed in fen, so each stays whole fen
-// as the card keeps it.
-void MoveCards(sqlite3* db, const char* linesWhere, int value, int direction)
-{
-    TStatement move(db, std::string("UPDATE AAAAAID SET Hisdep = (round(Hisdep * 100) + ?1 * round(l.SumTo * 100))"
-                                    " / 100.0, Netvalue = (round(Netvalue * 100) - ?1 * round(l.SumTo * 100)) / 100.0,"
-                                    " Amonth = Amonth + ?1 * l.DepAmonth FROM AAAAAIC l WHERE l.")
-                            .append(linesWhere)
-                            .append(" = ?2 AND l.FixCode = AAAAAID.BillID")
-                            .c_str());
-    move.Bind(direction).Bind(value);
-    move.Run();
 }
 
 }  // namespace
@@ -443,15 +464,14 @@ int TFixedAssets::MakeDepreciationVoucher(const QString& date, int batch, const 
             Refuse(QStringLiteral("对不起，本期没有要折旧的固定资产项目！"), NothingPending);
         }
         const int code = NextVoucherCode();
+        TAssetVoucherDraft draft;
         {
             const TLedgerWriting writing(Db);
             InsertRunLines(Db, code, period, batch, Ledger.Operator().Id, lines);
+            draft = MoveCardsAndDraftVoucher(Db, code, date, lines);
         }
-        const TAssetVoucherDraft draft = RunVoucher(Db, code, date);
         if (IsSwitchOn(Db, kAssetVouchersSwitch))
             Ledger.SaveVoucher(draft.Header, draft.Lines);
-        const TLedgerWriting writing(Db);
-        MoveCards(Db, "BillID", code, +1);
         unit.Commit();
         TakeBackBatch(batch);  // done now
         return code;
