@@ -459,6 +459,37 @@ std::string ChangedColumnsRoundingTriggerSql(const TableDef& table, const std::s
            + " ON " + Quoted(table.name) + RoundingBody(table, trigger);
 }
 
+std::string WideTableRoundingTriggersSql(const std::string& tableName)
+{
+    const TableDef* table = nullptr;
+    for (const TableDef& described : AccountSetTables())
+        if (described.name == tableName)
+            table = &described;
+    if (!table)
+        return {};
+    // SQLite tracks the OLD columns a trigger reads in a 32-bit mask, the 32nd and later as one:
+    // reading any of those reads all of them for every row the update writes.
+    constexpr size_t kMaskedColumns = 32;
+    TableDef groups[2] = {{table->name, {}, {}}, {table->name, {}, {}}};
+    for (size_t i = 0; i < table->columns.size(); ++i)
+        groups[i < kMaskedColumns ? 0 : 1].columns.push_back(table->columns[i]);
+    // Whichever fires rounds the whole row, as the one trigger did.
+    const std::string assignments = RoundingTrigger(*table, true).assignments;
+    const char* const suffixes[2] = {"_round_update", "_round_update_high"};
+    std::string sql;
+    for (int group = 0; group < 2; ++group) {
+        const std::string name = Quoted(table->name + suffixes[group]);
+        sql += "DROP TRIGGER IF EXISTS " + name + ";\n";
+        TRoundingTrigger trigger = RoundingTrigger(groups[group], true);
+        if (trigger.condition.empty())
+            continue;
+        trigger.assignments = assignments;
+        sql += "CREATE TRIGGER " + name + " AFTER UPDATE OF " + trigger.updatedColumns + " ON " + Quoted(table->name)
+               + RoundingBody(*table, trigger);
+    }
+    return sql;
+}
+
 namespace {
 
 const char* kIndexesSql = R"SQL(
@@ -549,6 +580,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           WageYearTotalsMigration(),
                                                           CashierSettledUpdateMigration(),
                                                           WageYearTotalsAmountChangeMigration(),
-                                                          ReportFigureGuardNarrowingMigration()};
+                                                          ReportFigureGuardNarrowingMigration(),
+                                                          FixedAssetRunWriteCostMigration()};
     return migrations;
 }

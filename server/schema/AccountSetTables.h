@@ -46,3 +46,8 @@ std::string ChangedColumnsRoundingTriggerSql(const std::string& tableName);
 // own: a table whose columns are written in groups gets one trigger per group, so that an update
 // of one group tests only that group's columns.
 std::string ChangedColumnsRoundingTriggerSql(const TableDef& table, const std::string& triggerName);
+// The table's changed-columns rounding update trigger as two, one for its first 32 columns and one
+// (_round_update_high) for the rest, each rounding the whole row when it fires: an update that
+// writes only columns of the first group then reads only the old values that trigger compares.
+// Runs again over its own work.
+std::string WideTableRoundingTriggersSql(const std::string& tableName);

@@ -1,7 +1,13 @@
 #include "server/schema/FixedAssetRunTables.h"
 
 #include "server/schema/AccountSetTables.h"
+#include "server/schema/FixedAssetTables.h"
 #include "server/schema/WriteGuards.h"
+
+namespace {
+const char* const kRunRecordsGuardMessage =
+    "The decreases, depreciation lines and workloads change only through the fixed-asset commands";
+}
 
 // Like the asset tables' migration it may run again over its own work.
 std::string FixedAssetRunTablesMigration()
@@ -19,8 +25,7 @@ std::string FixedAssetRunTablesMigration()
     for (const char* table : {"AAAAAIB", "AAAAAIC", "AAAAAIF", "AssetPendingDepreciation"}) {
         for (const char* action : {"insert", "update", "delete"})
             sql += std::string("DROP TRIGGER IF EXISTS [") + table + "_ledger_" + action + "];\n";
-        sql += EngineOnlyTableTriggers(table, std::string("The decreases, depreciation lines and workloads"
-                                                          " change only through the fixed-asset commands"));
+        sql += EngineOnlyTableTriggers(table, kRunRecordsGuardMessage);
     }
     return sql;
 }
@@ -46,4 +51,13 @@ std::string FixedAssetRunCostMigration()
     // A run moves every card's accumulated depreciation and net value: the cards' rounding trigger
     // tests those two, not all nine amounts and quantities with their decimals settings.
     return "DROP INDEX IF EXISTS [AAAAAIC_card_period];\n" + ChangedColumnsRoundingTriggerSql("AAAAAID");
+}
+
+std::string FixedAssetRunWriteCostMigration()
+{
+    // A run writes a line per card and rewrites every card's row: their guards fire after the row
+    // is written (a refused statement is undone whole as before), and the cards' rounding trigger
+    // no longer compares the old values of the columns past the 32nd on a run's update.
+    return EngineOnlyTableAfterTriggers("AAAAAID", kAssetRecordsGuardMessage)
+           + EngineOnlyTableAfterTriggers("AAAAAIC", kRunRecordsGuardMessage) + WideTableRoundingTriggersSql("AAAAAID");
 }

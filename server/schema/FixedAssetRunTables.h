@@ -13,3 +13,7 @@ std::string FixedAssetLookupsMigration();
 // What a run pays per card that it need not: the depreciation lines' plain index by card and period
 // (the unique one covers it), and a rounding trigger of the cards that tests unchanged columns.
 std::string FixedAssetRunCostMigration();
+
+// What a run's writes pay for their guards: the insert and update guards of the cards and of the
+// depreciation lines as AFTER triggers, and the cards' rounding update trigger split in two.
+std::string FixedAssetRunWriteCostMigration();

@@ -16,8 +16,7 @@ std::string FixedAssetTablesMigration()
     for (const char* table : {"AAAAAIA", "AAAAAID", "AssetEquipment"}) {
         for (const char* action : {"insert", "update", "delete"})
             sql += std::string("DROP TRIGGER IF EXISTS [") + table + "_ledger_" + action + "];\n";
-        sql += EngineOnlyTableTriggers(table, std::string("The fixed-asset records change only through the"
-                                                          " fixed-asset commands"));
+        sql += EngineOnlyTableTriggers(table, kAssetRecordsGuardMessage);
     }
     return sql;
 }

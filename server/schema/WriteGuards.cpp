@@ -192,6 +192,21 @@ std::string EngineOnlyTableTriggers(const char* table, const std::string& messag
                        message);
 }
 
+std::string EngineOnlyTableAfterTriggers(const char* table, const std::string& message)
+{
+    std::string sql;
+    const struct {
+        const char* name;
+        const char* event;
+    } actions[] = {{"insert", "INSERT"}, {"update", "UPDATE"}};
+    for (const auto& action : actions) {
+        const std::string name = std::string("[") + table + "_ledger_" + action.name + "]";
+        sql += "DROP TRIGGER IF EXISTS " + name + ";\nCREATE TRIGGER " + name + " AFTER " + action.event + " ON ["
+               + table + "] WHEN NOT QUILL_LEDGER_WRITING()" + Refuse(message);
+    }
+    return sql;
+}
+
 void RegisterWriteGuardFunctions(sqlite3* db)
 {
     RegisterFunction(db, "QUILL_LEDGER_WRITING", LedgerWritingFunction);

@@ -47,6 +47,10 @@ private:
 // BEFORE INSERT, UPDATE and DELETE triggers that refuse every write to the table unless an
 // engine writes it (a TLedgerWriting of the connection alive).
 std::string EngineOnlyTableTriggers(const char* table, const std::string& message);
+// The same table's insert and update guards made again as AFTER triggers: the refused statement
+// is undone whole all the same, while an engine's update of a wide row need not read the row a
+// second time, as SQLite does after a BEFORE trigger. Runs again over its own work.
+std::string EngineOnlyTableAfterTriggers(const char* table, const std::string& message);
 
 // The account-set migration with the version column of the voucher header and the triggers.
 std::string LedgerGuardsMigration();

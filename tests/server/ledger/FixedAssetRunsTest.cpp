@@ -437,4 +437,53 @@ TEST_F(FixedAssetRunsTest, RunCostMigrationKeepsTheLookupsAndTheRounding)
               "2166.67 9833.33 1.2346 0.13");
 }
 
+// The guards of the cards and of the depreciation lines fire after the row is written: a write
+// from outside the engine is still refused and undone whole, alone within a transaction, also when
+// its conflict clause would first replace a row. The cards' rounding still rounds either group of
+// columns after the migrations run again.
+TEST_F(FixedAssetRunsTest, RunWriteGuardsUndoAnOutsideWriteWhole)
+{
+    db->Exec(FixedAssetRunCostMigration());
+    db->Exec(FixedAssetRunWriteCostMigration());
+    db->Exec(FixedAssetRunWriteCostMigration());
+    EXPECT_EQ(Scalar("SELECT group_concat(name || ' ' || substr(sql, instr(sql, ']') + 2, 5), ', ') FROM (SELECT name,"
+                     " sql FROM sqlite_master WHERE type = 'trigger' AND (name LIKE 'AAAAAID%' OR name LIKE 'AAAAAIC%')"
+                     " ORDER BY name)"),
+              "AAAAAIC_ledger_delete BEFOR, AAAAAIC_ledger_insert AFTER, AAAAAIC_ledger_update AFTER,"
+              " AAAAAIC_round_insert AFTER, AAAAAIC_round_update AFTER, AAAAAID_ledger_delete BEFOR,"
+              " AAAAAID_ledger_insert AFTER, AAAAAID_ledger_update AFTER, AAAAAID_round_insert AFTER,"
+              " AAAAAID_round_update AFTER, AAAAAID_round_update_high AFTER");
+
+    Run({RunLine(lathe, 100)});
+    const std::string lathe_ = std::to_string(lathe), press_ = std::to_string(press);
+    const auto state = [&] {
+        return CardFigures(lathe) + " | " + CardFigures(press) + " | " + Count("AAAAAID") + " | "
+               + Scalar("SELECT group_concat(FixCode || ' ' || SumTo || ' ' || draft) FROM AAAAAIC");
+    };
+    const std::string before = state();
+    db->Exec("BEGIN");
+    {
+        const TLedgerWriting writing(*db);
+        db->Exec("UPDATE AAAAAID SET Stand = 'kept' WHERE BillID = " + press_);
+    }
+    const std::string outside[] = {
+        "UPDATE AAAAAID SET Hisdep = 0, Amonth = 99",
+        "UPDATE OR REPLACE AAAAAID SET BillID = " + press_ + " WHERE BillID = " + lathe_,
+        "INSERT INTO AAAAAID (CodeName) VALUES ('X1')",
+        "INSERT OR REPLACE INTO AAAAAIC (FixCode, Period, draft, SumTo) VALUES (" + lathe_ + ", 2, 2, 999)",
+        "UPDATE AAAAAIC SET SumTo = 1"};
+    for (const std::string& sql : outside)
+        EXPECT_THROW(db->Exec(sql), std::exception) << sql;
+    db->Exec("COMMIT");
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(Scalar("SELECT Stand FROM AAAAAID WHERE BillID = " + press_), "kept");
+
+    const TLedgerWriting writing(*db);
+    db->Exec("UPDATE AAAAAID SET Hisdep = 2166.666, Netvalue = 9833.334 WHERE BillID = " + lathe_);
+    db->Exec("UPDATE AAAAAID SET Lendqty = 1.234567, SumTo = 0.125 WHERE BillID = " + lathe_);
+    EXPECT_EQ(Scalar("SELECT Hisdep || ' ' || Netvalue || ' ' || Lendqty || ' ' || SumTo FROM AAAAAID WHERE BillID = "
+                     + lathe_),
+              "2166.67 9833.33 1.2346 0.13");
+}
+
 }  // namespace
