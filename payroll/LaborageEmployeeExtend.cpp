@@ -86,11 +86,12 @@ bool ReadWageAmounts(int employee, const QString& from, const QString& to, TClie
     return true;
 }
 
-// A field value held as a whole number that fits an int, whose text is then that number's.
+// A field value held as a whole number that fits an int, whose text is then that number's (a
+// null one reads as no text).
 bool IntegerOf(const QVariant& value, int& number)
 {
     const int type = value.typeId();
-    if (type != QMetaType::Int && type != QMetaType::LongLong)
+    if (value.isNull() || (type != QMetaType::Int && type != QMetaType::LongLong))
         return false;
     const qlonglong whole = value.toLongLong();
     if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max())
