@@ -312,6 +312,8 @@ void TFrmDetailCount::ClearLedger()
     MainGrid->ClearRowStyles();
     MainGrid->SetRowCount(2);
     MainGrid->EndUpdate();
+    if (Shown)
+        Freeing = std::async(std::launch::async, [ledger = std::move(Shown)]() mutable { ledger.reset(); });
 }
 
 // The opening figures, then the entry rows in packets as the server reads them: the first
@@ -370,6 +372,7 @@ void TFrmDetailCount::ShowReadFailure(const QString& reason)
 
 void TFrmDetailCount::ShowLedger(std::shared_ptr<const TDetailLedger> ledger)
 {
+    Shown = ledger;
     MainGrid->BeginUpdate();
     MainGrid->SetRowCount(std::max(2, ledger->RowCount() + 1));
     MainGrid->SetRowSource(std::make_shared<TDetailLedgerTexts>(ledger, *MainGrid), 1, ledger->RowCount());

@@ -5,6 +5,7 @@
 #include "shell/BaseQueryForm.h"
 #include "shell/SqlAccess.h"
 
+#include <future>
 #include <memory>
 
 class QAction;
@@ -61,6 +62,10 @@ private:
     void ReadLedger();
     void ShowLedger(std::shared_ptr<const TDetailLedger> ledger);
     void ShowReadFailure(const QString& reason);
+    // The ledger the grid shows; one taken away goes on a thread of its own, as freeing a long
+    // ledger takes a while and the next one is being read meanwhile.
+    std::shared_ptr<const TDetailLedger> Shown;
+    std::future<void> Freeing;
 };
 
 // The menu's entry: the condition dialog, then the ledger of the first account of its range.

@@ -354,7 +354,16 @@ void TSession::Keep(const QString& provider, TPreparedResult result)
 
 void TSession::ReleaseReplacedResults()
 {
-    Replaced.clear();
+    // Freeing a long list of rows takes a while, and the client's next request is waiting.
+    constexpr qsizetype kRowsFreedAside = 10000;
+    qsizetype rows = 0;
+    for (const TPreparedResult& result : Replaced)
+        rows += result.Rows.Rows.size();
+    if (rows < kRowsFreedAside) {
+        Replaced.clear();
+        return;
+    }
+    Freeing = std::async(std::launch::async, [doomed = std::exchange(Replaced, {})]() mutable { doomed.clear(); });
 }
 
 const TPreparedResult& TSession::Prepared(const QString& provider) const

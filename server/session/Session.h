@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -174,4 +175,5 @@ private:
     QHash<QString, TPreparedResult> Results;
     QHash<QString, qsizetype> PacketPositions;  // the first row of each provider's next packet
     QList<TPreparedResult> Replaced;  // results waiting for ReleaseReplacedResults
+    std::future<void> Freeing;        // long ones are freed on a thread of their own
 };
