@@ -297,6 +297,6 @@ private:
     QHash<qint64, qint64> LoadedVersions;
     QString Key;
     std::unordered_map<std::string, std::unique_ptr<TStatement>> Statements;
-    // The account figures this ledger prepared last, while nothing changed since.
-    std::optional<TFiguresMark> PreparedFigures;
+    // The account figures this ledger prepared last, kept while nothing changed since.
+    std::shared_ptr<TPreparedFigures> PreparedFigures;
 };

@@ -190,6 +190,14 @@ public:
         return written;
     }
 
+    // Once the written figures are committed, they are what the rows hold.
+    void KeepWritten()
+    {
+        for (TFigureAccount& account : Accounts)
+            if (account.Prepared)
+                account.Stored = account.Computed;
+    }
+
 private:
     sqlite3* Db;
     std::vector<TFigureAccount> Accounts;
@@ -239,10 +247,6 @@ bool IsDateOrEmpty(const QString& text)
     throw ELedgerError(LedgerCode::Failed, text);
 }
 
-}  // namespace
-
-namespace {
-
 // While it lives, the commits of the connection's account set do not wait for the disk, when the
 // set runs in WAL and no transaction is open (SQLite changes the level only between
 // transactions); otherwise nothing changes. The level found is restored at the end.
@@ -275,36 +279,58 @@ private:
     int Restored = -1;
 };
 
-// The month's figures computed and the changed rows written, in one unit of work. When
-// onlyFigures, the unit is kept only if it wrote nothing but prepared columns of the accounts:
-// it reads, and writes through WriteChanged alone, whose statements each set prepared columns of
-// one account; the connection's count of changed rows, which counts what triggers write too,
-// must have grown by exactly the rows those statements wrote. Otherwise the unit is rolled back
-// and false returned.
-bool PrepareInOneUnit(sqlite3* db, int month, bool onlyFigures)
+}  // namespace
+
+class TPreparedFigures {
+public:
+    explicit TPreparedFigures(sqlite3* db) : Book(db) {}
+    TFigureBook Book;
+    TFiguresMark Mark;
+};
+
+namespace {
+
+// The month's figures and the changed rows written, in one unit of work: from the figures kept
+// when the books are still as they were when those were committed (checked inside the unit, where
+// no other connection can commit), else computed afresh. When onlyFigures, the unit is kept only
+// if it wrote nothing but prepared columns of the accounts: it reads, and writes through
+// WriteChanged alone, whose statements each set prepared columns of one account; the
+// connection's count of changed rows, which counts what triggers write too, must have grown by
+// exactly the rows those statements wrote. Otherwise the unit is rolled back and false returned.
+bool PrepareInOneUnit(std::shared_ptr<TPreparedFigures>& figures, sqlite3* db, int month, bool onlyFigures)
 {
     TUnitOfWork unit(db, "Preparing the report figures");
     const qint64 before = sqlite3_total_changes64(db);
     const TLedgerWriting writing(db);
-    TFigureBook book(db);
-    book.Load();
-    book.SumOpenings();
-    book.AddKeptMovements();
-    book.TakeOutCarryForwards();
-    book.Balance(month);
-    const qint64 written = book.WriteChanged();
+    if (!figures || !figures->Mark.SameBooks(FiguresMark(db, month))) {
+        figures = std::make_shared<TPreparedFigures>(db);
+        TFigureBook& book = figures->Book;
+        book.Load();
+        book.SumOpenings();
+        book.AddKeptMovements();
+        book.TakeOutCarryForwards();
+    }
+    figures->Book.Balance(month);
+    const qint64 written = figures->Book.WriteChanged();
     if (onlyFigures && sqlite3_total_changes64(db) - before != written)
         return false;
+    // Taken before the commit: a commit of another connection right after it must not count as
+    // seen. This connection's own commit changes neither count.
+    const TFiguresMark mark = FiguresMark(db, month);
     unit.Commit();
+    figures->Book.KeepWritten();
+    figures->Mark = mark;
     return true;
 }
 
 }  // namespace
 
-void PrepareAccountFigures(sqlite3* db, int month)
+void PrepareAccountFigures(sqlite3* db, int month, std::shared_ptr<TPreparedFigures>& kept)
 {
     if (month < 1 || month > kMonths)
         Refuse(QStringLiteral("The report month %1 is not a month from 1 to 12").arg(month));
+    std::shared_ptr<TPreparedFigures> figures = std::move(kept);
+    bool done = false;
     {
         // The prepared figures are derived: every preparation recomputes them from the kept
         // balances and rewrites each row that differs from what it finds, and the statements
@@ -312,10 +338,25 @@ void PrepareAccountFigures(sqlite3* db, int month)
         // without syncing: a crash can lose only figures that the next preparation writes
         // again, and the next durable commit on the set puts them on the disk with it.
         const TUnsyncedCommits unsynced(db);
-        if (unsynced.Active() && PrepareInOneUnit(db, month, true))
-            return;
+        done = unsynced.Active() && PrepareInOneUnit(figures, db, month, true);
     }
-    PrepareInOneUnit(db, month, false);
+    if (!done)
+        PrepareInOneUnit(figures, db, month, false);
+    // Inside an open transaction the preparation may yet be rolled back with it, which leaves
+    // the mark's counts as they are: only a committed one is known to stand.
+    if (sqlite3_get_autocommit(db))
+        kept = std::move(figures);
+}
+
+void PrepareAccountFigures(sqlite3* db, int month)
+{
+    std::shared_ptr<TPreparedFigures> none;
+    PrepareAccountFigures(db, month, none);
+}
+
+TFiguresMark MarkOf(const std::shared_ptr<TPreparedFigures>& kept)
+{
+    return kept ? kept->Mark : TFiguresMark{};
 }
 
 TFiguresMark FiguresMark(sqlite3* db, int month)
@@ -376,14 +417,9 @@ void TLedger::PrepareReportFigures(int month)
 {
     // The client's sequence asks the same month three times (3075, 5005, 5047); the first
     // prepares it, the others find nothing changed since.
-    if (PreparedFigures && *PreparedFigures == FiguresMark(Db, month))
+    if (PreparedFigures && MarkOf(PreparedFigures) == FiguresMark(Db, month))
         return;
-    PreparedFigures.reset();
-    PrepareAccountFigures(Db, month);
-    // Inside an open transaction the preparation may yet be rolled back with it, which leaves
-    // the mark's counts as they are: only a committed one is known to stand.
-    if (sqlite3_get_autocommit(Db))
-        PreparedFigures = FiguresMark(Db, month);
+    PrepareAccountFigures(Db, month, PreparedFigures);
 }
 
 void TLedger::PrepareCashFlowTotals(const QString& start, const QString& end)

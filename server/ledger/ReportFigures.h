@@ -21,6 +21,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
+
 struct sqlite3;
 
 // Month 1 to 12; anything else is refused (ELedgerError) and nothing is written.
@@ -34,8 +36,26 @@ struct TFiguresMark {
     qint64 OthersVersion = -1;
     qint64 OwnChanges = -1;
     bool operator==(const TFiguresMark&) const = default;
+    bool SameBooks(const TFiguresMark& other) const
+    {
+        return OthersVersion == other.OthersVersion && OwnChanges == other.OwnChanges;
+    }
 };
 TFiguresMark FiguresMark(sqlite3* db, int month);
+
+// The figures the last preparation on a connection computed and left stored, with its mark,
+// kept by the connection's ledger.
+class TPreparedFigures;
+
+// The same as PrepareAccountFigures, and when kept holds what a preparation of any month left
+// while nothing changed since (its mark stands but for the month), it starts from that instead
+// of reading the accounts and the kept balances again. Afterwards kept holds what this one left,
+// or nothing when it was not committed by itself (it ran inside an open transaction, which may
+// yet be rolled back, or it failed).
+void PrepareAccountFigures(sqlite3* db, int month, std::shared_ptr<TPreparedFigures>& kept);
+
+// The mark of what kept holds (a month of 0 when it holds nothing).
+TFiguresMark MarkOf(const std::shared_ptr<TPreparedFigures>& kept);
 
 // The allocations of the posted vouchers dated from start to end ("YYYY-MM-DD"; both empty: the
 // whole year), each item with the sums of the items below it. A date that is no date or a range

@@ -356,6 +356,22 @@ TEST_F(ReportFiguresTest, PreparingAMonthAgainFollowsWhatChangedSinceOnAnyConnec
     EXPECT_EQ(Stored(account, "DebitTTL"), Stored(account, "DebitTTL07"));
     EXPECT_EQ(Stored(account, "Debit"), prepared + 1690 + Stored(account, "Debit07"));
 
+    // Another month after a change on either connection starts from the books as they are.
+    ExecSql(other, "UPDATE AAAAAGE SET DebitLend = 60 WHERE CodeName = '1122'");
+    ledger.PrepareReportFigures(8);
+    ExecSql(Book.Db(), "UPDATE AAAAAGE SET DebitLend = 70 WHERE CodeName = '1122'");
+    ledger.PrepareReportFigures(9);
+    qint64 yearToSeptember = Stored(account, "DebitLend");
+    for (int m = 1; m <= 9; ++m)
+        yearToSeptember += Stored(account, Month("Debit", m));
+    EXPECT_EQ(Stored(account, "DebitLend"), 7000);
+    EXPECT_EQ(Stored(account, "Debit"), yearToSeptember);
+    // And so after another connection prepared the figures of a month of its own.
+    TLedger otherLedger(other, TVoucherBook::kOwnOnly);
+    otherLedger.PrepareReportFigures(3);
+    ledger.PrepareReportFigures(7);
+    EXPECT_EQ(Stored(account, "DebitTTL"), Stored(account, "DebitTTL07"));
+
     // A preparation undone with the transaction it ran in does not count as made.
     ASSERT_NE(Stored(account, "DebitTTL11"), Stored(account, "DebitTTL07"));
     ExecSql(Book.Db(), "BEGIN IMMEDIATE");
