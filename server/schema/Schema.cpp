@@ -113,6 +113,17 @@ double RoundToDecimals(double value, int decimals)
 {
     if (!std::isfinite(value))
         return value;
+    // Most values written already have no more decimals (a whole fen): the nearest double to their
+    // scaled whole number divided back is the value itself, whose shortest text then has no more
+    // decimals either, so the text below would give the value back.
+    constexpr double kPowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    constexpr double kExactWhole = 9007199254740992.0;  // 2^53
+    if (decimals >= 0 && decimals < int(std::size(kPowersOfTen))) {
+        const double scale = kPowersOfTen[decimals];
+        const double scaled = std::nearbyint(value * scale);
+        if (std::fabs(scaled) < kExactWhole && scaled / scale == value)
+            return value;
+    }
     // The shortest text that reads back as the value is what the writer meant ("2.675").
     char text[400];
     const auto written = std::to_chars(text, text + sizeof text - 2, value, std::chars_format::fixed);

@@ -199,6 +199,18 @@ TEST(RoundToDecimals, RoundsHalfAwayFromZeroOnTheWrittenDigits)
         SCOPED_TRACE(std::to_string(c.value) + " to " + std::to_string(c.decimals));
         EXPECT_EQ(RoundToDecimals(c.value, c.decimals), c.expected);
     }
+    // A value of no more decimals than asked comes back as it is, up to the largest whole fen;
+    // one decimal more is rounded from its text.
+    for (const qint64 fen : {qint64(1), qint64(7), qint64(166667), qint64(98333333), qint64(123456789012345),
+                             qint64(4503599627370495), -qint64(270000), -qint64(1)}) {
+        SCOPED_TRACE(fen);
+        const double amount = double(fen) / 100;
+        EXPECT_EQ(RoundToDecimals(amount, 2), amount);
+        EXPECT_EQ(RoundToDecimals(amount, 4), amount);
+        const qint64 away = fen < 0 ? -1 : 1;
+        if (std::llabs(fen) < 1000000000000)
+            EXPECT_EQ(RoundToDecimals(double(fen * 10 + 5 * away) / 1000, 2), double(fen + away) / 100);
+    }
 }
 
 TEST(SchemaMigration, PreparingAgainKeepsDataAndVersion)
