@@ -643,8 +643,13 @@ QList<QVector<QVariant>> TDetailLedgerEntryStream::Next(qsizetype count)
     } else if (rows.size() < count) {
         rows.append(State->Take(count - rows.size()));
     }
-    if (rows.size() == count)
-        Ahead = std::async(std::launch::async, [state = State.get(), count] { return state->Take(count); });
+    if (rows.size() == count) {
+        // A first packet is asked for small, to show a screen soon: while it is shown, as much
+        // as a packet of the kind that follows is read.
+        constexpr qsizetype kAfterTheFirst = 10000;
+        const qsizetype ahead = std::exchange(First, false) ? std::max(count, kAfterTheFirst) : count;
+        Ahead = std::async(std::launch::async, [state = State.get(), ahead] { return state->Take(ahead); });
+    }
     return rows;
 }
 

@@ -64,6 +64,7 @@ private:
     struct TState;
     std::unique_ptr<TState> State;
     std::future<QList<QVector<QVariant>>> Ahead;  // waited for before State is touched or goes
+    bool First = true;  // no packet has been asked for yet
 };
 
 // An account's figures up to the end of a day (the day before a book's first period or first
