@@ -8,6 +8,8 @@
 #include "server/storage/UnitOfWork.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 using namespace CashierCalls;
 
@@ -78,22 +80,27 @@ private:
     QString Before;
 };
 
-// The run's marks of one side into temp.ReconciliationMarks, for the save to join to the lines.
+// The run's marks of one side into temp.ReconciliationMarks, for the save to join to the lines:
+// in line order, so the lines' pages are read and written once each, and many rows a statement.
 void FillPendingMarks(sqlite3* Db, const TBankReconciliationRun& Run, int sideNumber)
 {
-    ExecSql(Db, "CREATE TEMP TABLE IF NOT EXISTS ReconciliationMarks (LineID INTEGER PRIMARY KEY, PendingMark TEXT,"
-                " PendingDate TEXT, PendingContent TEXT)");
+    ExecSql(Db, "CREATE TEMP TABLE IF NOT EXISTS ReconciliationMarks (LineID INTEGER PRIMARY KEY, PendingAutomatic INTEGER,"
+                " PendingDate TEXT, PendingContent BLOB)");
     ExecSql(Db, "DELETE FROM temp.ReconciliationMarks");
-    // In line order, so the lines' pages are read and written once each.
-    QList<qint64> ids;
+    std::vector<std::pair<qint64, const TBankReconciliationRun::TMark*>> marks;
     for (auto mark = Run.Marks.constBegin(); mark != Run.Marks.constEnd(); ++mark)
         if (mark.key().first == sideNumber)
-            ids.append(mark.key().second);
-    std::sort(ids.begin(), ids.end());
-    TStatement add(Db, "INSERT INTO temp.ReconciliationMarks VALUES (?, ?, ?, ?)");
-    for (const qint64 id : ids) {
-        const TBankReconciliationRun::TMark& mark = Run.Marks.find({sideNumber, id}).value();
-        add.Bind(id).Bind(QString::fromUtf8(mark.Automatic ? kAutomaticMark : kHandMark)).Bind(mark.CheckDate).Bind(mark.Content);
+            marks.emplace_back(mark.key().second, &mark.value());
+    std::sort(marks.begin(), marks.end());
+    constexpr qsizetype kRowsPerInsert = 250;
+    for (qsizetype from = 0; from < qsizetype(marks.size()); from += kRowsPerInsert) {
+        const qsizetype count = std::min<qsizetype>(kRowsPerInsert, qsizetype(marks.size()) - from);
+        TStatement add(Db, "INSERT INTO temp.ReconciliationMarks VALUES (?, ?, ?, ?)"
+                               + QString(", (?, ?, ?, ?)").repeated(count - 1));
+        for (qsizetype i = from; i < from + count; ++i) {
+            const auto& [id, mark] = marks[size_t(i)];
+            add.Bind(id).Bind(int(mark->Automatic)).Bind(mark->CheckDate).Bind(mark->Content);
+        }
         add.Run();
     }
 }
@@ -119,10 +126,12 @@ void RefuseMovedLines(sqlite3* Db, const TSide& side)
 
 void WritePendingMarks(sqlite3* Db, const TSide& side)
 {
-    TStatement(Db, SideSql("UPDATE [%1] SET IsCheck = 1, (IsAutoCheck, CheckDate) = (SELECT PendingMark, PendingDate"
-                           " FROM temp.ReconciliationMarks WHERE LineID = [%1].[%2])"
+    TStatement(Db, SideSql("UPDATE [%1] SET IsCheck = 1, (IsAutoCheck, CheckDate) = (SELECT CASE PendingAutomatic"
+                           " WHEN 1 THEN ? ELSE ? END, PendingDate FROM temp.ReconciliationMarks WHERE LineID = [%1].[%2])"
                            " WHERE [%2] IN (SELECT LineID FROM temp.ReconciliationMarks)",
                            side))
+        .Bind(QString::fromUtf8(kAutomaticMark))
+        .Bind(QString::fromUtf8(kHandMark))
         .Run();
 }
 

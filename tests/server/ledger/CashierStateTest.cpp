@@ -192,15 +192,27 @@ TEST_F(Reconciliation, ARunIsItsConnectionsOwnUntilSaved)
 
 TEST_F(Reconciliation, ASaveWritesEachPendingLineItsOwnMarkAndNoOtherLine)
 {
-    const qint64 second = Add(kBank, "2026-03-05", 70, 0), third = Add(kBank, "2026-03-06", 60, 0);
     const qint64 other = Add(kStatement, "2026-03-05", 0, 70), fourth = Add(kStatement, "2026-03-07", 0, 60);
     // The sides number their lines apart: an unmarked statement line shares a pending journal line's id.
     ASSERT_EQ(other, journal);
+    const qint64 item = std::stoll(Scalar("SELECT BankDailyAcntID FROM AAAAAHU WHERE Period = 0"));
+    std::map<qint64, QString> journalMarks{{item, "/0/"}}, statementMarks{{other, "/0/"}};
     TBankReconciliationRun run;
-    Of(run).Mark(kReconcileJournal, third, true, "2026-03-10");
-    Of(run).Mark(kReconcileJournal, journal, false, "2026-03-31");
-    Of(run).Mark(kReconcileStatement, fourth, true, "2026-03-12");
-    Of(run).Mark(kReconcileStatement, statement, false, "2026-03-20");
+    const auto mark = [&](std::map<qint64, QString>& expected, int side, qint64 id, bool automatic, const QString& date) {
+        Of(run).Mark(side, id, automatic, date);
+        expected[id] = QString::fromUtf8(automatic ? "自" : "手") + "/1/" + date;
+    };
+    mark(journalMarks, kReconcileJournal, journal, false, "2026-03-31");
+    mark(statementMarks, kReconcileStatement, fourth, true, "2026-03-12");
+    mark(statementMarks, kReconcileStatement, statement, false, "2026-03-20");
+    // More lines than the save writes in one statement, some of them left out of the run.
+    for (int i = 0; i < 530; ++i) {
+        const qint64 id = Add(kBank, QString("2026-03-%1").arg(4 + i % 20, 2, 10, QLatin1Char('0')), 10 + i, 0);
+        if (i % 7 == 3)
+            journalMarks[id] = "/0/";
+        else
+            mark(journalMarks, kReconcileJournal, id, i % 3 == 0, QString("2026-03-%1").arg(10 + i % 19));
+    }
     Of(run).Save();
     const auto marks = [&](int side) {
         std::map<qint64, QString> read;
@@ -208,14 +220,8 @@ TEST_F(Reconciliation, ASaveWritesEachPendingLineItsOwnMarkAndNoOtherLine)
             read[row[8].toLongLong()] = row[0].toString() + "/" + row[9].toString() + "/" + row[7].toString();
         return read;
     };
-    const qint64 item = std::stoll(Scalar("SELECT BankDailyAcntID FROM AAAAAHU WHERE Period = 0"));
-    EXPECT_EQ(marks(kReconcileJournal), (std::map<qint64, QString>{{item, "/0/"},
-                                                                    {journal, "手/1/2026-03-31"},
-                                                                    {second, "/0/"},
-                                                                    {third, "自/1/2026-03-10"}}));
-    EXPECT_EQ(marks(kReconcileStatement), (std::map<qint64, QString>{{statement, "手/1/2026-03-20"},
-                                                                      {other, "/0/"},
-                                                                      {fourth, "自/1/2026-03-12"}}));
+    EXPECT_EQ(marks(kReconcileJournal), journalMarks);
+    EXPECT_EQ(marks(kReconcileStatement), statementMarks);
 }
 
 TEST_F(Reconciliation, ASaveIsRefusedWholeWhenALineMovedMeanwhile)
