@@ -27,8 +27,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <chrono>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -296,7 +298,9 @@ BENCHMARK(BM_DepreciationRunOfTenThousandTickedCards)->Unit(benchmark::kMillisec
 
 // The server's share of the run: a line per card and the voucher through the asset engine, against
 // a bare SQLite insert of the same rows (the lines, the voucher's header and its lines) in one
-// transaction; the figure asked is a ratio of at most 3.
+// transaction; the figure asked is a ratio of at most 3. `ratio` is that of the means over the
+// runs, `median_ratio` the middle run's: the commit that checkpoints the write-ahead log falls in
+// one run, which pays for the runs before it.
 void BM_ServerShareOfTheRunAgainstABareInsert(benchmark::State& state)
 {
     StartTheBooks();
@@ -318,6 +322,7 @@ void BM_ServerShareOfTheRunAgainstABareInsert(benchmark::State& state)
               " DepAmonth INTEGER, OperateID TEXT, AccountID TEXT, DepartmentID TEXT)");
     using Clock = std::chrono::steady_clock;
     double engineSeconds = 0, lineSeconds = 0, bareSeconds = 0;
+    std::vector<double> ratios;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         for (const int card : cards)
@@ -345,6 +350,7 @@ void BM_ServerShareOfTheRunAgainstABareInsert(benchmark::State& state)
         engineSeconds += std::chrono::duration<double>(engineDone - start).count();
         lineSeconds += std::chrono::duration<double>(linesDone - start).count();
         bareSeconds += std::chrono::duration<double>(bareDone - bareStart).count();
+        ratios.push_back(std::chrono::duration<double>(engineDone - start) / (bareDone - bareStart));
         state.SetIterationTime(std::chrono::duration<double>(engineDone - start).count());
         assets.ReverseDepreciation(period);
         commits.RequestDone();
@@ -355,9 +361,11 @@ void BM_ServerShareOfTheRunAgainstABareInsert(benchmark::State& state)
     state.counters["lines_ms"] = lineSeconds / n * 1000;  // of engine_ms; the rest is the voucher
     state.counters["bare_ms"] = bareSeconds / n * 1000;
     state.counters["ratio"] = engineSeconds / bareSeconds;
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    state.counters["median_ratio"] = ratios[ratios.size() / 2];
     state.counters["lines"] = double(cards.size());
 }
-BENCHMARK(BM_ServerShareOfTheRunAgainstABareInsert)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_ServerShareOfTheRunAgainstABareInsert)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 
 void BM_ReversalOfATenThousandCardRun(benchmark::State& state)
 {
