@@ -19,6 +19,7 @@
 // reconciled) to the painted grid (under 200 ms); the cheque register of 10,000 cheques and the
 // bill register of 10,000 bills to the painted grid (under 200 ms each), and a purchase of 50
 // cheque numbers (under 100 ms).
+#include "FirstScreen.h"
 #include "LargeBook.h"
 #include "LargeBookClient.h"
 
@@ -62,6 +63,7 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
 
@@ -157,15 +159,6 @@ TDailyQueryCond Conditions(const QString& account, const QString& start, const Q
     return c;
 }
 
-// "确定" to the painted first screen: the prior balance, the lines, the grid filled and painted.
-void ShowJournal(TfrmDailyAccount& window, benchmark::State& state)
-{
-    if (!window.LoadJournalList())
-        state.SkipWithError("the journal did not load");
-    window.FillJournalGrid();
-    benchmark::DoNotOptimize(window.MainGrid->grab());
-}
-
 void JournalBench(benchmark::State& state, int kind, bool wholeYear)
 {
     try {
@@ -183,9 +176,29 @@ void JournalBench(benchmark::State& state, int kind, bool wholeYear)
             year.Step();
             window.Conditions = Conditions(busiest.AccountID, year.Text(0), year.Text(1));
         }
-        for (auto _ : state)
-            ShowJournal(window, state);
-        state.counters["lines"] = double(window.qdsDailyAccountList->RecordCount());
+        QCoreApplication::processEvents();  // on the screen, as it is when its condition is accepted
+        // "确定" to the painted first screen (the prior balance, the list's first packet, the grid
+        // painted), and to the whole list read and its last screen painted.
+        TFirstScreen first(*window.MainGrid, [&window] { return window.Rows != nullptr; });
+        QImage image(window.size(), QImage::Format_ARGB32);
+        Clock::duration firstScreen{}, wholeList{};
+        for (auto _ : state) {
+            window.Rows.reset();
+            first.Reset();
+            const auto start = Clock::now();
+            if (!window.LoadJournalList())
+                state.SkipWithError("the journal did not load");
+            window.MainGrid->SetRow(window.MainGrid->RowCount() - 1);
+            window.render(&image);
+            if (!first.Painted)
+                throw std::runtime_error("the first screen was not painted");
+            firstScreen += *first.Painted - start;
+            wholeList += Clock::now() - start;
+        }
+        const double n = double(state.iterations());
+        state.counters["rows"] = double(window.TotalsRow);
+        state.counters["first_screen_ms"] = std::chrono::duration<double, std::milli>(firstScreen).count() / n;
+        state.counters["whole_list_ms"] = std::chrono::duration<double, std::milli>(wholeList).count() / n;
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
     }

@@ -6,6 +6,7 @@
 // book with 500,000 lines on one account, larger than one reply of the transport (target: shown
 // whole, first screen under 500 ms). Argument 0 is the small set's busiest account, 1 the full
 // set's, 2 the copy.
+#include "FirstScreen.h"
 #include "LargeBookClient.h"
 
 #include "books/DetailCount.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int kLinesOfTheLargeLedger = 500000;
 
 struct TLedgerAccount {
@@ -92,32 +92,6 @@ double Milliseconds(Clock::duration duration)
 {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
-
-// The moment the grid has painted its first screen of entry rows: the window paints it from the
-// first packet while the rest of the list comes.
-class TFirstScreen : public QObject {
-public:
-    explicit TFirstScreen(TStringExGrid& grid) : Grid(grid) { Grid.installEventFilter(this); }
-    ~TFirstScreen() override { Grid.removeEventFilter(this); }
-    void Reset() { Painted.reset(); }
-    std::optional<Clock::time_point> Painted;
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::Paint || Painted || Inside || Grid.RowCount() <= 2)
-            return false;
-        // The paint itself is part of the first screen: it is delivered here, then timed.
-        Inside = true;
-        QCoreApplication::sendEvent(watched, event);
-        Inside = false;
-        Painted = Clock::now();
-        return true;
-    }
-
-private:
-    TStringExGrid& Grid;
-    bool Inside = false;
-};
 
 void BM_DetailLedgerWindow(benchmark::State& state)
 {

@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QToolBar>
 
-#include <future>
 
 namespace {
 
@@ -328,46 +327,23 @@ void TFrmDetailCount::ReadLedger()
     std::unique_ptr<TQueryDataSet> entries = NewProcedureDataSet();
     if (!RunDetailLedgerQuery(u'D', Condition, *entries))
         return;
-    const TDataPacket first = NextProcedurePacket(FirstPacketRows, true);
-    AddEntries(first, *ledger);
-    if (first.Rows.size() < FirstPacketRows) {
-        ledger->Finish();
-        ShowLedger(ledger);
-        return;
-    }
-    ShowLedger(ledger);
-    MainGrid->repaint();  // the first screen, while the rest comes
-    // Each later packet is read into the ledger on a thread of its own while the next one comes.
-    // Meanwhile this thread waits for the server without an event loop, so the grid, which reads
-    // the ledger as it draws, is not drawn until the packet is in.
-    int rows = 0;
-    QByteArray packet = NextProcedurePacketBytes(RowsPerPacket, false, rows);
-    for (;;) {
-        const bool last = rows < RowsPerPacket;
-        std::future<void> taken = std::async(std::launch::async, [&packet, &ledger, rows, last] {
-            const TDataPacket decoded = DecodeDataPacket(packet);
-            if (decoded.Rows.size() != rows)
-                throw EDatabaseError("The entry rows of a packet are not as many as the server said");
-            AddEntries(decoded, *ledger);
+    ReadProcedurePackets(
+        FirstPacketRows, RowsPerPacket,
+        [&ledger](const TDataPacket& packet, bool last) {
+            AddEntries(packet, *ledger);
             if (last)
                 ledger->Finish();
+        },
+        [&](bool first, bool last) {
+            ShowLedger(ledger);
+            if (first && !last)
+                MainGrid->repaint();  // the first screen, while the rest comes
         });
-        int nextRows = 0;
-        QByteArray next = last ? QByteArray() : NextProcedurePacketBytes(RowsPerPacket, false, nextRows);
-        taken.get();
-        ShowLedger(ledger);
-        if (last)
-            return;
-        packet = std::move(next);
-        rows = nextRows;
-    }
 }
 
 void TFrmDetailCount::ShowReadFailure(const QString& reason)
 {
-    ShowMessageForm(QStringLiteral("错误"),
-                    QStringLiteral("明细账“%1”没有读完，账簿未显示：%2").arg(Condition.code + " " + Condition.LongName, reason),
-                    QStringLiteral("myok"), QString(), QStringLiteral("stop"));
+    ShowBookNotReadWhole(QStringLiteral("明细账“%1”").arg(Condition.code + " " + Condition.LongName), reason);
 }
 
 void TFrmDetailCount::ShowLedger(std::shared_ptr<const TDetailLedger> ledger)

@@ -53,8 +53,8 @@ public:
     void tbJobClick();
 
     // The entry rows of the first packet (a screen and more) and of each one after it.
-    int FirstPacketRows = 200;
-    int RowsPerPacket = 10000;
+    int FirstPacketRows = kFirstPacketRows;
+    int RowsPerPacket = kRowsPerPacket;
 
 private:
     bool RunCondition(bool rebuildFormats);

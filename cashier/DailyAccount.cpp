@@ -170,80 +170,108 @@ bool TfrmDailyAccount::AskJournalCondition()
 bool TfrmDailyAccount::LoadJournalList()
 {
     const TBusyCursor busy;
+    double prior = 0;
     try {
-        double prior = 0;
-        const QString dayBefore = PrevDayText(Conditions.StartDate.isEmpty() ? QDate::currentDate().toString("yyyy-MM-dd")
-                                                                             : Conditions.StartDate);
-        if (CashierServer::GetJournalBalance(*DataModule1->GetServer(), Kind, Conditions.SubjectID, dayBefore, prior) != 0)
-            throw std::runtime_error("the balance was refused");
-        PrepareProcedure(*qdsDailyAccountList, QString::fromLatin1(JournalList.Code));
-        TParams& params = qdsDailyAccountList->Params();
-        const auto set = [&params](const char* name, const QVariant& value) {
-            params.ParamByName(QString::fromLatin1(name))->SetValue(value);
-        };
-        set("@Type", Kind + (OpeningItems ? kOpeningItems : 0));
-        set("@SubjectID", Conditions.SubjectID);
-        set("@StartDate", Conditions.StartDate);
-        set("@EndDate", Conditions.EndDate);
-        set("@InState", Conditions.InState);
-        set("@RangeType", Conditions.RangeType);
-        set("@RangeStart", Conditions.RangeStart);
-        set("@RangeEnd", Conditions.RangeEnd);
-        set("@SettlementType", Conditions.SettlementType);
-        set("@StartSettlementNO", Conditions.StartSettlementNo);
-        set("@EndSettlementNo", Conditions.EndSettlementNo);
-        set("@StartTotal", Conditions.StartTotal);
-        set("@EndTotal", Conditions.EndTotal);
-        set("@Direction", Conditions.Direction);
-        qdsDailyAccountList->Execute();
-        if (ProcedureReturnValue(*qdsDailyAccountList) != 0)
-            throw std::runtime_error("the list was refused");
-        LoadProcedureRows(*qdsDailyAccountList);
-        PriorBalance = prior;
-        labPriorTotal->setText(RoundByKind(3, PriorBalance));
-        return true;
+        prior = RunJournalQuery();
     } catch (const std::exception&) {
         ShowConnectionFailed();
         return false;
     }
+    bool shown = false;
+    try {
+        auto rows = std::make_shared<TDailyAccountRows>(Kind, OpeningItems, std::llround(prior * 100.0));
+        ReadProcedurePackets(
+            FirstPacketRows, RowsPerPacket,
+            [&rows, this](const TDataPacket& packet, bool last) {
+                rows->Add(ReadDailyLines(Kind, packet));
+                if (last)
+                    rows->Finish();
+            },
+            [&](bool first, bool last) {
+                if (first) {
+                    PriorBalance = prior;
+                    Rows = rows;
+                }
+                ShowJournalRows(first);
+                shown = true;
+                if (first && !last)
+                    MainGrid->repaint();  // the first screen, while the rest comes
+            });
+    } catch (const std::exception& error) {
+        if (!shown) {  // nothing shown yet: the grid stays as it was
+            ShowConnectionFailed();
+            return false;
+        }
+        Rows.reset();
+        ShowJournalRows(true);
+        ShowBookNotReadWhole(QString::fromUtf8(kCaptions[Kind]) + QLatin1Char(' ') + labSubject->text(),
+                             QString::fromUtf8(error.what()));
+        return false;
+    }
+    return true;
 }
 
-void TfrmDailyAccount::FillJournalGrid()
+double TfrmDailyAccount::RunJournalQuery()
+{
+    double prior = 0;
+    const QString dayBefore = PrevDayText(Conditions.StartDate.isEmpty() ? QDate::currentDate().toString("yyyy-MM-dd")
+                                                                         : Conditions.StartDate);
+    if (CashierServer::GetJournalBalance(*DataModule1->GetServer(), Kind, Conditions.SubjectID, dayBefore, prior) != 0)
+        throw std::runtime_error("the balance was refused");
+    PrepareProcedure(*qdsDailyAccountList, QString::fromLatin1(JournalList.Code));
+    TParams& params = qdsDailyAccountList->Params();
+    const auto set = [&params](const char* name, const QVariant& value) {
+        params.ParamByName(QString::fromLatin1(name))->SetValue(value);
+    };
+    set("@Type", Kind + (OpeningItems ? kOpeningItems : 0));
+    set("@SubjectID", Conditions.SubjectID);
+    set("@StartDate", Conditions.StartDate);
+    set("@EndDate", Conditions.EndDate);
+    set("@InState", Conditions.InState);
+    set("@RangeType", Conditions.RangeType);
+    set("@RangeStart", Conditions.RangeStart);
+    set("@RangeEnd", Conditions.RangeEnd);
+    set("@SettlementType", Conditions.SettlementType);
+    set("@StartSettlementNO", Conditions.StartSettlementNo);
+    set("@EndSettlementNo", Conditions.EndSettlementNo);
+    set("@StartTotal", Conditions.StartTotal);
+    set("@EndTotal", Conditions.EndTotal);
+    set("@Direction", Conditions.Direction);
+    qdsDailyAccountList->Execute();
+    if (ProcedureReturnValue(*qdsDailyAccountList) != 0)
+        throw std::runtime_error("the list was refused");
+    return prior;
+}
+
+void TfrmDailyAccount::ShowJournalRows(bool first)
 {
     MainGrid->BeginUpdate();
-    MainGrid->ClearRows();
-    MainGrid->ClearRowStyles();
-    MainGrid->LinkGrid()->ClearRows();
-    const TDataPacket packet = qdsDailyAccountList->Active() ? qdsDailyAccountList->Data() : TDataPacket();
-    auto rows = std::make_shared<const TDailyAccountRows>(Kind, OpeningItems, std::llround(PriorBalance * 100.0),
-                                                          ReadDailyLines(Kind, packet));
-    Rows = rows;
-    TotalDebit = double(rows->TotalDebit()) / 100.0;
-    TotalCredit = double(rows->TotalCredit()) / 100.0;
-    OpeningBalance = PriorBalance;
-    labPriorTotal->setText(RoundByKind(3, PriorBalance));
-    if (rows->Count() == 0) {
-        TotalsRow = 0;
-        MainGrid->SetRowCount(kMinimumRows);
-        MainGrid->LinkGrid()->SetRowCount(kMinimumRows);
-        MainGrid->EndUpdate();
-        return;
+    if (first) {
+        MainGrid->ClearRows();
+        MainGrid->ClearRowStyles();
+        MainGrid->LinkGrid()->ClearRows();
     }
-    if (Kind != kCashJournal && (Conditions.InState < 2 || Conditions.RangeType == 1 || Conditions.RangeType == 2))
-        MarkSystemColumn(*MainGrid, DailyColumns(Kind).Balance);
-    const int count = rows->Count();
+    const int count = Rows ? Rows->Count() : 0;
+    TotalDebit = Rows ? double(Rows->TotalDebit()) / 100.0 : 0;
+    TotalCredit = Rows ? double(Rows->TotalCredit()) / 100.0 : 0;
+    OpeningBalance = PriorBalance;
+    labPriorTotal->setText(Rows ? RoundByKind(3, PriorBalance) : QString());
     TotalsRow = count;
     MainGrid->SetRowCount(MaxOf(count + 1, kMinimumRows));
     MainGrid->LinkGrid()->SetRowCount(MaxOf(count + 1, kMinimumRows));
-    MainGrid->SetRowSource(std::make_shared<TDailyRowTexts>(rows, false), 1, count);
-    MainGrid->LinkGrid()->SetRowSource(std::make_shared<TDailyRowTexts>(rows, true), 1, count);
+    if (count > 0) {
+        if (first && Kind != kCashJournal
+            && (Conditions.InState < 2 || Conditions.RangeType == 1 || Conditions.RangeType == 2))
+            MarkSystemColumn(*MainGrid, DailyColumns(Kind).Balance);
+        MainGrid->SetRowSource(std::make_shared<TDailyRowTexts>(Rows, false), 1, count);
+        MainGrid->LinkGrid()->SetRowSource(std::make_shared<TDailyRowTexts>(Rows, true), 1, count);
+    }
     MainGrid->EndUpdate();
 }
 
 void TfrmDailyAccount::ReloadJournal()
 {
-    if (LoadJournalList())
-        FillJournalGrid();
+    LoadJournalList();
 }
 
 int TfrmDailyAccount::CurrentLineId() const
@@ -366,11 +394,11 @@ void OpenCashJournal(int module, int kind, const QString& accountId, bool openin
         ShowAsChildWindow(window);
     if (window->AskJournalCondition()) {
         window->labSubject->setText(window->Conditions.SubjectCode + " - " + window->Conditions.SubjectName);
-        if (window->LoadJournalList())
-            window->FillJournalGrid();
+        window->LoadJournalList();
     }
     if (openingItems) {
         ExecModal(*window);
         delete window;
     }
 }
+

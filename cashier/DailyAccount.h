@@ -6,6 +6,7 @@
 // the outstanding items of the start (period 0).
 #include "shell/BaseQueryForm.h"
 #include "shell/CashierConditions.h"
+#include "shell/SqlAccess.h"
 
 #include <memory>
 
@@ -32,18 +33,22 @@ public:
     double TotalDebit = 0, TotalCredit = 0;
     double OpeningBalance = 0;
     int TotalsRow = 0;
-    // The rows the grid takes its texts from; empty before the first fill.
-    std::shared_ptr<const TDailyAccountRows> Rows;
+    // The rows the grid takes its texts from, as far as they are read; empty before the first
+    // fill and after a read broken off.
+    std::shared_ptr<TDailyAccountRows> Rows;
+    // The lines of the first packet (a screen and more) and of each one after it.
+    int FirstPacketRows = kFirstPacketRows;
+    int RowsPerPacket = kRowsPerPacket;
 
     void SetJournalCaptions();
     void SetupJournalGrid();
     void InitJournalCondition();
     bool AskJournalCondition();
-    // Loads the prior balance and the lines; false (and a message) when the server could not be
-    // reached or refused, and then the grid is left as it was.
+    // Loads the prior balance and the lines into the grid: the first screen is painted from the
+    // first packet, and each packet after it adds its rows below. False (and a message) when the
+    // server could not be reached or refused, and then the grid is left as it was; a read that
+    // breaks off after the first packet takes away what was shown and says so.
     bool LoadJournalList();
-    void FillJournalGrid();
-    // Loads and fills; the grid stays as it was when loading failed.
     void ReloadJournal();
 
     void tbAddClick() override;
@@ -55,6 +60,9 @@ public:
 
 private:
     int CurrentLineId() const;
+    // The prior balance; the list's query run, its rows not read yet. Raises when refused.
+    double RunJournalQuery();
+    void ShowJournalRows(bool first);
 };
 
 // The entry function: the journal of the kind (0 cash journal, 1 bank journal, 2 bank statement);

@@ -4,8 +4,11 @@
 #include "platform/calls/BookCalls.h"
 #include "platform/calls/ShellCalls.h"
 #include "shell/DataModule1.h"
+#include "shell/MessageForm.h"
 #include "shell/ServerResult.h"
 #include "shell/ShellServerCalls.h"
+
+#include <future>
 
 namespace {
 
@@ -214,6 +217,62 @@ QByteArray NextProcedurePacketBytes(int records, bool fromFirst, int& rows)
     if (answer.metaType().id() != QMetaType::QByteArray)
         throw EDatabaseError("The provider sent no data packet");
     return answer.toByteArray();
+}
+
+namespace {
+
+QStringList FieldNames(const TDataPacket& packet)
+{
+    QStringList names;
+    for (const TFieldDef& field : packet.Fields)
+        names << field.Name;
+    return names;
+}
+
+}  // namespace
+
+void ReadProcedurePackets(int first, int rest, const std::function<void(const TDataPacket& packet, bool last)>& take,
+                          const std::function<void(bool first, bool last)>& show)
+{
+    const TDataPacket firstPacket = NextProcedurePacket(first, true);
+    const bool alone = firstPacket.Rows.size() < first;
+    take(firstPacket, alone);
+    show(true, alone);
+    if (alone)
+        return;
+    const QStringList fields = FieldNames(firstPacket);
+    // Each later packet is taken in on a thread of its own while the next one comes. Meanwhile
+    // this thread waits for the server without an event loop, so the window, which reads what
+    // is taken in as it draws, is not drawn until the packet is in.
+    int rows = 0;
+    QByteArray packet = NextProcedurePacketBytes(rest, false, rows);
+    for (;;) {
+        const bool last = rows < rest;
+        std::future<void> taken = std::async(std::launch::async, [&packet, &take, &fields, rows, last] {
+            const TDataPacket decoded = DecodeDataPacket(packet);
+            if (decoded.Rows.size() != rows)
+                throw EDatabaseError("The rows of a packet are not as many as the server said");
+            // A server that lost the list (the connection made again) answers without its
+            // fields: what came so far is then not the whole list.
+            if (FieldNames(decoded) != fields)
+                throw EDatabaseError("The server no longer holds the rest of the list");
+            take(decoded, last);
+        });
+        int nextRows = 0;
+        QByteArray next = last ? QByteArray() : NextProcedurePacketBytes(rest, false, nextRows);
+        taken.get();
+        show(false, last);
+        if (last)
+            return;
+        packet = std::move(next);
+        rows = nextRows;
+    }
+}
+
+void ShowBookNotReadWhole(const QString& book, const QString& reason)
+{
+    ShowMessageForm(QStringLiteral("错误"), QStringLiteral("%1没有读完，账簿未显示：%2").arg(book, reason),
+                    QStringLiteral("myok"), QString(), QStringLiteral("stop"));
 }
 
 bool GetDailyOpeningBalance(int kind, const QString& accountId, double& debit, double& credit)

@@ -8,6 +8,7 @@
 #include <QChar>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class TClientDataSet;
@@ -73,6 +74,20 @@ TDataPacket NextProcedurePacket(int records, bool fromFirst);
 // The same packet still encoded (DecodeDataPacket reads it), with the number of rows the server
 // says it holds, so that the next one may be asked for before this one is read.
 QByteArray NextProcedurePacketBytes(int records, bool fromFirst, int& rows);
+// How a long book reads its rows: a small first packet, a screen and more, which the window
+// paints while the server reads on, then large ones.
+inline constexpr int kFirstPacketRows = 200;
+inline constexpr int kRowsPerPacket = 10000;
+// Reads the rows of the procedure executed last, a first packet of `first` rows and then packets
+// of `rest`: `take` takes in each packet (the first on this thread, each later one on a thread of
+// its own while the next one comes, so it touches no widget), then `show` shows what is taken in
+// on this thread, with whether it was the first packet and whether the last. Raises what
+// NextProcedurePacket, `take` and `show` raise, and EDatabaseError when a later packet does not
+// hold the first one's fields (the server lost the list) or as many rows as the server said.
+void ReadProcedurePackets(int first, int rest, const std::function<void(const TDataPacket& packet, bool last)>& take,
+                          const std::function<void(bool first, bool last)>& show);
+// Says that the book was not read to its end and is therefore not shown, and why.
+void ShowBookNotReadWhole(const QString& book, const QString& reason);
 
 // Method 5063: the two figures of the daily cash or bank book of the account. Always true.
 bool GetDailyOpeningBalance(int kind, const QString& accountId, double& debit, double& credit);

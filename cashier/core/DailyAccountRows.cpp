@@ -115,33 +115,48 @@ qint64 TDailyAccountRows::Movement(qint64 debit, qint64 credit) const
     return Kind == kStatement ? credit - debit : debit - credit;
 }
 
-TDailyAccountRows::TDailyAccountRows(int kind, bool openingItems, qint64 priorBalance, std::vector<TDailyLine> lines)
-    : Kind(kind), OpeningItems(openingItems), Lines(std::move(lines))
+TDailyAccountRows::TDailyAccountRows(int kind, bool openingItems, qint64 priorBalance)
+    : Kind(kind), OpeningItems(openingItems), PriorBalance(priorBalance), Running(priorBalance),
+      DayBalance(priorBalance)
 {
-    if (Lines.empty())
-        return;
-    Rows.reserve(Lines.size() + Lines.size() / 4 + 2);
-    qint64 running = priorBalance, dayBalance = priorBalance, dayDebit = 0, dayCredit = 0;
-    int number = 0;
-    const auto closeDay = [&] {
-        dayBalance += Movement(dayDebit, dayCredit);
-        Rows.push_back({TKind::DayTotal, -1, ++number, dayDebit, dayCredit, dayBalance});
-        dayDebit = dayCredit = 0;
-    };
-    for (int i = 0; i < int(Lines.size()); ++i) {
-        const TDailyLine& line = Lines[size_t(i)];
-        if (i > 0 && line.Date != Lines[size_t(i) - 1].Date)
-            closeDay();
-        dayDebit += line.Debit;
-        dayCredit += line.Credit;
+}
+
+TDailyAccountRows::TDailyAccountRows(int kind, bool openingItems, qint64 priorBalance, std::vector<TDailyLine> lines)
+    : TDailyAccountRows(kind, openingItems, priorBalance)
+{
+    Add(std::move(lines));
+    Finish();
+}
+
+void TDailyAccountRows::CloseDay()
+{
+    DayBalance += Movement(DayDebit, DayCredit);
+    Rows.push_back({TKind::DayTotal, -1, ++Number, DayDebit, DayCredit, DayBalance});
+    DayDebit = DayCredit = 0;
+}
+
+void TDailyAccountRows::Add(std::vector<TDailyLine> lines)
+{
+    for (TDailyLine& line : lines) {
+        if (!Lines.empty() && line.Date != Lines.back().Date)
+            CloseDay();
+        DayDebit += line.Debit;
+        DayCredit += line.Credit;
         SumDebit += line.Debit;
         SumCredit += line.Credit;
         if (!OpeningItems)
-            running += Movement(line.Debit, line.Credit);
-        Rows.push_back({TKind::Line, i, ++number, line.Debit, line.Credit, running});
+            Running += Movement(line.Debit, line.Credit);
+        Rows.push_back({TKind::Line, int(Lines.size()), ++Number, line.Debit, line.Credit, Running});
+        Lines.push_back(std::move(line));
     }
-    closeDay();
-    Rows.push_back({TKind::Totals, -1, 0, SumDebit, SumCredit, priorBalance + Movement(SumDebit, SumCredit)});
+}
+
+void TDailyAccountRows::Finish()
+{
+    if (Lines.empty())
+        return;
+    CloseDay();
+    Rows.push_back({TKind::Totals, -1, 0, SumDebit, SumCredit, PriorBalance + Movement(SumDebit, SumCredit)});
 }
 
 void TDailyAccountRows::Texts(int index, std::vector<QString>& texts) const

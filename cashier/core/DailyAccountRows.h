@@ -35,7 +35,14 @@ class TDailyAccountRows {
 public:
     enum class TKind { Line, DayTotal, Totals };
 
-    // priorBalance: the balance at the end of the day before the first line (fen).
+    // priorBalance: the balance at the end of the day before the first line (fen). The lines
+    // come in the list's order, a packet at a time: a day's total row is written when the next
+    // day's first line comes or at Finish, which writes the totals row too, so the rows there are
+    // at any moment are those of the whole list.
+    TDailyAccountRows(int kind, bool openingItems, qint64 priorBalance);
+    void Add(std::vector<TDailyLine> lines);
+    void Finish();
+    // All the lines at once.
     TDailyAccountRows(int kind, bool openingItems, qint64 priorBalance, std::vector<TDailyLine> lines);
 
     int Count() const { return int(Rows.size()); }
@@ -60,12 +67,18 @@ private:
         qint64 Debit, Credit, Balance;
     };
     qint64 Movement(qint64 debit, qint64 credit) const;
+    void CloseDay();
 
     int Kind;
     bool OpeningItems;
+    qint64 PriorBalance;
     std::vector<TDailyLine> Lines;
     std::vector<TRow> Rows;
     qint64 SumDebit = 0, SumCredit = 0;
+    // The running balance after the last line, the balance at the end of the last day closed,
+    // the open day's sums, and the last row number given.
+    qint64 Running, DayBalance, DayDebit = 0, DayCredit = 0;
+    int Number = 0;
 };
 
 // "1234.5", "-0.07", as RoundByKind of kind 3 writes an amount.

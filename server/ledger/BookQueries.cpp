@@ -545,14 +545,6 @@ struct TDetailLedgerEntryStream::TState {
         return rows;
     }
 
-    void PutBack(QList<QVector<QVariant>> rows)
-    {
-        Ready.remove(0, ReadyAt);
-        ReadyAt = 0;
-        rows.append(std::move(Ready));
-        Ready = std::move(rows);
-    }
-
     // Reads spans until some rows are ready or none are left; false at the end.
     bool ReadMore()
     {
@@ -613,15 +605,12 @@ struct TDetailLedgerEntryStream::TState {
 
 TDetailLedgerEntryStream::TDetailLedgerEntryStream(sqlite3* db, TBookPeriods condition,
                                                    const std::vector<sqlite3*>& moreReaders)
-    : State(std::make_unique<TState>(db, std::move(condition), moreReaders))
+    : State(std::make_unique<TState>(db, std::move(condition), moreReaders)),
+      Rows([state = State.get()](qsizetype count) { return state->Take(count); })
 {
 }
 
-TDetailLedgerEntryStream::~TDetailLedgerEntryStream()
-{
-    if (Ahead.valid())
-        Ahead.wait();
-}
+TDetailLedgerEntryStream::~TDetailLedgerEntryStream() = default;
 
 QList<TFieldDef> TDetailLedgerEntryStream::Fields()
 {
@@ -636,21 +625,7 @@ QList<TFieldDef> TDetailLedgerEntryStream::Fields()
 
 QList<QVector<QVariant>> TDetailLedgerEntryStream::Next(qsizetype count)
 {
-    QList<QVector<QVariant>> rows = Ahead.valid() ? Ahead.get() : QList<QVector<QVariant>>();
-    if (rows.size() > count) {
-        State->PutBack(rows.mid(count));
-        rows.resize(count);
-    } else if (rows.size() < count) {
-        rows.append(State->Take(count - rows.size()));
-    }
-    if (rows.size() == count) {
-        // A first packet is asked for small, to show a screen soon: while it is shown, as much
-        // as a packet of the kind that follows is read.
-        constexpr qsizetype kAfterTheFirst = 10000;
-        const qsizetype ahead = std::exchange(First, false) ? std::max(count, kAfterTheFirst) : count;
-        Ahead = std::async(std::launch::async, [state = State.get(), ahead] { return state->Take(ahead); });
-    }
-    return rows;
+    return Rows.Next(count);
 }
 
 TOpeningFigures OpeningFigures(sqlite3* db, const QString& accountId, const QString& lastDay,

@@ -6,10 +6,10 @@
 // A finished voucher counts; a header still being written never does.
 
 #include "platform/DataPacket.h"
+#include "server/storage/ReadAheadRows.h"
 
 #include <QString>
 
-#include <future>
 #include <memory>
 #include <vector>
 
@@ -63,8 +63,7 @@ public:
 private:
     struct TState;
     std::unique_ptr<TState> State;
-    std::future<QList<QVector<QVariant>>> Ahead;  // waited for before State is touched or goes
-    bool First = true;  // no packet has been asked for yet
+    TReadAheadRows Rows;  // reads State; goes first
 };
 
 // An account's figures up to the end of a day (the day before a book's first period or first

@@ -9,6 +9,7 @@
 #include "server/ledger/LedgerError.h"
 #include "server/schema/WriteGuards.h"
 #include "server/ledger/VoucherRows.h"
+#include "server/sql/SqlText.h"
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
 
@@ -792,7 +793,10 @@ TDataPacket TCashierBooks::LineRow(int kind, qint64 id) const
     return select.Packet();
 }
 
-TEncodedPacket TCashierBooks::Lines(const TCashierListConditions& c) const
+namespace {
+
+// The list under its conditions, its values bound.
+std::unique_ptr<TStatement> ListStatement(sqlite3* db, const TCashierListConditions& c)
 {
     const TBook& book = BookOf(c.Kind);
     const bool bank = IsBank(c.Kind);
@@ -861,8 +865,29 @@ TEncodedPacket TCashierBooks::Lines(const TCashierListConditions& c) const
     if (c.EndTotal != 0)
         where(amount + QLatin1String(" <= ?"), c.EndTotal);
     sql += Sql(" ORDER BY l.KeepAcntDate, l.SerialNo, l.[%2]", book);
-    TStatement select(Db, sql);
-    return select.BindAll(values).EncodedPacket();
+    auto select = std::make_unique<TStatement>(db, sql);
+    select->BindAll(values);
+    return select;
+}
+
+}  // namespace
+
+TEncodedPacket TCashierBooks::Lines(const TCashierListConditions& c) const
+{
+    return ListStatement(Db, c)->EncodedPacket();
+}
+
+TCashierLineStream::TCashierLineStream(sqlite3* db, const TCashierListConditions& conditions)
+    : Select(ListStatement(db, conditions)), Rows(Select->Handle()),
+      Ahead([this](qsizetype count) { return Rows.Next(count); })
+{
+}
+
+TCashierLineStream::~TCashierLineStream() = default;
+
+TRowBatch TCashierLineStream::Next(qsizetype count)
+{
+    return Ahead.Next(count);
 }
 
 TDataPacket TCashierBooks::VoucherPick(const QString& accountId, int period, bool withLinked) const

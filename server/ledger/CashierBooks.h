@@ -14,11 +14,16 @@
 #include "platform/PacketWire.h"
 #include "server/ledger/LedgerError.h"
 #include "server/ledger/Money.h"
+#include "server/sql/SqlText.h"
+#include "server/storage/ReadAheadRows.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class TLedger;
+class TStatement;
 struct sqlite3;
 
 // One line as it is written (and read back).
@@ -125,6 +130,24 @@ private:
 
     TLedger& Ledger;
     sqlite3* Db;
+};
+
+// The lines of TCashierBooks::Lines in the same order and form, read a packet at a time on the
+// connection given (the list's snapshot of the set, read from when the stream is made), the
+// packet after each one read ahead meanwhile; whoever keeps the stream keeps the connection.
+class TCashierLineStream {
+public:
+    TCashierLineStream(sqlite3* db, const TCashierListConditions& conditions);
+    ~TCashierLineStream();
+
+    const QList<TFieldDef>& Fields() const { return Rows.Fields(); }
+    // The next `count` lines; fewer only at the end.
+    TRowBatch Next(qsizetype count);
+
+private:
+    std::unique_ptr<TStatement> Select;
+    TSqlRowBatches Rows;
+    TReadAheadRows Ahead;  // reads Rows; goes first
 };
 
 // Why the client's SetSysValue may not write a value of the cashier's state (empty: it may): the

@@ -13,7 +13,6 @@
 #include "server/ledger/TrialBalance.h"
 #include "server/procedures/ProcedureTable.h"
 #include "server/session/Session.h"
-#include "server/storage/Storage.h"
 
 namespace {
 
@@ -47,32 +46,17 @@ TJournalCondition JournalConditionOf(const TProcedureCall& call)
     return condition;
 }
 
-// The entry rows of the detail ledger go out as the packets ask for them, read on a snapshot of
-// the set of their own, so that a long ledger's first screen comes before its last line is read
-// and every packet reads the set as it stood at the call. Connections on the same snapshot read
-// the weeks side by side, as many as kSpanReaders (one when a writer holds the set just then).
+// The entry rows of the detail ledger go out as the packets ask for them; readers on one snapshot
+// read the weeks side by side, as many as kSpanReaders (one when a writer holds the set just then).
 void StreamDetailLedgerEntries(TProcedureCall& call, const TBookPeriods& periods)
 {
     constexpr int kSpanReaders = 3;
-    struct TEntryRowsOnSnapshot {
-        TEntryRowsOnSnapshot(std::vector<std::unique_ptr<TDatabase>> readers, const TBookPeriods& periods)
-            : Readers(std::move(readers)), Rows(Readers.front()->Handle(), periods, MoreReaders())
-        {
-        }
-        std::vector<sqlite3*> MoreReaders() const
-        {
-            std::vector<sqlite3*> more;
-            for (size_t n = 1; n < Readers.size(); ++n)
-                more.push_back(Readers[n]->Handle());
-            return more;
-        }
-        std::vector<std::unique_ptr<TDatabase>> Readers;
-        TDetailLedgerEntryStream Rows;
-    };
-    auto entries = std::make_shared<TEntryRowsOnSnapshot>(
-        TStorage::OpenAccountSetSnapshots(KeepingSetOf(call), kSpanReaders), periods);
-    call.Rows.Fields = TDetailLedgerEntryStream::Fields();
-    call.MoreRows = [entries](qsizetype count) { return entries->Rows.Next(count); };
+    StreamFromSnapshot(call, kSpanReaders, [&periods](const std::vector<sqlite3*>& snapshot) {
+        auto entries = std::make_shared<TDetailLedgerEntryStream>(
+            snapshot.front(), periods, std::vector<sqlite3*>(snapshot.begin() + 1, snapshot.end()));
+        return TStreamedRows{TDetailLedgerEntryStream::Fields(),
+                             [entries](qsizetype count) { return entries->Next(count); }};
+    });
 }
 
 // AAAABGJ: "A" every account, "O" the accounts of a range, "C" and "B" the cash or the bank

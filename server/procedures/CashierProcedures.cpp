@@ -43,7 +43,10 @@ int JournalLines(TProcedureCall& call)
     conditions.StartTotal = call.Float("@StartTotal");
     conditions.EndTotal = call.Float("@EndTotal");
     conditions.Direction = call.Int("@Direction");
-    call.EncodedRows = TCashierBooks(call.Session.Ledger()).Lines(conditions);
+    StreamFromSnapshot(call, 1, [&conditions](const std::vector<sqlite3*>& snapshot) {
+        auto lines = std::make_shared<TCashierLineStream>(snapshot.front(), conditions);
+        return TStreamedRows{lines->Fields(), [lines](qsizetype count) { return lines->Next(count); }};
+    });
     return kOk;
 }
 

@@ -2,6 +2,10 @@
 
 #include "server/methods/MethodTable.h"
 #include "platform/FieldValue.h"
+#include "server/ledger/Ledger.h"
+#include "server/session/Session.h"
+#include "server/storage/Database.h"
+#include "server/storage/Storage.h"
 
 QVariant TProcedureCall::Value(const QString& name) const
 {
@@ -25,6 +29,32 @@ int TProcedureCall::Int(const QString& name) const
 double TProcedureCall::Float(const QString& name) const
 {
     return FieldValueToFloat(Value(name), name);
+}
+
+void StreamFromSnapshot(TProcedureCall& call, int readers,
+                        const std::function<TStreamedRows(const std::vector<sqlite3*>& snapshot)>& open)
+{
+    call.Session.Ledger();  // refuses a session without an operator logged in to a set
+    struct TRowsOnSnapshot {
+        std::shared_ptr<TSnapshotReaders> Readers;
+        TSnapshotReaders::TTaken Taken;
+        TRowSource Next;  // reads Taken
+        ~TRowsOnSnapshot()
+        {
+            Next = nullptr;
+            Readers->Give(std::move(Taken));
+        }
+    };
+    auto held = std::make_shared<TRowsOnSnapshot>();
+    held->Readers = call.Session.SnapshotReaders();
+    held->Taken = held->Readers->Take(*call.Session.AccountSet(), readers);
+    std::vector<sqlite3*> snapshot;
+    for (const std::unique_ptr<TDatabase>& reader : held->Taken.Readers)
+        snapshot.push_back(reader->Handle());
+    TStreamedRows rows = open(snapshot);
+    held->Next = std::move(rows.Next);
+    call.Rows.Fields = std::move(rows.Fields);
+    call.MoreRows = [held](qsizetype count) { return held->Next(count); };
 }
 
 TDataPacket TProcedureCall::Packet() const

@@ -8,6 +8,7 @@
 #include "platform/PacketWire.h"
 #include "platform/Params.h"
 #include "server/methods/MethodTable.h"
+#include "server/storage/ReadAheadRows.h"
 
 #include <QHash>
 #include <QList>
@@ -15,6 +16,7 @@
 #include <functional>
 
 class TSession;
+struct sqlite3;
 
 struct TProcParam {
     QString Name;  // with its "@"
@@ -48,6 +50,20 @@ public:
     double Float(const QString& name) const;
     void SetOutput(const QString& name, const QVariant& value);
 };
+
+// A list read a packet at a time: its fields, and the source of its rows.
+struct TStreamedRows {
+    QList<TFieldDef> Fields;
+    TRowSource Next;
+};
+
+// Streams the call's rows from what `open` makes on a snapshot of the session's set of its own,
+// read by up to `readers` connections (at least the first; TStorage::OpenAccountSetSnapshots): a
+// long list's first screen goes out before its last row is read, and every packet reads the set
+// as it stood at the call. The call keeps the readers until its last packet, and the session
+// then keeps them for its next list. Refuses a session without an operator logged in to a set.
+void StreamFromSnapshot(TProcedureCall& call, int readers,
+                        const std::function<TStreamedRows(const std::vector<sqlite3*>& snapshot)>& open);
 
 // Returns the procedure's return value.
 using TProcedureHandler = std::function<int(TProcedureCall& call)>;

@@ -106,6 +106,7 @@ void TSession::CloseSet()
     RightsWatch.reset();
     if (Set)
         Context.SetUse.Leave(DbName, this);
+    Readers->Clear();
     Set.reset();
     SetSchema = 0;
 }

@@ -11,6 +11,7 @@
 #include "server/session/OperatorRightsWatch.h"
 #include "server/session/ServerContext.h"
 #include "server/session/SessionTokens.h"
+#include "server/storage/Storage.h"
 
 #include <QHash>
 #include <QString>
@@ -127,6 +128,8 @@ public:
     std::function<QList<QVector<QVariant>>(qsizetype count)> LastProcedureMoreRows;
     // LastProcedureRows with every row still to come.
     const TPreparedResult& AllProcedureRows();
+    // The readers of the set's snapshots, kept between the lists read a packet at a time.
+    const std::shared_ptr<TSnapshotReaders>& SnapshotReaders() const { return Readers; }
 
     // Runs a procedure of the registry with these parameters (missing ones take their
     // defaults); the call's parameters and rows come back in `call`.
@@ -157,6 +160,7 @@ private:
     std::unique_ptr<TDatabase> Tokens;
     std::unique_ptr<TDatabase> PasswordDb;
     std::unique_ptr<TDatabase> Set;
+    std::shared_ptr<TSnapshotReaders> Readers = std::make_shared<TSnapshotReaders>();  // of Set
     std::unique_ptr<TLedger> LedgerOfSet;  // destroyed before the set it works on
     std::unique_ptr<TPayroll> PayrollOfSet; // destroyed before the ledger it works through
     std::unique_ptr<TReportRows> ReportRowsOfSet;  // likewise

@@ -1206,6 +1206,85 @@ TDataPacket ReadSqlRows(sqlite3_stmt* stmt)
     return packet;
 }
 
+struct TSqlRowBatches::TColumn {
+    ColumnInfo Info;
+    ColumnKind Kind = ColumnKind::Text;  // the kind its field was given
+};
+
+TSqlRowBatches::TSqlRowBatches(sqlite3_stmt* stmt) : Stmt(stmt), Rc(sqlite3_step(stmt))
+{
+    // The columns are read after the first step, as ReadSqlRows reads them.
+    const int columns = sqlite3_column_count(stmt);
+    const QList<QString> names = ResultColumnNames(stmt);
+    Info = std::make_unique<TColumn[]>(size_t(columns));
+    for (int c = 0; c < columns; ++c) {
+        ColumnInfo& info = Info[size_t(c)].Info;
+        info.Declared = DeclaredKind(sqlite3_column_decltype(stmt, c), info.Size);
+        Columns.append({names[c], TFieldType::ftString, info.Declared == ColumnKind::Text ? info.Size : 0});
+        Settle(c);
+    }
+    if (Rc != SQLITE_ROW && Rc != SQLITE_DONE)
+        Fail(ErrorOf(sqlite3_db_handle(stmt)));
+}
+
+TSqlRowBatches::~TSqlRowBatches() = default;
+
+// A declared kind other than an integer settles its field; the first value an integer column or
+// an undeclared one, which without a value is an integer or a text column as ReadSqlRows makes
+// a column of nulls.
+void TSqlRowBatches::Settle(int column)
+{
+    TColumn& c = Info[size_t(column)];
+    c.Kind = c.Info.Declared == ColumnKind::Unknown ? ColumnKind::Text : c.Info.Declared;
+    bool big = false;
+    if (Rc == SQLITE_ROW && (c.Info.Declared == ColumnKind::Integer || c.Info.Declared == ColumnKind::Unknown)) {
+        switch (sqlite3_column_type(Stmt, column)) {
+        case SQLITE_INTEGER:
+            c.Kind = ColumnKind::Integer;
+            big = !Fits32(sqlite3_column_int64(Stmt, column));
+            break;
+        case SQLITE_FLOAT:
+            c.Kind = ColumnKind::Float;
+            break;
+        case SQLITE_TEXT:
+            c.Kind = ColumnKind::Text;
+            break;
+        case SQLITE_BLOB:
+            c.Kind = c.Info.Declared == ColumnKind::Unknown ? ColumnKind::Blob : ColumnKind::Text;
+            break;
+        default:
+            break;
+        }
+    }
+    Columns[column].DataType = FieldTypeOf(c.Kind, big);
+}
+
+QVariant TSqlRowBatches::Cell(int column)
+{
+    TColumn& c = Info[size_t(column)];
+    const QVariant raw = RawCell(Stmt, column, c.Info);
+    const TFieldType type = Columns[column].DataType;
+    // What ReadSqlRows would make of the column from the values read so far.
+    if (FinalKind(c.Info, {}, column) != c.Kind || (type == TFieldType::ftInteger && c.Info.SawBigInteger))
+        Fail(QStringLiteral("the column %1 of a list read in packets changed its type").arg(Columns[column].Name));
+    return NeedsConversion(raw, type) ? ConvertCell(raw, type) : raw;
+}
+
+QList<QVector<QVariant>> TSqlRowBatches::Next(qsizetype count)
+{
+    QList<QVector<QVariant>> rows;
+    const int columns = int(Columns.size());
+    for (; rows.size() < count && Rc == SQLITE_ROW; Rc = sqlite3_step(Stmt)) {
+        QVector<QVariant> row(columns);
+        for (int c = 0; c < columns; ++c)
+            row[c] = Cell(c);
+        rows.append(std::move(row));
+    }
+    if (Rc != SQLITE_ROW && Rc != SQLITE_DONE)
+        Fail(ErrorOf(sqlite3_db_handle(Stmt)));
+    return rows;
+}
+
 TEncodedPacket EncodeSqlRows(sqlite3_stmt* stmt)
 {
     const auto throughPacket = [stmt] {

@@ -23,6 +23,7 @@
 #include <QVariantList>
 #include <functional>
 #include <stdexcept>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -65,6 +66,34 @@ public:
 // type of its values. Nulls stay nulls; numbers in a text column are written by SqlNumberText.
 // A repeated column name (without regard to case) gets "_1", "_2", ...
 TDataPacket ReadSqlRows(sqlite3_stmt* stmt);
+
+// The same rows a batch at a time, for a long list sent in packets as it is read: the cells as
+// ReadSqlRows gives them, its fields settled by the declared columns (a column without a declared
+// type, or an integer column, by its first value). A later value that would give its column
+// another type in ReadSqlRows (a text or a real in an integer column, a 64-bit number after
+// 32-bit ones) raises SqlRunError, as does a failed step. The statement steps to its first row
+// when the reader is made.
+class TSqlRowBatches {
+public:
+    explicit TSqlRowBatches(sqlite3_stmt* stmt);
+    ~TSqlRowBatches();
+    TSqlRowBatches(const TSqlRowBatches&) = delete;
+    TSqlRowBatches& operator=(const TSqlRowBatches&) = delete;
+
+    const QList<TFieldDef>& Fields() const { return Columns; }
+    // The next `count` rows; fewer only at the end.
+    QList<QVector<QVariant>> Next(qsizetype count);
+
+private:
+    struct TColumn;
+    void Settle(int column);
+    QVariant Cell(int column);
+
+    sqlite3_stmt* Stmt;
+    int Rc;  // of the last step
+    QList<TFieldDef> Columns;
+    std::unique_ptr<TColumn[]> Info;
+};
 
 // The same rows already in the RepeatsAbove wire form: exactly the bytes of
 // EncodeDataPacket(ReadSqlRows(stmt), TPacketForm::RepeatsAbove), written as the statement steps,

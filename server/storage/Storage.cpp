@@ -158,30 +158,97 @@ std::unique_ptr<TDatabase> TStorage::OpenAccountSet(TDatabase& master, const QSt
     return set;
 }
 
-std::unique_ptr<TDatabase> TStorage::OpenAccountSetSnapshot(const TDatabase& set)
+std::unique_ptr<TDatabase> TStorage::OpenAccountSetReader(const TDatabase& set)
 {
     std::unique_ptr<TDatabase> reader = TDatabase::Open(set.Path(), false);
     PrepareSetConnection(*reader);
     reader->Exec("PRAGMA query_only = ON");
-    reader->Exec("BEGIN");
     return reader;
 }
 
 std::vector<std::unique_ptr<TDatabase>> TStorage::OpenAccountSetSnapshots(const TDatabase& set, int count)
 {
     std::vector<std::unique_ptr<TDatabase>> readers;
-    readers.push_back(OpenAccountSetSnapshot(set));
-    if (count < 2)
-        return readers;
-    std::unique_ptr<TDatabase> lock = TDatabase::Open(set.Path(), false);
-    sqlite3_busy_timeout(lock->Handle(), 0);
-    if (sqlite3_exec(lock->Handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return readers;
-    while (int(readers.size()) < count)
-        readers.push_back(OpenAccountSetSnapshot(set));
-    // The first read of each opens its read transaction on the last commit.
-    for (const std::unique_ptr<TDatabase>& reader : readers)
-        reader->Exec("SELECT 1 FROM sqlite_schema LIMIT 1");
-    lock->Exec("ROLLBACK");
+    while (int(readers.size()) < std::max(count, 1))
+        readers.push_back(OpenAccountSetReader(set));
+    readers.resize(BeginSharedSnapshot(set, readers));
     return readers;
+}
+
+size_t TStorage::BeginSharedSnapshot(const TDatabase& set, const std::vector<std::unique_ptr<TDatabase>>& readers)
+{
+    // The first read of each opens its read transaction on the last commit.
+    const auto begin = [](TDatabase& reader) {
+        reader.Exec("BEGIN");
+        reader.Exec("SELECT 1 FROM sqlite_schema LIMIT 1");
+    };
+    if (readers.empty())
+        return 0;
+    std::unique_ptr<TDatabase> lock;
+    if (readers.size() > 1) {
+        lock = TDatabase::Open(set.Path(), false);
+        sqlite3_busy_timeout(lock->Handle(), 0);
+        if (sqlite3_exec(lock->Handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            lock.reset();
+    }
+    const size_t begun = lock ? readers.size() : 1;
+    for (size_t n = 0; n < begun; ++n)
+        begin(*readers[n]);
+    if (lock)
+        lock->Exec("ROLLBACK");
+    return begun;
+}
+
+TSnapshotReaders::TTaken TSnapshotReaders::Take(const TDatabase& set, int count)
+{
+    TTaken taken;
+    {
+        const std::lock_guard guard(Lock);
+        std::erase_if(Kept, [&set](const std::unique_ptr<TDatabase>& reader) { return reader->Path() != set.Path(); });
+        while (!Kept.empty() && int(taken.Readers.size()) < count) {
+            taken.Readers.push_back(std::move(Kept.back()));
+            Kept.pop_back();
+        }
+        taken.Generation = Generation;
+    }
+    while (int(taken.Readers.size()) < std::max(count, 1))
+        taken.Readers.push_back(TStorage::OpenAccountSetReader(set));
+    const size_t begun = TStorage::BeginSharedSnapshot(set, taken.Readers);
+    std::vector<std::unique_ptr<TDatabase>> unused;
+    for (size_t n = begun; n < taken.Readers.size(); ++n)
+        unused.push_back(std::move(taken.Readers[n]));
+    taken.Readers.resize(begun);
+    Keep(std::move(unused), taken.Generation);
+    return taken;
+}
+
+void TSnapshotReaders::Give(TTaken taken)
+{
+    std::vector<std::unique_ptr<TDatabase>> ended;
+    for (std::unique_ptr<TDatabase>& reader : taken.Readers) {
+        try {
+            reader->Exec("COMMIT");  // ends the read, so the log can be checkpointed past it
+            ended.push_back(std::move(reader));
+        } catch (const std::exception&) {
+            // not kept
+        }
+    }
+    Keep(std::move(ended), taken.Generation);
+}
+
+void TSnapshotReaders::Keep(std::vector<std::unique_ptr<TDatabase>> readers, int generation)
+{
+    const std::lock_guard guard(Lock);
+    if (generation != Generation)
+        return;  // the readers go once the lock is released
+    for (std::unique_ptr<TDatabase>& reader : readers)
+        Kept.push_back(std::move(reader));
+}
+
+void TSnapshotReaders::Clear()
+{
+    std::vector<std::unique_ptr<TDatabase>> dropped;
+    const std::lock_guard guard(Lock);
+    ++Generation;
+    dropped.swap(Kept);
 }

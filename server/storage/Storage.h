@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class TStorage {
@@ -43,14 +44,44 @@ public:
     // A prepared connection to a listed account set, with the master database attached as
     // "Master". An older set is not migrated (see PrepareStoredAccountSetConnection). Throws EStorageError when the set is not listed or its file is missing.
     std::unique_ptr<TDatabase> OpenAccountSet(TDatabase& master, const QString& dbName) const;
-    // A second connection to an open set that only reads, inside one read transaction: what it
-    // reads is the set as it stood at its first read, whatever is committed meanwhile.
-    static std::unique_ptr<TDatabase> OpenAccountSetSnapshot(const TDatabase& set);
-    // Up to `count` such connections that all read the set as it stood at one moment: they begin
-    // reading while a connection of their own holds the write lock, so that no commit falls
-    // between them. Only the first when a writer holds the lock now: none is waited for.
+    // Up to `count` more connections to an open set that only read, each inside a read
+    // transaction: what they read is the set as it stood at one moment, whatever is committed
+    // meanwhile. They begin reading while a connection of their own holds the write lock, so that
+    // no commit falls between them; only the first when a writer holds the lock now (none is
+    // waited for).
     static std::vector<std::unique_ptr<TDatabase>> OpenAccountSetSnapshots(const TDatabase& set, int count);
+    // The same on readers made before (connections of the set that only read, outside any
+    // transaction): how many of them, from the first, now read the set as it stood at one moment.
+    static size_t BeginSharedSnapshot(const TDatabase& set, const std::vector<std::unique_ptr<TDatabase>>& readers);
+    // A connection of the set that only reads, outside any transaction.
+    static std::unique_ptr<TDatabase> OpenAccountSetReader(const TDatabase& set);
 
 private:
     QString Dir;
+};
+
+// The snapshot readers of one session's account set, for the lists it sends a packet at a time.
+// Readers are kept from one list to the next: a connection made again for each list would map
+// the file, read the schema and fault in every page it touches once more. A reader goes to one
+// list at a time.
+class TSnapshotReaders {
+public:
+    struct TTaken {
+        std::vector<std::unique_ptr<TDatabase>> Readers;
+        int Generation = 0;
+    };
+    // Up to `count` readers of the set on one snapshot, as OpenAccountSetSnapshots makes them,
+    // kept ones first.
+    TTaken Take(const TDatabase& set, int count);
+    // Ends the readers' transaction and keeps them for the next list, unless the set was closed
+    // since they were taken.
+    void Give(TTaken taken);
+    // The session's set closes: the kept readers go, and those out in lists are not kept.
+    void Clear();
+
+private:
+    void Keep(std::vector<std::unique_ptr<TDatabase>> readers, int generation);
+    std::mutex Lock;
+    std::vector<std::unique_ptr<TDatabase>> Kept;
+    int Generation = 0;
 };

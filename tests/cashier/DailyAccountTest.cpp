@@ -13,11 +13,14 @@
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QDateEdit>
+#include <QEvent>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include <tuple>
 
 namespace {
 
@@ -41,6 +44,14 @@ protected:
                 return window;
         ADD_FAILURE() << "no journal window";
         return nullptr;
+    }
+    // Every row of the grid and of its link grid, as texts.
+    static QList<QStringList> GridRows(TStringExGrid& grid)
+    {
+        QList<QStringList> rows;
+        for (int row = 1; row < grid.RowCount(); ++row)
+            rows << RowTexts(grid, row) + RowTexts(*grid.LinkGrid(), row);
+        return rows;
     }
     // The window's current row on the grid row of the line with the summary.
     void SelectRow(TfrmDailyAccount& window, int row) { window.MainGrid->SetRow(row); }
@@ -161,6 +172,79 @@ TEST_F(DailyAccountTest, AFailedLoadSaysSoAndKeepsTheGrid)
     EXPECT_EQ(modal.Shown().last().Text, "连接服务器失败，请检查网络是否正确连接。");
     EXPECT_EQ(window->MainGrid->Cells(4, 1), "一");
     EXPECT_EQ(window->labPriorTotal->text(), "0");
+}
+
+// The journal read in packets of any size shows what it shows read whole: the running balances
+// and the day totals come out the same wherever a packet ends, inside a day, on a day's last
+// line, just before the totals row, or one line at a time.
+TEST_F(DailyAccountTest, AJournalReadInPacketsShowsTheWholeList)
+{
+    AddLine(1, Book->DateOf(2, 9), 50, 0, "前期");
+    for (const auto& [day, debit, credit] : std::vector<std::tuple<int, double, double>>{
+             {2, 100, 0}, {2, 0, 30.5}, {2, 12.25, 0}, {5, 0, 20}, {9, 7.25, 0}, {9, 0, 0.01}})
+        AddLine(1, Book->DateOf(3, day), debit, credit, QStringLiteral("第%1日").arg(day));
+    ScopedResponder modal;
+    TfrmDailyAccount* window = OpenJournal(1, modal);
+    ASSERT_TRUE(window);
+    const QList<QStringList> whole = GridRows(*window->MainGrid);
+    const qsizetype messages = modal.Shown().size();
+    ASSERT_EQ(window->TotalsRow, 10);  // six lines, three day totals and the totals row
+    EXPECT_EQ(whole[9].mid(6, 8), QStringList({"合计", "", "", "", "", "119.5", "50.51", "118.99"}));
+    for (const auto& [first, rest] : std::vector<std::pair<int, int>>{{1, 1}, {2, 2}, {3, 1}, {4, 3}, {5, 1}, {6, 10}, {6, 6}}) {
+        SCOPED_TRACE(QStringLiteral("packets of %1, then %2").arg(first).arg(rest).toStdString());
+        window->FirstPacketRows = first;
+        window->RowsPerPacket = rest;
+        window->ReloadJournal();
+        EXPECT_EQ(GridRows(*window->MainGrid), whole);
+        EXPECT_EQ(window->labPriorTotal->text(), "50");
+    }
+    EXPECT_EQ(modal.Shown().size(), messages);
+}
+
+// A read broken off after its first screen (the connection lost, and made again to a server that
+// no longer holds the rows) takes the rows shown away and says why.
+TEST_F(DailyAccountTest, AJournalBrokenOffWhileItsPacketsComeShowsNothing)
+{
+    for (int day = 1; day <= 3; ++day)
+        AddLine(0, Book->DateOf(3, day), 5, 0, "收");
+    ScopedResponder modal;
+    TfrmDailyAccount* window = OpenJournal(0, modal);
+    ASSERT_TRUE(window);
+    ASSERT_EQ(window->MainGrid->Cells(4, 1), "收");
+    window->show();  // painted, as on the screen
+    QApplication::processEvents();
+    const qsizetype messages = modal.Shown().size();
+    window->FirstPacketRows = 1;
+    window->RowsPerPacket = 1;
+    // The server goes away as the first screen (of the first line) is painted.
+    struct TStopOnPaint : QObject {
+        std::function<bool()> FirstScreen;
+        std::function<void()> Stop;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && Stop && FirstScreen())
+                std::exchange(Stop, nullptr)();
+            return false;
+        }
+    } stopOnPaint;
+    stopOnPaint.FirstScreen = [window] { return window->Rows && window->Rows->Count() == 1; };
+    stopOnPaint.Stop = [this] { Fixture.Stop(); };
+    window->MainGrid->installEventFilter(&stopOnPaint);
+    modal.OnMessage([this](const TMessageRequest&) {
+        Fixture.Start();
+        return QStringLiteral("myok");
+    });
+    modal.AnswerMessage("myok");
+    window->ReloadJournal();
+    window->MainGrid->removeEventFilter(&stopOnPaint);
+    EXPECT_FALSE(stopOnPaint.Stop) << "the first screen was not painted";
+    EXPECT_EQ(window->MainGrid->RowCount(), 30);
+    EXPECT_EQ(window->MainGrid->Cells(4, 1), "");
+    EXPECT_EQ(window->MainGrid->LinkGrid()->Cells(1, 1), "");
+    EXPECT_EQ(window->labPriorTotal->text(), "");
+    ASSERT_EQ(modal.Shown().size(), messages + 2);  // the connection lost, then the journal not shown
+    EXPECT_TRUE(modal.Shown().back().Text.startsWith("现金日记账 1001 - "));
+    EXPECT_TRUE(modal.Shown().back().Text.contains("没有读完，账簿未显示")) << modal.Shown().back().Text.toStdString();
 }
 
 TEST_F(DailyAccountTest, UnreconciledOnlyHidesTheBalanceForTheWindowsLife)

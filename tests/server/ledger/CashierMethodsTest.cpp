@@ -7,6 +7,7 @@
 #include "platform/DataPacket.h"
 #include "platform/Params.h"
 #include "server/accountset/AccountSet.h"
+#include "server/ledger/CashierBooks.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,49 @@ protected:
     std::unique_ptr<TSocketConnection> Client;
     QString Cash;
 };
+
+// The list goes out in packets read on a snapshot of the set: a line another connection saves
+// while its packets come is not in them, and the next list, read on the same kept reader, has it.
+TEST_F(CashierMethods, TheListComesInPacketsAsTheSetStoodAtTheCall)
+{
+    for (int day = 1; day <= 5; ++day)
+        ASSERT_EQ(Save(0, Book.DateOf(1, day), 1, day, 0), 0);
+    const auto list = [this] {
+        return ReturnValue(CallProcedure(Server(), "AAAABIW",
+                                         {{"@Type", 0}, {"@SubjectID", Cash}, {"@StartDate", Book.DateOf(1, 1)},
+                                          {"@EndDate", Book.DateOf(1, 31)}, {"@InState", 2}, {"@Direction", 2}}));
+    };
+    const auto packet = [this](int records, bool fromFirst) {
+        int sent = 0;
+        QVariant params, owner;
+        return DecodeDataPacket(Server()
+                                    .AS_GetRecords("DataSetProvider", records, sent,
+                                                   kGetRecordsRepeatsAbove | (fromFirst ? kGetRecordsFromFirst : 0),
+                                                   QString(), params, owner)
+                                    .toByteArray());
+    };
+    const auto days = [](const TDataPacket& rows) {
+        QStringList dates;
+        for (const QVector<QVariant>& row : rows.Rows)
+            dates << row[0].toString().right(2);
+        return dates.join(',');
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(list(), 0);
+        TDataPacket rows = packet(2, true);
+        TCashierLine line;
+        line.AccountID = Cash;
+        line.Date = Book.DateOf(1, 10 + round);
+        line.Period = 1;
+        line.SerialNo = 1;
+        line.Debit = 1;
+        TCashierBooks(Book.Ledger(TServerFixture::kAdminId)).SaveLine(line);
+        rows.Rows.append(packet(2, false).Rows);
+        rows.Rows.append(packet(10, false).Rows);
+        EXPECT_EQ(days(rows), round == 0 ? "01,02,03,04,05" : "01,02,03,04,05,10");
+    }
+}
 
 TEST_F(CashierMethods, ALineGoesThroughEveryCall)
 {

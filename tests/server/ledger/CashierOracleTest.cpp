@@ -137,7 +137,26 @@ TEST_F(CashierOracleTest, EveryBalanceOfTheWindowIsThePlainOne)
             const QString dayBefore = QDate::fromString(range.Start, Qt::ISODate).addDays(-1).toString(Qt::ISODate);
             const qint64 prior = Books().BalanceAt(kind, c.AccountIDs, dayBefore);
             ASSERT_EQ(prior, PlainBalance(kind, dayBefore));
-            const TDailyAccountRows rows(kind, false, prior, ReadDailyLines(kind, DecodeDataPacket(Books().Lines(c).Bytes)));
+            // The list as the journal window reads it: in packets (three lines here) of a stream
+            // of its own, the rows built as they come; the packets hold the whole list's rows.
+            const TDataPacket whole = DecodeDataPacket(Books().Lines(c).Bytes);
+            TCashierLineStream stream(*db, c);
+            ASSERT_EQ(stream.Fields().size(), whole.Fields.size());
+            for (qsizetype f = 0; f < whole.Fields.size(); ++f) {
+                EXPECT_EQ(stream.Fields()[f].Name, whole.Fields[f].Name);
+                EXPECT_EQ(stream.Fields()[f].DataType, whole.Fields[f].DataType) << whole.Fields[f].Name.toStdString();
+                EXPECT_EQ(stream.Fields()[f].Size, whole.Fields[f].Size) << whole.Fields[f].Name.toStdString();
+            }
+            TDailyAccountRows rows(kind, false, prior);
+            TDataPacket streamed{stream.Fields(), {}};
+            for (bool more = true; more;) {
+                const TDataPacket packet{stream.Fields(), stream.Next(3)};
+                more = packet.Rows.size() == 3;
+                rows.Add(ReadDailyLines(kind, packet));
+                streamed.Rows.append(packet.Rows);
+            }
+            rows.Finish();
+            EXPECT_EQ(streamed.Rows, whole.Rows);
 
             const std::vector<TWritten> expected = Expected(c);
             qint64 running = prior, dayDebit = 0, dayCredit = 0, debit = 0, credit = 0;
