@@ -3,13 +3,17 @@
 // the first packet of rows while the rest of the list comes.
 #include "controls/StringExGrid.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 #include <QObject>
 
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 using Clock = std::chrono::steady_clock;
 
@@ -38,8 +42,36 @@ public:
         return true;
     }
 
-private:
     TStringExGrid& Grid;
+
+private:
     std::function<bool()> Shows;
     bool Inside = false;
 };
+
+// Runs `load` once per iteration on the window shown, from "确定" to the whole list read and its
+// last screen painted; the counters first_screen_ms (to the first screen painted) and
+// whole_list_ms give the mean times.
+inline void TimeFirstScreen(benchmark::State& state, QWidget& window, TFirstScreen& first,
+                            const std::function<void()>& load)
+{
+    QImage image(window.size(), QImage::Format_ARGB32);
+    TStringExGrid& grid = first.Grid;
+    Clock::duration firstScreen{}, wholeList{};
+    for (auto _ : state) {
+        first.Reset();
+        const auto start = Clock::now();
+        load();
+        grid.SetRow(grid.RowCount() - 1);
+        window.render(&image);
+        if (!first.Painted)
+            throw std::runtime_error("the first screen was not painted before the whole list");
+        firstScreen += *first.Painted - start;
+        wholeList += Clock::now() - start;
+    }
+    const auto milliseconds = [&state](Clock::duration duration) {
+        return std::chrono::duration<double, std::milli>(duration).count() / double(state.iterations());
+    };
+    state.counters["first_screen_ms"] = milliseconds(firstScreen);
+    state.counters["whole_list_ms"] = milliseconds(wholeList);
+}

@@ -1,7 +1,8 @@
 // The cashier books on the large book, with every cash and bank line of its vouchers registered
 // as a journal line through the cashier engine (kept in the bench cache after the first run):
 // the year of the busiest bank account from "确定" to the painted first screen (target under
-// 500 ms), the list procedure alone against the bare SQLite query of the same rows (at most
+// 500 ms; the window paints it from the first packet of lines, and the whole list read is
+// reported beside it), the list procedure alone against the bare SQLite query of the same rows (at most
 // twice), a month of it (under 100 ms), the cash journal's year (under 80 ms), a line saved
 // through the editor with the month loaded again (under 150 ms) and the voucher pick of a busy
 // month painted (under 100 ms), as it opens and with the linked vouchers listed.
@@ -180,25 +181,12 @@ void JournalBench(benchmark::State& state, int kind, bool wholeYear)
         // "确定" to the painted first screen (the prior balance, the list's first packet, the grid
         // painted), and to the whole list read and its last screen painted.
         TFirstScreen first(*window.MainGrid, [&window] { return window.Rows != nullptr; });
-        QImage image(window.size(), QImage::Format_ARGB32);
-        Clock::duration firstScreen{}, wholeList{};
-        for (auto _ : state) {
+        TimeFirstScreen(state, window, first, [&] {
             window.Rows.reset();
-            first.Reset();
-            const auto start = Clock::now();
             if (!window.LoadJournalList())
                 state.SkipWithError("the journal did not load");
-            window.MainGrid->SetRow(window.MainGrid->RowCount() - 1);
-            window.render(&image);
-            if (!first.Painted)
-                throw std::runtime_error("the first screen was not painted");
-            firstScreen += *first.Painted - start;
-            wholeList += Clock::now() - start;
-        }
-        const double n = double(state.iterations());
+        });
         state.counters["rows"] = double(window.TotalsRow);
-        state.counters["first_screen_ms"] = std::chrono::duration<double, std::milli>(firstScreen).count() / n;
-        state.counters["whole_list_ms"] = std::chrono::duration<double, std::milli>(wholeList).count() / n;
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
     }

@@ -118,25 +118,10 @@ void BM_DetailLedgerWindow(benchmark::State& state)
         window.SetupColumns();
         window.show();
         QCoreApplication::processEvents();  // on the screen, as it is when its condition is accepted
-        QImage image(window.size(), QImage::Format_ARGB32);
         TFirstScreen first(*window.MainGrid);
-        Clock::duration firstScreen{}, wholeList{};
-        for (auto _ : state) {
-            first.Reset();
-            const auto start = Clock::now();
-            window.FillDetailLedger();
-            window.MainGrid->SetRow(window.MainGrid->RowCount() - 1);
-            window.render(&image);
-            if (!first.Painted)
-                throw std::runtime_error("the first screen was not painted before the whole list");
-            firstScreen += *first.Painted - start;
-            wholeList += Clock::now() - start;
-        }
-        const double n = double(state.iterations());
+        TimeFirstScreen(state, window, first, [&window] { window.FillDetailLedger(); });
         state.counters["lines"] = account.Lines;
         state.counters["rows"] = window.MainGrid->RowCount() - 1;
-        state.counters["first_screen_ms"] = Milliseconds(firstScreen) / n;
-        state.counters["whole_list_ms"] = Milliseconds(wholeList) / n;
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
     }

@@ -1,4 +1,5 @@
 #include "BooksFixture.h"
+#include "support/ServerLostOnPaint.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -112,26 +113,11 @@ TEST_F(BooksTest, DetailLedgerBrokenOffWhileItsPacketsComeShowsNothing)
     ledger->FirstPacketRows = 1;
     ledger->RowsPerPacket = 1;
     // The server goes away as the first screen is painted.
-    struct TStopOnPaint : QObject {
-        std::function<void()> Stop;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint && Stop)
-                std::exchange(Stop, nullptr)();
-            return false;
-        }
-    } stopOnPaint;
-    stopOnPaint.Stop = [this] { Fixture.Stop(); };
-    ledger->MainGrid->installEventFilter(&stopOnPaint);
     ScopedResponder modal;
-    modal.OnMessage([this](const TMessageRequest&) {
-        Fixture.Start();
-        return QStringLiteral("myok");
-    });
+    TServerLostOnPaint lost(*ledger->MainGrid, Fixture, modal);
     modal.AnswerMessage("myok");
     ledger->FillDetailLedger();
-    ledger->MainGrid->removeEventFilter(&stopOnPaint);
-    EXPECT_FALSE(stopOnPaint.Stop) << "the first screen was not painted";
+    EXPECT_TRUE(lost.Lost()) << "the first screen was not painted";
     EXPECT_EQ(ledger->MainGrid->RowCount(), 2);
     ASSERT_EQ(modal.Shown().size(), 2);
     EXPECT_TRUE(modal.Shown().back().Text.contains("没有读完，账簿未显示")) << modal.Shown().back().Text.toStdString();

@@ -2,6 +2,7 @@
 // refusals of changing and deleting, the voucher behind a line, and a failed load keeping the
 // grid; the line editor's serial rule, amount and date checks and the server's refusals.
 #include "CashierFixture.h"
+#include "support/ServerLostOnPaint.h"
 
 #include "cashier/DailyAccount.h"
 #include "cashier/DailyQueryCond.h"
@@ -217,27 +218,11 @@ TEST_F(DailyAccountTest, AJournalBrokenOffWhileItsPacketsComeShowsNothing)
     window->FirstPacketRows = 1;
     window->RowsPerPacket = 1;
     // The server goes away as the first screen (of the first line) is painted.
-    struct TStopOnPaint : QObject {
-        std::function<bool()> FirstScreen;
-        std::function<void()> Stop;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint && Stop && FirstScreen())
-                std::exchange(Stop, nullptr)();
-            return false;
-        }
-    } stopOnPaint;
-    stopOnPaint.FirstScreen = [window] { return window->Rows && window->Rows->Count() == 1; };
-    stopOnPaint.Stop = [this] { Fixture.Stop(); };
-    window->MainGrid->installEventFilter(&stopOnPaint);
-    modal.OnMessage([this](const TMessageRequest&) {
-        Fixture.Start();
-        return QStringLiteral("myok");
-    });
+    TServerLostOnPaint lost(*window->MainGrid, Fixture, modal,
+                            [window] { return window->Rows && window->Rows->Count() == 1; });
     modal.AnswerMessage("myok");
     window->ReloadJournal();
-    window->MainGrid->removeEventFilter(&stopOnPaint);
-    EXPECT_FALSE(stopOnPaint.Stop) << "the first screen was not painted";
+    EXPECT_TRUE(lost.Lost()) << "the first screen was not painted";
     EXPECT_EQ(window->MainGrid->RowCount(), 30);
     EXPECT_EQ(window->MainGrid->Cells(4, 1), "");
     EXPECT_EQ(window->MainGrid->LinkGrid()->Cells(1, 1), "");
