@@ -505,6 +505,29 @@ TLargeBook CachedLargeBook(TLargeBookSize size)
     return book;
 }
 
+TLargeBook CachedBookOnTheLargeChart(const QString& name,
+                                     const std::function<void(const QString& chartCsv, QIODevice& lines)>& writeLines)
+{
+    const QString folder = CacheFolder(TLargeBookSize::Full) + "/" + name;
+    const QString dataDir = folder + "/server";
+    if (QFile::exists(LoadedMark(dataDir))) {
+        const TLargeBook cached = Cached(dataDir);
+        BringToThisBuild(cached);
+        return cached;
+    }
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const TLargeBookFiles files{LargeBookFiles(TLargeBookSize::Full).Chart, folder + "/lines.csv"};
+    QFile lines(files.Lines);
+    if (!lines.open(QIODevice::WriteOnly))
+        Fail("Cannot write " + files.Lines);
+    writeLines(files.Chart, lines);
+    lines.close();
+    const TLargeBook book = LoadLargeBook(files, dataDir);
+    MarkLoaded(book);
+    return book;
+}
+
 TLargeBook CopyOfLargeBook(const TLargeBook& book, const QString& dataDir)
 {
     const QDir from(book.DataDir);

@@ -9,6 +9,7 @@
 // The generator is ../shared/bench-data/gen_vouchers.py beside the source tree, or the one
 // QUILL_BENCH_DATA names; the cache is QUILL_BENCH_CACHE or bench-cache in the build folder.
 
+#include <QIODevice>
 #include <QString>
 
 #include <functional>
@@ -46,6 +47,12 @@ TLargeBook CopyOfLargeBook(const TLargeBook& book, const QString& dataDir);
 // in it says the copy is complete. A copy kept by an older build gets this build's schema.
 TLargeBook CachedCopyOfLargeBook(const TLargeBook& base, const QString& name, const QString& mark,
                                  const std::function<void(const TLargeBook&)>& make);
+
+// The large book's chart with only the vouchers of the lines file that `writeLines` writes (the
+// format of TLargeBookFiles::Lines, header included), loaded as the large book is into the cache
+// folder `name` beside it, once.
+TLargeBook CachedBookOnTheLargeChart(const QString& name,
+                                     const std::function<void(const QString& chartCsv, QIODevice& lines)>& writeLines);
 
 // A folder in the cache in which a set may be loaded and then kept by KeepLargeBook.
 QString LargeBookLoadFolder(TLargeBookSize size);

@@ -1,8 +1,9 @@
 // What the statements cost against a server: saving a 200-row formula pool (200 × 5012, then
 // 5055) and loading it (5035) on loopback; on the large book, the client's preparation of a
 // month (3075, 5005 "N", 5047) with the account figures read as the report window reads them,
-// beside the same on the same chart without vouchers; and a balance sheet and an income statement
-// over the large chart from the first preparation call to the last computed cell; and the report
+// beside the same on the same chart without vouchers and with a small book that moves every
+// account each month; a balance sheet and an income statement over the large chart from the
+// first preparation call to the last computed cell; and the report
 // window on the large book with that balance sheet as its formulas: opened from the menu command
 // to the painted value grid, calculated after a period choice with its working record stored, a
 // formula edited by hand to the repainted values, fifty check equations against the three working
@@ -33,6 +34,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -91,31 +93,68 @@ BENCHMARK(BM_LoadFormulaPoolOf200Rows)->Unit(benchmark::kMillisecond);
 
 // --- the large book ---
 
-// The large book's chart without its vouchers, in a folder of its own.
+// The large book's chart without vouchers.
 TLargeBook ChartOnlyBook()
 {
-    static QTemporaryDir folder;
-    static const TLargeBook book = [] {
-        TLargeBookFiles files = LargeBookFiles(TLargeBookSize::Full);
-        files.Lines = folder.filePath("no-lines.csv");
-        QFile lines(files.Lines);
-        if (!lines.open(QIODevice::WriteOnly))
-            throw std::runtime_error("cannot write the empty line file");
+    return CachedBookOnTheLargeChart("chart-alone", [](const QString&, QIODevice& lines) {
         lines.write("voucher_no,date,line_no,account_code,summary,debit,credit\n");
-        lines.close();
-        return LoadLargeBook(files, folder.filePath("server"));
-    }();
-    return book;
+    });
 }
 
-std::unique_ptr<TLargeBookClient>& Client(bool withVouchers)
+// The leaf accounts of a chart file (code,parent_code,…): the codes no other code has as its parent.
+QStringList LeafCodes(const QString& chartCsv)
 {
-    static std::unique_ptr<TLargeBookClient> clients[2];
-    auto& client = clients[withVouchers ? 1 : 0];
+    QFile chart(chartCsv);
+    if (!chart.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw std::runtime_error("cannot read the chart file");
+    QStringList codes;
+    QSet<QString> parents;
+    chart.readLine();
+    while (!chart.atEnd()) {
+        const QList<QByteArray> fields = chart.readLine().split(',');
+        if (fields.size() < 2)
+            continue;
+        codes << QString::fromUtf8(fields[0].trimmed());
+        parents << QString::fromUtf8(fields[1].trimmed());
+    }
+    codes.removeIf([&](const QString& code) { return parents.contains(code); });
+    return codes;
+}
+
+// The large chart with a small book that moves every account in every month: each month, one
+// two-line voucher per leaf account, debiting it and crediting the next leaf.
+TLargeBook SmallBookOnTheLargeChart()
+{
+    return CachedBookOnTheLargeChart("small-book", [](const QString& chartCsv, QIODevice& lines) {
+        const QStringList leaves = LeafCodes(chartCsv);
+        lines.write("voucher_no,date,line_no,account_code,summary,debit,credit\n");
+        int number = 0;
+        for (int month = 1; month <= 12; ++month)
+            for (qsizetype i = 0; i < leaves.size(); ++i) {
+                const QString date = QStringLiteral("2026-%1-15").arg(month, 2, 10, QLatin1Char('0'));
+                const QString amount = QString::number(100 + month * 1000 + i) + ".25";
+                ++number;
+                lines.write(QStringLiteral("%1,%2,1,%3,月度往来,%4,\n%1,%2,2,%5,月度往来,,%4\n")
+                                .arg(number).arg(date, leaves[i], amount, leaves[(i + 1) % leaves.size()])
+                                .toUtf8());
+            }
+    });
+}
+
+enum class TBook { ChartAlone, MillionLines, SmallBook };
+
+std::unique_ptr<TLargeBookClient>& Client(TBook kind)
+{
+    static std::map<TBook, std::unique_ptr<TLargeBookClient>> clients;
+    auto& client = clients[kind];
     if (!client) {
-        clients[withVouchers ? 0 : 1].reset();  // one client module at a time
-        client = withVouchers ? std::make_unique<TLargeBookClient>(TLargeBookSize::Full)
-                              : std::make_unique<TLargeBookClient>(ChartOnlyBook());
+        for (auto& [other, open] : clients)
+            open.reset();  // one client module at a time
+        switch (kind) {
+        case TBook::ChartAlone: client = std::make_unique<TLargeBookClient>(ChartOnlyBook()); break;
+        case TBook::MillionLines: client = std::make_unique<TLargeBookClient>(TLargeBookSize::Full); break;
+        case TBook::SmallBook: client = std::make_unique<TLargeBookClient>(SmallBookOnTheLargeChart()); break;
+        }
     }
     return client;
 }
@@ -147,21 +186,28 @@ void PrepareAndLoad(TAccountFunctions& functions, int month)
     functions.CurrentMonth = QStringLiteral("12");
 }
 
+// Another month on the chart alone, on the million lines and on a small book that moves every
+// account in every month, as the million lines do: the last two differ only by the lines.
 void BM_PrepareMonthOnTheLargeBook(benchmark::State& state)
 {
-    const bool withVouchers = state.range(0) == 1;
-    Client(withVouchers);
+    const auto kind = TBook(state.range(0));
+    Client(kind);
     TAccountFunctions functions;
     for (auto _ : state)
         PrepareAndLoad(functions, AlternateMonth());
-    state.SetLabel(withVouchers ? "with the vouchers" : "the chart alone");
+    static const char* const labels[] = {"the chart alone", "the million lines", "a small book"};
+    state.SetLabel(labels[state.range(0)]);
 }
-BENCHMARK(BM_PrepareMonthOnTheLargeBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrepareMonthOnTheLargeBook)
+    ->Arg(int(TBook::ChartAlone))
+    ->Arg(int(TBook::MillionLines))
+    ->Arg(int(TBook::SmallBook))
+    ->Unit(benchmark::kMillisecond);
 
 // The window opened again on the same month of unchanged books: the server finds it prepared.
 void BM_PrepareTheSameMonthAgainOnTheLargeBook(benchmark::State& state)
 {
-    Client(true);
+    Client(TBook::MillionLines);
     TAccountFunctions functions;
     for (auto _ : state)
         PrepareAndLoad(functions, 6);
@@ -204,7 +250,7 @@ QStringList LeafIds()
 void FromPreparationToLastCell(benchmark::State& state, int cells, const char* function, const QStringList& keywords,
                                int tag)
 {
-    Client(true);
+    Client(TBook::MillionLines);
     const TPlainFormulaTable source = StatementOverTheChart(LeafIds(), cells, function, keywords);
     for (auto _ : state) {
         TAccountFunctions functions;
@@ -237,7 +283,7 @@ BENCHMARK(BM_IncomeStatementFromPreparationToLastCell)->Unit(benchmark::kMillise
 void PrepareWindowBook()
 {
     static const bool prepared = [] {
-        Client(true);
+        Client(TBook::MillionLines);
         const QStringList ids = LeafIds();
         DataModule1->LoginDate = QDate::currentDate();
         if (!LoadSystemAccountIDs())
