@@ -11,7 +11,9 @@
 #include "controls/GridCol.h"
 #include "controls/StringExGrid.h"
 #include "controls/WindowBuilder.h"
+#include "platform/CallsInFlight.h"
 #include "platform/ClientDataSet.h"
+#include "platform/calls/CallMethod.h"
 #include "platform/calls/CashierCalls.h"
 #include "platform/gui/BusyCursor.h"
 #include "platform/gui/SystemMessageBox.h"
@@ -337,14 +339,20 @@ void TfrmBankCheck::RunAutoCheck()
 {
     const std::vector<TBankCheckRow> journal = DisplayedRows(*MainGrid), statement = DisplayedRows(*CheckGrid);
     const std::vector<int> pairs = MatchBankRows(journal, statement, Rules, AmountTolerance());
-    AppServer& server = *DataModule1->GetServer();
-    const auto mark = [&](int side, int lineId) {
-        try {
-            return CashierServer::MarkBankReconciliation(server, side, kMarkState, 1, lineId, CheckDateText(), QString()) == 0;
-        } catch (const std::exception&) {
-            return false;
-        }
+    const QString checkDate = CheckDateText();
+    // The marks of different pairs are independent: they are all sent ahead, and the answers
+    // read as they come. A statement line is marked only when its journal line was.
+    struct TPairMarks {
+        int JournalRow, StatementRow;
+        bool JournalMarked = false;
     };
+    std::vector<TPairMarks> marks;
+    std::vector<std::pair<int, int>> releases;  // side and line of a pair marked on one side only
+    const auto marked = [](const TCallAnswer& answer) {
+        return answer.Outcome == TCallAnswer::Answered && StatusOf(CashierCalls::MarkBankReconciliation, answer.Args) == 0;
+    };
+    marks.reserve(journal.size());
+    TCallsInFlight run(*DataModule1->GetServer());
     pbCheck->setValue(0);
     for (size_t j = 0; j < journal.size(); ++j) {
         if (!journal[j].Free)
@@ -352,21 +360,39 @@ void TfrmBankCheck::RunAutoCheck()
         pbCheck->setValue(pbCheck->value() + 1);
         if (pairs[j] < 0)
             continue;
-        const int journalRow = int(j) + 1, statementRow = pairs[j] + 1;
-        // A pair the server refused (a line reconciled elsewhere meanwhile) stays unmarked on both
-        // sides, so the grids never show more than the run holds.
-        if (!mark(kReconcileJournal, LineIdOf(*MainGrid, journalRow)))
-            continue;
-        if (!mark(kReconcileStatement, LineIdOf(*CheckGrid, statementRow))) {
-            CashierServer::MarkBankReconciliation(server, kReconcileJournal, kReleaseState, 0,
-                                                  LineIdOf(*MainGrid, journalRow), CheckDateText(), QString());
-            continue;
-        }
-        for (const auto& [grid, row] : {std::pair{MainGrid, journalRow}, std::pair{CheckGrid, statementRow}}) {
-            SetMark(*grid, row, QString::fromUtf8(kAutomatic), true);
-            grid->LinkGrid()->SetCells(2, row, QStringLiteral("1"));
-        }
+        const size_t pair = marks.size();
+        marks.push_back({int(j) + 1, pairs[j] + 1});
+        run.Call(CashierCalls::MarkBankReconciliation,
+                 {kReconcileJournal, kMarkState, 1, LineIdOf(*MainGrid, marks[pair].JournalRow), checkDate, QString(), -1},
+                 [&, pair](const TCallAnswer& answer) {
+                     marks[pair].JournalMarked = marked(answer);
+                     return true;
+                 });
+        run.Call(CashierCalls::MarkBankReconciliation,
+                 {kReconcileStatement, kMarkState, 1, LineIdOf(*CheckGrid, marks[pair].StatementRow), checkDate, QString(), -1},
+                 [&, pair](const TCallAnswer& answer) {
+                     const TPairMarks& m = marks[pair];
+                     const bool statementMarked = marked(answer);
+                     // A pair the server refused on either side (a line reconciled elsewhere
+                     // meanwhile) stays unmarked on both, so the grids never show more than the
+                     // run holds.
+                     if (m.JournalMarked && statementMarked) {
+                         for (const auto& [grid, row] : {std::pair{MainGrid, m.JournalRow}, std::pair{CheckGrid, m.StatementRow}}) {
+                             SetMark(*grid, row, QString::fromUtf8(kAutomatic), true);
+                             grid->LinkGrid()->SetCells(2, row, QStringLiteral("1"));
+                         }
+                     } else if (m.JournalMarked) {
+                         releases.emplace_back(kReconcileJournal, LineIdOf(*MainGrid, m.JournalRow));
+                     } else if (statementMarked) {
+                         releases.emplace_back(kReconcileStatement, LineIdOf(*CheckGrid, m.StatementRow));
+                     }
+                     return true;
+                 },
+                 true);
     }
+    run.Finish();
+    for (const auto& [side, lineId] : releases)
+        CashierServer::MarkBankReconciliation(*DataModule1->GetServer(), side, kReleaseState, 0, lineId, checkDate, QString());
 }
 
 void TfrmBankCheck::tbCheckClick()

@@ -1,6 +1,7 @@
 #include "payroll/LaborageEmployeeBaseWage.h"
 
 #include "controls/StringExGrid.h"
+#include "platform/CallsInFlight.h"
 #include "platform/ClientDataSet.h"
 #include "platform/calls/CallMethod.h"
 #include "platform/calls/PayrollCalls.h"
@@ -139,25 +140,42 @@ void TfrmSetPay::CommitCell(int col, int row)
     }
 }
 
+// The changed rows are sent in order without waiting for each answer; each is sent only if the
+// one before it was saved, so a failed row stops the save on the server too, and the rows after
+// it keep their edited values for the next save.
 bool TfrmSetPay::tbSaveClick()
 {
     CommitCell(MainGrid->Col(), MainGrid->Row());
-    for (int row = 1; row < PoolGrid->RowCount() && !PoolGrid->Cells(poolRow, row).isEmpty(); ++row) {
-        const bool changed = PoolGrid->Cells(poolEditedWage, row) != PoolGrid->Cells(poolLoadedWage, row)
-                             || PoolGrid->Cells(poolEditedFlag, row) != PoolGrid->Cells(poolLoadedFlag, row);
-        if (!changed)
-            continue;
-        QVariantList args = {StrToIntSafe(PoolGrid->Cells(poolIndexId, row)),
-                             StrToFloatSafe(3, PoolGrid->Cells(poolEditedWage, row)),
-                             StrToIntSafe(PoolGrid->Cells(poolEditedFlag, row)), 0};
-        if (CallForStatus(*DataModule1->GetServer(), PayrollCalls::SaveBaseWage, args) < 0) {
-            ShowSystemMessageBox(QStringLiteral("连接服务器出错。请检查网络！"), QStringLiteral("错误"), MB_OK, MB_ICONSTOP);
-            return false;
+    bool failed = false;
+    try {
+        TCallsInFlight run(*DataModule1->GetServer());
+        for (int row = 1; row < PoolGrid->RowCount() && !PoolGrid->Cells(poolRow, row).isEmpty() && !run.Stopped(); ++row) {
+            const bool changed = PoolGrid->Cells(poolEditedWage, row) != PoolGrid->Cells(poolLoadedWage, row)
+                                 || PoolGrid->Cells(poolEditedFlag, row) != PoolGrid->Cells(poolLoadedFlag, row);
+            if (!changed)
+                continue;
+            const QString wage = PoolGrid->Cells(poolEditedWage, row), inService = PoolGrid->Cells(poolEditedFlag, row);
+            QVariantList args = {StrToIntSafe(PoolGrid->Cells(poolIndexId, row)), StrToFloatSafe(3, wage),
+                                 StrToIntSafe(inService), 0};
+            run.Call(PayrollCalls::SaveBaseWage, std::move(args),
+                     [this, row, wage, inService, &failed](const TCallAnswer& answer) {
+                         if (FailedAnswer(answer, PayrollCalls::SaveBaseWage.StatusArg)) {
+                             failed = true;
+                             return false;
+                         }
+                         PoolGrid->SetCells(poolLoadedWage, row, wage);
+                         PoolGrid->SetCells(poolLoadedFlag, row, inService);
+                         return true;
+                     },
+                     true);
         }
-        PoolGrid->SetCells(poolLoadedWage, row, PoolGrid->Cells(poolEditedWage, row));
-        PoolGrid->SetCells(poolLoadedFlag, row, PoolGrid->Cells(poolEditedFlag, row));
+        run.Finish();
+    } catch (const std::exception&) {
+        failed = true;
     }
-    return true;
+    if (failed)
+        ShowSystemMessageBox(QStringLiteral("连接服务器出错。请检查网络！"), QStringLiteral("错误"), MB_OK, MB_ICONSTOP);
+    return !failed;
 }
 
 void TfrmSetPay::MainGridKeyDown(int& key, Qt::KeyboardModifiers)

@@ -7,6 +7,7 @@
 #include "payroll/core/LaborageCaleSalaryPublic.h"
 #include "payroll/core/WageSheet.h"
 #include "platform/ClientDataSet.h"
+#include "platform/CallsInFlight.h"
 #include "platform/calls/CallMethod.h"
 #include "platform/calls/PayrollCalls.h"
 #include "platform/gui/BusyCursor.h"
@@ -268,14 +269,29 @@ bool TfrmInputPay::LoadEmployees()
     return true;
 }
 
-bool TfrmInputPay::PlaceStoredAmounts(int row, const QString& from, const QString& to, bool currentMonth)
+// 5108 and its rows for one employee, sent without waiting for the answers; a failure ends the run.
+void TfrmInputPay::SendStoredAmounts(TCallsInFlight& run, int row, const QString& from, const QString& to,
+                                     bool currentMonth, bool& failed)
+{
+    run.Call(GetWageAmounts, {Sheet->Employee(row).IndexId, from, to, 0}, [&failed](const TCallAnswer& answer) {
+        failed = answer.Outcome != TCallAnswer::Answered || Failed(StatusOf(GetWageAmounts, answer.Args));
+        return !failed;
+    });
+    run.GetRecords(QStringLiteral("QueryProvider"), [this, row, currentMonth, &failed](const TCallAnswer& answer) {
+        failed = answer.Outcome != TCallAnswer::Answered || answer.Result.typeId() != QMetaType::QByteArray;
+        if (!failed)
+            PlaceStoredAmounts(row, DecodeDataPacket(answer.Result.toByteArray()), currentMonth);
+        return !failed;
+    });
+}
+
+void TfrmInputPay::PlaceStoredAmounts(int row, TDataPacket packet, bool currentMonth)
 {
     TClientDataSet rows;
-    if (!ReadWageAmounts(Sheet->Employee(row).IndexId, from, to, rows))
-        return false;
+    rows.SetData(std::move(packet));
     rows.First();
     if (rows.Eof())
-        return true;
+        return;
     const TField* salaryId = rows.FieldByName(QStringLiteral("SalaryID"));
     const TField* sumTo = rows.FieldByName(QStringLiteral("SumTo"));
     for (; !rows.Eof(); rows.Next()) {
@@ -294,9 +310,9 @@ bool TfrmInputPay::PlaceStoredAmounts(int row, const QString& from, const QStrin
             Sheet->PlaceWageAmount(row, id, amount);
         }
     }
-    return true;
 }
 
+// Per employee his amounts and his piece-rate total: independent reads, all sent ahead.
 bool TfrmInputPay::LoadWageAmounts()
 {
     if (Mode == 0) {
@@ -309,17 +325,20 @@ bool TfrmInputPay::LoadWageAmounts()
         ReadOnlySheet = allocated;
         HasData = HasData || allocated;
     }
-    AppServer& server = *DataModule1->GetServer();
-    for (int row = 1; row <= Sheet->RowCount(); ++row) {
-        if (!PlaceStoredAmounts(row, StartDate, EndDate, true))
-            return false;
-        QVariantList args{Sheet->Employee(row).SelfId, StartDate, EndDate, 0.0, 0};
-        CallMethod(server, GetPieceRateTotal, args);
-        if (Failed(StatusOf(GetPieceRateTotal, args)))
-            return false;
-        Sheet->SetPieceWage(row, StrToFloatSafe(3, RoundByKind(3, args[3].toDouble())));
+    TCallsInFlight run(*DataModule1->GetServer());
+    bool failed = false;
+    for (int row = 1; row <= Sheet->RowCount() && !run.Stopped(); ++row) {
+        SendStoredAmounts(run, row, StartDate, EndDate, true, failed);
+        run.Call(GetPieceRateTotal, {Sheet->Employee(row).SelfId, StartDate, EndDate, 0.0, 0},
+                 [this, row, &failed](const TCallAnswer& answer) {
+                     failed = answer.Outcome != TCallAnswer::Answered || Failed(StatusOf(GetPieceRateTotal, answer.Args));
+                     if (!failed)
+                         Sheet->SetPieceWage(row, StrToFloatSafe(3, RoundByKind(3, answer.Args[3].toDouble())));
+                     return !failed;
+                 });
     }
-    return true;
+    run.Finish();
+    return !failed;
 }
 
 // Offered for a new month after the first: last month's item amounts, saved only when the
@@ -342,11 +361,13 @@ void TfrmInputPay::OfferPreviousMonth()
         return;
     if (ShowSystemMessageBox(QStringLiteral("是否复制上月的工资项目数据？"), QString(), MB_YESNO, MB_ICONQUESTION, IDNO) != IDYES)
         return;
-    for (int row = 1; row <= Sheet->RowCount(); ++row)
-        if (!PlaceStoredAmounts(row, from, to, false)) {
-            ShowConnectionError();
-            return;
-        }
+    TCallsInFlight run(*DataModule1->GetServer());
+    bool failed = false;
+    for (int row = 1; row <= Sheet->RowCount() && !run.Stopped(); ++row)
+        SendStoredAmounts(run, row, from, to, false, failed);
+    run.Finish();
+    if (failed)
+        ShowConnectionError();
 }
 
 // A failing call ends the loading with its message; the window opens with what was loaded.

@@ -10,6 +10,8 @@
 
 class QAction;
 class TCale;
+class TCallsInFlight;
+struct TDataPacket;
 class TWageSheet;
 
 class TfrmInputPay : public TfrmBaseQueryForm {
@@ -59,7 +61,9 @@ private:
     bool LoadDepartments();
     bool LoadEmployees();
     bool LoadWageAmounts();
-    bool PlaceStoredAmounts(int row, const QString& from, const QString& to, bool currentMonth);
+    void SendStoredAmounts(TCallsInFlight& run, int row, const QString& from, const QString& to, bool currentMonth,
+                           bool& failed);
+    void PlaceStoredAmounts(int row, TDataPacket packet, bool currentMonth);
     void OfferPreviousMonth();
     void BuildWageGrid();
     void ShowSheetRows();

@@ -20,6 +20,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class TRequestPipe;
+
 class AppServer {
 public:
     virtual ~AppServer() = default;
@@ -40,6 +42,10 @@ public:
                                 QVariant& params, QVariant& ownerData) = 0;
     virtual QVariant AS_RowRequest(const QString& providerName, const QVariant& row,
                                    int requestType, QVariant& ownerData) = 0;
+
+    // The connection underneath when it can take requests without waiting for each answer
+    // (TCallsInFlight); null when every call waits for its answer.
+    virtual TRequestPipe* RequestPipe() { return nullptr; }
 };
 
 // What a TClientDataSet names as its RemoteServer.

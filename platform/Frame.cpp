@@ -338,10 +338,13 @@ bool Fail(QString* why, const QString& text)
 
 }  // namespace
 
+// Carried in the kind's byte, so that requests without it are what they always were.
+constexpr quint8 kOnlyAfterSuccessBit = 0x80;
+
 QByteArray EncodeRequest(const TRequest& request)
 {
     TPayloadWriter out;
-    out.U8(quint8(request.Kind));
+    out.U8(quint8(request.Kind) | (request.OnlyAfterSuccess ? kOnlyAfterSuccessBit : 0));
     out.Number(qint32(request.DispId));
     out.Text(request.Name);
     out.Value(request.Args);
@@ -351,7 +354,9 @@ QByteArray EncodeRequest(const TRequest& request)
 bool DecodeRequest(const QByteArray& payload, TRequest& request, QString* why)
 {
     TPayloadReader in(payload);
-    const quint8 kind = in.U8();
+    const quint8 first = in.U8();
+    const quint8 kind = first & ~kOnlyAfterSuccessBit;
+    request.OnlyAfterSuccess = (first & kOnlyAfterSuccessBit) != 0;
     request.DispId = in.Number<qint32>();
     request.Name = in.Text();
     if (!in.Ok())
@@ -482,8 +487,7 @@ bool AwaitBriefly(QTcpSocket& socket)
     return false;
 }
 
-bool WriteFrame(QTcpSocket& socket, const QByteArray& payload, int timeoutMs,
-                const std::atomic<bool>* abandon)
+bool SendFrame(QTcpSocket& socket, const QByteArray& payload)
 {
     // Length and body in one buffer and one write: written apart, Nagle's algorithm holds the
     // body back until the peer's delayed acknowledgement.
@@ -492,8 +496,33 @@ bool WriteFrame(QTcpSocket& socket, const QByteArray& payload, int timeoutMs,
     memcpy(frame.data() + 4, payload.constData(), size_t(payload.size()));
     if (socket.write(frame) != frame.size())
         return false;
-    // Hands the frame to the kernel now; only what it does not take waits for the socket below.
+    // Hands the frame to the kernel now; what it does not take waits in the socket's buffer.
     socket.flush();
+    return true;
+}
+
+bool FrameWaiting(QTcpSocket& socket)
+{
+    const auto whole = [&socket] {
+        char header[4];
+        if (socket.peek(header, 4) != 4)
+            return false;
+        return socket.bytesAvailable() >= 4 + qint64(qFromBigEndian<quint32>(header));
+    };
+    if (whole())
+        return true;
+    pollfd entry{int(socket.socketDescriptor()), POLLIN, 0};
+    if (::poll(&entry, 1, 0) <= 0 || (entry.revents & POLLIN) == 0)
+        return false;
+    socket.waitForReadyRead(0);
+    return whole();
+}
+
+bool WriteFrame(QTcpSocket& socket, const QByteArray& payload, int timeoutMs,
+                const std::atomic<bool>* abandon)
+{
+    if (!SendFrame(socket, payload))
+        return false;
     const QDeadlineTimer deadline = DeadlineIn(timeoutMs);
     while (socket.bytesToWrite() > 0) {
         if ((abandon && *abandon) || deadline.hasExpired())

@@ -58,7 +58,15 @@ struct TRequest {
     qint32 DispId = 0;
     QString Name;
     QVariantList Args;
+    // Run only when the session's previous request succeeded (an answer without error whose
+    // status argument, where the call has one, is not below 0); otherwise the server answers
+    // kNotRunAfterFailure without running it. Lets a client send a run of dependent writes
+    // without waiting for each answer and still stop at the first failure.
+    bool OnlyAfterSuccess = false;
 };
+
+// The error of a request refused because the one before it failed (TRequest::OnlyAfterSuccess).
+inline const QString kNotRunAfterFailure = QStringLiteral("Not run: the request before it failed");
 
 struct TReply {
     bool Ok = true;
@@ -89,6 +97,13 @@ bool AwaitBriefly(QTcpSocket& socket);
 // timeoutMs (-1: no bound); a set `abandon` flag (looked at every 100 ms) gives up.
 bool WriteFrame(QTcpSocket& socket, const QByteArray& payload, int timeoutMs,
                 const std::atomic<bool>* abandon = nullptr);
+// Hands length and payload to the socket without waiting for them to leave: a client with
+// several requests in flight sends on while it waits for answers (its waits for them write what
+// is left). False when the socket does not take them.
+bool SendFrame(QTcpSocket& socket, const QByteArray& payload);
+// True when a whole frame is buffered or waiting in the kernel, so that reading it cannot wait
+// for the peer. Takes what the kernel holds into the socket's buffer, waiting for nothing.
+bool FrameWaiting(QTcpSocket& socket);
 // Reads one whole frame, which must arrive within timeoutMs from the call (-1: no bound): a
 // Timeout before its first bytes, Closed when the deadline passes in the middle of it. The buffer
 // grows with the bytes that arrive, not with the length the frame claims. A set `abandon` flag

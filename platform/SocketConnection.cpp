@@ -8,6 +8,8 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 
+#include <stdexcept>
+
 using Frame::TProviderOp;
 using Frame::TRequestKind;
 
@@ -145,6 +147,7 @@ void TSocketConnection::Refuse(ETlsRefused::TReason reason, const QString& seen,
 void TSocketConnection::Close()
 {
     ProcedureParams.clear();
+    InFlight = 0;
     if (!Socket)
         return;
     Socket->abort();
@@ -171,6 +174,7 @@ AppServer* TSocketConnection::GetAppServer()
 void TSocketConnection::Broken(const QString& why)
 {
     ProcedureParams.clear();
+    InFlight = 0;
     if (Socket)
         Socket->abort();
     Socket.reset();
@@ -180,6 +184,8 @@ void TSocketConnection::Broken(const QString& why)
 QVariant TSocketConnection::Request(TRequestKind kind, int dispId, const QString& name,
                                     QVariantList& args, int timeoutMs)
 {
+    if (InFlight > 0)
+        throw std::logic_error("A call was made while the answers of calls in flight are still unread");
     if (!Socket || Socket->state() != QAbstractSocket::ConnectedState)
         throw EConnectionError("Not connected to the application server");
     // Nothing may be pending between calls; stale bytes would desynchronise. Asked first: readAll
@@ -189,6 +195,16 @@ QVariant TSocketConnection::Request(TRequestKind kind, int dispId, const QString
     const QByteArray payload = Frame::EncodeRequest({kind, dispId, name, args});
     if (!Frame::WriteFrame(*Socket, payload, timeoutMs))
         Broken("The connection to the application server is broken (sending)");
+    const Frame::TReply reply = ReadReply(timeoutMs);
+    if (!reply.Ok)
+        throw EServerError(reply.Error.toStdString());
+    for (int i = 0; i < args.size() && i < reply.Args.size(); ++i)
+        args[i] = reply.Args[i];
+    return reply.Result;
+}
+
+Frame::TReply TSocketConnection::ReadReply(int timeoutMs)
+{
     QByteArray answer;
     switch (Frame::ReadFrame(*Socket, answer, MaxFrameBytes, timeoutMs)) {
     case Frame::TReadResult::Ok: break;
@@ -202,11 +218,29 @@ QVariant TSocketConnection::Request(TRequestKind kind, int dispId, const QString
         Broken("Malformed answer from the application server: " + why);
     if (!reply.SessionToken.isEmpty())
         Token = reply.SessionToken;
-    if (!reply.Ok)
-        throw EServerError(reply.Error.toStdString());
-    for (int i = 0; i < args.size() && i < reply.Args.size(); ++i)
-        args[i] = reply.Args[i];
-    return reply.Result;
+    return reply;
+}
+
+void TSocketConnection::Send(const Frame::TRequest& request)
+{
+    if (!Socket || Socket->state() != QAbstractSocket::ConnectedState)
+        throw EConnectionError("Not connected to the application server");
+    if (InFlight == 0 && Socket->bytesAvailable() > 0)
+        Socket->readAll();
+    if (!Frame::SendFrame(*Socket, Frame::EncodeRequest(request)))
+        Broken("The connection to the application server is broken (sending)");
+    ++InFlight;
+}
+
+Frame::TReply TSocketConnection::Receive()
+{
+    if (InFlight == 0)
+        throw std::logic_error("No call is in flight");
+    if (!Socket)
+        throw EConnectionError("Not connected to the application server");
+    Frame::TReply reply = ReadReply(CallTimeoutMs);
+    --InFlight;
+    return reply;
 }
 
 QVariant TSocketConnection::Call(int dispId, QVariantList& args)

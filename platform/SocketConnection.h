@@ -6,6 +6,7 @@
 // fingerprint the user chose to trust; nothing is sent before it is.
 
 #include "platform/AppServer.h"
+#include "platform/CallsInFlight.h"
 #include "platform/Frame.h"
 
 #include <QHash>
@@ -36,7 +37,7 @@ public:
     QString Kept;
 };
 
-class TSocketConnection : public TCustomRemoteServer, private AppServer {
+class TSocketConnection : public TCustomRemoteServer, private AppServer, private TRequestPipe {
 public:
     TSocketConnection();
     ~TSocketConnection() override;
@@ -84,10 +85,15 @@ private:
                         QVariant& ownerData) override;
     QVariant AS_RowRequest(const QString& providerName, const QVariant& row, int requestType,
                            QVariant& ownerData) override;
+    TRequestPipe* RequestPipe() override { return this; }
+    void Send(const Frame::TRequest& request) override;
+    Frame::TReply Receive() override;
 
     // Sends one request and returns the reply's result; by-reference arguments come back in args.
     QVariant Request(Frame::TRequestKind kind, int dispId, const QString& name, QVariantList& args,
                      int timeoutMs);
+    // Reads and decodes the next answer (error answers included), keeping a new session token.
+    Frame::TReply ReadReply(int timeoutMs);
     // One provider call on the named provider; by-reference arguments come back in args.
     QVariant ProviderRequest(Frame::TProviderOp op, const QString& providerName, QVariantList& args);
     [[noreturn]] void Broken(const QString& why);
@@ -102,4 +108,7 @@ private:
     // dataset that prepares a procedure asks for it: each is fetched once per connection. The
     // server still converts and checks every value an execution sends.
     QHash<QString, QVariant> ProcedureParams;
+    // Requests sent through the pipe whose answers are not read yet; no other call may be made
+    // meanwhile, since its answer would come after theirs.
+    int InFlight = 0;
 };

@@ -99,6 +99,19 @@ TSession::~TSession()
 
 void TSession::CloseSet()
 {
+    // A closed set's log can no longer be synced: what its deferred commits wrote is synced now.
+    if (Set && (UnsyncedCommits || !Set->SyncsEachCommit())) {
+        if (!Set->SyncLog()) {
+            qCWarning(lcSession) << "cannot make the commits of" << DbName << "durable";
+            LostSync = true;
+        }
+        UnsyncedCommits = false;
+        try {
+            Set->SetSyncEachCommit(true);
+        } catch (const std::exception& e) {
+            qCWarning(lcSession) << e.what();
+        }
+    }
     PayrollOfSet.reset();
     ReportRowsOfSet.reset();
     ReconciliationRun.reset();
@@ -475,9 +488,40 @@ std::unique_ptr<TProcedureCall> TSession::RunProcedure(const QString& code,
     return RunProcedure(code, sent);
 }
 
+bool TSession::SyncDeferredCommits()
+{
+    const bool synced = !LostSync && (!UnsyncedCommits || !Set || Set->SyncLog());
+    if (!synced)
+        qCWarning(lcSession) << "cannot make the commits of" << DbName << "durable";
+    UnsyncedCommits = false;
+    LostSync = false;
+    return synced;
+}
+
+void TSession::ChooseCommitSync()
+{
+    if (!Set)
+        return;
+    try {
+        Set->SetSyncEachCommit(!DeferNextSync && !UnsyncedCommits);
+    } catch (const std::exception& e) {
+        // Stays as it was: durable, or deferred and synced before the answer goes.
+        qCWarning(lcSession) << e.what();
+    }
+}
+
 TSession::TAnswer TSession::Handle(const TRequest& request)
 {
     TAnswer answer;
+    if (request.OnlyAfterSuccess && PreviousFailed) {
+        answer.Reply = ErrorReply(Frame::kNotRunAfterFailure);
+        return answer;
+    }
+    ChooseCommitSync();
+    TDatabase* const set = Set.get();
+    const bool deferred = set && !set->SyncsEachCommit();
+    const quint32 versionBefore = deferred ? set->DataVersion() : 0;
+    StatusArgOfCall = -1;
     IssuedToken.clear();
     RightsReadThisRequest = false;
     ReleaseReplacedResults();  // the connection has done so already after the last reply
@@ -503,6 +547,10 @@ TSession::TAnswer TSession::Handle(const TRequest& request)
         RightsWatch->RequestDone();
     KeepLoadedVersions();
     answer.Reply.SessionToken = IssuedToken;
+    if (deferred && set == Set.get() && set->DataVersion() != versionBefore)
+        UnsyncedCommits = true;
+    PreviousFailed = !answer.Reply.Ok
+                     || (StatusArgOfCall >= 0 && answer.Reply.Args.value(StatusArgOfCall).toInt() < 0);
     return answer;
 }
 
@@ -535,6 +583,7 @@ TReply TSession::HandleMethod(const TRequest& request)
                                 : QString("dispatch id %1").arg(request.DispId);
     if (!method)
         return ErrorReply("Unknown " + what);
+    StatusArgOfCall = method->StatusArg;
     TReply reply;
     reply.Args = request.Args;
     if (reply.Args.size() < method->ArgCount)

@@ -51,6 +51,16 @@ public:
     };
     TAnswer Handle(const Frame::TRequest& request);
 
+    // Group commit, driven by the connection. While more requests of a run already wait, the
+    // next request's commits on the account set may skip their own sync; the connection then
+    // holds its answer until SyncDeferredCommits has made them durable. Every request is still
+    // its own unit of work.
+    void DeferCommitSync(bool defer) { DeferNextSync = defer; }
+    // True when a commit whose sync was deferred is not durable yet.
+    bool HasUnsyncedCommits() const { return UnsyncedCommits; }
+    // Makes those commits durable; false when the system refused (their answers must not go).
+    bool SyncDeferredCommits();
+
     TServerContext& Context;
 
     // The client's address, for the log and the failed-login delay.
@@ -152,10 +162,18 @@ private:
     void RenewOperatorRights();
     TDatabase& TokenStore();
     void CloseSet();
+    // The commit sync of the account set for the request about to run.
+    void ChooseCommitSync();
     QString OutdatedRefusal() const;
     int SetSchema = 0;  // schema version of the open set
 
     bool Greeted = false;
+    // How the previous request ended, for a request sent OnlyAfterSuccess.
+    bool PreviousFailed = false;
+    int StatusArgOfCall = -1;  // of the method the current request called
+    bool DeferNextSync = false;
+    bool UnsyncedCommits = false;
+    bool LostSync = false;  // a set closed whose deferred commits could not be synced
     std::unique_ptr<TDatabase> MasterDb;
     std::unique_ptr<TDatabase> Tokens;
     std::unique_ptr<TDatabase> PasswordDb;

@@ -39,6 +39,33 @@ std::unique_ptr<TDatabase> TDatabase::Open(const QString& path, bool create)
     return result;
 }
 
+void TDatabase::SetSyncEachCommit(bool sync)
+{
+    if (sync == SyncEachCommit)
+        return;
+    ExecSql(Db, sync ? "PRAGMA main.synchronous = FULL" : "PRAGMA main.synchronous = NORMAL",
+            sync ? "durable commits" : "commits synced in groups");
+    SyncEachCommit = sync;
+}
+
+bool TDatabase::SyncLog()
+{
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(Db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK)
+        return false;
+    // No log open: nothing was committed through it.
+    if (!log || !log->pMethods)
+        return true;
+    return log->pMethods->xSync(log, SQLITE_SYNC_NORMAL) == SQLITE_OK;
+}
+
+quint32 TDatabase::DataVersion() const
+{
+    unsigned int version = 0;
+    sqlite3_file_control(Db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    return version;
+}
+
 TDatabase::~TDatabase()
 {
     KeptStatements.Clear();  // a connection closes once its statements are finalized

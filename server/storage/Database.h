@@ -37,6 +37,18 @@ public:
     QVariant Scalar(const QString& sql, const QVariantList& binds = {});
     int Changes() const;
 
+    // Group commit. While a session's requests of one run wait, their commits may skip their own
+    // sync (synchronous=NORMAL: written to the log, not yet on the disk) as long as nobody is told
+    // they are done before SyncLog has made the log durable. Durable commits are the default.
+    void SetSyncEachCommit(bool sync);
+    bool SyncsEachCommit() const { return SyncEachCommit; }
+    // Makes every commit written to the log durable (fdatasync of the WAL file); false when the
+    // system refused.
+    bool SyncLog();
+    // Changes with every commit of the file (this connection's or another's); reading it opens
+    // no transaction.
+    quint32 DataVersion() const;
+
     // The prepared statements of client SQL text on this connection, kept between texts.
     TStatementCache& ClientStatements() { return KeptStatements; }
     // A statement of server code that a client asks for row by row, prepared once on this
@@ -48,6 +60,7 @@ private:
     TDatabase(sqlite3* db, const QString& path) : Db(db), FilePath(path) {}
     sqlite3* Db = nullptr;
     QString FilePath;
+    bool SyncEachCommit = true;
     TStatementCache KeptStatements;
     std::map<QString, std::unique_ptr<TStatement>> KeptServerStatements;
 };

@@ -3,6 +3,7 @@
 #include "server/session/Session.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QLoggingCategory>
 #include <QSslConfiguration>
@@ -21,6 +22,9 @@ namespace {
 
 constexpr int kStopPollMs = 100;
 constexpr int kReplyWriteTimeoutMs = 60000;
+// The bounds of a group of commits synced together: its answers wait no longer than this.
+constexpr int kMaxGroupAnswers = 256;
+constexpr qint64 kMaxGroupMs = 20;
 
 // True once the peer has closed its end (or the connection failed); data it sent meanwhile does
 // not count. Asks the kernel without reading, so the socket object is left alone.
@@ -64,6 +68,15 @@ QByteArray EncodeWithinLimit(const Frame::TReply& reply, quint32 maxBytes)
     refusal.Error = QString("The answer of %1 KB is larger than the %2 KB a client accepts; ask for fewer rows")
                         .arg(payload.size() / 1024).arg(maxBytes / 1024);
     return Frame::EncodeReply(refusal);
+}
+
+// Writes the answers held for a group, in the order of their requests.
+bool WriteAnswers(QTcpSocket& socket, const QList<QByteArray>& answers, const std::atomic<bool>& stopping)
+{
+    for (qsizetype i = 0; i + 1 < answers.size(); ++i)
+        if (!Frame::SendFrame(socket, answers[i]))
+            return false;
+    return Frame::WriteFrame(socket, answers.back(), kReplyWriteTimeoutMs, &stopping);
 }
 
 // The peer as the log names it, read before any socket object owns the descriptor.
@@ -203,6 +216,8 @@ void RunSessionConnection(TServerContext& context, qintptr descriptor,
     QTcpSocket& socket = *connection;
     const QString peer = socket.peerAddress().toString() + ":" + QString::number(socket.peerPort());
     TSession session(context);
+    QList<QByteArray> held;  // answers waiting for the sync of their group's commits
+    QElapsedTimer heldSince;
     session.Peer = socket.peerAddress().toString();
     session.Abandoned = [&stopping, descriptor] { return stopping || PeerHungUp(descriptor); };
     for (bool first = true;; first = false) {
@@ -244,9 +259,24 @@ void RunSessionConnection(TServerContext& context, qintptr descriptor,
             break;
         }
         payload = QByteArray();
+        // Group commit: while the next request of a run already waits, this one's commits may
+        // share the sync of the group, and its answer waits for that sync with the group's.
+        const bool defer = Frame::FrameWaiting(socket) && held.size() < kMaxGroupAnswers
+                           && (held.isEmpty() || heldSince.elapsed() < kMaxGroupMs);
+        session.DeferCommitSync(defer);
         const TSession::TAnswer answer = session.Handle(request);
-        const bool sent = Frame::WriteFrame(socket, EncodeWithinLimit(answer.Reply, settings.MaxReplyBytes),
-                                            kReplyWriteTimeoutMs, &stopping);
+        if (held.isEmpty())
+            heldSince.start();
+        held.append(EncodeWithinLimit(answer.Reply, settings.MaxReplyBytes));
+        if (defer && session.HasUnsyncedCommits() && !answer.CloseSession)
+            continue;
+        if (!session.SyncDeferredCommits()) {
+            qCWarning(lcConnection) << "closing session of" << peer
+                                    << ": its commits could not be made durable, so they are not answered as done";
+            break;
+        }
+        const bool sent = WriteAnswers(socket, held, stopping);
+        held.clear();
         session.ReleaseReplacedResults();
         if (!sent)
             break;

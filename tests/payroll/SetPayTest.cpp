@@ -93,4 +93,53 @@ TEST_F(SetPayTest, AFailedSaveOnClosingKeepsTheWindowOpen)
     delete window;
 }
 
+// The changed rows go to the server without waiting for each answer, yet a row the server
+// refuses stops the save there: the rows before it are saved, the rows after it are neither saved
+// nor forgotten, and the next save sends them.
+TEST_F(SetPayTest, ARefusedRowStopsTheSaveAndTheRowsAfterItStayEditedForTheNextSave)
+{
+    constexpr int kEmployees = 1000;
+    {
+        auto db = Fixture.OpenAccountSet();
+        db->Exec("DELETE FROM AAAAADG WHERE SelfID <> '00000'");
+        for (int e = 1; e <= kEmployees; ++e)
+            db->Query("INSERT INTO AAAAADG (SelfID, ParentID, CodeName, LongName, NodeSum, NodeIndex, IndexID, Emolument,"
+                      " Incumbency, deleted) VALUES (?, '00000', ?, ?, 0, 1, ?, 100, 1, 0)",
+                      {QString("2%1").arg(e, 4, 10, QChar('0')), QString("C%1").arg(e, 4, 10, QChar('0')),
+                       QString("职员%1").arg(e), 2000 + e});
+    }
+    TfrmSetPay window;
+    window.LoadEmployees();
+    std::vector<int> indexOfRow(kEmployees + 1);
+    for (int row = 1; row <= kEmployees; ++row) {
+        indexOfRow[size_t(row)] = 2000 + window.MainGrid->Cells(2, row).mid(2).toInt();
+        Type(window, 3, row, QString::number(7000 + row));
+    }
+    constexpr int kRefusedRow = 500;
+    Fixture.OpenAccountSet()->Query("UPDATE AAAAADG SET deleted = 1 WHERE IndexID = ?", {indexOfRow[kRefusedRow]});
+    ScopedResponder modal;
+    modal.AnswerSystemMessage(IDOK);
+    EXPECT_FALSE(window.tbSaveClick());
+    ASSERT_FALSE(modal.Shown().isEmpty());
+    EXPECT_EQ(modal.Shown().last().Text, "连接服务器出错。请检查网络！");
+    const auto stored = [&](int row) { return Wage(indexOfRow[size_t(row)]); };
+    for (int row = 1; row <= kEmployees; ++row) {
+        SCOPED_TRACE(row);
+        ASSERT_EQ(stored(row), row < kRefusedRow ? QString("%1.0/1").arg(7000 + row) : QString("100.0/1"));
+        ASSERT_EQ(window.MainGrid->Cells(3, row), QString::number(7000 + row)) << "an edited wage is kept";
+    }
+
+    Fixture.OpenAccountSet()->Query("UPDATE AAAAADG SET deleted = 0 WHERE IndexID = ?", {indexOfRow[kRefusedRow]});
+    Fixture.OpenAccountSet()->Exec("UPDATE AAAAADG SET Emolument = 1 WHERE IndexID = 2001");
+    EXPECT_TRUE(window.tbSaveClick());
+    for (int row = 1; row <= kEmployees; ++row) {
+        SCOPED_TRACE(row);
+        const bool savedBefore = row < kRefusedRow;
+        if (indexOfRow[size_t(row)] == 2001 && savedBefore)
+            ASSERT_EQ(stored(row), "1.0/1") << "a row saved before is not sent again";
+        else
+            ASSERT_EQ(stored(row), QString("%1.0/1").arg(7000 + row));
+    }
+}
+
 } // namespace

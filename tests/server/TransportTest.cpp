@@ -2,7 +2,11 @@
 // malformed, oversized and slow frames, idle and surplus connections, unknown methods.
 #include "support/ServerFixture.h"
 
+#include "platform/CallsInFlight.h"
 #include "platform/DataPacket.h"
+#include "platform/calls/CallMethod.h"
+#include "platform/calls/PayrollCalls.h"
+#include "platform/calls/ShellCalls.h"
 #include "server/session/Session.h"
 #include "server/storage/UnitOfWork.h"
 #include "platform/Frame.h"
@@ -217,6 +221,84 @@ TEST_P(TransportTest, UnknownIdsNamesAndProceduresRaiseClearErrors)
     }
     EXPECT_THROW(server.AS_DataRequest("NoProvider", QVariant()), EServerError);
     EXPECT_TRUE(client->Connected()) << "an error answer keeps the connection";
+}
+
+// Calls in flight over a window smaller than the run: every answer comes to its own call in
+// order; a call sent OnlyAfterSuccess is not run once one before it failed (here an employee that
+// does not exist), a call without it still runs, and the connection stays in step afterwards.
+TEST_P(TransportTest, CallsInFlightAnswerInOrderAndStopAtTheFirstFailure)
+{
+    {
+        auto db = Fixture.OpenAccountSet();
+        for (int e = 1; e <= 60; ++e)
+            if (e != 40)
+                db->Query("INSERT INTO AAAAADG (SelfID, ParentID, CodeName, LongName, NodeSum, NodeIndex, IndexID, Emolument,"
+                          " Incumbency, deleted) VALUES (?, '00000', ?, '职员', 0, 1, ?, 1, 1, 0)",
+                          {QString("8%1").arg(e, 4, 10, QChar('0')), QString("P%1").arg(e), 800 + e});
+    }
+    auto client = Fixture.LoggedInClient();
+    AppServer& server = *client->GetAppServer();
+    std::vector<TCallAnswer> answers;
+    const auto keep = [&answers](const TCallAnswer& answer) {
+        answers.push_back(answer);
+        return true;
+    };
+    {
+        TCallsInFlight run(server, 7);
+        for (int e = 1; e <= 60; ++e)
+            run.Call(PayrollCalls::SaveBaseWage, {800 + e, 100.0 + e, 1, 0}, keep, true);
+        run.Call(ShellCalls::GetServerDateTime, {QVariant()}, keep);
+        run.Finish();
+    }
+    ASSERT_EQ(answers.size(), 61u);
+    for (int e = 1; e <= 60; ++e) {
+        SCOPED_TRACE(e);
+        const TCallAnswer& answer = answers[size_t(e - 1)];
+        if (e < 40) {
+            EXPECT_EQ(answer.Outcome, TCallAnswer::Answered);
+            EXPECT_EQ(answer.Args.value(0).toInt(), 800 + e) << "the answer of its own call";
+            EXPECT_EQ(answer.Args.value(3).toInt(), 0);
+        } else if (e == 40) {
+            EXPECT_EQ(answer.Outcome, TCallAnswer::Answered);
+            EXPECT_LT(answer.Args.value(3).toInt(), 0);
+        } else {
+            EXPECT_EQ(answer.Outcome, TCallAnswer::NotRun);
+        }
+    }
+    EXPECT_EQ(answers.back().Outcome, TCallAnswer::Answered) << "a call that does not depend on the one before runs";
+    EXPECT_TRUE(answers.back().Args.value(0).toDateTime().isValid());
+    {
+        auto db = Fixture.OpenAccountSet();
+        EXPECT_EQ(db->Scalar("SELECT count(*) FROM AAAAADG WHERE IndexID BETWEEN 801 AND 839 AND Emolument = IndexID - 700").toInt(), 39);
+        EXPECT_EQ(db->Scalar("SELECT count(*) FROM AAAAADG WHERE IndexID > 840 AND Emolument = 1").toInt(), 20)
+            << "nothing after the failure was saved";
+    }
+
+    // A handler that stops the run: nothing more is handed out, and later calls wait as before.
+    answers.clear();
+    {
+        TCallsInFlight run(server, 5);
+        for (int i = 0; i < 30; ++i)
+            run.Call(ShellCalls::GetServerDateTime, {QVariant()}, [&](const TCallAnswer& answer) {
+                answers.push_back(answer);
+                return answers.size() < 8;
+            });
+        EXPECT_TRUE(run.Stopped());
+    }
+    EXPECT_EQ(answers.size(), 8u);
+    QVariantList date{QVariant()};
+    server.Call(ShellCalls::GetServerDateTime.Id, date);
+    EXPECT_TRUE(date[0].toDateTime().isValid());
+    int status = -1;
+    {
+        TCallsInFlight run(server);
+        run.Call(PayrollCalls::SaveBaseWage, {801, 55.0, 1, 0}, [&status](const TCallAnswer& answer) {
+            status = answer.Outcome == TCallAnswer::Answered ? answer.Args.value(3).toInt() : -999;
+            return true;
+        }, true);
+        run.Finish();
+    }
+    EXPECT_EQ(status, 0) << "a failure of a run does not outlive it";
 }
 
 TEST_P(TransportTest, DataSetProviderRunsTheProcedureOfItsOwnerData)
