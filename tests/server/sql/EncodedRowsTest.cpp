@@ -153,4 +153,41 @@ TEST_F(EncodedRowsTest, AFailingStepIsAnError)
     EXPECT_THROW(query.EncodedPacket(), EStorageError);
 }
 
+// Read a few rows at a time, a result whose columns keep the types their declarations or first
+// values give them comes out as ReadSqlRows gives it, fields and cells; a value that would give
+// its column another type (a 64-bit number after 32-bit ones, a text among integers) stops the
+// reading instead of coming out in another form.
+TEST_F(EncodedRowsTest, RowsReadInBatchesAreTheWholeResultsOrStop)
+{
+    TStatement whole(db, "SELECT id, name, d, n, m, bl, early, NULL AS none FROM t ORDER BY id");
+    const TDataPacket rows = whole.Packet();
+    TStatement batches(db, "SELECT id, name, d, n, m, bl, early, NULL AS none FROM t ORDER BY id");
+    TSqlRowBatches reader(batches.Handle());
+    ASSERT_EQ(reader.Fields().size(), rows.Fields.size());
+    for (qsizetype c = 0; c < rows.Fields.size(); ++c) {
+        SCOPED_TRACE(rows.Fields[c].Name.toStdString());
+        EXPECT_EQ(reader.Fields()[c].Name, rows.Fields[c].Name);
+        EXPECT_EQ(reader.Fields()[c].DataType, rows.Fields[c].DataType);
+        EXPECT_EQ(reader.Fields()[c].Size, rows.Fields[c].Size);
+    }
+    QList<QVector<QVariant>> read;
+    for (QList<QVector<QVariant>> batch; !(batch = reader.Next(3)).isEmpty();)
+        read.append(batch);
+    ASSERT_EQ(read.size(), rows.Rows.size());
+    for (qsizetype r = 0; r < read.size(); ++r)
+        for (qsizetype c = 0; c < rows.Fields.size(); ++c) {
+            SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
+            EXPECT_EQ(read[r][c].metaType(), rows.Rows[r][c].metaType());
+            EXPECT_EQ(read[r][c], rows.Rows[r][c]);
+        }
+
+    for (const char* select : {"SELECT late FROM t ORDER BY id", "SELECT CASE WHEN id < 3 THEN id ELSE 'x' END FROM t"}) {
+        SCOPED_TRACE(select);
+        TStatement changing(db, select);
+        TSqlRowBatches changes(changing.Handle());
+        EXPECT_EQ(changes.Next(2).size(), 2);
+        EXPECT_THROW(changes.Next(10), SqlRunError);
+    }
+}
+
 }  // namespace
