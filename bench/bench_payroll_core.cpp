@@ -141,16 +141,27 @@ void BM_SalaryHandWrittenOverRows(benchmark::State& state)
 }
 BENCHMARK(BM_SalaryHandWrittenOverRows)->Unit(benchmark::kMillisecond);
 
+// 20 income and 20 deduction items, the first deduction the tax.
+struct TLargeSheetItems {
+    std::vector<TWageItem> Incomes, Deductions;
+};
+
+TLargeSheetItems LargeSheetItems()
+{
+    TLargeSheetItems items;
+    for (int i = 1; i <= 20; ++i)
+        items.Incomes.push_back({QString::number(i), QStringLiteral("收入%1").arg(i), QStringLiteral("1")});
+    items.Deductions.push_back({QStringLiteral("0"), QStringLiteral("个人所得税"), QStringLiteral("0")});
+    for (int i = 21; i <= 39; ++i)
+        items.Deductions.push_back({QString::number(i), QStringLiteral("扣款%1").arg(i), QString::number(i % 2)});
+    return items;
+}
+
 // A sheet of 10,000 employees with 20 income and 20 deduction items (the first the tax).
 TWageSheet LargeSheet()
 {
-    std::vector<TWageItem> incomes, deductions;
-    for (int i = 1; i <= 20; ++i)
-        incomes.push_back({QString::number(i), QStringLiteral("收入%1").arg(i), QStringLiteral("1")});
-    deductions.push_back({QStringLiteral("0"), QStringLiteral("个人所得税"), QStringLiteral("0")});
-    for (int i = 21; i <= 39; ++i)
-        deductions.push_back({QString::number(i), QStringLiteral("扣款%1").arg(i), QString::number(i % 2)});
-    TWageSheet sheet(std::move(incomes), std::move(deductions));
+    TLargeSheetItems items = LargeSheetItems();
+    TWageSheet sheet(std::move(items.Incomes), std::move(items.Deductions));
     for (int i = 0; i < 10000; ++i) {
         const int row = sheet.AddEmployee({100000 + i, QStringLiteral("职员%1").arg(i), QString(), QString(), QStringLiteral("0"),
                                            QString(), QString()},
@@ -166,12 +177,7 @@ TWageSheet LargeSheet()
 // column totals under the grid (the server's calls aside).
 void BM_WageSheetFill(benchmark::State& state)
 {
-    std::vector<TWageItem> incomes, deductions;
-    for (int i = 1; i <= 20; ++i)
-        incomes.push_back({QString::number(i), QStringLiteral("收入%1").arg(i), QStringLiteral("1")});
-    deductions.push_back({QStringLiteral("0"), QStringLiteral("个人所得税"), QStringLiteral("0")});
-    for (int i = 21; i <= 39; ++i)
-        deductions.push_back({QString::number(i), QStringLiteral("扣款%1").arg(i), QString::number(i % 2)});
+    const TLargeSheetItems items = LargeSheetItems();
     QStringList ids;
     for (int i = 0; i <= 39; ++i)
         ids << QString::number(i);
@@ -180,7 +186,7 @@ void BM_WageSheetFill(benchmark::State& state)
         employees.push_back({100000 + e, QStringLiteral("职员%1").arg(e), QStringLiteral("E%1").arg(e), QStringLiteral("00000"),
                              QStringLiteral("0"), QStringLiteral("9%1").arg(e), QString()});
     for (auto _ : state) {
-        TWageSheet sheet(incomes, deductions);
+        TWageSheet sheet(items.Incomes, items.Deductions);
         sheet.ReserveRows(10000);
         for (int e = 0; e < 10000; ++e) {
             const int row = sheet.AddEmployee(employees[size_t(e)], 3000 + e % 5000);

@@ -5,6 +5,8 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include <signal.h>
+
 TServerProcess::TServerProcess(const QString& dataDir) : DataDir(dataDir), Port(FreeLoopbackPort())
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -56,4 +58,15 @@ void TServerProcess::Stop()
         return;
     Process.terminate();
     Process.waitForFinished(10000);
+}
+
+std::thread TServerProcess::KillAfter(std::chrono::microseconds delay) const
+{
+    if (delay.count() < 0)
+        return {};
+    const qint64 pid = ProcessId();
+    return std::thread([pid, delay] {
+        std::this_thread::sleep_for(delay);
+        ::kill(pid_t(pid), SIGKILL);
+    });
 }

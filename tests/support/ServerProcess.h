@@ -7,7 +7,9 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 class TServerProcess {
 public:
@@ -24,6 +26,9 @@ public:
     // A new connection to it; raises EConnectionError when it does not answer.
     std::unique_ptr<TSocketConnection> Connect() const;
     qint64 ProcessId() const { return Process.processId(); }
+    // A thread that kills the program (SIGKILL, no chance to clean up) after the delay; the
+    // caller joins it. A negative delay kills nothing.
+    std::thread KillAfter(std::chrono::microseconds delay) const;
     // Waits for the program to end (after it was killed).
     void WaitForEnd() { Process.waitForFinished(10000); }
     void Stop();

@@ -19,7 +19,6 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
-#include <signal.h>
 
 #include <functional>
 #include <thread>
@@ -70,13 +69,7 @@ protected:
         int status = 1;
         {
             auto connection = Connect(dbName, password);
-            const qint64 pid = Server.ProcessId();
-            std::thread killer;
-            if (delayMs >= 0)
-                killer = std::thread([pid, delayMs] {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-                    ::kill(pid_t(pid), SIGKILL);
-                });
+            std::thread killer = Server.KillAfter(std::chrono::milliseconds(delayMs));
             try {
                 status = step(*connection->GetAppServer());
             } catch (const std::exception&) {

@@ -16,7 +16,6 @@
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
-#include <signal.h>
 
 #include <atomic>
 #include <map>
@@ -85,12 +84,7 @@ protected:
     {
         auto maker = LoggedIn(TServerFixture::kAdminId, TServerFixture::kAdminPassword);
         auto auditor = LoggedIn(kAuditorId, kAuditorPassword);
-        const qint64 pid = Server.ProcessId();
-        const int delayMs = 5 + int(random.bounded(250));
-        std::thread killer([pid, delayMs] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-            ::kill(pid_t(pid), SIGKILL);
-        });
+        std::thread killer = Server.KillAfter(std::chrono::milliseconds(5 + random.bounded(250)));
         try {
             for (;;) {
                 const int operation = int(random.bounded(4));

@@ -16,7 +16,6 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
-#include <signal.h>
 
 #include <thread>
 
@@ -77,11 +76,7 @@ protected:
     // The call killed after delayMs; true when the server died before it answered.
     bool KilledDuring(const QVariantList& args, int delayMs)
     {
-        const qint64 pid = Server.ProcessId();
-        std::thread killer([pid, delayMs] {
-            std::this_thread::sleep_for(std::chrono::microseconds(delayMs));
-            ::kill(pid_t(pid), SIGKILL);
-        });
+        std::thread killer = Server.KillAfter(std::chrono::microseconds(delayMs));
         bool died = true;
         try {
             died = Call(args) != 0;

@@ -17,7 +17,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <signal.h>
 
 #include <thread>
 
@@ -91,13 +90,7 @@ protected:
     // The close, killed after delayMs unless negative; its status, or 1 when the server died.
     int CloseYear(int delayMs)
     {
-        const qint64 pid = Server.ProcessId();
-        std::thread killer;
-        if (delayMs >= 0)
-            killer = std::thread([pid, delayMs] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-                ::kill(pid_t(pid), SIGKILL);
-            });
+        std::thread killer = Server.KillAfter(std::chrono::milliseconds(delayMs));
         int status = 1;
         try {
             QVariantList args{0, 0};

@@ -13,7 +13,6 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
-#include <signal.h>
 
 #include <thread>
 
@@ -49,12 +48,7 @@ protected:
                                 TServerFixture::kAdminPassword),
                   0);
         AppServer& server = *connection->GetAppServer();
-        const qint64 pid = Server.ProcessId();
-        const int delayMs = 5 + int(random.bounded(150));
-        std::thread killer([pid, delayMs] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-            ::kill(pid_t(pid), SIGKILL);
-        });
+        std::thread killer = Server.KillAfter(std::chrono::milliseconds(5 + random.bounded(150)));
         try {
             for (;;) {
                 const int version = ++LastSent;

@@ -13,7 +13,6 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
-#include <signal.h>
 
 #include <thread>
 
@@ -75,12 +74,7 @@ protected:
         auto connection = Server.Connect();
         ASSERT_EQ(Fixture.Login(*connection, TServerFixture::kDbName, TServerFixture::kAdminId, TServerFixture::kAdminPassword), 0);
         AppServer& server = *connection->GetAppServer();
-        const qint64 pid = Server.ProcessId();
-        const int delayMs = 5 + int(random.bounded(300));
-        std::thread killer([pid, delayMs] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-            ::kill(pid_t(pid), SIGKILL);
-        });
+        std::thread killer = Server.KillAfter(std::chrono::milliseconds(5 + random.bounded(300)));
         try {
             for (;;) {
                 const int allocation = Header(server);
