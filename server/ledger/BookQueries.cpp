@@ -272,6 +272,14 @@ private:
 
 }  // namespace
 
+bool HasLinesBelow(sqlite3* db, const QString& accountId, int lines)
+{
+    TStatement count(db, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM AAAAAHO WHERE %1 LIMIT ?2)")
+                             .arg(Below("AccountID")));
+    count.Bind(accountId).Bind(lines);
+    return count.Step() && count.Integer(0) >= lines;
+}
+
 TDataPacket DetailLedgerEntries(sqlite3* db, const TBookPeriods& condition)
 {
     TEntryNames names(db, condition);

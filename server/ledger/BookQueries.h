@@ -37,6 +37,10 @@ struct TBookPeriods {
 // wlendtotal, BillID.
 TDataPacket DetailLedgerEntries(sqlite3* db, const TBookPeriods& condition);
 
+// Whether the account and its sub-accounts hold at least `lines` lines of any year or state:
+// a count through the line index that stops there.
+bool HasLinesBelow(sqlite3* db, const QString& accountId, int lines);
+
 // The same rows in the same order, handed out a packet at a time as they are read, so that a
 // long ledger's first screen need not wait for its last line: the lines are read a span of days
 // at a time (each period's dates in weeks), through the line index on the account and date.

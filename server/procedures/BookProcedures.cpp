@@ -47,11 +47,13 @@ TJournalCondition JournalConditionOf(const TProcedureCall& call)
 }
 
 // The entry rows of the detail ledger go out as the packets ask for them; readers on one snapshot
-// read the weeks side by side, as many as kSpanReaders (one when a writer holds the set just then).
+// read the weeks side by side, as many as kSpanReaders for a ledger long enough to be worth their
+// opening (one when a writer holds the set just then).
 void StreamDetailLedgerEntries(TProcedureCall& call, const TBookPeriods& periods)
 {
-    constexpr int kSpanReaders = 3;
-    StreamFromSnapshot(call, kSpanReaders, [&periods](const std::vector<sqlite3*>& snapshot) {
+    constexpr int kSpanReaders = 3, kLinesForSpanReaders = 20000;
+    const bool longLedger = HasLinesBelow(KeepingSetOf(call).Handle(), periods.AccountID, kLinesForSpanReaders);
+    StreamFromSnapshot(call, longLedger ? kSpanReaders : 1, [&periods](const std::vector<sqlite3*>& snapshot) {
         auto entries = std::make_shared<TDetailLedgerEntryStream>(
             snapshot.front(), periods, std::vector<sqlite3*>(snapshot.begin() + 1, snapshot.end()));
         return TStreamedRows{TDetailLedgerEntryStream::Fields(),
