@@ -581,6 +581,7 @@ const std::vector<std::string>& AccountSetMigrations()
                                                           CashierSettledUpdateMigration(),
                                                           WageYearTotalsAmountChangeMigration(),
                                                           ReportFigureGuardNarrowingMigration(),
-                                                          FixedAssetRunWriteCostMigration()};
+                                                          FixedAssetRunWriteCostMigration(),
+                                                          CashierReconciledUpdateMigration()};
     return migrations;
 }

@@ -47,6 +47,17 @@ std::string SettledUpdateLock(const std::string& t)
            + kSettleDate + ")" + Refusal("A line on or before the settle date cannot be changed");
 }
 
+// A reconciled line keeps its content; only a write of a content column can change it, so the
+// reconciliation's writes of its own columns do not run the lock at all.
+std::string ReconciledUpdateLock(const std::string& t)
+{
+    std::string columns;
+    for (const char* column : kLineContent)
+        columns += std::string(columns.empty() ? "" : ", ") + "[" + column + "]";
+    return "CREATE TRIGGER IF NOT EXISTS [" + t + "_reconciled_update] BEFORE UPDATE OF " + columns + " ON [" + t
+           + "] WHEN coalesce(OLD.IsCheck, 0) = 1 AND " + ContentChanged() + Refusal("A reconciled line cannot be changed");
+}
+
 std::string LineLocks(const char* table, bool bank)
 {
     const std::string t = table, settle = kSettleDate;
@@ -76,6 +87,14 @@ std::string CashierSettledUpdateMigration()
     std::string sql;
     for (const char* table : {"AAAAAHX", "AAAAAHU", "AAAAAHT"})
         sql += "DROP TRIGGER IF EXISTS [" + std::string(table) + "_settled_update];\n" + SettledUpdateLock(table);
+    return sql;
+}
+
+std::string CashierReconciledUpdateMigration()
+{
+    std::string sql;
+    for (const char* table : {"AAAAAHU", "AAAAAHT"})
+        sql += "DROP TRIGGER IF EXISTS [" + std::string(table) + "_reconciled_update];\n" + ReconciledUpdateLock(table);
     return sql;
 }
 

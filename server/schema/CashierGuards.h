@@ -13,3 +13,5 @@ inline constexpr const char* kBankOpeningTable = "CashierBankOpening";
 std::string CashierGuardsMigration();
 // The settle-date lock on changed lines, testing the change before the settle date.
 std::string CashierSettledUpdateMigration();
+// The lock on reconciled lines, run only by writes of their content columns.
+std::string CashierReconciledUpdateMigration();
