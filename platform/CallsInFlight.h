@@ -49,7 +49,10 @@ struct TCallAnswer {
 
 class TCallsInFlight {
 public:
-    static constexpr int kDefaultWindow = 128;
+    // Twice the largest group of commits the server syncs together, so that the next group is
+    // already waiting while one is synced. Requests and most answers are small; a client never
+    // blocks on sending, since its waits for answers write what the socket has not taken.
+    static constexpr int kDefaultWindow = 512;
     using THandler = std::function<bool(const TCallAnswer&)>;
 
     explicit TCallsInFlight(AppServer& server, int window = kDefaultWindow);
