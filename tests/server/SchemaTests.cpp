@@ -208,8 +208,9 @@ TEST(RoundToDecimals, RoundsHalfAwayFromZeroOnTheWrittenDigits)
         EXPECT_EQ(RoundToDecimals(amount, 2), amount);
         EXPECT_EQ(RoundToDecimals(amount, 4), amount);
         const qint64 away = fen < 0 ? -1 : 1;
-        if (std::llabs(fen) < 1000000000000)
+        if (std::llabs(fen) < 1000000000000) {
             EXPECT_EQ(RoundToDecimals(double(fen * 10 + 5 * away) / 1000, 2), double(fen + away) / 100);
+        }
     }
 }
 
