@@ -7,6 +7,7 @@
 #include "server/schema/CashFlowDayTotals.h"
 #include "server/schema/ReportFigureGuards.h"
 #include "server/schema/WriteGuards.h"
+#include "server/storage/CommitSync.h"
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
 
@@ -246,38 +247,6 @@ bool IsDateOrEmpty(const QString& text)
 {
     throw ELedgerError(LedgerCode::Failed, text);
 }
-
-// While it lives, the commits of the connection's account set do not wait for the disk, when the
-// set runs in WAL and no transaction is open (SQLite changes the level only between
-// transactions); otherwise nothing changes. The level found is restored at the end.
-class TUnsyncedCommits {
-public:
-    explicit TUnsyncedCommits(sqlite3* db) : Db(db)
-    {
-        if (sqlite3_get_autocommit(db) == 0)
-            return;
-        TStatement mode(db, "PRAGMA main.journal_mode");
-        if (!mode.Step() || mode.Text(0).compare(u"wal", Qt::CaseInsensitive) != 0)
-            return;
-        TStatement level(db, "PRAGMA main.synchronous");
-        level.Step();
-        Restored = int(level.Integer(0));
-        ExecSql(db, "PRAGMA main.synchronous = NORMAL");
-    }
-    ~TUnsyncedCommits()
-    {
-        if (Active())
-            sqlite3_exec(Db, ("PRAGMA main.synchronous = " + std::to_string(Restored)).c_str(), nullptr, nullptr,
-                         nullptr);
-    }
-    TUnsyncedCommits(const TUnsyncedCommits&) = delete;
-    TUnsyncedCommits& operator=(const TUnsyncedCommits&) = delete;
-    bool Active() const { return Restored >= 0; }
-
-private:
-    sqlite3* Db;
-    int Restored = -1;
-};
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "server/schema/AccountSetCommits.h"
 
+#include "server/storage/CommitSync.h"
+
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -47,11 +49,6 @@ std::string PragmaValue(sqlite3* db, const char* pragma)
         value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
     sqlite3_finalize(statement);
     return value;
-}
-
-bool InWalMode(sqlite3* db)
-{
-    return sqlite3_stricmp(PragmaValue(db, "PRAGMA main.journal_mode").c_str(), "wal") == 0;
 }
 
 // SQLite's own automatic checkpoint, as a connection has it when opened: once the log holds this

@@ -230,6 +230,15 @@ TEST_F(Reconciliation, ASaveIsRefusedWholeWhenALineMovedMeanwhile)
         const char* Name;
         std::function<void(qint64)> Meanwhile;
     };
+    // The line saved again as the bank line of 2026-03-04 with this amount and a summary ending so.
+    const auto saveAgain = [&](qint64 second, double amount, const QString& summaryEnd) {
+        TCashierLine changed = Line(kBank, "2026-03-04", amount, 0,
+                                    std::stoi(Scalar("SELECT SerialNo FROM AAAAAHU WHERE BankDailyAcntID = "
+                                                     + std::to_string(second))));
+        changed.Id = second;
+        changed.Summary += summaryEnd;
+        Books().SaveLine(changed);
+    };
     const Case cases[] = {
         {"reconciled by another run",
          [&](qint64 second) {
@@ -237,23 +246,9 @@ TEST_F(Reconciliation, ASaveIsRefusedWholeWhenALineMovedMeanwhile)
              Of(other).Mark(kReconcileJournal, second, false, "2026-03-30");
              Of(other).Save();
          }},
-        {"changed",
-         [&](qint64 second) {
-             TCashierLine changed = Line(kBank, "2026-03-04", 81, 0,
-                                         std::stoi(Scalar("SELECT SerialNo FROM AAAAAHU WHERE BankDailyAcntID = "
-                                                          + std::to_string(second))));
-             changed.Id = second;
-             Books().SaveLine(changed);
-         }},
+        {"changed", [&](qint64 second) { saveAgain(second, 81, QString()); }},
         {"changed by a blank that the text comparison ignores",
-         [&](qint64 second) {
-             TCashierLine changed = Line(kBank, "2026-03-04", 80, 0,
-                                         std::stoi(Scalar("SELECT SerialNo FROM AAAAAHU WHERE BankDailyAcntID = "
-                                                          + std::to_string(second))));
-             changed.Id = second;
-             changed.Summary += QLatin1Char(' ');
-             Books().SaveLine(changed);
-         }},
+         [&](qint64 second) { saveAgain(second, 80, QStringLiteral(" ")); }},
         {"deleted", [&](qint64 second) { Books().DeleteLine(kBank, second); }},
     };
     for (const Case& c : cases) {
