@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -51,7 +52,10 @@ QList<TPendingRunLine> BatchLines(const QString& file, const QString& writerKey,
 {
     std::lock_guard lock(RunsMutex);
     QList<TPendingRunLine> lines;
-    for (const auto& [key, line] : RunsByFile.value(file))
+    const auto found = RunsByFile.constFind(file);
+    if (found == RunsByFile.cend())
+        return lines;
+    for (const auto& [key, line] : *found)
         if (line.Period == period && line.Batch == batch && line.WriterKey == writerKey)
             lines << line;
     return lines;
@@ -83,12 +87,36 @@ struct TRunCard {
     double Workload = 0;  // of the period
 };
 
-// The card's own columns of a line's checks; ?2 is the period, ?3 the workload method's name.
+// The text without the blanks around it, as SQL's trim() takes them off.
+QByteArrayView WithoutBlanks(QByteArrayView text)
+{
+    while (text.startsWith(' '))
+        text = text.sliced(1);
+    while (text.endsWith(' '))
+        text.chop(1);
+    return text;
+}
+
+QByteArrayView TextColumn(const TStatement& row, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row.Handle(), column));
+    return QByteArrayView(text, sqlite3_column_bytes(row.Handle(), column));
+}
+
+// The card's own columns of a line's checks, ?2 being the period. The method is compared and the
+// remaining value taken in fen here, not in SQL: the snapshot's scan of every card is its cost, and
+// a trim and four rounds per card were most of the scan.
 const char* const kRunCardColumns =
-    "c.Deleted = 0 AND c.IsBaseInfo = 0, c.DoFixDep, c.Period = ?2 AND c.isStart = 1, trim(c.Deptype) = ?3,"
-    " round(c.OriTotal * 100) - round(c.Hisdep * 100) - round(c.Pvalue * 100) - round(c.LessFix * 100),"
-    " c.Pmonth - c.Amonth";
+    "c.Deleted = 0 AND c.IsBaseInfo = 0, c.DoFixDep, c.Period = ?2 AND c.isStart = 1, c.Deptype,"
+    " c.OriTotal - c.Hisdep - c.Pvalue - c.LessFix, c.Pmonth - c.Amonth";
 constexpr int kRunCardColumnCount = 6;
+
+// Whether the stored method, without its surrounding blanks, is the workload method.
+bool IsWorkloadMethod(const TStatement& row, int column)
+{
+    static const QByteArray workload = kWorkloadMethod.toUtf8();
+    return WithoutBlanks(TextColumn(row, column)) == workload;
+}
 
 // The card from the columns above, starting at the column `first`; its decrease, workload and
 // period's line are read apart.
@@ -99,8 +127,10 @@ TRunCard RunCardOf(const TStatement& row, int first)
     card.Live = row.Integer(first) != 0;
     card.TakesDepreciation = row.Integer(first + 1) != 0;
     card.AddedInPeriod = row.Integer(first + 2) != 0;
-    card.ByWorkload = row.Integer(first + 3) != 0;
-    card.Remaining = row.Integer(first + 4);
+    card.ByWorkload = IsWorkloadMethod(row, first + 3);
+    // The four figures are whole fen, so their difference lies far closer than half a fen to its
+    // own whole fen; 0 when a figure is missing.
+    card.Remaining = std::llround(row.Real(first + 4) * 100.0);
     card.MonthsLeft = int(row.Integer(first + 5));
     return card;
 }
@@ -117,7 +147,7 @@ TRunCard RunCard(const TLedger& ledger, int assetId, int period)
                                       " (SELECT SysValue FROM AAAAAHJ WHERE SysName = 'period')"
                                       " FROM AAAAAID c WHERE c.BillID = ?1")
                               .c_str());
-    select.Bind(assetId).Bind(period).Bind(kWorkloadMethod);
+    select.Bind(assetId).Bind(period);
     if (!select.Step()) {
         TRunCard card;
         card.BooksOpened = BooksOpened(db);
@@ -153,7 +183,14 @@ struct TRunSnapshot {
     bool Current = false;
     bool BooksOpened = false;
     int CurrentPeriod = 0;
-    QHash<int, TRunCard> Cards;
+    std::vector<std::pair<int, TRunCard>> Cards;  // by BillID, in order
+
+    TRunCard* Card(int assetId)
+    {
+        const auto found = std::lower_bound(Cards.begin(), Cards.end(), assetId,
+                                            [](const auto& card, int id) { return card.first < id; });
+        return found != Cards.end() && found->first == assetId ? &found->second : nullptr;
+    }
 };
 
 // By account-set file and session; guarded by RunsMutex.
@@ -184,17 +221,19 @@ TRunSnapshot ReadSnapshot(const TLedger& ledger, int period, int batch)
     snapshot.Current = true;
     snapshot.BooksOpened = BooksOpened(db);
     snapshot.CurrentPeriod = ledger.CurrentPeriod();
-    TStatement cards(db, std::string("SELECT c.BillID, ").append(kRunCardColumns).append(" FROM AAAAAID c").c_str());
-    cards.Bind(QVariant()).Bind(period).Bind(kWorkloadMethod);
+    TStatement cards(db, std::string("SELECT c.BillID, ")
+                             .append(kRunCardColumns)
+                             .append(" FROM AAAAAID c ORDER BY c.BillID")
+                             .c_str());
+    cards.Bind(QVariant()).Bind(period);
     while (cards.Step())
-        snapshot.Cards.insert(int(cards.Integer(0)), RunCardOf(cards, 1));
+        snapshot.Cards.emplace_back(int(cards.Integer(0)), RunCardOf(cards, 1));
     // A card's decrease, workload and line of the period come from one read of each table, not
     // from a lookup per card: the scan of the cards stays the snapshot's one cost.
     const auto markCards = [&](TStatement& select, const auto& mark) {
         while (select.Step()) {
-            const auto found = snapshot.Cards.find(int(select.Integer(0)));
-            if (found != snapshot.Cards.end())
-                mark(*found, select);
+            if (TRunCard* card = snapshot.Card(int(select.Integer(0))))
+                mark(*card, select);
         }
     };
     TStatement decreased(db, "SELECT fixcode FROM AAAAAIB");
@@ -228,7 +267,8 @@ TRunCard LineCard(const TLedger& ledger, const TDepreciationLine& line)
     }
     if (!snapshot->Current)
         return RunCard(ledger, line.AssetId, line.Period);
-    TRunCard card = snapshot->Cards.value(line.AssetId);
+    const TRunCard* kept = snapshot->Card(line.AssetId);
+    TRunCard card = kept ? *kept : TRunCard();
     card.BooksOpened = snapshot->BooksOpened;
     card.CurrentPeriod = snapshot->CurrentPeriod;
     return card;
@@ -294,64 +334,113 @@ void RequireUsableAccount(sqlite3* db, const QString& account)
 }
 
 // The batch's lines into AAAAAIC under the run's voucher code, done, a statement per chunk of
-// lines (one statement per line would open a statement journal per line); a line whose card is
-// gone stays out, as it stays out of the voucher.
+// lines (one statement per line would open a statement journal per line).
 void InsertRunLines(sqlite3* db, int code, int period, int batch, const QString& operatorId,
                     const QList<TPendingRunLine>& lines)
 {
     constexpr qsizetype kChunk = 1000;
+    const QByteArray operatorText = operatorId.toUtf8();
     for (qsizetype first = 0; first < lines.size(); first += kChunk) {
         const qsizetype count = std::min(kChunk, lines.size() - first);
         std::string sql = "INSERT INTO AAAAAIC (BillID, FixCode, Period, draft, SumTo, nOrder, DepAmonth, OperateID)"
                           " SELECT ?1, v.column1, ?2, 2, v.column2 / 100.0, ?3, v.column3, ?4 FROM (VALUES ";
-        sql.reserve(sql.size() + size_t(count) * 10 + 100);
+        sql.reserve(sql.size() + size_t(count) * 10 + 10);
         for (qsizetype i = 0; i < count; ++i)
             sql += i == 0 ? "(?, ?, ?)" : ", (?, ?, ?)";
-        sql += ") v WHERE EXISTS (SELECT 1 FROM AAAAAID c WHERE c.BillID = v.column1)";
+        sql += ") v";
         TStatement insert(db, sql.c_str());
-        insert.Bind(code).Bind(period).Bind(batch).Bind(operatorId);
-        for (qsizetype i = first; i < first + count; ++i)
-            insert.Bind(lines[i].AssetId).Bind(lines[i].Amount).Bind(lines[i].Units);
+        // Bound by type: a QVariant per value was a sizeable share of the insert.
+        sqlite3_stmt* statement = insert.Handle();
+        sqlite3_bind_int(statement, 1, code);
+        sqlite3_bind_int(statement, 2, period);
+        sqlite3_bind_int(statement, 3, batch);
+        sqlite3_bind_text(statement, 4, operatorText.constData(), int(operatorText.size()), SQLITE_STATIC);
+        int parameter = 5;
+        for (qsizetype i = first; i < first + count; ++i) {
+            sqlite3_bind_int(statement, parameter++, lines[i].AssetId);
+            sqlite3_bind_int64(statement, parameter++, lines[i].Amount);
+            sqlite3_bind_int(statement, parameter++, lines[i].Units);
+        }
         insert.Run();
     }
 }
 
 // Moves the cards of the chosen lines by their amounts and units: forward (+1) when the lines are
 // done, back (-1) when they are reversed. The figures are summed in fen, so each stays whole fen
-// as the card keeps it. `moved`, when given, is told of each card moved: its BillID, depreciation
-// account and department (IndexID) as they stand once moved.
-void MoveCards(sqlite3* db, const char* linesWhere, int value, int direction,
-               const std::function<void(const TStatement&)>& moved = {})
+// as the card keeps it.
+void MoveCards(sqlite3* db, const char* linesWhere, int value, int direction)
 {
-    std::string sql = std::string("UPDATE AAAAAID SET Hisdep = (round(Hisdep * 100) + ?1 * round(l.SumTo * 100))"
-                                  " / 100.0, Netvalue = (round(Netvalue * 100) - ?1 * round(l.SumTo * 100)) / 100.0,"
-                                  " Amonth = Amonth + ?1 * l.DepAmonth FROM AAAAAIC l WHERE l.")
-                          .append(linesWhere)
-                          .append(" = ?2 AND l.FixCode = AAAAAID.BillID");
-    if (moved)
-        sql += " RETURNING BillID, trim(Depatypeid), DepartmentID";
-    TStatement move(db, sql.c_str());
+    TStatement move(db, std::string("UPDATE AAAAAID SET Hisdep = (round(Hisdep * 100) + ?1 * round(l.SumTo * 100))"
+                                    " / 100.0, Netvalue = (round(Netvalue * 100) - ?1 * round(l.SumTo * 100)) / 100.0,"
+                                    " Amonth = Amonth + ?1 * l.DepAmonth FROM AAAAAIC l WHERE l.")
+                            .append(linesWhere)
+                            .append(" = ?2 AND l.FixCode = AAAAAID.BillID")
+                            .c_str());
     move.Bind(direction).Bind(value);
-    while (move.Step())
-        moved(move);
+    move.Run();
+}
+
+// Orders an account as stored and a department, looked up without a copy of the text.
+struct TStoredAccountLess {
+    using is_transparent = void;
+    static std::pair<std::string_view, int> View(const auto& key) { return {key.first, key.second}; }
+    bool operator()(const auto& a, const auto& b) const { return View(a) < View(b); }
+};
+
+// What a run's voucher is made of: the batch's lines whose card is still there, and their amounts
+// by the card's depreciation account and department (IndexID).
+struct TRunDebits {
+    QList<TPendingRunLine> Lines;
+    std::map<std::pair<QString, int>, TFen> ByCardAccount;
+};
+
+// Read in the voucher's unit of work before anything is written: the move leaves the accounts and
+// departments as they are. The cards of the lines' range are read in one pass and met with the
+// lines (both in card order), cheaper than a lookup per line or than the move handing back each
+// row it wrote; the amounts are grouped by the account as stored and each group's text is taken
+// once.
+TRunDebits RunDebits(sqlite3* db, const QList<TPendingRunLine>& lines)
+{
+    TRunDebits debits;
+    if (lines.isEmpty())
+        return debits;
+    debits.Lines.reserve(lines.size());
+    std::map<std::pair<std::string, int>, TFen, TStoredAccountLess> byStored;
+    TStatement cards(db, "SELECT BillID, Depatypeid, DepartmentID FROM AAAAAID WHERE BillID BETWEEN ? AND ?"
+                         " ORDER BY BillID");
+    cards.Bind(lines.front().AssetId).Bind(lines.back().AssetId);
+    auto line = lines.cbegin();
+    while (line != lines.cend() && cards.Step()) {
+        const int assetId = int(cards.Integer(0));
+        while (line != lines.cend() && line->AssetId < assetId)
+            ++line;
+        if (line == lines.cend() || line->AssetId != assetId)
+            continue;
+        debits.Lines << *line;
+        const QByteArrayView account = TextColumn(cards, 1);
+        const std::pair<std::string_view, int> key(std::string_view(account.data(), size_t(account.size())),
+                                                   int(cards.Integer(2)));
+        auto group = byStored.find(key);
+        if (group == byStored.end())
+            group = byStored.emplace(std::pair(std::string(key.first), key.second), 0).first;
+        group->second += line->Amount;
+    }
+    for (const auto& [key, amount] : byStored) {
+        const QByteArrayView account = WithoutBlanks(QByteArrayView(key.first.data(), qsizetype(key.first.size())));
+        debits.ByCardAccount[{QString::fromUtf8(account), key.second}] += amount;
+    }
+    return debits;
 }
 
 // The run's cards moved on by the voucher's lines, and the voucher: each depreciation account
 // debited (per department where it keeps departments), accumulated depreciation credited with the
-// total. The debits group the cards' accounts and departments as the move leaves them, in this
-// unit of work, with the amounts of the batch's lines (in card order).
+// total.
 TAssetVoucherDraft MoveCardsAndDraftVoucher(sqlite3* db, int code, const QString& date,
-                                            const QList<TPendingRunLine>& lines)
+                                            const std::map<std::pair<QString, int>, TFen>& byCards)
 {
     const QString accumulated = AssetBusinessAccount(db, "00002", "累计折旧");
     RequireUsableAccount(db, accumulated);
-    std::map<std::pair<QString, int>, TFen> byCards;  // by account and department IndexID
-    MoveCards(db, "BillID", code, +1, [&](const TStatement& card) {
-        const int assetId = int(card.Integer(0));
-        const auto line = std::lower_bound(lines.cbegin(), lines.cend(), assetId,
-                                           [](const TPendingRunLine& l, int id) { return l.AssetId < id; });
-        byCards[{card.Text(1), int(card.Integer(2))}] += line->Amount;
-    });
+    MoveCards(db, "BillID", code, +1);
     TAssetVoucherDraft draft = AssetVoucherDraft(db, code, date, QStringLiteral("计提固定资产折旧"));
     std::map<std::pair<QString, QString>, TFen> debits;
     TFen total = 0;
@@ -398,10 +487,9 @@ void TFixedAssets::WriteDepreciationLine(const TDepreciationLine& line)
         std::lock_guard lock(RunsMutex);
         const TFen amount = CheckLine(Ledger, line);
         TPendingRunLines& pending = RunsByFile[Ledger.SetFileKey()];
-        if (pending.contains({line.AssetId, line.Period}))
+        const TPendingRunLine pendingLine{line.AssetId, line.Period, amount, line.Batch, line.Units, Ledger.WriterKey()};
+        if (!pending.try_emplace({line.AssetId, line.Period}, pendingLine).second)
             RefuseSecondLine();
-        pending[{line.AssetId, line.Period}] = {line.AssetId, line.Period, amount, line.Batch, line.Units,
-                                                Ledger.WriterKey()};
     } catch (const ELedgerError&) {
         // A run that stops leaves no line without its voucher.
         TakeBackBatch(line.Batch);
@@ -432,8 +520,11 @@ void TFixedAssets::TakeBackEveryRun(sqlite3* db)
 int TFixedAssets::PendingLines(sqlite3* db, int assetId, int period)
 {
     std::lock_guard lock(RunsMutex);
+    const auto found = RunsByFile.constFind(AccountSetFileKey(db));
+    if (found == RunsByFile.cend())
+        return 0;
     int count = 0;
-    for (const auto& [key, line] : RunsByFile.value(AccountSetFileKey(db)))
+    for (const auto& [key, line] : *found)
         count += (assetId == 0 || line.AssetId == assetId) && (period == 0 || line.Period == period);
     return count;
 }
@@ -467,8 +558,9 @@ int TFixedAssets::MakeDepreciationVoucher(const QString& date, int batch, const 
         TAssetVoucherDraft draft;
         {
             const TLedgerWriting writing(Db);
-            InsertRunLines(Db, code, period, batch, Ledger.Operator().Id, lines);
-            draft = MoveCardsAndDraftVoucher(Db, code, date, lines);
+            const TRunDebits debits = RunDebits(Db, lines);
+            InsertRunLines(Db, code, period, batch, Ledger.Operator().Id, debits.Lines);
+            draft = MoveCardsAndDraftVoucher(Db, code, date, debits.ByCardAccount);
         }
         if (IsSwitchOn(Db, kAssetVouchersSwitch))
             Ledger.SaveVoucher(draft.Header, draft.Lines);

@@ -259,6 +259,43 @@ TEST_F(FixedAssetRunsTest, ALineSeesWhatChangedSinceItsBatchBegan)
     }
 }
 
+// A line judges its card alike whether it reads it from its batch's first read or on its own (once
+// a write on the connection made that read stale): the workload method with blanks around it, and
+// what remains once the residual value and the devaluation are kept back, to the fen. The voucher
+// debits the account without its blanks, together with the other cards of that account.
+TEST_F(FixedAssetRunsTest, ALineJudgesItsCardAlikeOnEitherRoad)
+{
+    const int meter = Opening("F4", 1000, 100, kWorkloadMethod, 1000, 0, 2);
+    {
+        const TLedgerWriting writing(*db);
+        db->Exec("UPDATE AAAAAID SET Deptype = ' " + kWorkloadMethod.toStdString()
+                 + "  ', Pvalue = 50, LessFix = 49.99, Depatypeid = Depatypeid || '  ' WHERE BillID = "
+                 + std::to_string(meter));
+    }
+    SetWorkload(meter, 30);
+    const struct {
+        double amount;
+        int units;
+        bool taken;
+    } cases[] = {{800.01, 30, true}, {800.02, 30, false}, {100, 1, false}, {100, 29, false}};
+    for (const bool ownRead : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(ownRead ? "own read " : "batch's read ") + std::to_string(c.amount) + " "
+                         + std::to_string(c.units));
+            Assets().WriteDepreciationLine(RunLine(lathe, 166.67));
+            if (ownRead)
+                SetWorkload(meter, 30);
+            EXPECT_EQ(CodeOf([&] { Assets().WriteDepreciationLine(RunLine(meter, c.amount, c.units)); }),
+                      c.taken ? 0 : AssetCode::Failed);
+            CodeOf([&] { Assets().WriteDepreciationLine(RunLine(99999, 1)); });  // takes the batch back
+            EXPECT_EQ(Pending(), "0");
+        }
+    }
+    Run({RunLine(lathe, 166.67), RunLine(meter, 800.01, 30)});
+    EXPECT_EQ(CardFigures(meter), "900.01 99.99 30 0");
+    EXPECT_EQ(VoucherLines(), QStringList({"560205 966.68 0", "1602 0 966.68"}));
+}
+
 TEST_F(FixedAssetRunsTest, ReversalRefusals)
 {
     EXPECT_EQ(CodeOf([&] { Assets().ReverseDepreciation(2); }), AssetCode::NothingDepreciated);
