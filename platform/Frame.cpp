@@ -487,18 +487,30 @@ bool AwaitBriefly(QTcpSocket& socket)
     return false;
 }
 
+void AppendFrame(QByteArray& frames, const QByteArray& payload)
+{
+    const qsizetype at = frames.size();
+    frames.resize(at + 4 + payload.size());
+    qToBigEndian<quint32>(quint32(payload.size()), frames.data() + at);
+    memcpy(frames.data() + at + 4, payload.constData(), size_t(payload.size()));
+}
+
+bool SendFrames(QTcpSocket& socket, const QByteArray& frames)
+{
+    if (socket.write(frames) != frames.size())
+        return false;
+    // Hands the frames to the kernel now; what it does not take waits in the socket's buffer.
+    socket.flush();
+    return true;
+}
+
 bool SendFrame(QTcpSocket& socket, const QByteArray& payload)
 {
     // Length and body in one buffer and one write: written apart, Nagle's algorithm holds the
     // body back until the peer's delayed acknowledgement.
-    QByteArray frame(4 + payload.size(), Qt::Uninitialized);
-    qToBigEndian<quint32>(quint32(payload.size()), frame.data());
-    memcpy(frame.data() + 4, payload.constData(), size_t(payload.size()));
-    if (socket.write(frame) != frame.size())
-        return false;
-    // Hands the frame to the kernel now; what it does not take waits in the socket's buffer.
-    socket.flush();
-    return true;
+    QByteArray frame;
+    AppendFrame(frame, payload);
+    return SendFrames(socket, frame);
 }
 
 bool FrameWaiting(QTcpSocket& socket)
@@ -521,7 +533,14 @@ bool FrameWaiting(QTcpSocket& socket)
 bool WriteFrame(QTcpSocket& socket, const QByteArray& payload, int timeoutMs,
                 const std::atomic<bool>* abandon)
 {
-    if (!SendFrame(socket, payload))
+    QByteArray frame;
+    AppendFrame(frame, payload);
+    return WriteFrames(socket, frame, timeoutMs, abandon);
+}
+
+bool WriteFrames(QTcpSocket& socket, const QByteArray& frames, int timeoutMs, const std::atomic<bool>* abandon)
+{
+    if (!SendFrames(socket, frames))
         return false;
     const QDeadlineTimer deadline = DeadlineIn(timeoutMs);
     while (socket.bytesToWrite() > 0) {

@@ -101,6 +101,12 @@ bool WriteFrame(QTcpSocket& socket, const QByteArray& payload, int timeoutMs,
 // several requests in flight sends on while it waits for answers (its waits for them write what
 // is left). False when the socket does not take them.
 bool SendFrame(QTcpSocket& socket, const QByteArray& payload);
+// Appends length and payload to a run of frames that goes out with one write (SendFrames,
+// WriteFrames): a server answering a group of requests at once spares a write call per answer.
+void AppendFrame(QByteArray& frames, const QByteArray& payload);
+bool SendFrames(QTcpSocket& socket, const QByteArray& frames);
+bool WriteFrames(QTcpSocket& socket, const QByteArray& frames, int timeoutMs,
+                 const std::atomic<bool>* abandon = nullptr);
 // True when a whole frame is buffered or waiting in the kernel, so that reading it cannot wait
 // for the peer. Takes what the kernel holds into the socket's buffer, waiting for nothing.
 bool FrameWaiting(QTcpSocket& socket);

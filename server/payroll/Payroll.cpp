@@ -237,14 +237,15 @@ namespace {
 
 }  // namespace
 
-void TPayroll::CheckEmployee(int indexId) const
+qint64 TPayroll::CheckEmployee(int indexId) const
 {
-    TStatement select(Db, "SELECT NodeSum, LongName FROM AAAAADG WHERE IndexID = ? AND coalesce(deleted, 0) = 0");
+    TStatement select(Db, "SELECT NodeSum, LongName, rowid FROM AAAAADG WHERE IndexID = ? AND coalesce(deleted, 0) = 0");
     select.Bind(indexId);
     if (!select.Step())
         RefuseNoEmployee(indexId);
     if (select.Integer(0) != 0)
         RefuseClass(select.Text(1));
+    return select.Integer(2);
 }
 
 void TPayroll::SaveBaseWage(int indexId, double baseWage, int inService)
@@ -256,9 +257,10 @@ void TPayroll::SaveBaseWage(int indexId, double baseWage, int inService)
     if (inService != 0 && inService != 1)
         Refuse(Codes::BadBaseWage, QString("An employee is in service (1) or not (0), not %1").arg(inService));
     TUnitOfWork unit(Db, "save a base wage");
-    CheckEmployee(indexId);
-    TStatement update(Db, "UPDATE AAAAADG SET Emolument = ?, Incumbency = ? WHERE IndexID = ?");
-    update.Bind(FenToAmount(wage)).Bind(inService).Bind(indexId);
+    // The row checked, by its rowid: written in one pass, without a list of the rows to change.
+    const qint64 employee = CheckEmployee(indexId);
+    TStatement update(Db, "UPDATE AAAAADG SET Emolument = ?, Incumbency = ? WHERE rowid = ?");
+    update.Bind(FenToAmount(wage)).Bind(inService).Bind(employee);
     update.Run();
     unit.Commit();
 }

@@ -498,6 +498,17 @@ bool TSession::SyncDeferredCommits()
     return synced;
 }
 
+std::future<bool> TSession::SyncDeferredCommitsAside()
+{
+    if (LostSync || !UnsyncedCommits || !Set) {
+        std::promise<bool> done;
+        done.set_value(SyncDeferredCommits());
+        return done.get_future();
+    }
+    UnsyncedCommits = false;
+    return Set->SyncLogAside();
+}
+
 void TSession::ChooseCommitSync()
 {
     if (!Set)

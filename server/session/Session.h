@@ -60,6 +60,10 @@ public:
     bool HasUnsyncedCommits() const { return UnsyncedCommits; }
     // Makes those commits durable; false when the system refused (their answers must not go).
     bool SyncDeferredCommits();
+    // The same on another thread (TDatabase::SyncLogAside), so that the connection handles the
+    // next requests of the run while it runs; the future says whether it worked. The commits of
+    // the requests handled meanwhile are deferred anew.
+    std::future<bool> SyncDeferredCommitsAside();
 
     TServerContext& Context;
 

@@ -4,6 +4,10 @@
 
 #include <QFile>
 
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
+
 namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
@@ -59,6 +63,43 @@ bool TDatabase::SyncLog()
     return log->pMethods->xSync(log, SQLITE_SYNC_NORMAL) == SQLITE_OK;
 }
 
+namespace {
+
+std::future<bool> Finished(bool synced)
+{
+    std::promise<bool> done;
+    done.set_value(synced);
+    return done.get_future();
+}
+
+}  // namespace
+
+std::future<bool> TDatabase::SyncLogAside()
+{
+    if (LogForSyncs < 0) {
+        const bool synced = SyncLog();
+        sqlite3_file* log = nullptr;
+        if (synced && sqlite3_file_control(Db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log
+            && log->pMethods)
+            LogForSyncs = ::open(sqlite3_filename_wal(sqlite3_db_filename(Db, "main")), O_RDONLY | O_CLOEXEC);
+        return Finished(synced);
+    }
+    // Its own descriptor, so that closing the connection meanwhile does not pull it away.
+    const int log = ::dup(LogForSyncs);
+    if (log < 0)
+        return Finished(SyncLog());
+    try {
+        return std::async(std::launch::async, [log] {
+            const bool synced = ::fdatasync(log) == 0;
+            ::close(log);
+            return synced;
+        });
+    } catch (const std::system_error&) {
+        ::close(log);
+        return Finished(SyncLog());  // no thread to spare: synced here
+    }
+}
+
 quint32 TDatabase::DataVersion() const
 {
     unsigned int version = 0;
@@ -68,6 +109,8 @@ quint32 TDatabase::DataVersion() const
 
 TDatabase::~TDatabase()
 {
+    if (LogForSyncs >= 0)
+        ::close(LogForSyncs);
     KeptStatements.Clear();  // a connection closes once its statements are finalized
     KeptServerStatements.clear();
     FinalizeKeptStatementsOf(Db);

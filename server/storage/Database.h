@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <future>
 #include <map>
 #include <memory>
 
@@ -45,6 +46,12 @@ public:
     // Makes every commit written to the log durable (fdatasync of the WAL file); false when the
     // system refused.
     bool SyncLog();
+    // The same sync on another thread: returns at once, and the future says whether everything
+    // written to the log before the call is durable (what is written meanwhile may or may not be
+    // covered). The first sync of a connection runs here through SQLite's own file, which also
+    // makes the directory entry of a newly made log durable; later ones fdatasync a descriptor
+    // of that same log, which stays in place while the connection is open.
+    std::future<bool> SyncLogAside();
     // Changes with every commit of the file (this connection's or another's); reading it opens
     // no transaction.
     quint32 DataVersion() const;
@@ -61,6 +68,7 @@ private:
     sqlite3* Db = nullptr;
     QString FilePath;
     bool SyncEachCommit = true;
+    int LogForSyncs = -1;  // the log opened again for SyncLogAside, once SyncLog has synced it
     TStatementCache KeptStatements;
     std::map<QString, std::unique_ptr<TStatement>> KeptServerStatements;
 };

@@ -1,6 +1,10 @@
 #include "server/storage/UnitOfWork.h"
 
+#include "server/storage/Statement.h"
+
 #include <sqlite3.h>
+
+#include <optional>
 
 namespace {
 
@@ -48,13 +52,19 @@ void TUnitOfWork::RequireOpen(sqlite3* db, const char* operation)
                             + " must run inside a unit of work");
 }
 
+// Each of the unit's statements is one statement, so it is prepared once per connection and
+// kept (TStatement) instead of parsed on every unit.
 void TUnitOfWork::Run(const char* sql, const char* what)
 {
-    char* error = nullptr;
-    if (sqlite3_exec(Db, sql, nullptr, nullptr, &error) == SQLITE_OK)
-        return;
-    const std::string message = std::string(what) + " the unit of work \"" + Operation + "\": "
-                                + (error ? error : sqlite3_errmsg(Db));
-    sqlite3_free(error);
-    throw EStorageError(message);
+    const auto fail = [&](const std::string& reason) {
+        throw EStorageError(std::string(what) + " the unit of work \"" + Operation + "\": " + reason);
+    };
+    std::optional<TStatement> statement;
+    try {
+        statement.emplace(Db, sql);
+    } catch (const EStorageError& e) {
+        fail(e.what());
+    }
+    if (sqlite3_step(statement->Handle()) != SQLITE_DONE)
+        fail(sqlite3_errmsg(Db));
 }

@@ -10,6 +10,8 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <poll.h>
 #include <netinet/in.h>
@@ -22,7 +24,8 @@ namespace {
 
 constexpr int kStopPollMs = 100;
 constexpr int kReplyWriteTimeoutMs = 60000;
-// The bounds of a group of commits synced together: its answers wait no longer than this.
+// The bounds of a group of commits synced together: its answers wait about as long as this for
+// its sync to begin.
 constexpr int kMaxGroupAnswers = 256;
 constexpr qint64 kMaxGroupMs = 20;
 
@@ -70,14 +73,128 @@ QByteArray EncodeWithinLimit(const Frame::TReply& reply, quint32 maxBytes)
     return Frame::EncodeReply(refusal);
 }
 
-// Writes the answers held for a group, in the order of their requests.
-bool WriteAnswers(QTcpSocket& socket, const QList<QByteArray>& answers, const std::atomic<bool>& stopping)
-{
-    for (qsizetype i = 0; i + 1 < answers.size(); ++i)
-        if (!Frame::SendFrame(socket, answers[i]))
+// The answers a connection holds back until their commits are durable, sent in the order of
+// their requests: the open group, whose deferred commits are not synced yet, and at most one
+// group before it whose sync runs on another thread while the connection handles the next
+// requests. No answer goes before the sync that covers its commits has returned; after a failed
+// sync none of them goes (SyncFailed), and the connection closes.
+class THeldAnswers {
+public:
+    THeldAnswers(QTcpSocket& socket, TSession& session, const std::atomic<bool>& stopping)
+        : Socket(socket), Session(session), Stopping(stopping)
+    {
+    }
+
+    void Add(const QByteArray& answer)
+    {
+        if (OpenCount++ == 0)
+            OpenSince.start();
+        Frame::AppendFrame(Open, answer);
+    }
+
+    // After each request: collects a finished sync, sends what no sync holds, and starts a full
+    // group's sync aside.
+    bool AfterRequest()
+    {
+        if (Syncing.valid() && SyncDone() && !Collect())
             return false;
-    return Frame::WriteFrame(socket, answers.back(), kReplyWriteTimeoutMs, &stopping);
-}
+        if (!Session.HasUnsyncedCommits())
+            return Syncing.valid() || SendOpen();
+        return !GroupFull() || SealOpen();
+    }
+
+    // Before the connection waits for the client's next request: while none is waiting,
+    // everything held is synced and sent, so that no answer waits for the client.
+    bool SendBeforeWaiting()
+    {
+        while ((Syncing.valid() || OpenCount > 0) && !Frame::FrameWaiting(Socket)) {
+            if (Syncing.valid()) {
+                if (!AwaitSyncOrRequest())
+                    return false;
+                if (SyncDone() && !Collect())
+                    return false;
+            } else if (!(Session.HasUnsyncedCommits() ? SealOpen() : SendOpen())) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Syncs and sends everything held, waiting here.
+    bool Flush() { return (!Syncing.valid() || Collect()) && SendOpen(); }
+
+    bool SyncFailed() const { return FailedSync; }
+
+private:
+    bool GroupFull() const { return OpenCount >= kMaxGroupAnswers || OpenSince.elapsed() >= kMaxGroupMs; }
+    bool SyncDone() const { return Syncing.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
+
+    // Starts the open group's sync aside, once the group before it has gone.
+    bool SealOpen()
+    {
+        if (Syncing.valid() && !Collect())
+            return false;
+        Syncing = Session.SyncDeferredCommitsAside();
+        SyncingAnswers = std::exchange(Open, QByteArray());
+        OpenCount = 0;
+        return true;
+    }
+
+    // Waits for the sync aside to end, then sends its group.
+    bool Collect()
+    {
+        if (!Syncing.get())
+            return Fail();
+        return Send(std::exchange(SyncingAnswers, QByteArray()));
+    }
+
+    // Sends the open group once its deferred commits, if any, are synced here.
+    bool SendOpen()
+    {
+        if (!Session.SyncDeferredCommits())
+            return Fail();
+        OpenCount = 0;
+        return Send(std::exchange(Open, QByteArray()));
+    }
+
+    // The answers of a group in one write.
+    bool Send(const QByteArray& answers)
+    {
+        const bool sent = answers.isEmpty() || Frame::WriteFrames(Socket, answers, kReplyWriteTimeoutMs, &Stopping);
+        Session.ReleaseReplacedResults();
+        return sent;
+    }
+
+    bool Fail()
+    {
+        FailedSync = true;
+        return false;
+    }
+
+    // Until the sync aside has ended or the next request is there; false when the connection
+    // closes meanwhile.
+    bool AwaitSyncOrRequest()
+    {
+        constexpr timespec kSlice{0, 250'000};
+        while (!SyncDone() && !Frame::FrameWaiting(Socket)) {
+            if (Stopping || Socket.state() != QAbstractSocket::ConnectedState)
+                return false;
+            pollfd entry{int(Socket.socketDescriptor()), POLLIN, 0};
+            ::ppoll(&entry, 1, &kSlice, nullptr);
+        }
+        return true;
+    }
+
+    QTcpSocket& Socket;
+    TSession& Session;
+    const std::atomic<bool>& Stopping;
+    QByteArray Open;  // the framed answers of the open group
+    int OpenCount = 0;
+    QElapsedTimer OpenSince;
+    std::future<bool> Syncing;
+    QByteArray SyncingAnswers;
+    bool FailedSync = false;
+};
 
 // The peer as the log names it, read before any socket object owns the descriptor.
 QString PeerText(qintptr descriptor)
@@ -216,11 +333,19 @@ void RunSessionConnection(TServerContext& context, qintptr descriptor,
     QTcpSocket& socket = *connection;
     const QString peer = socket.peerAddress().toString() + ":" + QString::number(socket.peerPort());
     TSession session(context);
-    QList<QByteArray> held;  // answers waiting for the sync of their group's commits
-    QElapsedTimer heldSince;
+    THeldAnswers held(socket, session, stopping);
     session.Peer = socket.peerAddress().toString();
     session.Abandoned = [&stopping, descriptor] { return stopping || PeerHungUp(descriptor); };
+    const auto syncFailed = [&] {
+        if (held.SyncFailed())
+            qCWarning(lcConnection) << "closing session of" << peer
+                                    << ": its commits could not be made durable, so they are not answered as done";
+    };
     for (bool first = true;; first = false) {
+        if (!held.SendBeforeWaiting()) {
+            syncFailed();
+            break;
+        }
         const TWait wait = WaitForRequest(socket, stopping,
                                           session.LoggedIn() ? -1 : settings.IdleBeforeLoginMs);
         if (wait == TWait::IdleTooLong)
@@ -260,28 +385,18 @@ void RunSessionConnection(TServerContext& context, qintptr descriptor,
         }
         payload = QByteArray();
         // Group commit: while the next request of a run already waits, this one's commits may
-        // share the sync of the group, and its answer waits for that sync with the group's.
-        const bool defer = Frame::FrameWaiting(socket) && held.size() < kMaxGroupAnswers
-                           && (held.isEmpty() || heldSince.elapsed() < kMaxGroupMs);
-        session.DeferCommitSync(defer);
+        // share the sync of its group, and its answer waits for that sync with the group's.
+        session.DeferCommitSync(Frame::FrameWaiting(socket));
         const TSession::TAnswer answer = session.Handle(request);
-        if (held.isEmpty())
-            heldSince.start();
-        held.append(EncodeWithinLimit(answer.Reply, settings.MaxReplyBytes));
-        if (defer && session.HasUnsyncedCommits() && !answer.CloseSession)
-            continue;
-        if (!session.SyncDeferredCommits()) {
-            qCWarning(lcConnection) << "closing session of" << peer
-                                    << ": its commits could not be made durable, so they are not answered as done";
+        held.Add(EncodeWithinLimit(answer.Reply, settings.MaxReplyBytes));
+        if (answer.CloseSession) {
+            if (held.Flush())
+                qCWarning(lcConnection) << "closing session of" << peer << ":" << answer.Reply.Error;
+            syncFailed();
             break;
         }
-        const bool sent = WriteAnswers(socket, held, stopping);
-        held.clear();
-        session.ReleaseReplacedResults();
-        if (!sent)
-            break;
-        if (answer.CloseSession) {
-            qCWarning(lcConnection) << "closing session of" << peer << ":" << answer.Reply.Error;
+        if (!held.AfterRequest()) {
+            syncFailed();
             break;
         }
     }
