@@ -53,10 +53,10 @@ public:
 
     // Group commit, driven by the connection. While more requests of a run already wait, the
     // next request's commits on the account set may skip their own sync; the connection then
-    // holds its answer until SyncDeferredCommits has made them durable. Every request is still
-    // its own unit of work.
+    // holds its answer until SyncDeferredCommits (or the sync aside) has made them durable. Every
+    // request is still its own unit of work.
     void DeferCommitSync(bool defer) { DeferNextSync = defer; }
-    // True when a commit whose sync was deferred is not durable yet.
+    // True when a commit whose sync was deferred is not durable yet, and no sync aside covers it.
     bool HasUnsyncedCommits() const { return UnsyncedCommits; }
     // Makes those commits durable; false when the system refused (their answers must not go).
     bool SyncDeferredCommits();

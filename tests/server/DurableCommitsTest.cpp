@@ -1,12 +1,14 @@
 // Every database connection the server opens commits durably: what a save answered as done is on
 // the disk. Each connection of the process is watched from its opening, and its settings are read
 // as it closes, so a connection opened anywhere in the server is seen.
+#include "server/storage/Database.h"
 #include "support/ServerFixture.h"
 
 #include <sqlite3.h>
 
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <mutex>
 #include <vector>
@@ -113,4 +115,20 @@ TEST(DurableCommits, EveryConnectionTheServerOpensWaitsForTheDisk)
     EXPECT_TRUE(std::any_of(schemas.begin(), schemas.end(), [](const QString& name) {
         return name.startsWith("durable.bak.") && name.endsWith(".part as main");
     })) << QStringList(schemas.values()).join(", ").toStdString();
+}
+
+// A group's sync of the log on another thread still succeeds when its connection closes before
+// it ends (the closing session of a client that left), and so does the first one, run at once.
+TEST(DurableCommits, ASyncOfTheLogAsideOutlivesItsConnection)
+{
+    QTemporaryDir dir;
+    auto db = TDatabase::Open(dir.filePath("aside.db"), true);
+    db->Exec("CREATE TABLE t (x)");
+    db->SetSyncEachCommit(false);
+    db->Exec("INSERT INTO t VALUES (1)");
+    EXPECT_TRUE(db->SyncLogAside().get());
+    db->Exec("INSERT INTO t VALUES (2)");
+    std::future<bool> aside = db->SyncLogAside();
+    db.reset();
+    EXPECT_TRUE(aside.get());
 }

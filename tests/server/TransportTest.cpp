@@ -301,6 +301,55 @@ TEST_P(TransportTest, CallsInFlightAnswerInOrderAndStopAtTheFirstFailure)
     EXPECT_EQ(status, 0) << "a failure of a run does not outlive it";
 }
 
+// A run of writes longer than the window, with reads among them: the server syncs its commits in
+// several groups, each while it already handles the next requests, and every answer still comes
+// to its own call in order, with every wage answered as saved stored.
+TEST_P(TransportTest, ARunOfManyGroupsIsAnsweredInOrderAndStoresEveryWage)
+{
+    constexpr int kEmployees = 1500, kFirst = 3000, kReadEvery = 250;
+    {
+        auto db = Fixture.OpenAccountSet();
+        db->Exec("BEGIN");
+        for (int e = 1; e <= kEmployees; ++e)
+            db->Query("INSERT INTO AAAAADG (SelfID, ParentID, CodeName, LongName, NodeSum, NodeIndex, IndexID, Emolument,"
+                      " Incumbency, deleted) VALUES (?, '00000', ?, '职员', 0, 1, ?, 1, 1, 0)",
+                      {QString("6%1").arg(e, 4, 10, QChar('0')), QString("G%1").arg(e), kFirst + e});
+        db->Exec("COMMIT");
+    }
+    auto client = Fixture.LoggedInClient();
+    std::vector<int> answered;  // per answer its employee, or 0 for a read
+    int failures = 0;
+    {
+        TCallsInFlight run(*client->GetAppServer());
+        for (int e = 1; e <= kEmployees; ++e) {
+            run.Call(PayrollCalls::SaveBaseWage, {kFirst + e, 20.0 + e, 0, 0}, [&](const TCallAnswer& answer) {
+                failures += FailedAnswer(answer, PayrollCalls::SaveBaseWage.StatusArg);
+                answered.push_back(answer.Args.value(0).toInt() - kFirst);
+                return true;
+            }, true);
+            if (e % kReadEvery == 0)
+                run.Call(ShellCalls::GetServerDateTime, {QVariant()}, [&](const TCallAnswer& answer) {
+                    failures += !answer.Args.value(0).toDateTime().isValid();
+                    answered.push_back(0);
+                    return true;
+                });
+        }
+        run.Finish();
+    }
+    EXPECT_EQ(failures, 0);
+    std::vector<int> expected;
+    for (int e = 1; e <= kEmployees; ++e) {
+        expected.push_back(e);
+        if (e % kReadEvery == 0)
+            expected.push_back(0);
+    }
+    EXPECT_EQ(answered, expected);
+    auto db = Fixture.OpenAccountSet();
+    EXPECT_EQ(db->Scalar("SELECT count(*) FROM AAAAADG WHERE IndexID > ? AND Emolument = IndexID - ? AND Incumbency = 0",
+                         {kFirst, kFirst - 20}).toInt(),
+              kEmployees);
+}
+
 TEST_P(TransportTest, DataSetProviderRunsTheProcedureOfItsOwnerData)
 {
     auto client = Fixture.LoggedInClient();
