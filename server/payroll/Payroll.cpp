@@ -237,15 +237,14 @@ namespace {
 
 }  // namespace
 
-qint64 TPayroll::CheckEmployee(int indexId) const
+void TPayroll::CheckEmployee(int indexId) const
 {
-    TStatement select(Db, "SELECT NodeSum, LongName, rowid FROM AAAAADG WHERE IndexID = ? AND coalesce(deleted, 0) = 0");
+    TStatement select(Db, "SELECT NodeSum, LongName FROM AAAAADG WHERE IndexID = ? AND coalesce(deleted, 0) = 0");
     select.Bind(indexId);
     if (!select.Step())
         RefuseNoEmployee(indexId);
     if (select.Integer(0) != 0)
         RefuseClass(select.Text(1));
-    return select.Integer(2);
 }
 
 void TPayroll::SaveBaseWage(int indexId, double baseWage, int inService)
@@ -256,12 +255,18 @@ void TPayroll::SaveBaseWage(int indexId, double baseWage, int inService)
         Refuse(Codes::BadBaseWage, QString("A base wage lies between 0 and 1,000,000,000,000, not %1").arg(FenText(wage)));
     if (inService != 0 && inService != 1)
         Refuse(Codes::BadBaseWage, QString("An employee is in service (1) or not (0), not %1").arg(inService));
-    TUnitOfWork unit(Db, "save a base wage");
-    // The row checked, by its rowid: written in one pass, without a list of the rows to change.
-    const qint64 employee = CheckEmployee(indexId);
-    TStatement update(Db, "UPDATE AAAAADG SET Emolument = ?, Incumbency = ? WHERE rowid = ?");
-    update.Bind(FenToAmount(wage)).Bind(inService).Bind(employee);
+    // The write comes first and takes the lock of the set alone; it changes the row CheckEmployee
+    // reads (the first live one of that IndexID) only when that row is a leaf, in one pass.
+    // Otherwise nothing changed, and CheckEmployee says why.
+    TUnitOfWork unit(Db, "save a base wage", TUnitOfWork::TLocks::AtFirstWrite);
+    TStatement update(Db, "UPDATE AAAAADG SET Emolument = ?, Incumbency = ? WHERE rowid = (SELECT CASE WHEN"
+                          " NodeSum = 0 THEN rowid END FROM AAAAADG WHERE IndexID = ? AND coalesce(deleted, 0) = 0)");
+    update.Bind(FenToAmount(wage)).Bind(inService).Bind(indexId);
     update.Run();
+    if (sqlite3_changes(Db) == 0) {
+        CheckEmployee(indexId);
+        throw EStorageError("The base wage of employee " + std::to_string(indexId) + " was not written");
+    }
     unit.Commit();
 }
 

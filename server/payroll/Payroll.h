@@ -116,8 +116,7 @@ private:
     bool MonthAllocated(const QString& keyDate) const;
     void CheckPieceRateMonth(const QString& date) const;
     void CheckKeyDate(int employee, const QString& keyDate) const;
-    // The row of the live employee leaf with that IndexID; refuses a class or an unknown id.
-    qint64 CheckEmployee(int indexId) const;
+    void CheckEmployee(int indexId) const;
     void StageEmployeeAmount(int employee, int item, const QString& keyDate, TFen fen);
     bool StagingFactsKnown(int employee, int item, const QString& keyDate) const;
     void ReadStagingFacts(int employee, int item, const QString& keyDate);

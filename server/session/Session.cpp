@@ -590,19 +590,21 @@ TReply TSession::HandleMethod(const TRequest& request)
     const bool byName = request.Kind == TRequestKind::CallByName;
     const TMethodDef* method = byName ? Context.Methods.ByName(request.Name)
                                       : Context.Methods.ById(request.DispId);
-    const QString what = byName ? "method " + request.Name
-                                : QString("dispatch id %1").arg(request.DispId);
+    // Named only in refusals, so a call that runs spends nothing on it.
+    const auto what = [&] {
+        return byName ? "method " + request.Name : QString("dispatch id %1").arg(request.DispId);
+    };
     if (!method)
-        return ErrorReply("Unknown " + what);
+        return ErrorReply("Unknown " + what());
     StatusArgOfCall = method->StatusArg;
     TReply reply;
     reply.Args = request.Args;
     if (reply.Args.size() < method->ArgCount)
         return ErrorReply(QString("The server method of %1 takes %2 arguments, %3 given")
-                              .arg(what).arg(method->ArgCount).arg(reply.Args.size()));
+                              .arg(what()).arg(method->ArgCount).arg(reply.Args.size()));
     if (!method->LoginPath && !LoggedIn()) {
         if (method->StatusArg < 0)
-            return ErrorReply("The server method of " + what + " needs a logged-in operator");
+            return ErrorReply("The server method of " + what() + " needs a logged-in operator");
         reply.Args[method->StatusArg] = kRefusedBeforeLogin;
         return reply;
     }
@@ -613,7 +615,7 @@ TReply TSession::HandleMethod(const TRequest& request)
     KeepTokenAlive();
     if (!MayCall(method->Right, reply.Args)) {
         if (method->StatusArg < 0)
-            return ErrorReply("操作员" + Operator + "没有" + what + "的权限！");
+            return ErrorReply("操作员" + Operator + "没有" + what() + "的权限！");
         reply.Args[method->StatusArg] = CallRight::kNoRight;
         return reply;
     }

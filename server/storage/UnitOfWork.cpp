@@ -21,10 +21,11 @@ bool InTransaction(sqlite3* db)
 
 }  // namespace
 
-TUnitOfWork::TUnitOfWork(sqlite3* db, const char* operation)
+TUnitOfWork::TUnitOfWork(sqlite3* db, const char* operation, TLocks locks)
     : Db(db), Operation(operation ? operation : "a change"), Outermost(!InTransaction(db))
 {
-    Run(Outermost ? "BEGIN IMMEDIATE" : kSavepoint, "Cannot begin");
+    const char* begin = locks == TLocks::AtBegin ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED";
+    Run(Outermost ? begin : kSavepoint, "Cannot begin");
 }
 
 TUnitOfWork::~TUnitOfWork()

@@ -17,8 +17,16 @@ struct sqlite3;
 
 class TUnitOfWork {
 public:
+    // When the outermost unit takes its write locks. BEGIN IMMEDIATE takes them on every file of
+    // the connection, the attached ones too (an account set's Master list), so every unit of
+    // every session would also wait for, and lock, that shared file. A unit whose first statement
+    // writes the main file, before it reads anything, may leave the locks to it (AtFirstWrite):
+    // that statement waits for a busy writer as BEGIN IMMEDIATE does, and the other files are
+    // locked only if the unit uses them.
+    enum class TLocks { AtBegin, AtFirstWrite };
+
     // Throws EStorageError naming the operation when the unit cannot be opened.
-    TUnitOfWork(sqlite3* db, const char* operation);
+    TUnitOfWork(sqlite3* db, const char* operation, TLocks locks = TLocks::AtBegin);
     ~TUnitOfWork();
     TUnitOfWork(const TUnitOfWork&) = delete;
     TUnitOfWork& operator=(const TUnitOfWork&) = delete;

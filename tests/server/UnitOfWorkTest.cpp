@@ -5,7 +5,10 @@
 #include "SqlDialectFixture.h"
 #include "TestDb.h"
 
+#include "server/storage/Database.h"
 #include "server/storage/UnitOfWork.h"
+
+#include <QTemporaryDir>
 
 namespace {
 
@@ -68,6 +71,34 @@ TEST_F(UnitOfWorkTest, AFailedCommitNamesTheOperation)
     db.Exec("ROLLBACK");  // the transaction is gone behind the unit's back
     EXPECT_NE(ErrorOf([&] { unit.Commit(); }).find("Cannot commit the unit of work \"close the period\""),
               std::string::npos);
+}
+
+// A unit that leaves its locks to its first write holds the main file's write lock from that
+// write on, as one locking at its beginning does, but leaves an attached file (an account set's
+// Master list, shared by every set) free for the writers of other connections.
+TEST(UnitOfWorkLocks, AUnitLockingAtItsFirstWriteLeavesTheAttachedFilesFree)
+{
+    using TLocks = TUnitOfWork::TLocks;
+    QTemporaryDir dir;
+    auto shared = TDatabase::Open(dir.filePath("shared.db"), true);
+    shared->Exec("CREATE TABLE Lists (Name TEXT)");
+    auto set = TDatabase::Open(dir.filePath("set.db"), true);
+    set->Exec("CREATE TABLE Rows (Name TEXT)");
+    set->Query("ATTACH DATABASE ? AS Shared", {dir.filePath("shared.db")});
+    auto other = TDatabase::Open(dir.filePath("set.db"), false);
+    sqlite3_busy_timeout(shared->Handle(), 0);
+    sqlite3_busy_timeout(other->Handle(), 0);
+    for (const TLocks locks : {TLocks::AtBegin, TLocks::AtFirstWrite}) {
+        SCOPED_TRACE(int(locks));
+        TUnitOfWork unit(set->Handle(), "add a row", locks);
+        set->Exec("INSERT INTO Rows VALUES ('a')");
+        EXPECT_EQ(sqlite3_exec(shared->Handle(), "INSERT INTO Lists VALUES ('x')", nullptr, nullptr, nullptr) == SQLITE_OK,
+                  locks == TLocks::AtFirstWrite);
+        EXPECT_NE(sqlite3_exec(other->Handle(), "INSERT INTO Rows VALUES ('b')", nullptr, nullptr, nullptr), SQLITE_OK)
+            << "the main file is locked";
+        unit.Commit();
+    }
+    EXPECT_EQ(set->Scalar("SELECT count(*) FROM Rows").toInt(), 2);
 }
 
 // A procedure that keeps its rows together in a unit of its own, as the server's procedures do.
