@@ -10,6 +10,7 @@
 #include "server/schema/WriteGuards.h"
 #include "server/session/SetCommitWatch.h"
 #include "server/setupdata/AccountPeriods.h"
+#include "server/storage/RowTriggersOff.h"
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
 
@@ -432,15 +433,30 @@ TRunDebits RunDebits(sqlite3* db, const QList<TPendingRunLine>& lines)
     return debits;
 }
 
-// The run's cards moved on by the voucher's lines, and the voucher: each depreciation account
-// debited (per department where it keeps departments), accumulated depreciation credited with the
-// total.
-TAssetVoucherDraft MoveCardsAndDraftVoucher(sqlite3* db, int code, const QString& date,
-                                            const std::map<std::pair<QString, int>, TFen>& byCards)
+// The run's lines into AAAAAIC and the cards moved on by them. Every trigger of the two tables is
+// a guard that admits this writer or a rounding of figures these statements write in whole fen,
+// so they run without row triggers, which SQLite would otherwise run for every line and card.
+void WriteRunLinesAndMoveCards(sqlite3* db, int code, int period, int batch, const QString& operatorId,
+                               const QList<TPendingRunLine>& lines)
+{
+    const TRowTriggersOff engineStatements(db);
+    InsertRunLines(db, code, period, batch, operatorId, lines);
+    MoveCards(db, "BillID", code, +1);
+}
+
+// The credit side of a run's voucher, refused before anything is written when it cannot be used.
+QString UsableAccumulatedDepreciationAccount(sqlite3* db)
 {
     const QString accumulated = AssetBusinessAccount(db, "00002", "累计折旧");
     RequireUsableAccount(db, accumulated);
-    MoveCards(db, "BillID", code, +1);
+    return accumulated;
+}
+
+// The run's voucher: each depreciation account debited (per department where it keeps
+// departments), accumulated depreciation credited with the total.
+TAssetVoucherDraft DepreciationVoucherDraft(sqlite3* db, int code, const QString& date, const QString& accumulated,
+                                            const std::map<std::pair<QString, int>, TFen>& byCards)
+{
     TAssetVoucherDraft draft = AssetVoucherDraft(db, code, date, QStringLiteral("计提固定资产折旧"));
     std::map<std::pair<QString, QString>, TFen> debits;
     TFen total = 0;
@@ -555,15 +571,17 @@ int TFixedAssets::MakeDepreciationVoucher(const QString& date, int batch, const 
             Refuse(QStringLiteral("对不起，本期没有要折旧的固定资产项目！"), NothingPending);
         }
         const int code = NextVoucherCode();
-        TAssetVoucherDraft draft;
-        {
-            const TLedgerWriting writing(Db);
-            const TRunDebits debits = RunDebits(Db, lines);
-            InsertRunLines(Db, code, period, batch, Ledger.Operator().Id, debits.Lines);
-            draft = MoveCardsAndDraftVoucher(Db, code, date, debits.ByCardAccount);
-        }
+        const QString accumulated = UsableAccumulatedDepreciationAccount(Db);
+        const TRunDebits debits = RunDebits(Db, lines);
+        const TAssetVoucherDraft draft = DepreciationVoucherDraft(Db, code, date, accumulated, debits.ByCardAccount);
+        // The voucher before the lines and the cards: its statements keep the programs they were
+        // prepared with, which the stretch without row triggers sends back to be prepared anew.
         if (IsSwitchOn(Db, kAssetVouchersSwitch))
             Ledger.SaveVoucher(draft.Header, draft.Lines);
+        {
+            const TLedgerWriting writing(Db);
+            WriteRunLinesAndMoveCards(Db, code, period, batch, Ledger.Operator().Id, debits.Lines);
+        }
         unit.Commit();
         TakeBackBatch(batch);  // done now
         return code;

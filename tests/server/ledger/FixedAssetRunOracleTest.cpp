@@ -290,6 +290,11 @@ TEST_F(FixedAssetRunOracle, TwelveMonthsOfDepreciation)
         }
         const QStringList differences = Ledger().CheckBalances();
         EXPECT_TRUE(differences.isEmpty()) << differences.join("\n").toStdString();
+        EXPECT_EQ(Scalar("SELECT count(*) FROM AAAAAID WHERE Hisdep <> QUILLROUND(Hisdep, 2)"
+                         " OR Netvalue <> QUILLROUND(Netvalue, 2)")
+                      + Scalar("SELECT count(*) FROM AAAAAIC WHERE SumTo <> QUILLROUND(SumTo, 2)"),
+                  "00")
+            << "figures off the fen in period " << period;
     }
     // Something of every method was depreciated, and some card reached what it may reach.
     for (const QString& method : kMethods)

@@ -476,8 +476,9 @@ TEST_F(FixedAssetRunsTest, RunCostMigrationKeepsTheLookupsAndTheRounding)
 
 // The guards of the cards and of the depreciation lines fire after the row is written: a write
 // from outside the engine is still refused and undone whole, alone within a transaction, also when
-// its conflict clause would first replace a row. The cards' rounding still rounds either group of
-// columns after the migrations run again.
+// its conflict clause would first replace a row, and so after a run, which writes both tables
+// without row triggers: every trigger they have is a guard or a rounding, listed here. The cards'
+// rounding still rounds either group of columns after the migrations run again.
 TEST_F(FixedAssetRunsTest, RunWriteGuardsUndoAnOutsideWriteWhole)
 {
     db->Exec(FixedAssetRunCostMigration());
