@@ -169,6 +169,18 @@ TEST_F(PayrollTest, BaseWagesAreWholeFenOfALiveEmployee)
     EXPECT_EQ(Scalar("SELECT Emolument FROM AAAAADG WHERE IndexID = 101"), "5200.5");
 }
 
+// A deleted row that kept the IndexID of a live employee keeps its own wage: a save writes the
+// live employee it checked, not every row of the id.
+TEST_F(PayrollTest, ABaseWageWritesTheLiveEmployeeAlone)
+{
+    db->Exec("INSERT INTO AAAAADG (SelfID, ParentID, CodeName, LongName, NodeSum, NodeIndex, IndexID, Emolument,"
+             " Incumbency, deleted) VALUES ('00004', '00000', 'E4', '旧张三', 0, 1, 101, 800, 0, 1)");
+    Payroll().SaveBaseWage(kZhang, 3000, 1);
+    EXPECT_EQ(Scalar("SELECT group_concat(SelfID || ' ' || Emolument || ' ' || Incumbency, ', ') FROM"
+                     " (SELECT * FROM AAAAADG WHERE IndexID = 101 ORDER BY SelfID)"),
+              "00001 3000.0 1, 00004 800.0 0");
+}
+
 TEST_F(PayrollTest, AMonthsAmountsAreWrittenOnlyWithItsMarker)
 {
     const int bonus = Add("绩效奖金", "I");
