@@ -88,22 +88,6 @@ struct TRunCard {
     double Workload = 0;  // of the period
 };
 
-// The text without the blanks around it, as SQL's trim() takes them off.
-QByteArrayView WithoutBlanks(QByteArrayView text)
-{
-    while (text.startsWith(' '))
-        text = text.sliced(1);
-    while (text.endsWith(' '))
-        text.chop(1);
-    return text;
-}
-
-QByteArrayView TextColumn(const TStatement& row, int column)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row.Handle(), column));
-    return QByteArrayView(text, sqlite3_column_bytes(row.Handle(), column));
-}
-
 // The card's own columns of a line's checks, ?2 being the period. The method is compared and the
 // remaining value taken in fen here, not in SQL: the snapshot's scan of every card is its cost, and
 // a trim and four rounds per card were most of the scan.
@@ -116,7 +100,7 @@ constexpr int kRunCardColumnCount = 6;
 bool IsWorkloadMethod(const TStatement& row, int column)
 {
     static const QByteArray workload = kWorkloadMethod.toUtf8();
-    return WithoutBlanks(TextColumn(row, column)) == workload;
+    return WithoutBlanks(row.Bytes(column)) == workload;
 }
 
 // The card from the columns above, starting at the column `first`; its decrease, workload and
@@ -381,13 +365,6 @@ void MoveCards(sqlite3* db, const char* linesWhere, int value, int direction)
     move.Run();
 }
 
-// Orders an account as stored and a department, looked up without a copy of the text.
-struct TStoredAccountLess {
-    using is_transparent = void;
-    static std::pair<std::string_view, int> View(const auto& key) { return {key.first, key.second}; }
-    bool operator()(const auto& a, const auto& b) const { return View(a) < View(b); }
-};
-
 // What a run's voucher is made of: the batch's lines whose card is still there, and their amounts
 // by the card's depreciation account and department (IndexID).
 struct TRunDebits {
@@ -406,7 +383,7 @@ TRunDebits RunDebits(sqlite3* db, const QList<TPendingRunLine>& lines)
     if (lines.isEmpty())
         return debits;
     debits.Lines.reserve(lines.size());
-    std::map<std::pair<std::string, int>, TFen, TStoredAccountLess> byStored;
+    std::map<std::pair<QByteArray, int>, TFen> byStored;  // by the account as stored
     TStatement cards(db, "SELECT BillID, Depatypeid, DepartmentID FROM AAAAAID WHERE BillID BETWEEN ? AND ?"
                          " ORDER BY BillID");
     cards.Bind(lines.front().AssetId).Bind(lines.back().AssetId);
@@ -418,16 +395,16 @@ TRunDebits RunDebits(sqlite3* db, const QList<TPendingRunLine>& lines)
         if (line == lines.cend() || line->AssetId != assetId)
             continue;
         debits.Lines << *line;
-        const QByteArrayView account = TextColumn(cards, 1);
-        const std::pair<std::string_view, int> key(std::string_view(account.data(), size_t(account.size())),
-                                                   int(cards.Integer(2)));
+        const QByteArrayView account = cards.Bytes(1);
+        // looked up in SQLite's own bytes, copied once per group
+        const std::pair key(QByteArray::fromRawData(account.data(), account.size()), int(cards.Integer(2)));
         auto group = byStored.find(key);
         if (group == byStored.end())
-            group = byStored.emplace(std::pair(std::string(key.first), key.second), 0).first;
+            group = byStored.emplace(std::pair(account.toByteArray(), key.second), 0).first;
         group->second += line->Amount;
     }
     for (const auto& [key, amount] : byStored) {
-        const QByteArrayView account = WithoutBlanks(QByteArrayView(key.first.data(), qsizetype(key.first.size())));
+        const QByteArrayView account = WithoutBlanks(key.first);
         debits.ByCardAccount[{QString::fromUtf8(account), key.second}] += amount;
     }
     return debits;
@@ -439,6 +416,7 @@ TRunDebits RunDebits(sqlite3* db, const QList<TPendingRunLine>& lines)
 void WriteRunLinesAndMoveCards(sqlite3* db, int code, int period, int batch, const QString& operatorId,
                                const QList<TPendingRunLine>& lines)
 {
+    const TLedgerWriting writing(db);
     const TRowTriggersOff engineStatements(db);
     InsertRunLines(db, code, period, batch, operatorId, lines);
     MoveCards(db, "BillID", code, +1);
@@ -578,10 +556,7 @@ int TFixedAssets::MakeDepreciationVoucher(const QString& date, int batch, const 
         // prepared with, which the stretch without row triggers sends back to be prepared anew.
         if (IsSwitchOn(Db, kAssetVouchersSwitch))
             Ledger.SaveVoucher(draft.Header, draft.Lines);
-        {
-            const TLedgerWriting writing(Db);
-            WriteRunLinesAndMoveCards(Db, code, period, batch, Ledger.Operator().Id, debits.Lines);
-        }
+        WriteRunLinesAndMoveCards(Db, code, period, batch, Ledger.Operator().Id, debits.Lines);
         unit.Commit();
         TakeBackBatch(batch);  // done now
         return code;

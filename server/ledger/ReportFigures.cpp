@@ -216,15 +216,11 @@ private:
     // balances hold thousands of rows, and a text made of each would cost more than the rest.
     TFigureAccount* FindStored(const TStatement& row, int column)
     {
-        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(row.Handle(), column));
-        qsizetype size = sqlite3_column_bytes(row.Handle(), column);
-        if (!text)
+        const QByteArrayView stored = row.Bytes(column);
+        if (stored.isNull())
             return nullptr;
-        while (size > 0 && *text == ' ')
-            ++text, --size;
-        while (size > 0 && text[size - 1] == ' ')
-            --size;
-        return Find(QByteArray::fromRawData(text, size));
+        const QByteArrayView id = WithoutBlanks(stored);
+        return Find(QByteArray::fromRawData(id.data(), id.size()));
     }
 
     // The account and each of its parents (ids in segments of five characters).

@@ -163,6 +163,21 @@ double TStatement::Real(int column) const
     return sqlite3_column_double(Statement, column);
 }
 
+QByteArrayView TStatement::Bytes(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(Statement, column));
+    return QByteArrayView(text, text ? sqlite3_column_bytes(Statement, column) : 0);
+}
+
+QByteArrayView WithoutBlanks(QByteArrayView text)
+{
+    while (text.startsWith(' '))
+        text = text.sliced(1);
+    while (text.endsWith(' '))
+        text.chop(1);
+    return text;
+}
+
 bool TStatement::IsNull(int column) const
 {
     return sqlite3_column_type(Statement, column) == SQLITE_NULL;

@@ -8,6 +8,7 @@
 #include "platform/PacketWire.h"
 #include "server/storage/StorageError.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -42,6 +43,9 @@ public:
     QString Text(int column) const;
     qint64 Integer(int column) const;
     double Real(int column) const;
+    // The column's text as SQLite holds it, without a copy: valid until the next step or reset;
+    // null for a null column.
+    QByteArrayView Bytes(int column) const;
     bool IsNull(int column) const;
     // The column as SQLite holds it: qlonglong, double, QString, QByteArray or a null variant.
     QVariant Value(int column) const;
@@ -69,6 +73,9 @@ private:
     int Next = 1;
     std::string KeptText;  // the text it is kept under when its connection keeps statements
 };
+
+// The text without the blanks around it, as SQL's trim() takes them off (blanks only).
+QByteArrayView WithoutBlanks(QByteArrayView text);
 
 // A connection that keeps its statements: a TStatement of a text used before on it takes that
 // statement, prepared once, instead of preparing the text again, and hands it back rewound when

@@ -4,8 +4,6 @@
 
 #include <sqlite3.h>
 
-#include <optional>
-
 namespace {
 
 // Units nest strictly, so one name serves every level: RELEASE and ROLLBACK TO act on the most
@@ -57,15 +55,14 @@ void TUnitOfWork::RequireOpen(sqlite3* db, const char* operation)
 // kept (TStatement) instead of parsed on every unit.
 void TUnitOfWork::Run(const char* sql, const char* what)
 {
-    const auto fail = [&](const std::string& reason) {
-        throw EStorageError(std::string(what) + " the unit of work \"" + Operation + "\": " + reason);
-    };
-    std::optional<TStatement> statement;
+    std::string reason;
     try {
-        statement.emplace(Db, sql);
+        TStatement statement(Db, sql);
+        if (sqlite3_step(statement.Handle()) == SQLITE_DONE)
+            return;
+        reason = sqlite3_errmsg(Db);  // before the statement is handed back rewound
     } catch (const EStorageError& e) {
-        fail(e.what());
+        reason = e.what();
     }
-    if (sqlite3_step(statement->Handle()) != SQLITE_DONE)
-        fail(sqlite3_errmsg(Db));
+    throw EStorageError(std::string(what) + " the unit of work \"" + Operation + "\": " + reason);
 }
