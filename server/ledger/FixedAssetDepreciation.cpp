@@ -7,6 +7,7 @@
 #include "server/ledger/LedgerError.h"
 #include "server/ledger/PeriodClose.h"
 #include "server/ledger/VoucherRows.h"
+#include "server/schema/BoundFigures.h"
 #include "server/schema/WriteGuards.h"
 #include "server/session/SetCommitWatch.h"
 #include "server/setupdata/AccountPeriods.h"
@@ -350,19 +351,34 @@ void InsertRunLines(sqlite3* db, int code, int period, int batch, const QString&
     }
 }
 
-// Moves the cards of the chosen lines by their amounts and units: forward (+1) when the lines are
+// Moves the cards by their lines' amounts (in fen) and units: forward (+1) when the lines are
 // done, back (-1) when they are reversed. The figures are summed in fen, so each stays whole fen
-// as the card keeps it.
-void MoveCards(sqlite3* db, const char* linesWhere, int value, int direction)
+// as the card keeps it. Each card takes its line's figures from memory: a join with the lines
+// would have SQLite copy every joined row aside before writing the first card.
+void MoveCards(sqlite3* db, const TBoundFigures& lines, int direction)
 {
-    TStatement move(db, std::string("UPDATE AAAAAID SET Hisdep = (round(Hisdep * 100) + ?1 * round(l.SumTo * 100))"
-                                    " / 100.0, Netvalue = (round(Netvalue * 100) - ?1 * round(l.SumTo * 100)) / 100.0,"
-                                    " Amonth = Amonth + ?1 * l.DepAmonth FROM AAAAAIC l WHERE l.")
-                            .append(linesWhere)
-                            .append(" = ?2 AND l.FixCode = AAAAAID.BillID")
-                            .c_str());
-    move.Bind(direction).Bind(value);
+    if (lines.IsEmpty())
+        return;
+    TStatement move(db, "UPDATE AAAAAID SET Hisdep = (round(Hisdep * 100) + ?1 * QUILLBOUNDFIGURE(?2, BillID, 0)) / 100.0,"
+                        " Netvalue = (round(Netvalue * 100) - ?1 * QUILLBOUNDFIGURE(?2, BillID, 0)) / 100.0,"
+                        " Amonth = Amonth + ?1 * QUILLBOUNDFIGURE(?2, BillID, 1)"
+                        " WHERE BillID BETWEEN ?3 AND ?4 AND QUILLBOUNDFIGURE(?2, BillID, 0) IS NOT NULL");
+    move.Bind(direction);
+    lines.BindTo(move.Handle(), 2);
+    sqlite3_bind_int64(move.Handle(), 3, lines.FirstKey());
+    sqlite3_bind_int64(move.Handle(), 4, lines.LastKey());
     move.Run();
+}
+
+// The period's lines by card: amount in fen, units.
+TBoundFigures PeriodLines(sqlite3* db, int period)
+{
+    TBoundFigures lines(2);
+    TStatement select(db, "SELECT FixCode, round(SumTo * 100), DepAmonth FROM AAAAAIC WHERE Period = ? ORDER BY FixCode");
+    select.Bind(period);
+    while (select.Step())
+        lines.Add(select.Integer(0), {select.Integer(1), select.Integer(2)});
+    return lines;
 }
 
 // What a run's voucher is made of: the batch's lines whose card is still there, and their amounts
@@ -419,7 +435,10 @@ void WriteRunLinesAndMoveCards(sqlite3* db, int code, int period, int batch, con
     const TLedgerWriting writing(db);
     const TRowTriggersOff engineStatements(db);
     InsertRunLines(db, code, period, batch, operatorId, lines);
-    MoveCards(db, "BillID", code, +1);
+    TBoundFigures moves(2);
+    for (const TPendingRunLine& line : lines)
+        moves.Add(line.AssetId, {line.Amount, line.Units});
+    MoveCards(db, moves, +1);
 }
 
 // The credit side of a run's voucher, refused before anything is written when it cannot be used.
@@ -600,7 +619,7 @@ void TFixedAssets::ReverseDepreciation(int period)
     for (const qint64 id : vouchers)
         Ledger.DeleteVoucher(id, TVoucherCaller::FixedAssets);
     const TLedgerWriting writing(Db);
-    MoveCards(Db, "Period", period, -1);
+    MoveCards(Db, PeriodLines(Db, period), -1);
     TStatement remove(Db, "DELETE FROM AAAAAIC WHERE Period = ?");
     remove.Bind(period);
     remove.Run();

@@ -5,6 +5,7 @@
 #include "server/accountset/OperatorRights.h"
 
 #include "server/schema/AccountSetTables.h"
+#include "server/schema/BoundFigures.h"
 #include "server/schema/RowContent.h"
 #include "server/storage/UnitOfWork.h"
 
@@ -215,6 +216,7 @@ void PrepareStoredAccountSetConnection(sqlite3* db)
     RegisterTextCollation(db);
     RegisterRoundingFunctions(db);
     RegisterRowContentFunction(db);
+    RegisterBoundFiguresFunction(db);
     RegisterWriteGuardFunctions(db);
     RegisterClientRightFunction(db);
     RegisterOperatorRightsFunctions(db);
