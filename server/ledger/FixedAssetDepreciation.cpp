@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -166,21 +167,44 @@ struct TSetVersion {
 struct TRunSnapshot {
     int Period = 0, Batch = 0;
     TSetVersion Version;
+    qint64 DataVersion = 0;  // SQLite's, before the read: exact inside a unit of work
     bool Current = false;
     bool BooksOpened = false;
     int CurrentPeriod = 0;
     std::vector<std::pair<int, TRunCard>> Cards;  // by BillID, in order
+    // Alongside Cards: each card's depreciation account as stored (an index into Accounts) and
+    // department, which the run's voucher debits.
+    std::vector<std::pair<int, int>> Debits;
+    std::vector<QByteArray> Accounts;
 
-    TRunCard* Card(int assetId)
+    qsizetype Index(int assetId) const
     {
         const auto found = std::lower_bound(Cards.begin(), Cards.end(), assetId,
                                             [](const auto& card, int id) { return card.first < id; });
-        return found != Cards.end() && found->first == assetId ? &found->second : nullptr;
+        return found != Cards.end() && found->first == assetId ? found - Cards.begin() : -1;
+    }
+    TRunCard* Card(int assetId)
+    {
+        const qsizetype index = Index(assetId);
+        return index < 0 ? nullptr : &Cards[size_t(index)].second;
+    }
+    void Drop()
+    {
+        Current = false;
+        Cards.clear();
+        Debits.clear();
+        Accounts.clear();
     }
 };
 
 // By account-set file and session; guarded by RunsMutex.
 QHash<QString, QHash<QString, TRunSnapshot>> SnapshotsByFile;
+
+qint64 DataVersion(sqlite3* db)
+{
+    TStatement dataVersion(db, "PRAGMA data_version");
+    return dataVersion.Scalar().toLongLong();
+}
 
 TSetVersion SetVersion(sqlite3* db)
 {
@@ -190,8 +214,7 @@ TSetVersion SetVersion(sqlite3* db)
         version.Counted = true;
         version.Commits = qint64(commits);
     } else {
-        TStatement dataVersion(db, "PRAGMA data_version");
-        version.Commits = dataVersion.Scalar().toLongLong();
+        version.Commits = DataVersion(db);
     }
     return version;
 }
@@ -204,16 +227,27 @@ TRunSnapshot ReadSnapshot(const TLedger& ledger, int period, int batch)
     snapshot.Batch = batch;
     // The version before the read: a commit in between makes the next line read its card again.
     snapshot.Version = SetVersion(db);
+    snapshot.DataVersion = DataVersion(db);
     snapshot.Current = true;
     snapshot.BooksOpened = BooksOpened(db);
     snapshot.CurrentPeriod = ledger.CurrentPeriod();
     TStatement cards(db, std::string("SELECT c.BillID, ")
                              .append(kRunCardColumns)
-                             .append(" FROM AAAAAID c ORDER BY c.BillID")
+                             .append(", c.Depatypeid, c.DepartmentID FROM AAAAAID c ORDER BY c.BillID")
                              .c_str());
     cards.Bind(QVariant()).Bind(period);
-    while (cards.Step())
+    constexpr int kAccountColumn = 1 + kRunCardColumnCount;
+    QHash<QByteArray, int> accounts;  // index in snapshot.Accounts by the account as stored
+    while (cards.Step()) {
         snapshot.Cards.emplace_back(int(cards.Integer(0)), RunCardOf(cards, 1));
+        const QByteArrayView stored = cards.Bytes(kAccountColumn);
+        auto account = accounts.constFind(QByteArray::fromRawData(stored.data(), stored.size()));
+        if (account == accounts.cend()) {
+            account = accounts.insert(stored.toByteArray(), int(snapshot.Accounts.size()));
+            snapshot.Accounts.push_back(stored.toByteArray());
+        }
+        snapshot.Debits.emplace_back(*account, int(cards.Integer(kAccountColumn + 1)));
+    }
     // A card's decrease, workload and line of the period come from one read of each table, not
     // from a lookup per card: the scan of the cards stays the snapshot's one cost.
     const auto markCards = [&](TStatement& select, const auto& mark) {
@@ -246,11 +280,8 @@ TRunCard LineCard(const TLedger& ledger, const TDepreciationLine& line)
         snapshot = &(sessions[ledger.WriterKey()] = ReadSnapshot(ledger, line.Period, line.Batch));
     else
         snapshot = &*found;
-    if (snapshot->Current
-        && SetVersion(ledger.Database()) != snapshot->Version) {
-        snapshot->Current = false;
-        snapshot->Cards.clear();
-    }
+    if (snapshot->Current && SetVersion(ledger.Database()) != snapshot->Version)
+        snapshot->Drop();
     if (!snapshot->Current)
         return RunCard(ledger, line.AssetId, line.Period);
     const TRunCard* kept = snapshot->Card(line.AssetId);
@@ -388,18 +419,44 @@ struct TRunDebits {
     std::map<std::pair<QString, int>, TFen> ByCardAccount;
 };
 
+// Groups the lines' amounts by the account as stored and the department; each group's text is
+// taken once, without the account's surrounding blanks.
+class TRunDebitGroups {
+public:
+    explicit TRunDebitGroups(qsizetype lines) { Debits.Lines.reserve(lines); }
+
+    void Add(const TPendingRunLine& line, QByteArrayView account, int department)
+    {
+        Debits.Lines << line;
+        // looked up in the caller's bytes, copied once per group
+        const std::pair key(QByteArray::fromRawData(account.data(), account.size()), department);
+        auto group = ByStored.find(key);
+        if (group == ByStored.end())
+            group = ByStored.emplace(std::pair(account.toByteArray(), department), 0).first;
+        group->second += line.Amount;
+    }
+
+    TRunDebits Done()
+    {
+        for (const auto& [key, amount] : ByStored)
+            Debits.ByCardAccount[{QString::fromUtf8(WithoutBlanks(key.first)), key.second}] += amount;
+        return std::move(Debits);
+    }
+
+private:
+    TRunDebits Debits;
+    std::map<std::pair<QByteArray, int>, TFen> ByStored;
+};
+
 // Read in the voucher's unit of work before anything is written: the move leaves the accounts and
 // departments as they are. The cards of the lines' range are read in one pass and met with the
 // lines (both in card order), cheaper than a lookup per line or than the move handing back each
-// row it wrote; the amounts are grouped by the account as stored and each group's text is taken
-// once.
+// row it wrote.
 TRunDebits RunDebits(sqlite3* db, const QList<TPendingRunLine>& lines)
 {
-    TRunDebits debits;
+    TRunDebitGroups groups(lines.size());
     if (lines.isEmpty())
-        return debits;
-    debits.Lines.reserve(lines.size());
-    std::map<std::pair<QByteArray, int>, TFen> byStored;  // by the account as stored
+        return groups.Done();
     TStatement cards(db, "SELECT BillID, Depatypeid, DepartmentID FROM AAAAAID WHERE BillID BETWEEN ? AND ?"
                          " ORDER BY BillID");
     cards.Bind(lines.front().AssetId).Bind(lines.back().AssetId);
@@ -408,22 +465,37 @@ TRunDebits RunDebits(sqlite3* db, const QList<TPendingRunLine>& lines)
         const int assetId = int(cards.Integer(0));
         while (line != lines.cend() && line->AssetId < assetId)
             ++line;
-        if (line == lines.cend() || line->AssetId != assetId)
+        if (line != lines.cend() && line->AssetId == assetId)
+            groups.Add(*line, cards.Bytes(1), int(cards.Integer(2)));
+    }
+    return groups.Done();
+}
+
+// The run's debits from the accounts its batch's first line read with the cards, when the set has
+// not moved since: no other connection has committed (SQLite's data version, read inside the
+// voucher's unit of work, which holds the write lock, so exact) and this connection has changed no
+// row. Nothing otherwise, and the voucher reads them itself.
+std::optional<TRunDebits> SnapshotDebits(const TLedger& ledger, int period, int batch,
+                                         const QList<TPendingRunLine>& lines)
+{
+    std::lock_guard lock(RunsMutex);
+    const auto sessions = SnapshotsByFile.constFind(ledger.SetFileKey());
+    if (sessions == SnapshotsByFile.cend())
+        return std::nullopt;
+    const auto found = sessions->constFind(ledger.WriterKey());
+    if (found == sessions->cend() || !found->Current || found->Period != period || found->Batch != batch
+        || sqlite3_total_changes64(ledger.Database()) != found->Version.Changes
+        || DataVersion(ledger.Database()) != found->DataVersion)
+        return std::nullopt;
+    TRunDebitGroups groups(lines.size());
+    for (const TPendingRunLine& line : lines) {
+        const qsizetype index = found->Index(line.AssetId);
+        if (index < 0)
             continue;
-        debits.Lines << *line;
-        const QByteArrayView account = cards.Bytes(1);
-        // looked up in SQLite's own bytes, copied once per group
-        const std::pair key(QByteArray::fromRawData(account.data(), account.size()), int(cards.Integer(2)));
-        auto group = byStored.find(key);
-        if (group == byStored.end())
-            group = byStored.emplace(std::pair(account.toByteArray(), key.second), 0).first;
-        group->second += line->Amount;
+        const auto& [account, department] = found->Debits[size_t(index)];
+        groups.Add(line, found->Accounts[size_t(account)], department);
     }
-    for (const auto& [key, amount] : byStored) {
-        const QByteArrayView account = WithoutBlanks(key.first);
-        debits.ByCardAccount[{QString::fromUtf8(account), key.second}] += amount;
-    }
-    return debits;
+    return groups.Done();
 }
 
 // The run's lines into AAAAAIC and the cards moved on by them. Every trigger of the two tables is
@@ -569,7 +641,8 @@ int TFixedAssets::MakeDepreciationVoucher(const QString& date, int batch, const 
         }
         const int code = NextVoucherCode();
         const QString accumulated = UsableAccumulatedDepreciationAccount(Db);
-        const TRunDebits debits = RunDebits(Db, lines);
+        std::optional<TRunDebits> snapshotDebits = SnapshotDebits(Ledger, period, batch, lines);
+        const TRunDebits debits = snapshotDebits ? std::move(*snapshotDebits) : RunDebits(Db, lines);
         const TAssetVoucherDraft draft = DepreciationVoucherDraft(Db, code, date, accumulated, debits.ByCardAccount);
         // The voucher before the lines and the cards: its statements keep the programs they were
         // prepared with, which the stretch without row triggers sends back to be prepared anew.

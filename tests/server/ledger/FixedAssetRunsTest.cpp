@@ -259,6 +259,40 @@ TEST_F(FixedAssetRunsTest, ALineSeesWhatChangedSinceItsBatchBegan)
     }
 }
 
+// The voucher takes the cards' accounts from its batch's first read only while nothing changed
+// since: an account moved meanwhile on another connection, before the server has counted its
+// commit (its request has not ended), or on this one, is the account the voucher debits.
+TEST_F(FixedAssetRunsTest, TheVoucherDebitsEachCardsAccountAsItIsThen)
+{
+    enum class TWriter { OtherConnection, OtherConnectionWatched, ThisConnection };
+    for (const TWriter writer : {TWriter::OtherConnection, TWriter::OtherConnectionWatched, TWriter::ThisConnection}) {
+        SCOPED_TRACE(int(writer));
+        TestDb second(folder.filePath("book.db"));
+        PrepareAccountSetConnection(second);
+        std::optional<TSetCommitWatch> mine, theirs;
+        if (writer == TWriter::OtherConnectionWatched) {
+            mine.emplace(*db);
+            theirs.emplace(second);
+        }
+        const auto moveAccount = [&](const char* code) {
+            sqlite3* on = writer == TWriter::ThisConnection ? *db : second;
+            const TLedgerWriting writing(on);
+            TStatement update(on, "UPDATE AAAAAID SET Depatypeid = ? WHERE BillID = ?");
+            update.Bind(AccountId(code)).Bind(press);
+            update.Run();
+        };
+
+        Assets().WriteDepreciationLine(RunLine(lathe, 166.67));
+        Assets().WriteDepreciationLine(RunLine(press, 200));
+        moveAccount("560202");
+        Assets().MakeDepreciationVoucher("2026-02-28", 7, kMaker);
+        EXPECT_EQ(VoucherLines(), QStringList({"560202 200 0", "560205 166.67 0", "1602 0 366.67"}));
+
+        Assets().ReverseDepreciation(2);
+        moveAccount("560205");
+    }
+}
+
 // A line judges its card alike whether it reads it from its batch's first read or on its own (once
 // a write on the connection made that read stale): the workload method with blanks around it, and
 // what remains once the residual value and the devaluation are kept back, to the fen. The voucher
