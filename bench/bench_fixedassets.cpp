@@ -310,11 +310,20 @@ void BM_ServerShareOfTheRunAgainstABareInsert(benchmark::State& state)
     TLedger ledger(set->Handle(), QStringLiteral("00000"));
     TFixedAssets assets(ledger);
     const int period = ledger.CurrentPeriod();
+    // Every generated card takes a line, the figure's 10,000: the workload cards are given one unit
+    // of work in the period for the bench's length.
+    {
+        const TLedgerWriting writing(set->Handle());
+        TStatement workloads(set->Handle(), "INSERT INTO AAAAAIF (FixCode, Period, Quantity) SELECT BillID, ?, 1"
+                                            " FROM AAAAAID WHERE trim(Deptype) = ? AND IsBaseInfo = 0");
+        workloads.Bind(period).Bind(kWorkload);
+        workloads.Run();
+    }
     QList<int> cards;
     {
         TStatement select(set->Handle(), "SELECT BillID FROM AAAAAID WHERE Deleted = 0 AND IsBaseInfo = 0"
-                                         " AND DoFixDep = 1 AND trim(Deptype) <> ? AND NOT (Period = ? AND isStart = 1)");
-        select.Bind(kWorkload).Bind(period);
+                                         " AND DoFixDep = 1 AND NOT (Period = ? AND isStart = 1)");
+        select.Bind(period);
         while (select.Step())
             cards << int(select.Integer(0));
     }
@@ -364,6 +373,11 @@ void BM_ServerShareOfTheRunAgainstABareInsert(benchmark::State& state)
     std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
     state.counters["median_ratio"] = ratios[ratios.size() / 2];
     state.counters["lines"] = double(cards.size());
+    const TLedgerWriting writing(set->Handle());
+    TStatement workloads(set->Handle(), "DELETE FROM AAAAAIF WHERE Period = ? AND FixCode IN"
+                                        " (SELECT BillID FROM AAAAAID WHERE trim(Deptype) = ?)");
+    workloads.Bind(period).Bind(kWorkload);
+    workloads.Run();
 }
 BENCHMARK(BM_ServerShareOfTheRunAgainstABareInsert)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 
