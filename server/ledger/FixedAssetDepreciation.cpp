@@ -390,7 +390,8 @@ void MoveCards(sqlite3* db, const TBoundFigures& lines, int direction)
 {
     if (lines.IsEmpty())
         return;
-    TStatement move(db, "UPDATE AAAAAID SET Hisdep = (round(Hisdep * 100) + ?1 * QUILLBOUNDFIGURE(?2, BillID, 0)) / 100.0,"
+    TStatement move(db, "UPDATE AAAAAID"
+                        " SET Hisdep = (round(Hisdep * 100) + ?1 * QUILLBOUNDFIGURE(?2, BillID, 0)) / 100.0,"
                         " Netvalue = (round(Netvalue * 100) - ?1 * QUILLBOUNDFIGURE(?2, BillID, 0)) / 100.0,"
                         " Amonth = Amonth + ?1 * QUILLBOUNDFIGURE(?2, BillID, 1)"
                         " WHERE BillID BETWEEN ?3 AND ?4 AND QUILLBOUNDFIGURE(?2, BillID, 0) IS NOT NULL");
@@ -405,7 +406,8 @@ void MoveCards(sqlite3* db, const TBoundFigures& lines, int direction)
 TBoundFigures PeriodLines(sqlite3* db, int period)
 {
     TBoundFigures lines(2);
-    TStatement select(db, "SELECT FixCode, round(SumTo * 100), DepAmonth FROM AAAAAIC WHERE Period = ? ORDER BY FixCode");
+    TStatement select(db, "SELECT FixCode, round(SumTo * 100), DepAmonth FROM AAAAAIC WHERE Period = ?"
+                          " ORDER BY FixCode");
     select.Bind(period);
     while (select.Step())
         lines.Add(select.Integer(0), {select.Integer(1), select.Integer(2)});
