@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -59,6 +60,21 @@ int CheckpointPages(sqlite3* db)
     return pages;
 }
 
+// The connections that defer their checkpoints, with the schemas whose checkpoint is due.
+std::mutex DeferringLock;
+std::map<sqlite3*, std::set<std::string>> Deferring;
+
+// True when the connection defers its checkpoints; the schema's is due then.
+bool MarkCheckpointDue(sqlite3* db, const char* schema)
+{
+    const std::lock_guard guard(DeferringLock);
+    const auto found = Deferring.find(db);
+    if (found == Deferring.end())
+        return false;
+    found->second.insert(schema);
+    return true;
+}
+
 // Called after each commit of the connection in WAL mode, once the commit is visible to the
 // others. The main file is the one counted; an attached file's commit counts for it too, which
 // only makes a reader read again.
@@ -66,7 +82,7 @@ int AfterCommit(void* count, sqlite3* db, const char* schema, int pages)
 {
     static_cast<TCommitCount*>(count)->fetch_add(1, std::memory_order_release);
     const int checkpointPages = CheckpointPages(db); // read before any hook was set
-    if (checkpointPages > 0 && pages >= checkpointPages)
+    if (checkpointPages > 0 && pages >= checkpointPages && !MarkCheckpointDue(db, schema))
         sqlite3_wal_checkpoint(db, schema);
     return SQLITE_OK;
 }
@@ -94,4 +110,32 @@ const TCommitCount* CommitCountOf(sqlite3* db)
     // connection was not prepared, and its commits so far went uncounted. The hook stays set
     // either way; it checkpoints as SQLite's own does.
     return sqlite3_wal_hook(db, AfterCommit, count) == count ? count : nullptr;
+}
+
+void DeferCheckpoints(sqlite3* db)
+{
+    const std::lock_guard guard(DeferringLock);
+    Deferring.try_emplace(db);
+}
+
+void ForgetDeferredCheckpoints(sqlite3* db)
+{
+    const std::lock_guard guard(DeferringLock);
+    Deferring.erase(db);
+}
+
+void RunDueCheckpoints(sqlite3* db)
+{
+    if (!sqlite3_get_autocommit(db))
+        return;  // due still, until the open transaction has ended
+    std::set<std::string> due;
+    {
+        const std::lock_guard guard(DeferringLock);
+        const auto found = Deferring.find(db);
+        if (found == Deferring.end())
+            return;
+        due.swap(found->second);
+    }
+    for (const std::string& schema : due)
+        sqlite3_wal_checkpoint(db, schema.c_str());
 }

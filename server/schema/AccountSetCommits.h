@@ -21,3 +21,15 @@ void CountCommitsOf(sqlite3* db);
 // (a file not in WAL mode, a database in memory, a connection that was not prepared). It reads
 // the file's state: call it once per connection, not per read.
 const TCommitCount* CommitCountOf(sqlite3* db);
+
+// A connection whose automatic checkpoints wait until its owner has time for them: a session
+// answers its client first and checkpoints once it would otherwise wait for the next request, so
+// that no save waits while the log of every session's saves is copied into the file. From the call
+// until ForgetDeferredCheckpoints (TDatabase calls it before the connection closes), a commit that
+// leaves the log past SQLite's checkpoint size marks the checkpoint due instead of running it.
+void DeferCheckpoints(sqlite3* db);
+void ForgetDeferredCheckpoints(sqlite3* db);
+// Runs the checkpoints the connection's commits made due, passive as SQLite's own: none waits for
+// a reader or a writer of another connection. While the connection has a transaction open they
+// stay due.
+void RunDueCheckpoints(sqlite3* db);

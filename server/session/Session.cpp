@@ -223,6 +223,7 @@ bool TSession::OpenDatabase(const QString& name)
     if (!Context.SetUse.Enter(listed, this))
         throw EStorageError(("The account set " + listed + " is reserved by another session").toStdString());
     Set = std::move(opened);
+    Set->DeferCheckpoints();
     RightsWatch = std::make_unique<TOperatorRightsWatch>(*Set);
     SetSchema = StoredSchemaVersion(Set->Handle());
     // A linked product's set holds none of our tables, and so no operators, until it is made ours.
@@ -486,6 +487,12 @@ std::unique_ptr<TProcedureCall> TSession::RunProcedure(const QString& code,
         sent.CreateParam(procedure.Params[i].DataType, procedure.Params[i].Name, ptInput)
             ->SetValue(args[i]);
     return RunProcedure(code, sent);
+}
+
+void TSession::RunDueCheckpoints()
+{
+    if (Set)
+        Set->RunDueCheckpoints();
 }
 
 bool TSession::SyncDeferredCommits()

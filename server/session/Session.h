@@ -64,6 +64,9 @@ public:
     // next requests of the run while it runs; the future says whether it worked. The commits of
     // the requests handled meanwhile are deferred anew.
     std::future<bool> SyncDeferredCommitsAside();
+    // The account set's checkpoints wait for this (TDatabase::DeferCheckpoints): the connection
+    // calls it once every answer is out and no request waits.
+    void RunDueCheckpoints();
 
     TServerContext& Context;
 

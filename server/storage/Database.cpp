@@ -1,5 +1,6 @@
 #include "server/storage/Database.h"
 
+#include "server/schema/AccountSetCommits.h"
 #include "server/storage/Statement.h"
 
 #include <QFile>
@@ -100,6 +101,16 @@ std::future<bool> TDatabase::SyncLogAside()
     }
 }
 
+void TDatabase::DeferCheckpoints()
+{
+    ::DeferCheckpoints(Db);
+}
+
+void TDatabase::RunDueCheckpoints()
+{
+    ::RunDueCheckpoints(Db);
+}
+
 quint32 TDatabase::DataVersion() const
 {
     unsigned int version = 0;
@@ -114,6 +125,7 @@ TDatabase::~TDatabase()
     KeptStatements.Clear();  // a connection closes once its statements are finalized
     KeptServerStatements.clear();
     FinalizeKeptStatementsOf(Db);
+    ForgetDeferredCheckpoints(Db);  // before another connection may take the same address
     sqlite3_close_v2(Db);
 }
 

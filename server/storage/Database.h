@@ -52,6 +52,10 @@ public:
     // makes the directory entry of a newly made log durable; later ones fdatasync a descriptor
     // of that same log, which stays in place while the connection is open.
     std::future<bool> SyncLogAside();
+    // From now on, a commit that fills the log past SQLite's checkpoint size leaves the
+    // checkpoint to RunDueCheckpoints (DeferCheckpoints in AccountSetCommits.h).
+    void DeferCheckpoints();
+    void RunDueCheckpoints();
     // Changes with every commit of the file (this connection's or another's); reading it opens
     // no transaction.
     quint32 DataVersion() const;

@@ -346,6 +346,8 @@ void RunSessionConnection(TServerContext& context, qintptr descriptor,
             syncFailed();
             break;
         }
+        if (!Frame::FrameWaiting(socket))
+            session.RunDueCheckpoints();
         const TWait wait = WaitForRequest(socket, stopping,
                                           session.LoggedIn() ? -1 : settings.IdleBeforeLoginMs);
         if (wait == TWait::IdleTooLong)

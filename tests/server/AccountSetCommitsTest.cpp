@@ -46,4 +46,39 @@ TEST(AccountSetCommits, EveryPreparedConnectionsCommitMovesTheCountAndTheLogIsSt
     EXPECT_LT(QFileInfo(path + "-wal").size(), qint64(2000) * pageSize);
 }
 
+// A connection that defers its checkpoints leaves the log to grow past SQLite's checkpoint size
+// until its owner runs the checkpoints due, which then copy every page into the file; not while a
+// transaction of its own is open. Forgotten, it checkpoints as each commit ends again.
+TEST(AccountSetCommits, ADeferringConnectionCheckpointsWhenItsOwnerRunsTheDueCheckpoints)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("set.db");
+    TestDb db(path);
+    db.Exec("PRAGMA journal_mode = WAL");
+    db.Exec("CREATE TABLE Pages (Id INTEGER PRIMARY KEY, Filler BLOB)");
+    CountCommitsOf(db);
+    DeferCheckpoints(db);
+    const int pageSize = std::stoi(db.Scalar("PRAGMA page_size"));
+    const auto fileSize = [&] { return QFileInfo(path).size(); };
+    const auto writePages = [&](int commits) {
+        for (int i = 0; i < commits; ++i)
+            db.Exec("INSERT INTO Pages (Filler) VALUES (zeroblob(" + std::to_string(100 * pageSize) + "))");
+    };
+
+    const qint64 empty = fileSize();
+    writePages(15);  // 1,500 pages
+    EXPECT_EQ(fileSize(), empty) << "no checkpoint ran at a commit";
+    db.Exec("BEGIN; SELECT count(*) FROM Pages");
+    RunDueCheckpoints(db);
+    EXPECT_EQ(fileSize(), empty) << "none within a transaction";
+    db.Exec("COMMIT");
+    RunDueCheckpoints(db);
+    EXPECT_GE(fileSize(), empty + qint64(1500) * pageSize);
+
+    ForgetDeferredCheckpoints(db);
+    const qint64 checkpointed = fileSize();
+    writePages(15);
+    EXPECT_GE(fileSize(), checkpointed + qint64(900) * pageSize) << "checkpointed as its commits end";
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSslSocket>
 #include <QThread>
 #include <QtEndian>
@@ -348,6 +349,28 @@ TEST_P(TransportTest, ARunOfManyGroupsIsAnsweredInOrderAndStoresEveryWage)
     EXPECT_EQ(db->Scalar("SELECT count(*) FROM AAAAADG WHERE IndexID > ? AND Emolument = IndexID - ? AND Incumbency = 0",
                          {kFirst, kFirst - 20}).toInt(),
               kEmployees);
+}
+
+// A session's commit that fills the log past SQLite's checkpoint size is answered without waiting
+// for the checkpoint; the session runs it once nothing more is asked, so the log's pages reach the
+// file while the session stays open.
+TEST_P(TransportTest, ASessionCheckpointsTheLogOnceItsAnswersAreOut)
+{
+    auto set = Fixture.OpenAccountSet();
+    set->Exec("CREATE TABLE Scratch (Filler BLOB)");
+    const QString file = set->Path();
+    set.reset();
+    const qint64 before = QFileInfo(file).size();
+    auto client = Fixture.LoggedInClient();
+    QVariantList args{"INSERT INTO Scratch VALUES (zeroblob(6000000))", 99};
+    client->GetAppServer()->Call(5011, args);
+    ASSERT_EQ(args[1].toInt(), 0);
+    QElapsedTimer waited;
+    waited.start();
+    const qint64 checkpointed = before + 5000000;  // the blob's pages, less what free pages took
+    while (QFileInfo(file).size() < checkpointed && waited.elapsed() < 10000)
+        QThread::msleep(20);
+    EXPECT_GE(QFileInfo(file).size(), checkpointed);
 }
 
 TEST_P(TransportTest, DataSetProviderRunsTheProcedureOfItsOwnerData)
