@@ -15,6 +15,8 @@
 #include "server/storage/Statement.h"
 #include "server/storage/UnitOfWork.h"
 
+#include <QSet>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -172,10 +174,9 @@ struct TRunSnapshot {
     bool BooksOpened = false;
     int CurrentPeriod = 0;
     std::vector<std::pair<int, TRunCard>> Cards;  // by BillID, in order
-    // Alongside Cards: each card's depreciation account as stored (an index into Accounts) and
-    // department, which the run's voucher debits.
-    std::vector<std::pair<int, int>> Debits;
-    std::vector<QByteArray> Accounts;
+    // Alongside Cards: each card's depreciation account as stored (one shared copy per account)
+    // and department, which the run's voucher debits.
+    std::vector<std::pair<QByteArray, int>> Debits;
 
     qsizetype Index(int assetId) const
     {
@@ -193,7 +194,6 @@ struct TRunSnapshot {
         Current = false;
         Cards.clear();
         Debits.clear();
-        Accounts.clear();
     }
 };
 
@@ -237,15 +237,13 @@ TRunSnapshot ReadSnapshot(const TLedger& ledger, int period, int batch)
                              .c_str());
     cards.Bind(QVariant()).Bind(period);
     constexpr int kAccountColumn = 1 + kRunCardColumnCount;
-    QHash<QByteArray, int> accounts;  // index in snapshot.Accounts by the account as stored
+    QSet<QByteArray> accounts;  // each account as stored, copied once
     while (cards.Step()) {
         snapshot.Cards.emplace_back(int(cards.Integer(0)), RunCardOf(cards, 1));
         const QByteArrayView stored = cards.Bytes(kAccountColumn);
         auto account = accounts.constFind(QByteArray::fromRawData(stored.data(), stored.size()));
-        if (account == accounts.cend()) {
-            account = accounts.insert(stored.toByteArray(), int(snapshot.Accounts.size()));
-            snapshot.Accounts.push_back(stored.toByteArray());
-        }
+        if (account == accounts.cend())
+            account = accounts.insert(stored.toByteArray());
         snapshot.Debits.emplace_back(*account, int(cards.Integer(kAccountColumn + 1)));
     }
     // A card's decrease, workload and line of the period come from one read of each table, not
@@ -495,7 +493,7 @@ std::optional<TRunDebits> SnapshotDebits(const TLedger& ledger, int period, int 
         if (index < 0)
             continue;
         const auto& [account, department] = found->Debits[size_t(index)];
-        groups.Add(line, found->Accounts[size_t(account)], department);
+        groups.Add(line, account, department);
     }
     return groups.Done();
 }
