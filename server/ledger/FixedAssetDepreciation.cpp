@@ -389,14 +389,12 @@ void MoveCards(sqlite3* db, const TBoundFigures& lines, int direction)
     if (lines.IsEmpty())
         return;
     TStatement move(db, "UPDATE AAAAAID"
-                        " SET Hisdep = (round(Hisdep * 100) + ?1 * QUILLBOUNDFIGURE(?2, BillID, 0)) / 100.0,"
-                        " Netvalue = (round(Netvalue * 100) - ?1 * QUILLBOUNDFIGURE(?2, BillID, 0)) / 100.0,"
-                        " Amonth = Amonth + ?1 * QUILLBOUNDFIGURE(?2, BillID, 1)"
-                        " WHERE BillID BETWEEN ?3 AND ?4 AND QUILLBOUNDFIGURE(?2, BillID, 0) IS NOT NULL");
-    move.Bind(direction);
-    lines.BindTo(move.Handle(), 2);
-    sqlite3_bind_int64(move.Handle(), 3, lines.FirstKey());
-    sqlite3_bind_int64(move.Handle(), 4, lines.LastKey());
+                        " SET Hisdep = (round(Hisdep * 100) + ?1 * QUILLBOUNDFIGURE(?4, BillID, 0)) / 100.0,"
+                        " Netvalue = (round(Netvalue * 100) - ?1 * QUILLBOUNDFIGURE(?4, BillID, 0)) / 100.0,"
+                        " Amonth = Amonth + ?1 * QUILLBOUNDFIGURE(?4, BillID, 1)"
+                        " WHERE BillID BETWEEN ?2 AND ?3 AND QUILLBOUNDFIGURE(?4, BillID, 0) IS NOT NULL");
+    move.Bind(direction).Bind(lines.FirstKey()).Bind(lines.LastKey());
+    lines.BindTo(move.Handle(), 4);
     move.Run();
 }
 
